@@ -1,0 +1,74 @@
+#include "value.h"
+
+#include <cstdio>
+
+namespace kelvora::dbf {
+
+namespace {
+
+// Fliegel and Van Flandern's conversions between the Gregorian calendar and the Julian day number.
+int32_t julianDay(int y, int m, int d) {
+    int a = (14 - m) / 12;
+    int yy = y + 4800 - a;
+    int mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+Date Date::fromYmd(int year, int month, int day) noexcept {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(year, month))
+        return Date{};
+    return Date{julianDay(year, month, day)};
+}
+
+Date Date::fromDtos(std::string_view text) noexcept {
+    if (text.size() != 8) return Date{};
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    size_t pos = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < widths[p]; ++i, ++pos) {
+            char c = text[pos];
+            if (c < '0' || c > '9') return Date{};
+            parts[p] = parts[p] * 10 + (c - '0');
+        }
+    }
+    return fromYmd(parts[0], parts[1], parts[2]);
+}
+
+void Date::toYmd(int& year, int& month, int& day) const noexcept {
+    if (jd == 0) {
+        year = month = day = 0;
+        return;
+    }
+    int64_t l = int64_t{jd} + 68569;
+    int64_t n = 4 * l / 146097;
+    l = l - (146097 * n + 3) / 4;
+    int64_t i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    int64_t j = 80 * l / 2447;
+    day = static_cast<int>(l - 2447 * j / 80);
+    l = j / 11;
+    month = static_cast<int>(j + 2 - 12 * l);
+    year = static_cast<int>(100 * (n - 49) + i + l);
+}
+
+std::string Date::dtos() const {
+    if (jd == 0) return std::string(8, ' ');
+    int y = 0, m = 0, d = 0;
+    toYmd(y, m, d);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
+    return buf;
+}
+
+}  // namespace kelvora::dbf
