@@ -157,7 +157,9 @@ StaticInfo replicateInfo(const std::vector<NodePtr>& a) {
 }
 
 StaticInfo dtocInfo(const std::vector<NodePtr>& a) {
-    return a.size() > 1 ? fixedAt(8) : characterInfo(10, false);
+    // DTOC(d, 1) is DTOS(d); otherwise the length follows the session's year width.
+    if (a.size() > 1 && constantInt(a[1]) == 1) return fixedAt(8);
+    return characterInfo(10, false);
 }
 
 // IIF, MAX, MIN: the type of the value arguments, the longest of them.

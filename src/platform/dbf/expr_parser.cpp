@@ -198,7 +198,7 @@ class Parser {
             case Tok::End:
                 return fail("Syntax error: the expression ends too soon", t.offset);
             default:
-                return fail("Syntax error: unexpected operator", t.offset);
+                return fail("Syntax error: an operand is missing", t.offset);
         }
     }
 
@@ -212,7 +212,8 @@ class Parser {
             if (sameName(first.text, "m")) return variable(second);
             if (auto slot = binder_.aliasField(first.text, second.text))
                 return makeField(*slot, second.text, first.offset, error_);
-            return fail("Unknown field " + std::string(first.text) + "." + std::string(second.text),
+            return fail("Unknown alias or field " + std::string(first.text) + "." +
+                            std::string(second.text),
                         first.offset);
         }
         if (auto slot = binder_.field(first.text))
