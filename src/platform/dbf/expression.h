@@ -203,7 +203,8 @@ class Expression {
 
     // Evaluates into `out`, reusing its buffer. An error (a variable missing or of the wrong type,
     // a division by zero, an argument out of range) comes back as a Status with
-    // ErrorCode::InvalidArgument; `out` is then unspecified.
+    // ErrorCode::InvalidArgument; `out` is then unspecified. An exception thrown by the context
+    // (say an I/O failure while it reads a memo) passes through untouched.
     [[nodiscard]] Status evaluate(const EvalContext& context, Value& out) const;
     // For conditions: the logical result, or an error when evaluation fails or does not give L.
     [[nodiscard]] Result<bool> test(const EvalContext& context) const;
