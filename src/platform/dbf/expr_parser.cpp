@@ -13,6 +13,7 @@ namespace {
 
 // Deeper nesting than any real key or filter; refusing it keeps a hostile text off the stack limit.
 constexpr int kMaxDepth = 200;
+constexpr size_t kMaxTokens = 4000;
 
 std::string lowerAscii(std::string_view s) {
     std::string out(s);
@@ -256,6 +257,12 @@ class Parser {
 NodePtr parseExpression(std::string_view text, const Binder& binder, BuildError& error) {
     std::vector<Token> tokens;
     if (!tokenize(text, tokens, error)) return nullptr;
+    // A long chain (1+1+...+1) nests as deep as it is long when evaluated; no real key or filter
+    // comes near this, and refusing it keeps evaluation off the stack limit.
+    if (tokens.size() > kMaxTokens) {
+        error = {"The expression is too long", tokens[kMaxTokens].offset};
+        return nullptr;
+    }
     Parser parser(tokens, binder, error);
     NodePtr root = parser.parseAll();
     if (!root && error.message.empty()) error = {"Syntax error", 0};

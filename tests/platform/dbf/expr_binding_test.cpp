@@ -323,6 +323,16 @@ TEST(ExprErrors, HostileNestingIsRefusedNotFollowed) {
     EXPECT_FALSE(compile(std::string(5000, '!') + ".T.", row.binder()).ok());
     const std::string fine = std::string(50, '(') + "1" + std::string(50, ')');
     EXPECT_TRUE(compile(fine, row.binder()).ok());
+    std::string chain = "1";
+    for (int i = 0; i < 100000; ++i)
+        chain += "+1";
+    EXPECT_FALSE(compile(chain, row.binder()).ok());
+    chain.resize(1001);  // 500 additions
+    CompileResult shorter = compile(chain, row.binder());
+    ASSERT_TRUE(shorter.ok());
+    Value out;
+    ASSERT_TRUE(shorter.value().evaluate(row, out).ok());
+    EXPECT_EQ(out, N(501));
 }
 
 TEST(ExprErrors, EvaluationErrorsAreValues) {
