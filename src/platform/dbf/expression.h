@@ -65,10 +65,11 @@ namespace kelvora::dbf {
 
 // What a name in an expression is bound to: the Binder fills it in, the EvalContext reads it back.
 struct FieldSlot {
-    int index = 0;  // the binder's own number for the field (its position, or any id it chooses,
-                    // e.g. one that also encodes another work area for alias.field)
-    char type =
-        'C';        // the DBF field type: C N F D L M T I Y B (others are refused at compile time)
+    // The binder's own number for the field: its position, or any id it chooses (e.g. one that
+    // also encodes another work area for alias.field).
+    int index = 0;
+    // The DBF field type: C N F D L M T I Y B (others are refused at compile time).
+    char type = 'C';
     int width = 0;  // the field width in bytes (C: the text length)
     int decimals = 0;
 };
