@@ -163,8 +163,11 @@ class Planner {
             for (const Grown& g : grown)
                 if (g.bottom <= designTop) shift = std::max(shift, g.growth);
             item.rect.translate(0, shift);
-            if (!grown.empty()) content.height = std::max(content.height, item.rect.bottom() + 1);
         }
+        int growth = 0;
+        for (const Grown& g : grown)
+            growth = std::max(growth, g.growth);
+        content.height += growth;
         return content;
     }
 

@@ -1,5 +1,7 @@
 #include "value_format.h"
 
+#include <cmath>
+
 namespace kelvora::print {
 
 DateOrder dateOrderOf(const QLocale& locale) {
@@ -33,6 +35,11 @@ QString formatDate(const QDate& date, const DateStyle& style) {
 }
 
 QString formatNumber(double value, int width, int decimals) {
+    // Halves round away from zero, as money is rounded; the nudge keeps 2.675 (stored as
+    // 2.67499999...) rounding up like the decimal it stands for.
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    value = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled)) / scale;
     return QStringLiteral("%1").arg(value, width, 'f', decimals, QLatin1Char(' '));
 }
 
