@@ -20,8 +20,10 @@ HookResult failed(QString why, int exitCode = 0, QByteArray standardError = {}) 
 }
 }  // namespace
 
-HookRunner::HookRunner(QString programFolder, int timeoutMs)
-    : programFolder_(std::move(programFolder)), timeoutMs_(timeoutMs) {}
+HookRunner::HookRunner(QString programFolder, QString dataFolder, int timeoutMs)
+    : programFolder_(std::move(programFolder)),
+      dataFolder_(std::move(dataFolder)),
+      timeoutMs_(timeoutMs) {}
 
 std::optional<QString> HookRunner::find(const QString& name) const {
     QStringList candidates{name};
@@ -30,7 +32,15 @@ std::optional<QString> HookRunner::find(const QString& name) const {
 #endif
     for (const QString& candidate : candidates) {
         const auto path = findFileCI(programFolder_, candidate);
-        if (path && QFileInfo(*path).isExecutable()) return path;
+        if (!path) continue;
+        const QFileInfo info(*path);
+        if (!info.isExecutable()) continue;
+        if (!dataFolder_.isEmpty()) {
+            const QString dataFolder = QFileInfo(dataFolder_).canonicalFilePath();
+            const QString hookFolder = QFileInfo(info.canonicalFilePath()).absolutePath();
+            if (dataFolder.isEmpty() || hookFolder == dataFolder) continue;
+        }
+        return path;
     }
     return std::nullopt;
 }

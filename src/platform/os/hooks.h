@@ -44,7 +44,10 @@ class HookRunner {
   public:
     static constexpr int kDefaultTimeoutMs = 60'000;
 
-    explicit HookRunner(QString programFolder, int timeoutMs = kDefaultTimeoutMs);
+    // `dataFolder`, when given, is refused even if the program folder leads there (a link, or a
+    // program folder set to the shared folder by mistake).
+    explicit HookRunner(QString programFolder, QString dataFolder = {},
+                        int timeoutMs = kDefaultTimeoutMs);
 
     // The full path of the hook's executable, when the program folder holds one.
     [[nodiscard]] std::optional<QString> find(const QString& name) const;
@@ -60,6 +63,7 @@ class HookRunner {
 
   private:
     QString programFolder_;
+    QString dataFolder_;
     int timeoutMs_;
 };
 

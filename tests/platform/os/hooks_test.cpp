@@ -80,7 +80,7 @@ TEST_F(Hooks, FailuresAreReportedAsFailed) {
         writeScript(QDir(programFolder()).filePath(QString::fromUtf8(c.name)),
                     QString::fromUtf8(c.body));
 
-    const HookRunner runner(programFolder(), 500);
+    const HookRunner runner(programFolder(), dataFolder(), 500);
     for (const auto& c : cases) {
         const HookResult r = runner.run(QString::fromUtf8(c.name), {{QStringLiteral("x"), 1}});
         EXPECT_EQ(r.outcome, HookResult::Outcome::Failed) << c.name;
@@ -114,6 +114,25 @@ TEST_F(Hooks, AHookInTheDataFolderIsNeverRun) {
     // Not even when the data folder is the working folder.
     const HookResult again = runner.run(QStringLiteral("polrep"), {}, {}, dataFolder());
     EXPECT_EQ(again.outcome, HookResult::Outcome::Missing);
+    EXPECT_FALSE(QFileInfo::exists(marker()));
+}
+
+TEST_F(Hooks, AProgramFolderThatLeadsToTheDataFolderRunsNothing) {
+    writeScript(QDir(dataFolder()).filePath(QStringLiteral("polrep")),
+                QStringLiteral("#!/bin/sh\ntouch '") + marker() +
+                    QStringLiteral("'\necho '{\"result\": true}'\n"));
+    const QString linked = root.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(dataFolder(), linked));
+    for (const QString& folder : {linked, dataFolder()}) {
+        const HookRunner runner(folder, dataFolder());
+        EXPECT_EQ(runner.run(QStringLiteral("polrep"), {}).outcome, HookResult::Outcome::Missing);
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker()));
+    // A hook whose file is a link into the data folder is refused too.
+    ASSERT_TRUE(QFile::link(QDir(dataFolder()).filePath(QStringLiteral("polrep")),
+                            QDir(programFolder()).filePath(QStringLiteral("polrep"))));
+    const HookRunner runner(programFolder(), dataFolder());
+    EXPECT_FALSE(runner.exists(QStringLiteral("polrep")));
     EXPECT_FALSE(QFileInfo::exists(marker()));
 }
 
