@@ -28,6 +28,17 @@ std::optional<QString> findFileCI(const QString& folder, const QString& name) {
     return std::nullopt;
 }
 
+QStringList findFilesCI(const QString& folder, const QString& pattern) {
+    QStringList paths;
+    if (pattern.isEmpty() || holdsSeparator(pattern)) return paths;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    // Name filters match ignoring case unless QDir::CaseSensitive is given.
+    for (const QString& entry :
+         dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        paths << nativePath(dir.filePath(entry));
+    return paths;
+}
+
 bool fileExistsCI(const QString& folder, const QString& name) {
     return findFileCI(folder, name).has_value();
 }

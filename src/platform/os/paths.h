@@ -4,6 +4,7 @@
 // built with the platform's own separator; nothing in the program writes a backslash by hand.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace kelvora::os {
@@ -12,6 +13,10 @@ namespace kelvora::os {
 // match wins when several differ only in case, else the first in name order. A name holding a
 // separator is never looked up (the lookup stays inside the one folder).
 [[nodiscard]] std::optional<QString> findFileCI(const QString& folder, const QString& name);
+
+// The files in `folder` whose names match the wildcard `pattern` ("I*.jpg", "F000042*.GIF")
+// ignoring letter case, in name order, as full paths.
+[[nodiscard]] QStringList findFilesCI(const QString& folder, const QString& pattern);
 
 // True when findFileCI finds the file.
 [[nodiscard]] bool fileExistsCI(const QString& folder, const QString& name);

@@ -60,6 +60,18 @@ TEST_F(FindFileCI, NeverLeavesTheFolder) {
     EXPECT_EQ(found(QStringLiteral("..")), QStringLiteral("<none>"));
 }
 
+TEST_F(FindFileCI, PatternsMatchIgnoringCase) {
+    touch(dir.filePath(QStringLiteral("I000001.JPG")));
+    touch(dir.filePath(QStringLiteral("i000002.jpg")));
+    touch(dir.filePath(QStringLiteral("C000001.JPG")));
+    QStringList names;
+    for (const QString& p : findFilesCI(dir.path(), QStringLiteral("I*.jpg")))
+        names << QFileInfo(p).fileName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("I000001.JPG"), QStringLiteral("i000002.jpg")}));
+    EXPECT_EQ(findFilesCI(dir.path(), QStringLiteral("*.dbf")).size(), 1);
+    EXPECT_TRUE(findFilesCI(dir.path(), QStringLiteral("../*")).isEmpty());
+}
+
 TEST(Paths, BuildsWithThePlatformSeparator) {
     const QChar sep = QDir::separator();
     const QString folder = QDir::toNativeSeparators(QStringLiteral("/srv/kelvora/data"));

@@ -80,6 +80,13 @@ TEST(Expression, DateOrderAndYearsFollowTheStyle) {
     EXPECT_EQ(formatDate(QDate(), {DateOrder::MDY, 2}), QStringLiteral("        "));
 }
 
+TEST(DateStyle, OrderComesFromTheLocale) {
+    EXPECT_EQ(dateOrderOf(QLocale(QLocale::English, QLocale::UnitedStates)), DateOrder::MDY);
+    EXPECT_EQ(dateOrderOf(QLocale(QLocale::German, QLocale::Germany)), DateOrder::DMY);
+    EXPECT_EQ(dateOrderOf(QLocale(QLocale::English, QLocale::UnitedKingdom)), DateOrder::DMY);
+    EXPECT_EQ(dateOrderOf(QLocale(QLocale::Japanese, QLocale::Japan)), DateOrder::YMD);
+}
+
 TEST(Expression, RefusesAnythingButTheSmallLanguage) {
     for (const char* bad :
          {"", "system('rm -rf /')", "item_no + 1", "trim(", "trim(item_no", "left(item_no)",

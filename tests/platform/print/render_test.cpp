@@ -167,6 +167,31 @@ TEST(ReportPlan, StretchingFieldPushesTheRestOfItsBandDown) {
     EXPECT_EQ(total[1]->rect.top(), memo[1]->rect.top() + 2000);
 }
 
+TEST(ReportPlan, DatesPrintWithTheLayoutsYearDigitsUnlessTheRunSaysOtherwise) {
+    const Layout layout = parsed(R"json({
+      "format": "kelvora-layout/1", "name": "TransTxt", "yearDigits": 2,
+      "page": { "size": "Letter" },
+      "bands": [ { "type": "detail", "height": 2000 } ],
+      "objects": [ { "kind": "field", "expr": "trxdate", "x": 0, "y": 0, "w": 9000, "h": 2000 },
+                   { "kind": "field", "expr": "date4(trxdate)", "x": 10000, "y": 0, "w": 9000,
+                     "h": 2000 } ] })json");
+    const auto texts = [&](std::optional<int> yearDigits) {
+        MemoryRowSource rows;
+        rows.addRow({{QStringLiteral("trxdate"), QDate(2026, 12, 21)}});
+        RenderOptions options;
+        options.dateOrder = DateOrder::MDY;
+        options.yearDigits = yearDigits;
+        const RenderPlan p = plan(layout, rows, options);
+        QStringList out;
+        for (const DrawItem& item : p.pages.at(0).items)
+            out << item.text;
+        return out;
+    };
+    EXPECT_EQ(texts(std::nullopt),
+              (QStringList{QStringLiteral("12/21/26"), QStringLiteral("12/21/2026")}));
+    EXPECT_EQ(texts(4), (QStringList{QStringLiteral("12/21/2026"), QStringLiteral("12/21/2026")}));
+}
+
 TEST(ReportPlan, UnknownNamesFailThePlan) {
     const Layout layout = parsed(kListLayout);
     MemoryRowSource rows;
