@@ -27,8 +27,8 @@ public:
     void setMainWindow(QWidget* mainWindow) { main_ = mainWindow; }
     void setHelpViewer(HelpViewer* viewer) { help_ = viewer; }
 
-    Button box(const QString& text, const QString& title, int code) override;
-    void transient(const QString& text, int timeoutMs) override;
+    Button box(const QString& text, const QString& title, int code = box::kOk) override;
+    void transient(const QString& text, int timeoutMs = -1) override;
     void lasting(const QString& text) override;
     void waitKey(const QString& text) override;
     void progress(const QString& text) override;
@@ -52,7 +52,7 @@ public:
     void setClipboardText(const QString& text) override;
     [[nodiscard]] bool openUrl(const QUrl& url) override;
     [[nodiscard]] bool startProgram(const QString& program, const QStringList& arguments) override;
-    void showHelp(const QString& topic, const QString& anchor) override;
+    void showHelp(const QString& topic, const QString& anchor = {}) override;
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
 private:

@@ -90,8 +90,8 @@ public:
     void setDesktopSucceeds(bool ok) { desktopOk_ = ok; }
 
     // --- Ui ---------------------------------------------------------------------------------------
-    Button box(const QString& text, const QString& title, int code) override;
-    void transient(const QString& text, int timeoutMs) override;
+    Button box(const QString& text, const QString& title, int code = box::kOk) override;
+    void transient(const QString& text, int timeoutMs = -1) override;
     void lasting(const QString& text) override;
     void waitKey(const QString& text) override;
     void progress(const QString& text) override;
@@ -115,7 +115,7 @@ public:
     void setClipboardText(const QString& text) override { clipboard_ = text; }
     [[nodiscard]] bool openUrl(const QUrl& url) override;
     [[nodiscard]] bool startProgram(const QString& program, const QStringList& arguments) override;
-    void showHelp(const QString& topic, const QString& anchor) override;
+    void showHelp(const QString& topic, const QString& anchor = {}) override;
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
 private:

@@ -18,13 +18,13 @@ class HotKeys;
 
 // What a file or folder dialog shows. Dialogs are never the desktop's own, so these texts are ours.
 struct FileDialogSpec {
-    QString title;
-    QString folder;        // where it starts; empty: the current folder
-    QString fileName;      // the name proposed
-    QStringList filters;   // name patterns such as "*.xls"; empty: every file
-    QString defaultSuffix; // added to a name typed without one ("xls")
-    QString fileLabel;     // the caption before the name box ("Which file?"); empty: the default
-    QString acceptLabel;   // the accept button ("Select"); empty: the default
+    QString title{};
+    QString folder{};        // where it starts; empty: the current folder
+    QString fileName{};      // the name proposed
+    QStringList filters{};   // name patterns such as "*.xls"; empty: every file
+    QString defaultSuffix{}; // added to a name typed without one ("xls")
+    QString fileLabel{};     // the caption before the name box ("Which file?"); empty: the default
+    QString acceptLabel{};   // the accept button ("Select"); empty: the default
 };
 
 // The help window lives with the system services; the Ui only hands the request on.
