@@ -150,44 +150,57 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
     if (data.empty()) return uint32_t{0};
     if (data.size() > 0x7FFFFFFFu) return Status(ErrorCode::InvalidArgument, "memo too large");
     const uint32_t needed = blocksFor(data.size());
-    std::string image(uint64_t{needed} * blockSize_, '\0');
-    be::put32(image.data(), 1);  // text memo
-    be::put32(image.data() + 4, static_cast<uint32_t>(data.size()));
-    std::memcpy(image.data() + 8, data.data(), data.size());
+    const size_t imageSize = size_t{needed} * blockSize_;
+    auto fill = [&](char* image) {
+        be::put32(image, 1);  // text memo
+        be::put32(image + 4, static_cast<uint32_t>(data.size()));
+        std::memcpy(image + 8, data.data(), data.size());
+        std::memset(image + 8 + data.size(), 0, imageSize - 8 - data.size());
+    };
 
     if (oldBlock != 0) {
         auto have = usedBlocks(oldBlock);
         if (!have) return have.status();
         if (*have >= needed) {
             // In place: the caller holds the record's lock, so no one else writes these blocks.
+            std::string image(imageSize, '\0');
+            fill(image.data());
             if (auto s = writeBytes(uint64_t{oldBlock} * blockSize_, image); !s) return s;
             return oldBlock;
         }
     }
 
-    const bool lock = !buffered_;
-    if (lock)
-        if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
-            !s)
-            return s;
+    if (buffered_) {  // exclusive: append to the in-memory tail
+        const uint32_t next = nextFree_;
+        const uint64_t offset = uint64_t{next} * blockSize_;
+        if (pending_.empty()) {
+            pendingStart_ = offset;
+            pending_.reserve(kPendingFlushSize + imageSize);
+        }
+        if (offset != pendingStart_ + pending_.size()) {  // cannot happen while we own the file
+            if (auto s = flush(false); !s) return s;
+            pendingStart_ = offset;
+        }
+        const size_t at = pending_.size();
+        pending_.resize(at + imageSize);
+        fill(pending_.data() + at);
+        if (auto s = writeNextFree(next + needed); !s) return s;
+        if (pending_.size() >= kPendingFlushSize)
+            if (auto s = flush(false); !s) return s;
+        return next;
+    }
+
+    // Shared: allocate at the next free block under the memo allocation lock, re-reading the
+    // header's next-free number while the lock is held.
+    std::string image(imageSize, '\0');
+    fill(image.data());
+    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted); !s)
+        return s;
     auto next = readNextFree();
     Status s = next.status();
-    if (next) {
-        const uint64_t offset = uint64_t{*next} * blockSize_;
-        if (buffered_) {
-            if (pending_.empty()) pendingStart_ = offset;
-            if (offset == pendingStart_ + pending_.size()) {
-                pending_ += image;
-            } else {
-                s = file_.writeAt(offset, image.data(), image.size());
-            }
-        } else {
-            s = file_.writeAt(offset, image.data(), image.size());
-        }
-        if (s) s = writeNextFree(*next + needed);
-        if (s && buffered_ && pending_.size() >= kPendingFlushSize) s = flush(false);
-    }
-    if (lock) file_.unlock(kMemoAllocLockByte, 1);
+    if (next) s = file_.writeAt(uint64_t{*next} * blockSize_, image.data(), image.size());
+    if (s) s = writeNextFree(*next + needed);
+    file_.unlock(kMemoAllocLockByte, 1);
     if (!s) return s;
     return *next;
 }

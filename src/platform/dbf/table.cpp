@@ -291,6 +291,22 @@ Status Table::readRecord(uint32_t recno, char* out) {
     return file_.readExactly(rowOffset(recno), out, len);
 }
 
+Result<uint32_t> Table::readRecords(uint32_t first, uint32_t count, char* out) {
+    if (count == 0) return uint32_t{0};
+    if (auto s = checkRecno(first); !s) return s;
+    if (!exclusive_ && count > count_ - first + 1)
+        if (auto s = readHeaderCount(count_); !s) return s;
+    if (count > count_ - first + 1) count = count_ - first + 1;
+    const size_t len = header_.recordLength;
+    if (exclusive_) {  // served from the buffers where they hold the rows
+        for (uint32_t i = 0; i < count; ++i)
+            if (auto s = readRecord(first + i, out + size_t{i} * len); !s) return s;
+        return count;
+    }
+    if (auto s = file_.readExactly(rowOffset(first), out, size_t{count} * len); !s) return s;
+    return count;
+}
+
 Status Table::writeRecord(uint32_t recno, const char* record) {
     return writeRow(recno, record, TableIndexHook::Change::Replace);
 }
@@ -339,7 +355,10 @@ Result<uint32_t> Table::appendRecord(const char* record) {
                                                   std::string_view(record, len));
                 !s)
                 return s;
-        if (tail_.empty()) tailFirst_ = recno;
+        if (tail_.empty()) {
+            tailFirst_ = recno;
+            tail_.reserve(kTailFlushBytes + len + 1);
+        }
         tail_.append(record, len);
         count_ = recno;
         headerDirty_ = true;
