@@ -1,5 +1,6 @@
 #include "memo_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
@@ -39,6 +40,46 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
         return invalid(path, "next free block inside the header");
     m.nextFree_ = next;
     return m;
+}
+
+Result<MemoFile> MemoFile::openDbaseIII(const std::string& path, File::Access access) {
+    auto f = File::open(path, access);
+    if (!f) {
+        if (f.code() == ErrorCode::NotFound)
+            return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
+        return f.status();
+    }
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.dbaseIII_ = true;
+    m.blockSize_ = 512;
+    auto size = m.file_.size();
+    if (!size) return size.status();
+    if (*size < kMemoHeaderSize) return invalid(path, "header cut short");
+    return m;
+}
+
+Result<Bytes> MemoFile::readDbaseIII(uint32_t block) const {
+    auto end = file_.size();
+    if (!end) return end.status();
+    uint64_t offset = uint64_t{block} * blockSize_;
+    if (offset < kMemoHeaderSize || offset >= *end)
+        return invalid(file_.path(),
+                       "memo block " + std::to_string(block) + " is beyond the end of the file");
+    Bytes out;
+    char chunk[512];
+    while (offset < *end) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, *end - offset));
+        if (auto s = file_.readExactly(offset, chunk, want); !s) return s;
+        out.append(chunk, want);
+        const auto stop = out.find("\x1A\x1A", out.size() > want ? out.size() - want - 1 : 0);
+        if (stop != Bytes::npos) {
+            out.resize(stop);
+            return out;
+        }
+        offset += want;
+    }
+    return out;  // no end mark before the end of the file: the memo runs to it
 }
 
 Result<MemoFile> MemoFile::create(const std::string& path, uint16_t blockSize) {
@@ -118,6 +159,7 @@ Status MemoFile::writeNextFree(uint32_t next) {
 
 Result<Bytes> MemoFile::read(uint32_t block) const {
     if (block == 0) return Bytes();
+    if (dbaseIII_) return readDbaseIII(block);
     auto end = fileEnd();
     if (!end) return end.status();
     const uint64_t offset = uint64_t{block} * blockSize_;
@@ -147,6 +189,9 @@ Result<uint32_t> MemoFile::usedBlocks(uint32_t block) const {
 }
 
 Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
+    if (dbaseIII_)
+        return Status(ErrorCode::Unsupported,
+                      "Writing dBASE III memo files is not supported: " + path());
     if (data.empty()) return uint32_t{0};
     if (data.size() > 0x7FFFFFFFu) return Status(ErrorCode::InvalidArgument, "memo too large");
     const uint32_t needed = blocksFor(data.size());

@@ -132,10 +132,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
         if (!memoPath)
             return Status(ErrorCode::MemoInvalid,
                           "Memo file " + newCompanionPath(*path, ext) + " is missing");
-        if (t.header_.fileType == 0x83)
-            return Status(ErrorCode::Unsupported,
-                          "dBASE III memo files are not supported: " + *memoPath);
-        auto m = MemoFile::open(*memoPath, access, t.exclusive_);
+        auto m = t.header_.fileType == 0x83 ? MemoFile::openDbaseIII(*memoPath, access)
+                                            : MemoFile::open(*memoPath, access, t.exclusive_);
         if (!m) return m.status();
         t.memo_ = std::move(*m);
     }

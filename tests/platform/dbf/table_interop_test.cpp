@@ -121,15 +121,36 @@ TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
     int code = -1;
     const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
     ASSERT_EQ(code, 0) << "python3-dbf failed: " << expected;
-    const auto split = expected.find("PYDB3\n");
-    ASSERT_NE(split, std::string::npos);
-    for (const char* name : {"PYVFP", "PYDB3"}) {
+    // Sections "== NAME\n" followed by that table's dump.
+    std::vector<std::pair<std::string, std::string>> sections;
+    for (size_t at = expected.find("== "); at != std::string::npos;) {
+        const size_t nameEnd = expected.find('\n', at);
+        const size_t next = expected.find("== ", nameEnd);
+        sections.emplace_back(
+            expected.substr(at + 3, nameEnd - at - 3),
+            expected.substr(nameEnd + 1,
+                            (next == std::string::npos ? expected.size() : next) - nameEnd - 1));
+        at = next;
+    }
+    ASSERT_EQ(sections.size(), 5u);
+    for (const auto& [name, want] : sections) {
         auto t = Table::open(dir / name, {OpenMode::Shared, true, false});
         ASSERT_OK(t);
-        const std::string want = name == std::string("PYVFP") ? expected.substr(6, split - 6)
-                                                              : expected.substr(split + 6);
         EXPECT_EQ(dump(*t), want) << name;
     }
+    auto t = Table::open(dir / "PYNULL", {OpenMode::Shared, true, false});
+    ASSERT_OK(t);
+    EXPECT_EQ(t->header().fileType, 0x30);
+    // python3-dbf stores None as blanks and leaves the NULL bits clear, so here the values are
+    // blank, not NULL (table_test checks real NULL bits).
+    EXPECT_EQ(t->header().nullFlags.width, 1);
+    EXPECT_EQ(t->field(1).nullBit, 1);
+    EXPECT_FALSE(t->value(1, 1)->isNull());
+    EXPECT_EQ(t->fieldCount(), 4);  // _NullFlags is not a user field
+    auto fox = Table::open(dir / "PYFOX", {OpenMode::Shared, true, false});
+    ASSERT_OK(fox);
+    EXPECT_EQ(fox->header().fileType, 0xF5);
+    EXPECT_EQ(fox->field(1).width, 10);
 }
 
 TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {

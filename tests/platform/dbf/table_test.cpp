@@ -286,6 +286,44 @@ TEST(TableRows, BlockReadsGiveTheSameRowsAsSingleReads) {
     }
 }
 
+// A VFP table with two nullable fields and the _NullFlags system field, made byte by byte.
+TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
+    TempDir dir;
+    auto h = makeVfpHeader({{"NAME", 'C', 5, 0}, {"AMT", 'N', 5, 1}, {"OK", 'L', 0, 0}}, 3);
+    ASSERT_OK(h);
+    h->fields[0].flags = 0x02;
+    h->fields[0].nullBit = 0;
+    h->fields[1].flags = 0x02;
+    h->fields[1].nullBit = 1;
+    h->nullFlags = FieldInfo{"_NullFlags", '0', 1, 0, h->recordLength, 0x05, -1, false};
+    h->recordLength += 1;
+    h->headerLength += 32;
+    h->recordCount = 2;
+    std::string file = serializeTableHeader(*h);
+    file += std::string(" ab    12.5T") + '\x00';  // nothing NULL
+    file += std::string("       22.0F") + '\x03';  // NAME and AMT NULL
+    file += '\x1A';
+    testing::writeFileBytes(dir / "NULLS.DBF", file);
+
+    auto t = Table::open(dir / "nulls");
+    ASSERT_OK(t);
+    EXPECT_EQ(t->fieldCount(), 3);
+    EXPECT_EQ(t->value(1, 0)->bytes(), "ab   ");
+    EXPECT_EQ(t->value(1, 1)->number(), 12.5);
+    EXPECT_TRUE(t->value(2, 0)->isNull());
+    EXPECT_TRUE(t->value(2, 1)->isNull());
+    EXPECT_FALSE(t->value(2, 2)->logical());
+    ASSERT_OK(t->replace(2, 1, Value::number(3)));  // clears AMT's bit only
+    EXPECT_EQ(t->value(2, 1)->number(), 3);
+    EXPECT_TRUE(t->value(2, 0)->isNull());
+    ASSERT_OK(t->replace(1, 0, Value()));  // NULL into a nullable field
+    EXPECT_TRUE(t->value(1, 0)->isNull());
+    EXPECT_EQ(t->replace(1, 2, Value()).code(), ErrorCode::InvalidArgument);  // OK is not nullable
+    auto blank = t->appendBlank();
+    ASSERT_OK(blank);
+    EXPECT_FALSE(t->value(*blank, 0)->isNull());
+}
+
 TEST(TableRows, ReadOnlyOpensRefuseWrites) {
     TempDir dir;
     ASSERT_OK(Table::create(dir / "r", {{"A", 'C', 3, 0}}).value().close());
