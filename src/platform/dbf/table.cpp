@@ -190,6 +190,8 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
 
 Status Table::close() {
     if (!file_.isOpen()) return {};
+    // The hook is not called here: the index layer closes its own file, and may already be gone.
+    hook_ = nullptr;
     Status s = flush(false);
     heldRecords_.clear();
     fileLocked_ = false;

@@ -162,7 +162,8 @@ class Table {
 
     // ---- structural index
     // Attaches the index layer's hook (nullptr detaches). While a hook is attached, writes to a
-    // table with the structural index flag are allowed. The table does not own the hook.
+    // table with the structural index flag are allowed. The table does not own the hook; close()
+    // (and the destructor) detach it without calling it.
     void attachIndexHook(TableIndexHook* hook) noexcept { hook_ = hook; }
     [[nodiscard]] TableIndexHook* indexHook() const noexcept { return hook_; }
     // The existing structural index file (.CDX companion, any case), or NotFound.
