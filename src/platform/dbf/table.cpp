@@ -132,10 +132,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
         if (!memoPath)
             return Status(ErrorCode::MemoInvalid,
                           "Memo file " + newCompanionPath(*path, ext) + " is missing");
-        if (t.header_.fileType == 0x83)
-            return Status(ErrorCode::Unsupported,
-                          "dBASE III memo files are not supported: " + *memoPath);
-        auto m = MemoFile::open(*memoPath, access, t.exclusive_);
+        auto m = t.header_.fileType == 0x83 ? MemoFile::openDbaseIII(*memoPath, access)
+                                            : MemoFile::open(*memoPath, access, t.exclusive_);
         if (!m) return m.status();
         t.memo_ = std::move(*m);
     }
@@ -192,6 +190,8 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
 
 Status Table::close() {
     if (!file_.isOpen()) return {};
+    // The hook is not called here: the index layer closes its own file, and may already be gone.
+    hook_ = nullptr;
     Status s = flush(false);
     heldRecords_.clear();
     fileLocked_ = false;
@@ -291,6 +291,22 @@ Status Table::readRecord(uint32_t recno, char* out) {
     return file_.readExactly(rowOffset(recno), out, len);
 }
 
+Result<uint32_t> Table::readRecords(uint32_t first, uint32_t count, char* out) {
+    if (count == 0) return uint32_t{0};
+    if (auto s = checkRecno(first); !s) return s;
+    if (!exclusive_ && count > count_ - first + 1)
+        if (auto s = readHeaderCount(count_); !s) return s;
+    if (count > count_ - first + 1) count = count_ - first + 1;
+    const size_t len = header_.recordLength;
+    if (exclusive_) {  // served from the buffers where they hold the rows
+        for (uint32_t i = 0; i < count; ++i)
+            if (auto s = readRecord(first + i, out + size_t{i} * len); !s) return s;
+        return count;
+    }
+    if (auto s = file_.readExactly(rowOffset(first), out, size_t{count} * len); !s) return s;
+    return count;
+}
+
 Status Table::writeRecord(uint32_t recno, const char* record) {
     return writeRow(recno, record, TableIndexHook::Change::Replace);
 }
@@ -339,7 +355,10 @@ Result<uint32_t> Table::appendRecord(const char* record) {
                                                   std::string_view(record, len));
                 !s)
                 return s;
-        if (tail_.empty()) tailFirst_ = recno;
+        if (tail_.empty()) {
+            tailFirst_ = recno;
+            tail_.reserve(kTailFlushBytes + len + 1);
+        }
         tail_.append(record, len);
         count_ = recno;
         headerDirty_ = true;

@@ -108,6 +108,10 @@ class Table {
     [[nodiscard]] std::string blankRecord() const;
     // Reads row `recno` into `out` (recordLength() bytes).
     [[nodiscard]] Status readRecord(uint32_t recno, char* out);
+    // Reads up to `count` consecutive rows from `first` (fewer at the end of the table) into `out`
+    // (count * recordLength() bytes) and returns how many it read. In shared mode this is one fresh
+    // read of the file, so a full scan costs one system call per block instead of one per row.
+    [[nodiscard]] Result<uint32_t> readRecords(uint32_t first, uint32_t count, char* out);
     // Writes a whole record image to row `recno`.
     [[nodiscard]] Status writeRecord(uint32_t recno, const char* record);
     // Appends a record image; returns its record number.
@@ -158,7 +162,8 @@ class Table {
 
     // ---- structural index
     // Attaches the index layer's hook (nullptr detaches). While a hook is attached, writes to a
-    // table with the structural index flag are allowed. The table does not own the hook.
+    // table with the structural index flag are allowed. The table does not own the hook; close()
+    // (and the destructor) detach it without calling it.
     void attachIndexHook(TableIndexHook* hook) noexcept { hook_ = hook; }
     [[nodiscard]] TableIndexHook* indexHook() const noexcept { return hook_; }
     // The existing structural index file (.CDX companion, any case), or NotFound.

@@ -38,7 +38,8 @@ class TableIndexHook {
     // Rows were removed and renumbered (pack); called after the new files are in place, with the
     // table open exclusively: rebuild from the table's rows.
     [[nodiscard]] virtual Status afterPack(Table& table) = 0;
-    // Data was flushed to the file (flush/sync); the index writes what it buffered.
+    // Table::flush was called; the index writes what it buffered. (Closing the table does not call
+    // the hook: the index layer closes its own file.)
     [[nodiscard]] virtual Status flush(bool sync) = 0;
 };
 

@@ -14,6 +14,12 @@ namespace kelvora::dbf {
 
 namespace {
 
+Status needFptMemo(const Table& t, const char* what) {
+    if (t.header().fileType != 0x83 || !t.header().hasMemoFields()) return {};
+    return {ErrorCode::Unsupported,
+            std::string(what) + " of dBASE III tables with memos is not supported: " + t.path()};
+}
+
 Status needExclusive(const Table& t, const char* what) {
     if (t.isExclusive()) return {};
     return {ErrorCode::InvalidArgument,
@@ -39,6 +45,7 @@ class TempFiles {
 Status Table::zap() {
     if (auto s = checkWritable(); !s) return s;
     if (auto s = needExclusive(*this, "Zap"); !s) return s;
+    if (auto s = needFptMemo(*this, "Zap"); !s) return s;
     resetCaches();
     count_ = 0;
     headerDirty_ = false;
@@ -54,6 +61,7 @@ Status Table::zap() {
 Status Table::pack() {
     if (auto s = checkWritable(); !s) return s;
     if (auto s = needExclusive(*this, "Pack"); !s) return s;
+    if (auto s = needFptMemo(*this, "Pack"); !s) return s;
     if (auto s = flush(false); !s) return s;
 
     TempFiles temps;
