@@ -151,6 +151,29 @@ int main(int argc, char** argv) {
             check(index->insert(item, digits(rng() % rows, 7), recno), "insert");
         }
         std::printf("phase insert-%s %.3f (100000 random inserts)\n", mode, since(t0));
+
+        // An append of rows: increasing keys, 1000 rows per write hold.
+        t0 = Clock::now();
+        CdxIndex::Hold hold;
+        for (uint32_t i = 0; i < 100000; ++i) {
+            if (i % 1000 == 0) hold = check(index->holdWrite(), "hold");
+            const uint32_t recno =
+                2 * rows + i + (sharing == CdxIndex::Sharing::Shared ? 100000 : 0);
+            check(index->insert(item, digits(recno, 7), recno), "insert");
+        }
+        hold.release();
+        std::printf("phase append-held-%s %.3f (100000 increasing keys, 1000 per hold)\n", mode,
+                    since(t0));
+        t0 = Clock::now();
+        CdxCursor held = index->cursor(date);
+        seen = 0;
+        for (bool on = check(held.first(), "first"); on; ++seen) {
+            if (seen % 1000 == 0) hold = check(index->holdRead(), "hold");
+            on = check(held.next(), "next");
+        }
+        hold.release();
+        std::printf("phase ordered-scan-held-%s %.3f (%ju keys, one read hold per 1000)\n", mode,
+                    since(t0), static_cast<uintmax_t>(seen));
     }
     std::filesystem::remove(path);
     return 0;
