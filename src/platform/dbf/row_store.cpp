@@ -30,13 +30,6 @@ ValueType valueTypeOf(char fieldType) noexcept {
 
 }  // namespace
 
-bool sameName(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upperChar(a[i]) != upperChar(b[i])) return false;
-    return true;
-}
-
 std::string upperAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

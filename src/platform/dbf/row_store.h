@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/expression.h"  // sameName
 #include "platform/dbf/file.h"
 #include "platform/dbf/status.h"
 #include "platform/dbf/value.h"
@@ -27,8 +28,6 @@ struct ColumnInfo {
     int decimals = 0;
 };
 
-// Case-insensitive (ASCII) equality of names: fields, aliases, tags.
-[[nodiscard]] bool sameName(std::string_view a, std::string_view b) noexcept;
 [[nodiscard]] std::string upperAscii(std::string_view text);
 
 // The position of `name` in `columns`, or -1.

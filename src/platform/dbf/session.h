@@ -55,6 +55,7 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     [[nodiscard]] SessionSettings& settings() noexcept { return settings_; }
+    [[nodiscard]] const SessionSettings& settingsView() const noexcept { return settings_; }
     void setFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
     [[nodiscard]] const std::vector<std::string>& folders() const noexcept { return folders_; }
     // Program variables for expressions ("m.name" or a bare name that is no field).

@@ -9,8 +9,4 @@ Result<std::unique_ptr<RowStore>> openTableStore(const std::string& path, bool,
     return Result<std::unique_ptr<RowStore>>(ErrorCode::Unsupported, "tables not yet: " + path);
 }
 
-std::unique_ptr<ExpressionCompiler> makeDefaultCompiler(const Session&) {
-    return nullptr;
-}
-
 }  // namespace kelvora::dbf

@@ -3,6 +3,8 @@
 // comparison around a lookup, hidden deleted rows while a selection grid is open, one-try locks for
 // a claim) and puts them back; they are plain state, not per-call options.
 
+#include <functional>
+
 #include "platform/dbf/file.h"
 #include "platform/dbf/workarea_expression.h"
 
@@ -16,6 +18,8 @@ struct SessionSettings {
     bool hideDeleted = false;
     // How automatic and explicit locks wait: until granted (the default) or one try.
     LockWait lockWait = LockWait::UntilGranted;
+    // DATE() in expressions; the system's local date when not set (tests set it).
+    std::function<Date()> today;
     // Compiles filters, conditions and keys; owned by the session.
     const ExpressionCompiler* compiler = nullptr;
 };

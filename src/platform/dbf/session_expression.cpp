@@ -1,0 +1,101 @@
+// The session's default expression compiler: the expression engine bound to a row layout, reading
+// program variables through the session's resolver and the exact switch at every evaluation.
+#include <chrono>
+
+#include "platform/dbf/expression.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/session_open.h"
+
+namespace kelvora::dbf {
+
+namespace {
+
+Date localToday() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+class RowContext final : public EvalContext {
+  public:
+    RowContext(const Row& row, uint32_t recno, const Session& session)
+        : row_(row), recno_(recno), session_(session) {
+        settings_.exact = session.settingsView().exact;
+    }
+    void field(const FieldSlot& slot, Value& out) const override {
+        const Value& v = row_.values[static_cast<size_t>(slot.index)];
+        if (v.type() == ValueType::Character)
+            setCharacter(out, v.bytes());  // reuses the caller's buffer
+        else
+            out = v;
+    }
+    [[nodiscard]] bool deleted() const override { return row_.deleted; }
+    [[nodiscard]] int64_t recno() const override { return recno_; }
+    bool variable(std::string_view lowerName, Value& out) const override {
+        const VariableResolver& resolve = session_.variableResolver();
+        if (!resolve) return false;
+        std::optional<Value> v = resolve(lowerName);
+        if (!v) return false;
+        out = std::move(*v);
+        return true;
+    }
+    [[nodiscard]] const EvalSettings& settings() const override { return settings_; }
+    [[nodiscard]] Date today() const override {
+        const auto& today = session_.settingsView().today;
+        return today ? today() : localToday();
+    }
+
+  private:
+    const Row& row_;
+    uint32_t recno_;
+    const Session& session_;
+    EvalSettings settings_;
+};
+
+class CompiledExpression final : public RowExpression {
+  public:
+    CompiledExpression(Expression expression, const Session& session)
+        : expression_(std::move(expression)), session_(session) {}
+    [[nodiscard]] Result<Value> evaluate(const Row& row, uint32_t recno) const override {
+        RowContext context(row, recno, session_);
+        Value out;
+        if (Status s = expression_.evaluate(context, out); !s) return s;
+        return out;
+    }
+    [[nodiscard]] const std::string& text() const override { return expression_.text(); }
+
+  private:
+    Expression expression_;
+    const Session& session_;
+};
+
+class SessionCompiler final : public ExpressionCompiler {
+  public:
+    explicit SessionCompiler(const Session& session) : session_(session) {}
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compile(
+        std::string_view text, const std::vector<ColumnInfo>& columns,
+        std::string_view ownAlias) const override {
+        std::vector<FieldListBinder::Field> fields;
+        fields.reserve(columns.size());
+        for (const auto& c : columns)
+            fields.push_back({c.name, c.type, c.width, c.decimals});
+        FieldListBinder binder(std::move(fields), std::string(ownAlias));
+        CompileResult compiled = kelvora::dbf::compile(text, binder);
+        if (!compiled) return compiled.status();
+        return std::unique_ptr<RowExpression>(
+            std::make_unique<CompiledExpression>(std::move(compiled).value(), session_));
+    }
+
+  private:
+    const Session& session_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExpressionCompiler> makeDefaultCompiler(const Session& session) {
+    return std::make_unique<SessionCompiler>(session);
+}
+
+}  // namespace kelvora::dbf
