@@ -42,6 +42,8 @@ public:
 
     [[nodiscard]] bool isOpen() const noexcept { return fd_ >= 0; }
     [[nodiscard]] const std::string& path() const noexcept { return path_; }
+    // After the file was renamed (a packed table swapped in), the name it now goes by.
+    void setPath(std::string path) { path_ = std::move(path); }
     void close() noexcept;
 
     // Reads up to `size` bytes at `offset`; returns the count read (short at end of file).

@@ -1,0 +1,292 @@
+#include "field_codec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/dbf/byte_order.h"
+#include "platform/dbf/decimal.h"
+
+namespace kelvora::dbf {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s) noexcept {
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+double parseAsciiNumber(std::string_view text) noexcept {
+    text = trimBlanks(text);
+    if (text.empty()) return 0.0;
+    if (text.front() == '+') text.remove_prefix(1);
+    double out = 0.0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (res.ec != std::errc{}) return 0.0;  // like VAL(): no leading number reads 0
+    return out;
+}
+
+bool allBytes(std::string_view s, char c) noexcept {
+    for (char x : s)
+        if (x != c) return false;
+    return true;
+}
+
+Status typeMismatch(const FieldInfo& f) {
+    return {ErrorCode::InvalidArgument,
+            "Value of the wrong type for field " + f.name + " (" + std::string(1, f.type) + ")"};
+}
+
+Status overflow(const FieldInfo& f, double v) {
+    return {ErrorCode::NumericOverflow, "Numeric overflow: " + std::to_string(v) +
+                                            " does not fit field " + f.name + " (" +
+                                            std::string(1, f.type) + "(" + std::to_string(f.width) +
+                                            "," + std::to_string(f.decimals) + "))"};
+}
+
+void setNullBit(const FieldInfo& nullFlags, const FieldInfo& f, char* record,
+                bool isNull) noexcept {
+    if (f.nullBit < 0 || nullFlags.width == 0) return;
+    char& byte = record[nullFlags.offset + static_cast<uint32_t>(f.nullBit / 8)];
+    const auto mask = static_cast<char>(1 << (f.nullBit % 8));
+    byte = static_cast<char>(isNull ? (byte | mask) : (byte & ~mask));
+}
+
+// Parses a decimal text ("-12.3400") scaled by 10^4 into an integer, exactly.
+bool scaledBy10000(const std::string& text, int64_t& out) noexcept {
+    int64_t v = 0;
+    bool neg = false;
+    for (char c : text) {
+        if (c == '-')
+            neg = true;
+        else if (c >= '0' && c <= '9') {
+            if (v > (std::numeric_limits<int64_t>::max() - 9) / 10) return false;
+            v = v * 10 + (c - '0');
+        }
+    }
+    out = neg ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+double fieldNumber(const FieldInfo& f, const char* record) noexcept {
+    const char* p = record + f.offset;
+    switch (f.type) {
+        case 'N':
+        case 'F': {
+            std::string_view text(p, static_cast<size_t>(f.width));
+            if (text.find('*') != std::string_view::npos)
+                return std::numeric_limits<double>::quiet_NaN();
+            return parseAsciiNumber(text);
+        }
+        case 'I':
+            return static_cast<int32_t>(le::u32(p));
+        case 'Y':
+            return static_cast<double>(static_cast<int64_t>(le::u64(p))) / 10000.0;
+        case 'B':
+            return std::bit_cast<double>(le::u64(p));
+        default:
+            return 0.0;
+    }
+}
+
+bool fieldIsOverflow(const FieldInfo& f, const char* record) noexcept {
+    if (f.type != 'N' && f.type != 'F') return false;
+    return fieldBytes(f, record).find('*') != std::string_view::npos;
+}
+
+Date fieldDate(const FieldInfo& f, const char* record) noexcept {
+    if (f.type == 'T') return Date{fieldDateTime(f, record).jd};
+    if (f.type != 'D') return Date{};
+    return Date::fromDtos(fieldBytes(f, record));
+}
+
+DateTime fieldDateTime(const FieldInfo& f, const char* record) noexcept {
+    const char* p = record + f.offset;
+    if (f.type == 'D') return DateTime{fieldDate(f, record).jd, 0};
+    if (f.type != 'T' || allBytes(fieldBytes(f, record), ' ')) return DateTime{};
+    DateTime t{static_cast<int32_t>(le::u32(p)), static_cast<int32_t>(le::u32(p + 4))};
+    if (t.jd <= 0) return DateTime{};
+    return t;
+}
+
+bool fieldLogical(const FieldInfo& f, const char* record) noexcept {
+    const char c = record[f.offset];
+    return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+}
+
+uint32_t memoBlock(const FieldInfo& f, const char* record) noexcept {
+    const char* p = record + f.offset;
+    if (f.memoIsBinary) return le::u32(p);
+    uint32_t v = 0;
+    for (char c : trimBlanks(fieldBytes(f, record))) {
+        if (c < '0' || c > '9' || v > 429496728u) return 0;
+        v = v * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return v;
+}
+
+void setMemoBlock(const FieldInfo& f, char* record, uint32_t block) noexcept {
+    char* p = record + f.offset;
+    if (f.memoIsBinary) {
+        le::put32(p, block);
+        return;
+    }
+    std::memset(p, ' ', static_cast<size_t>(f.width));
+    if (block == 0) return;
+    char digits[16];
+    auto res = std::to_chars(digits, digits + sizeof digits, block);
+    const auto n = static_cast<size_t>(res.ptr - digits);
+    std::memcpy(p + f.width - static_cast<int>(n), digits, n);
+}
+
+bool fieldIsNull(const FieldInfo& nullFlags, const FieldInfo& f, const char* record) noexcept {
+    if (f.nullBit < 0 || nullFlags.width == 0) return false;
+    const auto byte =
+        static_cast<uint8_t>(record[nullFlags.offset + static_cast<uint32_t>(f.nullBit / 8)]);
+    return (byte >> (f.nullBit % 8)) & 1;
+}
+
+Value fieldValue(const TableHeader& h, const FieldInfo& f, const char* record) {
+    if (fieldIsNull(h.nullFlags, f, record)) return Value();
+    switch (f.type) {
+        case 'C':
+            return Value::character(Bytes(fieldBytes(f, record)));
+        case 'N':
+        case 'F':
+        case 'I':
+        case 'Y':
+        case 'B':
+            return Value::number(fieldNumber(f, record));
+        case 'D':
+            return Value::date(fieldDate(f, record));
+        case 'L':
+            return Value::logical(fieldLogical(f, record));
+        case 'T':
+            return Value::dateTime(fieldDateTime(f, record));
+        default:
+            return Value();
+    }
+}
+
+void blankField(const TableHeader&, const FieldInfo& f, char* record) noexcept {
+    char* p = record + f.offset;
+    const auto w = static_cast<size_t>(f.width);
+    switch (f.type) {
+        case 'T':
+        case 'I':
+        case 'Y':
+        case 'B':
+            std::memset(p, 0, w);
+            break;
+        case 'M':
+            if (f.memoIsBinary)
+                std::memset(p, 0, w);
+            else
+                std::memset(p, ' ', w);
+            break;
+        default:
+            std::memset(p, ' ', w);
+            break;
+    }
+}
+
+void blankRecord(const TableHeader& h, char* record) noexcept {
+    record[0] = ' ';
+    for (const auto& f : h.fields)
+        blankField(h, f, record);
+    if (h.nullFlags.width > 0)
+        std::memset(record + h.nullFlags.offset, 0, static_cast<size_t>(h.nullFlags.width));
+    // Bytes past the last field (a record length longer than the fields) are left as they are.
+}
+
+Status setFieldValue(const TableHeader& h, const FieldInfo& f, char* record, const Value& value) {
+    char* p = record + f.offset;
+    const auto w = static_cast<size_t>(f.width);
+    if (value.isNull()) {
+        if (f.nullBit < 0) return typeMismatch(f);
+        blankField(h, f, record);
+        setNullBit(h.nullFlags, f, record, true);
+        return {};
+    }
+    switch (f.type) {
+        case 'C': {
+            if (value.type() != ValueType::Character) return typeMismatch(f);
+            const Bytes& b = value.bytes();
+            const size_t n = b.size() < w ? b.size() : w;
+            std::memcpy(p, b.data(), n);
+            std::memset(p + n, ' ', w - n);
+            break;
+        }
+        case 'N':
+        case 'F': {
+            if (value.type() != ValueType::Numeric) return typeMismatch(f);
+            auto text = formatFixedWidth(value.number(), f.width, f.decimals);
+            if (!text) return overflow(f, value.number());
+            std::memcpy(p, text->data(), w);
+            break;
+        }
+        case 'I': {
+            if (value.type() != ValueType::Numeric) return typeMismatch(f);
+            const double r = roundDecimal(value.number(), 0);
+            if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+                return overflow(f, value.number());
+            le::put32(p, static_cast<uint32_t>(static_cast<int32_t>(r)));
+            break;
+        }
+        case 'Y': {
+            if (value.type() != ValueType::Numeric) return typeMismatch(f);
+            auto text = formatDecimal(value.number(), 4);
+            int64_t scaled = 0;
+            if (!text || text->size() > 20 || !scaledBy10000(*text, scaled))
+                return overflow(f, value.number());
+            le::put64(p, static_cast<uint64_t>(scaled));
+            break;
+        }
+        case 'B': {
+            if (value.type() != ValueType::Numeric) return typeMismatch(f);
+            le::put64(p, std::bit_cast<uint64_t>(value.number()));
+            break;
+        }
+        case 'D': {
+            Date d;
+            if (value.type() == ValueType::Date)
+                d = value.date();
+            else if (value.type() == ValueType::DateTime)
+                d = Date{value.dateTime().jd};
+            else
+                return typeMismatch(f);
+            const std::string text = d.dtos();
+            std::memcpy(p, text.data(), 8);
+            break;
+        }
+        case 'T': {
+            DateTime t;
+            if (value.type() == ValueType::DateTime)
+                t = value.dateTime();
+            else if (value.type() == ValueType::Date)
+                t = DateTime{value.date().jd, 0};
+            else
+                return typeMismatch(f);
+            if (t.jd == 0) t.msec = 0;
+            le::put32(p, static_cast<uint32_t>(t.jd));
+            le::put32(p + 4, static_cast<uint32_t>(t.msec));
+            break;
+        }
+        case 'L':
+            if (value.type() != ValueType::Logical) return typeMismatch(f);
+            *p = value.logical() ? 'T' : 'F';
+            break;
+        default:
+            return typeMismatch(f);
+    }
+    setNullBit(h.nullFlags, f, record, false);
+    return {};
+}
+
+}  // namespace kelvora::dbf

@@ -1,0 +1,220 @@
+#include "memo_file.h"
+
+#include <cstring>
+
+#include "platform/dbf/byte_order.h"
+
+namespace kelvora::dbf {
+
+namespace {
+
+constexpr size_t kPendingFlushSize = 8u << 20;  // write buffered blocks out past this size
+
+Status invalid(const std::string& path, const std::string& what) {
+    return {ErrorCode::MemoInvalid, "Memo file " + path + " is invalid: " + what};
+}
+
+}  // namespace
+
+Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bool buffered) {
+    auto f = File::open(path, access);
+    if (!f) {
+        if (f.code() == ErrorCode::NotFound)
+            return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
+        return f.status();
+    }
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.buffered_ = buffered;
+    char head[8];
+    auto got = m.file_.readAt(0, head, sizeof head);
+    if (!got) return got.status();
+    auto size = m.file_.size();
+    if (!size) return size.status();
+    if (*got < sizeof head || *size < kMemoHeaderSize) return invalid(path, "header cut short");
+    m.blockSize_ = be::u16(head + 6);
+    if (m.blockSize_ == 0) return invalid(path, "block size 0");
+    const uint32_t next = be::u32(head);
+    if (uint64_t{next} * m.blockSize_ < kMemoHeaderSize)
+        return invalid(path, "next free block inside the header");
+    m.nextFree_ = next;
+    return m;
+}
+
+Result<MemoFile> MemoFile::create(const std::string& path, uint16_t blockSize) {
+    if (blockSize == 0) return Status(ErrorCode::InvalidArgument, "memo block size 0");
+    auto f = File::create(path);
+    if (!f) return f.status();
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.blockSize_ = blockSize;
+    m.nextFree_ = (kMemoHeaderSize + blockSize - 1) / blockSize;
+    std::string head(kMemoHeaderSize, '\0');
+    be::put32(head.data(), m.nextFree_);
+    be::put16(head.data() + 6, blockSize);
+    // A header larger than 512 bytes when blocks are bigger: pad to the first data block.
+    head.resize(uint64_t{m.nextFree_} * blockSize, '\0');
+    if (auto s = m.file_.writeAt(0, head.data(), head.size()); !s) return s;
+    return m;
+}
+
+void MemoFile::close() noexcept {
+    file_.close();
+    pending_.clear();
+}
+
+Result<uint64_t> MemoFile::fileEnd() const {
+    auto size = file_.size();
+    if (!size) return size;
+    if (buffered_ && !pending_.empty()) {
+        const uint64_t end = pendingStart_ + pending_.size();
+        return end > *size ? end : *size;
+    }
+    return size;
+}
+
+Status MemoFile::readBytes(uint64_t offset, char* out, size_t size) const {
+    if (buffered_ && !pending_.empty() && offset >= pendingStart_) {
+        const uint64_t rel = offset - pendingStart_;
+        if (rel + size > pending_.size()) return invalid(file_.path(), "read past the end");
+        std::memcpy(out, pending_.data() + rel, size);
+        return {};
+    }
+    auto s = file_.readExactly(offset, out, size);
+    if (!s && s.code() == ErrorCode::TableDamaged)
+        return invalid(file_.path(), "read past the end");
+    return s;
+}
+
+Status MemoFile::writeBytes(uint64_t offset, std::string_view data) {
+    if (buffered_ && !pending_.empty() && offset >= pendingStart_ &&
+        offset + data.size() <= pendingStart_ + pending_.size()) {
+        std::memcpy(pending_.data() + (offset - pendingStart_), data.data(), data.size());
+        return {};
+    }
+    return file_.writeAt(offset, data.data(), data.size());
+}
+
+Result<uint32_t> MemoFile::readNextFree() const {
+    if (buffered_) return nextFree_;
+    char head[4];
+    if (auto s = file_.readExactly(0, head, sizeof head); !s) return s;
+    const uint32_t next = be::u32(head);
+    if (uint64_t{next} * blockSize_ < kMemoHeaderSize)
+        return invalid(file_.path(), "next free block inside the header");
+    return next;
+}
+
+Status MemoFile::writeNextFree(uint32_t next) {
+    nextFree_ = next;
+    if (buffered_) {
+        headerDirty_ = true;
+        return {};
+    }
+    char head[4];
+    be::put32(head, next);
+    return file_.writeAt(0, head, sizeof head);
+}
+
+Result<Bytes> MemoFile::read(uint32_t block) const {
+    if (block == 0) return Bytes();
+    auto end = fileEnd();
+    if (!end) return end.status();
+    const uint64_t offset = uint64_t{block} * blockSize_;
+    if (offset < kMemoHeaderSize || offset + 8 > *end)
+        return invalid(file_.path(),
+                       "memo block " + std::to_string(block) + " is beyond the end of the file");
+    char head[8];
+    if (auto s = readBytes(offset, head, sizeof head); !s) return s;
+    const uint32_t length = be::u32(head + 4);
+    if (offset + 8 + length > *end)
+        return invalid(file_.path(),
+                       "memo at block " + std::to_string(block) + " runs past the end of the file");
+    Bytes out(length, '\0');
+    if (length > 0)
+        if (auto s = readBytes(offset + 8, out.data(), length); !s) return s;
+    return out;
+}
+
+Result<uint32_t> MemoFile::usedBlocks(uint32_t block) const {
+    auto end = fileEnd();
+    if (!end) return end.status();
+    const uint64_t offset = uint64_t{block} * blockSize_;
+    if (offset < kMemoHeaderSize || offset + 8 > *end) return uint32_t{0};
+    char head[8];
+    if (auto s = readBytes(offset, head, sizeof head); !s) return s;
+    return blocksFor(be::u32(head + 4));
+}
+
+Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
+    if (data.empty()) return uint32_t{0};
+    if (data.size() > 0x7FFFFFFFu) return Status(ErrorCode::InvalidArgument, "memo too large");
+    const uint32_t needed = blocksFor(data.size());
+    std::string image(uint64_t{needed} * blockSize_, '\0');
+    be::put32(image.data(), 1);  // text memo
+    be::put32(image.data() + 4, static_cast<uint32_t>(data.size()));
+    std::memcpy(image.data() + 8, data.data(), data.size());
+
+    if (oldBlock != 0) {
+        auto have = usedBlocks(oldBlock);
+        if (!have) return have.status();
+        if (*have >= needed) {
+            // In place: the caller holds the record's lock, so no one else writes these blocks.
+            if (auto s = writeBytes(uint64_t{oldBlock} * blockSize_, image); !s) return s;
+            return oldBlock;
+        }
+    }
+
+    const bool lock = !buffered_;
+    if (lock)
+        if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
+            !s)
+            return s;
+    auto next = readNextFree();
+    Status s = next.status();
+    if (next) {
+        const uint64_t offset = uint64_t{*next} * blockSize_;
+        if (buffered_) {
+            if (pending_.empty()) pendingStart_ = offset;
+            if (offset == pendingStart_ + pending_.size()) {
+                pending_ += image;
+            } else {
+                s = file_.writeAt(offset, image.data(), image.size());
+            }
+        } else {
+            s = file_.writeAt(offset, image.data(), image.size());
+        }
+        if (s) s = writeNextFree(*next + needed);
+        if (s && buffered_ && pending_.size() >= kPendingFlushSize) s = flush(false);
+    }
+    if (lock) file_.unlock(kMemoAllocLockByte, 1);
+    if (!s) return s;
+    return *next;
+}
+
+Status MemoFile::flush(bool sync) {
+    if (!pending_.empty()) {
+        if (auto s = file_.writeAt(pendingStart_, pending_.data(), pending_.size()); !s) return s;
+        pending_.clear();
+    }
+    if (headerDirty_) {
+        char head[4];
+        be::put32(head, nextFree_);
+        if (auto s = file_.writeAt(0, head, sizeof head); !s) return s;
+        headerDirty_ = false;
+    }
+    return sync ? file_.sync() : Status{};
+}
+
+Status MemoFile::clear() {
+    pending_.clear();
+    const uint32_t first = (kMemoHeaderSize + blockSize_ - 1) / blockSize_;
+    if (auto s = file_.truncate(uint64_t{first} * blockSize_); !s) return s;
+    headerDirty_ = false;
+    nextFree_ = first;
+    char head[4];
+    be::put32(head, first);
+    return file_.writeAt(0, head, sizeof head);
+}
+
+}  // namespace kelvora::dbf

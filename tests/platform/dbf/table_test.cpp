@@ -1,0 +1,271 @@
+#include "platform/dbf/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/dbf/byte_order.h"
+#include "platform/dbf/field_codec.h"
+#include "table_test_support.h"
+
+namespace kelvora::dbf {
+namespace {
+
+using testing::readFileBytes;
+using testing::TempDir;
+
+std::vector<FieldSpec> everyType() {
+    return {{"NAME", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"QTY", 'N', 5, 0},   {"RATE", 'F', 10, 3},
+            {"DUE", 'D', 0, 0},   {"PAID", 'L', 0, 0},   {"NOTES", 'M', 0, 0}, {"COUNT", 'I', 0, 0},
+            {"STAMP", 'T', 0, 0}, {"PRICE", 'Y', 0, 0},  {"RATIO", 'B', 0, 2}};
+}
+
+TEST(TableCreate, WritesTheVisualFoxProHeaderExactly) {
+    TempDir dir;
+    auto t = Table::create(dir / "stock", everyType());
+    ASSERT_OK(t);
+    EXPECT_EQ(t->path(), dir / "STOCK.DBF");
+    EXPECT_EQ(t->memoPath(), dir / "STOCK.FPT");
+    ASSERT_OK(t->appendBlank());
+    ASSERT_OK(t->close());
+
+    const std::string b = readFileBytes(dir / "STOCK.DBF");
+    const size_t n = everyType().size();
+    const size_t headerLength = 296 + 32 * n;
+    ASSERT_GE(b.size(), headerLength);
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x30);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(static_cast<uint8_t>(b[1]), local.tm_year % 100);
+    EXPECT_EQ(static_cast<uint8_t>(b[2]), local.tm_mon + 1);
+    EXPECT_EQ(static_cast<uint8_t>(b[3]), local.tm_mday);
+    EXPECT_EQ(le::u32(b.data() + 4), 1u);
+    EXPECT_EQ(le::u16(b.data() + 8), headerLength);
+    const size_t recordLength = 1 + 10 + 8 + 5 + 10 + 8 + 1 + 4 + 4 + 8 + 8 + 8;
+    EXPECT_EQ(le::u16(b.data() + 10), recordLength);
+    EXPECT_EQ(static_cast<uint8_t>(b[28]), 0x02);  // memo, no structural index
+    EXPECT_EQ(static_cast<uint8_t>(b[29]), 0x03);  // code page 1252
+    EXPECT_EQ(b[32 + 32 * n], '\x0D');
+    EXPECT_EQ(b.substr(33 + 32 * n, 263), std::string(263, '\0'));
+    EXPECT_EQ(b.size(), headerLength + recordLength + 1);
+    EXPECT_EQ(b.back(), '\x1A');
+    // First descriptor: name, type, displacement 1, width.
+    EXPECT_EQ(b.substr(32, 5), std::string("NAME\0", 5));
+    EXPECT_EQ(b[32 + 11], 'C');
+    EXPECT_EQ(le::u32(b.data() + 32 + 12), 1u);
+    EXPECT_EQ(static_cast<uint8_t>(b[32 + 16]), 10);
+
+    const std::string memo = readFileBytes(dir / "STOCK.FPT");
+    ASSERT_EQ(memo.size(), 512u);
+    EXPECT_EQ(be::u32(memo.data()), 8u);       // next free block after the 512-byte header
+    EXPECT_EQ(be::u16(memo.data() + 6), 64u);  // block size
+}
+
+TEST(TableCreate, RefusesBadFieldListsAndLeavesNothingBehind) {
+    TempDir dir;
+    const std::vector<std::vector<FieldSpec>> bad = {
+        {},
+        {{"TOO_LONG_NAME", 'C', 5, 0}},
+        {{"A", 'C', 0, 0}},
+        {{"A", 'C', 255, 0}},
+        {{"A", 'N', 21, 0}},
+        {{"A", 'N', 5, 4}},
+        {{"A", 'X', 5, 0}},
+        {{"A", 'C', 5, 0}, {"a", 'N', 5, 0}},
+        {{"1A", 'C', 5, 0}},
+    };
+    for (const auto& fields : bad) {
+        auto t = Table::create(dir / "bad", fields);
+        EXPECT_EQ(t.code(), ErrorCode::InvalidArgument);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(TableCreate, RefusesAnExistingTableInAnyCaseAndAStrayMemoFile) {
+    TempDir dir;
+    testing::writeFileBytes(dir / "merch.dbf", "x");
+    EXPECT_EQ(Table::create(dir / "MERCH", {{"A", 'C', 5, 0}}).code(), ErrorCode::AlreadyExists);
+    testing::writeFileBytes(dir / "pawn.fpt", "x");
+    EXPECT_EQ(Table::create(dir / "PAWN", {{"M", 'M', 0, 0}}).code(), ErrorCode::AlreadyExists);
+    EXPECT_FALSE(testing::fileExists(dir / "PAWN.DBF"));
+}
+
+TEST(TableNames, AreMatchedCaseInsensitivelyWithTheirMemoFile) {
+    TempDir dir;
+    {
+        auto t = Table::create(dir / "merch", {{"DESC0", 'C', 20, 0}, {"MEMO", 'M', 0, 0}});
+        ASSERT_OK(t);
+        std::string rec = t->blankRecord();
+        ASSERT_OK(setFieldValue(t->header(), t->field(0), rec.data(), Value::character("ring")));
+        ASSERT_OK(t->writeMemo(rec.data(), 1, "gold"));
+        ASSERT_OK(t->appendRecord(rec.data()));
+        ASSERT_OK(t->close());
+    }
+    std::filesystem::rename(dir / "MERCH.DBF", dir / "Merch.Dbf");
+    std::filesystem::rename(dir / "MERCH.FPT", dir / "merch.fpt");
+    for (const char* name : {"merch", "MERCH", "Merch.DBF", "merch.dbf"}) {
+        auto t = Table::open(dir / name);
+        ASSERT_OK(t);
+        EXPECT_EQ(t->path(), dir / "Merch.Dbf");
+        EXPECT_EQ(t->memoPath(), dir / "merch.fpt");
+        auto memo = t->value(1, t->fieldIndex("memo"));
+        ASSERT_OK(memo);
+        EXPECT_EQ(memo->bytes(), "gold");
+    }
+    EXPECT_EQ(Table::open(dir / "nothing").code(), ErrorCode::NotFound);
+}
+
+TEST(TableRows, RoundTripEveryFieldTypeAndBinaryBytes) {
+    TempDir dir;
+    const std::string binary("\x01\x00\xA0\xFF\x58\x00\x00\x20\x80\x7F", 10);
+    const DateTime stamp{Date::fromYmd(2024, 3, 5).jd, 51150500};
+    {
+        auto t = Table::create(dir / "all", everyType());
+        ASSERT_OK(t);
+        auto r = t->appendBlank();
+        ASSERT_OK(r);
+        const std::vector<Value> values = {Value::character(binary),
+                                           Value::number(12345.67),
+                                           Value::number(-42),
+                                           Value::number(3.125),
+                                           Value::date(Date::fromYmd(2024, 3, 5)),
+                                           Value::logical(true),
+                                           Value::character(std::string("memo\0bytes\r\n", 12)),
+                                           Value::number(2147483647),
+                                           Value::dateTime(stamp),
+                                           Value::number(-1234.5678),
+                                           Value::number(-1e10)};
+        for (int i = 0; i < t->fieldCount(); ++i)
+            ASSERT_OK(t->replace(*r, i, values[i]));
+        ASSERT_OK(t->appendBlank());
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "all");
+    ASSERT_OK(t);
+    ASSERT_EQ(t->recordCount().value(), 2u);
+    auto v = [&](uint32_t r, const char* name) { return t->value(r, t->fieldIndex(name)).value(); };
+    EXPECT_EQ(v(1, "name").bytes(), binary);
+    EXPECT_EQ(v(1, "amount").number(), 12345.67);
+    EXPECT_EQ(v(1, "qty").number(), -42);
+    EXPECT_EQ(v(1, "rate").number(), 3.125);
+    EXPECT_EQ(v(1, "due").date(), Date::fromYmd(2024, 3, 5));
+    EXPECT_TRUE(v(1, "paid").logical());
+    EXPECT_EQ(v(1, "notes").bytes(), std::string("memo\0bytes\r\n", 12));
+    EXPECT_EQ(v(1, "count").number(), 2147483647);
+    EXPECT_EQ(v(1, "stamp").dateTime(), stamp);
+    EXPECT_EQ(v(1, "price").number(), -1234.5678);
+    EXPECT_EQ(v(1, "ratio").number(), -1e10);
+    // The blank row: blanks and zeros read as empty values.
+    EXPECT_EQ(v(2, "name").bytes(), std::string(10, ' '));
+    EXPECT_EQ(v(2, "amount").number(), 0);
+    EXPECT_TRUE(v(2, "due").date().empty());
+    EXPECT_FALSE(v(2, "paid").logical());
+    EXPECT_EQ(v(2, "notes").bytes(), "");
+    EXPECT_TRUE(v(2, "stamp").dateTime().empty());
+    EXPECT_EQ(v(2, "ratio").number(), 0);
+    // The structure by position.
+    auto s = t->structure();
+    ASSERT_EQ(s.size(), 11u);
+    EXPECT_EQ(s[1].name, "AMOUNT");
+    EXPECT_EQ(s[1].type, 'N');
+    EXPECT_EQ(s[1].width, 8);
+    EXPECT_EQ(s[1].decimals, 2);
+    EXPECT_EQ(t->fieldIndex("Amount"), 1);
+    EXPECT_EQ(t->fieldIndex("none"), -1);
+}
+
+TEST(TableRows, TextIsCutOrPaddedWithBlanksOnly) {
+    TempDir dir;
+    auto t = Table::create(dir / "t", {{"C", 'C', 4, 0}});
+    ASSERT_OK(t);
+    ASSERT_OK(t->appendBlank());
+    ASSERT_OK(t->replace(1, 0, Value::character("abcdef")));
+    EXPECT_EQ(t->value(1, 0)->bytes(), "abcd");
+    ASSERT_OK(t->replace(1, 0, Value::character(std::string("\0a", 2))));
+    EXPECT_EQ(t->value(1, 0)->bytes(), std::string("\0a  ", 4));
+    EXPECT_EQ(t->replace(1, 0, Value::number(1)).code(), ErrorCode::InvalidArgument);
+}
+
+struct NumericCase {
+    double value;
+    const char* stored;  // nullptr: refused as overflow
+};
+
+class NumericStore : public ::testing::TestWithParam<NumericCase> {};
+
+TEST_P(NumericStore, RoundsHalfAwayFromZeroAndRefusesOverflow) {
+    TempDir dir;
+    auto t = Table::create(dir / "n", {{"AMT", 'N', 8, 2}});
+    ASSERT_OK(t);
+    ASSERT_OK(t->appendBlank());
+    ASSERT_OK(t->replace(1, 0, Value::number(7)));
+    const Status s = t->replace(1, 0, Value::number(GetParam().value));
+    std::string rec(t->recordLength(), '\0');
+    ASSERT_OK(t->readRecord(1, rec.data()));
+    if (GetParam().stored == nullptr) {
+        EXPECT_EQ(s.code(), ErrorCode::NumericOverflow);
+        EXPECT_NE(s.message().find("AMT"), std::string::npos);
+        EXPECT_EQ(fieldBytes(t->field(0), rec.data()), "    7.00");  // left as it was
+    } else {
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(fieldBytes(t->field(0), rec.data()), GetParam().stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumericStore,
+    ::testing::Values(NumericCase{2.675, "    2.68"}, NumericCase{1.005, "    1.01"},
+                      NumericCase{-0.125, "   -0.13"}, NumericCase{99999.99, "99999.99"},
+                      NumericCase{-9999.99, "-9999.99"}, NumericCase{0, "    0.00"},
+                      NumericCase{99999.995, nullptr}, NumericCase{-10000, nullptr},
+                      NumericCase{1e300, nullptr}, NumericCase{NAN, nullptr}));
+
+TEST(TableRows, AsterisksFromAnotherToolReadAsTheOverflowMarker) {
+    TempDir dir;
+    auto t = Table::create(dir / "n", {{"AMT", 'N', 6, 2}});
+    ASSERT_OK(t);
+    std::string rec = t->blankRecord();
+    std::memcpy(rec.data() + 1, "******", 6);
+    ASSERT_OK(t->appendRecord(rec.data()));
+    auto v = t->value(1, 0);
+    ASSERT_OK(v);
+    EXPECT_TRUE(std::isnan(v->number()));
+    ASSERT_OK(t->readRecord(1, rec.data()));
+    EXPECT_TRUE(fieldIsOverflow(t->field(0), rec.data()));
+}
+
+TEST(TableRows, DeleteRecallAndCount) {
+    TempDir dir;
+    auto t = Table::create(dir / "d", {{"A", 'C', 3, 0}});
+    ASSERT_OK(t);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_OK(t->appendBlank());
+    ASSERT_OK(t->setDeleted(2, true));
+    EXPECT_TRUE(t->isDeleted(2).value());
+    EXPECT_FALSE(t->isDeleted(1).value());
+    EXPECT_EQ(t->recordCount().value(), 3u);
+    ASSERT_OK(t->setDeleted(2, false));
+    EXPECT_FALSE(t->isDeleted(2).value());
+    ASSERT_OK(t->setDeleted(3, true));
+    ASSERT_OK(t->close());
+    auto again = Table::open(dir / "d");
+    ASSERT_OK(again);
+    EXPECT_TRUE(again->isDeleted(3).value());
+    EXPECT_EQ(again->recordCount().value(), 3u);
+    EXPECT_EQ(again->isDeleted(4).code(), ErrorCode::InvalidArgument);
+    EXPECT_EQ(again->isDeleted(0).code(), ErrorCode::InvalidArgument);
+}
+
+TEST(TableRows, ReadOnlyOpensRefuseWrites) {
+    TempDir dir;
+    ASSERT_OK(Table::create(dir / "r", {{"A", 'C', 3, 0}}).value().close());
+    auto t = Table::open(dir / "r", {OpenMode::Shared, true});
+    ASSERT_OK(t);
+    EXPECT_FALSE(t->appendBlank().ok());
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
