@@ -1,0 +1,403 @@
+// Bottom-up building of tag trees, whole-file images, and the tag operations built on them
+// (create, add, drop, rebuild, zap, the empty-index image).
+//
+// A bulk build packs leaves full in key order, then builds each interior level over the one below,
+// and writes all pages of the tag with one write: no repeated inserts.
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+#include "platform/dbf/cdx_index.h"
+
+namespace kelvora::dbf {
+
+using namespace cdx;
+
+// --- key lists -----------------------------------------------------------------------------
+
+void CdxKeyList::add(std::string_view key, uint32_t recno, char pad) {
+    const size_t n = std::min<size_t>(key.size(), keyLength_);
+    keys_.append(key.data(), n);
+    keys_.append(keyLength_ - n, pad);
+    recnos_.push_back(recno);
+}
+
+bool CdxKeyList::sorted() const {
+    for (size_t i = 1; i < size(); ++i) {
+        const int c = key(i - 1).compare(key(i));
+        if (c > 0 || (c == 0 && recnos_[i - 1] > recnos_[i])) return false;
+    }
+    return true;
+}
+
+void CdxKeyList::sort() {
+    if (sorted()) return;
+    // Sort (first eight key bytes as a big-endian number, position) and break ties on the rest,
+    // so most comparisons are one integer compare.
+    struct Item {
+        uint64_t head;
+        uint32_t index;
+    };
+    std::vector<Item> items(size());
+    const size_t headBytes = std::min<size_t>(8, keyLength_);
+    for (size_t i = 0; i < size(); ++i) {
+        uint64_t head = 0;
+        const char* k = keys_.data() + i * keyLength_;
+        for (size_t b = 0; b < 8; ++b)
+            head = (head << 8) | (b < headBytes ? static_cast<unsigned char>(k[b]) : 0u);
+        items[i] = {head, static_cast<uint32_t>(i)};
+    }
+    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.head != b.head) return a.head < b.head;
+        if (keyLength_ > 8) {
+            const int c = key(a.index).substr(8).compare(key(b.index).substr(8));
+            if (c != 0) return c < 0;
+        }
+        return recnos_[a.index] < recnos_[b.index];
+    });
+    std::string keys(keys_.size(), '\0');
+    std::vector<uint32_t> recnos(size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::memcpy(keys.data() + i * keyLength_,
+                    keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
+        recnos[i] = recnos_[items[i].index];
+    }
+    keys_ = std::move(keys);
+    recnos_ = std::move(recnos);
+}
+
+void CdxKeyList::keepFirstOfEachKey() {
+    size_t out = 0;
+    for (size_t i = 0; i < size(); ++i) {
+        if (out > 0 && key(out - 1) == key(i)) continue;
+        if (out != i) {
+            std::memmove(keys_.data() + out * keyLength_, keys_.data() + i * keyLength_,
+                         keyLength_);
+            recnos_[out] = recnos_[i];
+        }
+        ++out;
+    }
+    keys_.resize(out * keyLength_);
+    recnos_.resize(out);
+}
+
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Appends the pages of a tree holding the sorted entries to `image`, whose first byte will lie at
+// file offset `base` (a multiple of the page size). Returns the root's offset.
+uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const uint32_t* recnos,
+                    size_t count, uint16_t klen, uint8_t fill) {
+    const uint32_t maxRecno = count == 0 ? 0 : *std::max_element(recnos, recnos + count);
+    const LeafSizing sizing = leafSizing(klen, maxRecno);
+    // Leaf boundaries: as many entries per leaf as fit.
+    std::vector<size_t> starts;
+    size_t bytes = kPageSize + 1;
+    for (size_t i = 0; i < count; ++i) {
+        const char* key = keys + i * klen;
+        const size_t trail = trailingFillCount(key, klen, fill);
+        const size_t dup = i == 0 ? 0 : sharedPrefix(key - klen, key, klen - trail);
+        const size_t cost = sizing.entryBytes + klen - dup - trail;
+        if (bytes + cost > kPageSize) {
+            starts.push_back(i);
+            bytes = kLeafData + sizing.entryBytes + klen - trail;
+        } else {
+            bytes += cost;
+        }
+    }
+    if (starts.empty()) starts.push_back(0);
+    starts.push_back(count);
+
+    // Level by level: each node is known by its first page number and the index of the last
+    // entry of its subtree (its key in the level above).
+    struct Level {
+        uint64_t firstPage;
+        std::vector<size_t> lastEntry;
+        std::vector<size_t> firstChild;  // interior levels: index of the first child below
+    };
+    std::vector<Level> levels;
+    const size_t leafCount = starts.size() - 1;
+    uint64_t nextPage = base / kPageSize;
+    Level leaves{nextPage, {}, {}};
+    for (size_t j = 0; j < leafCount; ++j)
+        leaves.lastEntry.push_back(starts[j + 1] - 1);
+    nextPage += leafCount;
+    levels.push_back(std::move(leaves));
+    const size_t capacity = interiorCapacity(klen);
+    while (levels.back().lastEntry.size() > 1) {
+        const Level& below = levels.back();
+        Level up{nextPage, {}, {}};
+        for (size_t c = 0; c < below.lastEntry.size(); c += capacity) {
+            up.firstChild.push_back(c);
+            up.lastEntry.push_back(
+                below.lastEntry[std::min(c + capacity, below.lastEntry.size()) - 1]);
+        }
+        nextPage += up.lastEntry.size();
+        levels.push_back(std::move(up));
+    }
+
+    const size_t at = image.size();
+    image.resize(at + (nextPage - base / kPageSize) * kPageSize, '\0');
+    auto pageAt = [&](uint64_t page) {
+        return reinterpret_cast<uint8_t*>(image.data() + at) +
+               (page - base / kPageSize) * kPageSize;
+    };
+    auto offsetOf = [](uint64_t page) { return static_cast<uint32_t>(page * kPageSize); };
+    for (size_t lv = 0; lv < levels.size(); ++lv) {
+        const Level& level = levels[lv];
+        const size_t n = level.lastEntry.size();
+        const bool top = lv + 1 == levels.size();
+        for (size_t j = 0; j < n; ++j) {
+            const uint32_t left = j == 0 ? kNoPage : offsetOf(level.firstPage + j - 1);
+            const uint32_t right = j + 1 == n ? kNoPage : offsetOf(level.firstPage + j + 1);
+            uint8_t* page = pageAt(level.firstPage + j);
+            const uint16_t attr = top ? kAttrRoot : 0;
+            if (lv == 0) {
+                const size_t a = starts[j];
+                encodeLeaf(keys + a * klen, recnos + a, starts[j + 1] - a, klen, fill, sizing, attr,
+                           left, right, page);
+                continue;
+            }
+            const Level& below = levels[lv - 1];
+            const size_t c0 = level.firstChild[j];
+            const size_t c1 = std::min(c0 + capacity, below.lastEntry.size());
+            putLe16(page, attr);
+            putLe16(page + 2, static_cast<uint32_t>(c1 - c0));
+            putLe32(page + 4, left);
+            putLe32(page + 8, right);
+            for (size_t c = c0; c < c1; ++c) {
+                uint8_t* e = page + kInteriorData + (c - c0) * (klen + 8u);
+                const size_t last = below.lastEntry[c];
+                std::memcpy(e, keys + last * klen, klen);
+                putBe32(e + klen, recnos[last]);
+                putBe32(e + klen + 4, offsetOf(below.firstPage + c));
+            }
+        }
+    }
+    return offsetOf(levels.back().firstPage);
+}
+
+uint8_t optionsFor(const CdxTagDef& def) {
+    uint8_t options = kOptCompact | kOptCompound;
+    if (def.kind == CdxTagKind::Unique) options |= kOptUnique;
+    if (def.kind == CdxTagKind::Candidate || def.kind == CdxTagKind::Primary)
+        options |= kOptUnique | kOptCandidate;
+    if (!def.forExpression.empty()) options |= kOptHasFor;
+    return options;
+}
+
+uint8_t fillFor(const CdxTagDef& def) {
+    return def.keyType == CdxKeyType::Character ? ' ' : 0;
+}
+
+Status checkDef(const CdxTagDef& def) {
+    if (def.name.empty() || def.name.size() > kTagNameLength)
+        return {ErrorCode::InvalidArgument,
+                "tag name \"" + def.name + "\" must have 1 to 10 characters"};
+    for (char c : def.name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return {ErrorCode::InvalidArgument, "tag name \"" + def.name + "\" is not a name"};
+    if (def.keyLength == 0 || def.keyLength > kMaxKeyLength)
+        return {ErrorCode::InvalidArgument, "key length " + std::to_string(def.keyLength) +
+                                                " of tag " + def.name +
+                                                " is not between 1 and 240"};
+    if (!expressionsFit(def.keyExpression, def.forExpression))
+        return {ErrorCode::InvalidArgument, "the expressions of tag " + def.name + " are too long"};
+    return {};
+}
+
+// Sorts and, for unique kinds, thins a key list for a build.
+Status prepareKeys(const CdxTagDef& def, CdxKeyList& keys) {
+    if (keys.keyLength() != def.keyLength && !(keys.empty() && keys.keyLength() == 0))
+        return {ErrorCode::InvalidArgument, "keys of length " + std::to_string(keys.keyLength()) +
+                                                " for tag " + def.name + " of key length " +
+                                                std::to_string(def.keyLength)};
+    keys.sort();
+    if (def.kind != CdxTagKind::None) keys.keepFirstOfEachKey();
+    return {};
+}
+
+void headerFor(const CdxTagDef& def, uint32_t root, uint8_t* bytes) {
+    TagHeader h;
+    h.root = root;
+    h.freeList = kNoPage;
+    h.keyLength = def.keyLength;
+    h.options = optionsFor(def);
+    h.descending = def.descending;
+    h.keyExpression = def.keyExpression;
+    h.forExpression = def.forExpression;
+    writeTagHeader(h, bytes);
+}
+
+// A whole index file: the directory header, each tag's header and pages in the given order (the
+// stored order), then the directory's own tree.
+Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyList>* keys,
+                         uint32_t counter) {
+    Bytes image(kHeaderSize, '\0');
+    CdxKeyList names(kTagNameLength);
+    for (size_t t = 0; t < defs.size(); ++t) {
+        const CdxTagDef& def = defs[t];
+        if (auto st = checkDef(def); !st) return st;
+        for (size_t u = 0; u < t; ++u)
+            if (upper(defs[u].name) == upper(def.name))
+                return Status(ErrorCode::AlreadyExists, "tag " + def.name + " is named twice");
+        const size_t headerAt = image.size();
+        image.resize(headerAt + kHeaderSize, '\0');
+        uint32_t root = 0;
+        if (keys != nullptr) {
+            CdxKeyList& list = (*keys)[t];
+            if (auto st = prepareKeys(def, list); !st) return st;
+            root = appendTree(image, image.size(), list.flatKeys().data(), list.recnos().data(),
+                              list.size(), def.keyLength, fillFor(def));
+        } else {
+            root =
+                appendTree(image, image.size(), nullptr, nullptr, 0, def.keyLength, fillFor(def));
+        }
+        headerFor(def, root, reinterpret_cast<uint8_t*>(image.data() + headerAt));
+        names.add(upper(def.name), static_cast<uint32_t>(headerAt));
+    }
+    names.sort();
+    const uint32_t dirRoot = appendTree(image, image.size(), names.flatKeys().data(),
+                                        names.recnos().data(), names.size(), kTagNameLength, ' ');
+    TagHeader dir;
+    dir.root = dirRoot;
+    dir.freeList = kNoPage;
+    dir.counter = counter;
+    dir.keyLength = kTagNameLength;
+    dir.options = kOptCompact | kOptCompound | kOptDirectory;
+    writeTagHeader(dir, reinterpret_cast<uint8_t*>(image.data()));
+    return image;
+}
+
+Result<std::unique_ptr<CdxIndex>> createWith(const std::string& path, const Bytes& image,
+                                             CdxIndex::Sharing sharing) {
+    auto file = File::create(path);
+    if (!file) return file.status();
+    if (auto st = file->writeAt(0, image.data(), image.size()); !st) return st;
+    file->close();
+    return CdxIndex::open(path, sharing, File::Access::ReadWrite);
+}
+
+}  // namespace
+
+// --- files and images ------------------------------------------------------------------------
+
+Result<Bytes> CdxIndex::imageOf(const std::vector<CdxTagDef>& tags) {
+    return buildImage(tags, nullptr, 0);
+}
+
+Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::string& path, Sharing sharing) {
+    auto image = buildImage({}, nullptr, 0);
+    if (!image) return image.status();
+    return createWith(path, *image, sharing);
+}
+
+Result<std::unique_ptr<CdxIndex>> CdxIndex::createFromImage(const std::string& path,
+                                                            const Bytes& image, Sharing sharing) {
+    if (image.size() < kHeaderSize + kPageSize || image.size() % kPageSize != 0)
+        return Status(ErrorCode::InvalidArgument, "not an index image");
+    auto dir = parseTagHeader(reinterpret_cast<const uint8_t*>(image.data()), "index image");
+    if (!dir || dir->keyLength != kTagNameLength || dir->root + kPageSize > image.size())
+        return Status(ErrorCode::InvalidArgument, "not an index image");
+    return createWith(path, image, sharing);
+}
+
+Result<Bytes> CdxIndex::emptyImage() {
+    auto hold = holdRead();
+    if (!hold) return hold.status();
+    std::vector<CdxTagDef> defs;
+    for (const TagState& t : tags_)
+        defs.push_back(t.info);
+    return buildImage(defs, nullptr, 0);
+}
+
+Status CdxIndex::writeImage(const Bytes& image) {
+    if (auto st = file_.writeAt(0, image.data(), image.size()); !st) return st;
+    if (auto st = file_.truncate(image.size()); !st) return st;
+    invalidate();
+    dirty_ = true;  // the image carries the bumped counter
+    return ensureLoaded();
+}
+
+// --- tag operations --------------------------------------------------------------------------
+
+Result<CdxTagId> CdxIndex::addTag(const CdxTagDef& def, CdxKeyList keys) {
+    if (auto st = checkDef(def); !st) return st;
+    if (auto st = prepareKeys(def, keys); !st) return st;
+    auto hold = holdWrite();
+    if (!hold) return hold.status();
+    for (const TagState& t : tags_)
+        if (upper(t.info.name) == upper(def.name))
+            return Status(ErrorCode::AlreadyExists,
+                          "tag " + def.name + " already exists in " + path());
+    if (auto st = markDirty(); !st) return st;
+    // Header and pages go to the end of the file, so tags keep their creation order.
+    const uint64_t headerAt = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
+    Bytes image(kHeaderSize, '\0');
+    const uint32_t root =
+        appendTree(image, headerAt + kHeaderSize, keys.flatKeys().data(), keys.recnos().data(),
+                   keys.size(), def.keyLength, fillFor(def));
+    if (headerAt + image.size() >= kNoPage) return Status(ErrorCode::IoError, path() + " is full");
+    headerFor(def, root, reinterpret_cast<uint8_t*>(image.data()));
+    if (auto st = file_.writeAt(headerAt, image.data(), image.size()); !st) return st;
+    fileSize_ = headerAt + image.size();
+    keyTypes_[upper(def.name)] = def.keyType;
+    Bytes name = upper(def.name);
+    name.resize(kTagNameLength, ' ');
+    auto added = treeInsert(directoryTree(), name, static_cast<uint32_t>(headerAt));
+    if (!added) return added.status();
+    if (auto st = loadDirectory(); !st) return st;
+    return CdxTagId{static_cast<uint32_t>(headerAt)};
+}
+
+Status CdxIndex::dropTag(CdxTagId tag) {
+    auto hold = holdWrite();
+    if (!hold) return hold.status();
+    auto state = tagState(tag);
+    if (!state) return state.status();
+    const TagState dropped = **state;
+    std::vector<uint32_t> pages;
+    if (auto st = collectPages(treeOf(dropped), pages); !st) return st;
+    if (auto st = markDirty(); !st) return st;
+    Bytes name = upper(dropped.info.name);
+    name.resize(kTagNameLength, ' ');
+    auto gone = treeErase(directoryTree(), name, dropped.info.headerOffset);
+    if (!gone) return gone.status();
+    if (!*gone) return damaged(path() + ": tag " + dropped.info.name + " is not in the directory");
+    pages.push_back(dropped.info.headerOffset);
+    pages.push_back(dropped.info.headerOffset + kPageSize);
+    for (uint32_t page : pages)
+        if (auto st = releasePage(page); !st) return st;
+    return loadDirectory();
+}
+
+Status CdxIndex::rebuild(std::vector<CdxKeyList> keysPerTag) {
+    auto hold = holdWrite();
+    if (!hold) return hold.status();
+    if (keysPerTag.size() != tags_.size())
+        return {ErrorCode::InvalidArgument,
+                "rebuild needs one key list per tag (" + std::to_string(tags_.size()) + ")"};
+    std::vector<CdxTagDef> defs;
+    for (const TagState& t : tags_)
+        defs.push_back(t.info);
+    auto image = buildImage(defs, &keysPerTag, directory_.counter + 1);
+    if (!image) return image.status();
+    return writeImage(*image);
+}
+
+Status CdxIndex::zap() {
+    auto hold = holdWrite();
+    if (!hold) return hold.status();
+    std::vector<CdxKeyList> empty;
+    for (const TagState& t : tags_)
+        empty.emplace_back(t.info.keyLength);
+    return rebuild(std::move(empty));
+}
+
+}  // namespace kelvora::dbf

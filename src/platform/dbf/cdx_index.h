@@ -1,0 +1,248 @@
+#pragma once
+// A Visual FoxPro compound index file (.cdx): its tags, their B-trees, and the multi-user rules.
+//
+// This layer works on encoded key bytes (see cdx_key.h) and record numbers; computing keys from
+// rows and evaluating FOR conditions belong to the table layer, which passes the results in. Key
+// and FOR expression texts are stored and returned unchanged.
+//
+// Multi-user: in Shared mode every call takes the index lock (byte 0x7FFFFFFE of the file): a
+// shared lock for reads, so many stations can seek at once, and an exclusive lock for writes.
+// A station writing in the original engine takes the byte exclusively for reads too, which still
+// conflicts correctly with both of our lock kinds. Decoded pages are cached only while the update
+// counter of the directory header (bytes 8-11) stays unchanged; every write bumps it before the
+// lock is released, so another station's next call sees the change. Hold a ReadHold or WriteHold
+// to make several calls under one lock (a scan of many rows, or one row's keys in every tag).
+//
+// Stored order: ascending by key bytes, equal keys by record number. A descending tag stores its
+// keys ascending too (only a header flag says descending); cursors walk it backwards, so they give
+// the tag's own order. Unique tags keep one entry per key, the lowest record number (see insert).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/dbf/cdx_page.h"
+#include "platform/dbf/cdx_types.h"
+#include "platform/dbf/file.h"
+#include "platform/dbf/status.h"
+#include "platform/dbf/value.h"
+
+namespace kelvora::dbf {
+
+class CdxCursor;
+
+class CdxIndex {
+  public:
+    enum class Sharing { Exclusive, Shared };
+
+    // Opens an existing index. Exclusive means the caller holds the table exclusively, so no
+    // other process touches the index: no locks are taken and the cache is never re-validated.
+    [[nodiscard]] static Result<std::unique_ptr<CdxIndex>> open(const std::string& path,
+                                                                Sharing sharing,
+                                                                File::Access access);
+    // Creates a new index without tags (AlreadyExists when the path exists).
+    [[nodiscard]] static Result<std::unique_ptr<CdxIndex>> create(const std::string& path,
+                                                                  Sharing sharing);
+    // Creates a new index file from an empty-index image (see emptyImage) and opens it.
+    [[nodiscard]] static Result<std::unique_ptr<CdxIndex>> createFromImage(const std::string& path,
+                                                                           const Bytes& image,
+                                                                           Sharing sharing);
+    // The bytes of an index holding these tags and no keys.
+    [[nodiscard]] static Result<Bytes> imageOf(const std::vector<CdxTagDef>& tags);
+
+    ~CdxIndex();
+    CdxIndex(const CdxIndex&) = delete;
+    CdxIndex& operator=(const CdxIndex&) = delete;
+
+    [[nodiscard]] const std::string& path() const noexcept { return file_.path(); }
+
+    // --- tags -----------------------------------------------------------------------------
+    // Every tag in stored (creation) order, with its texts, kind, flags and key length.
+    [[nodiscard]] Result<std::vector<CdxTagInfo>> tags();
+    // Case-insensitive; NotFound when there is no such tag.
+    [[nodiscard]] Result<CdxTagId> findTag(std::string_view name);
+    [[nodiscard]] Result<CdxTagInfo> tagInfo(CdxTagId tag);
+    // Tells the layer what the tag's keys are (the file cannot say; Character until told).
+    [[nodiscard]] Status setKeyType(CdxTagId tag, CdxKeyType type);
+    // Adds a tag built bottom-up from `keys` (sorted here when they are not; a unique or
+    // candidate tag keeps the lowest record number of each key). AlreadyExists for a used name.
+    [[nodiscard]] Result<CdxTagId> addTag(const CdxTagDef& def, CdxKeyList keys);
+    [[nodiscard]] Status dropTag(CdxTagId tag);
+    // Rewrites the whole file with every tag rebuilt from the given keys (one list per tag, in
+    // the order tags() gives). Tag definitions are kept. Released pages are given back.
+    [[nodiscard]] Status rebuild(std::vector<CdxKeyList> keysPerTag);
+    // Empties every tag.
+    [[nodiscard]] Status zap();
+    // The bytes of this index with the same tags and no keys.
+    [[nodiscard]] Result<Bytes> emptyImage();
+
+    // --- keys -----------------------------------------------------------------------------
+    // Adds (key, recno); `key` must be exactly the tag's key length. Returns whether the entry is
+    // now in the tag. A unique tag that already holds the key keeps the lower record number (so a
+    // lower one replaces a higher one, as a rebuild would choose); a candidate tag refuses a
+    // duplicate with AlreadyExists ("Uniqueness of index ... is violated").
+    [[nodiscard]] Result<bool> insert(CdxTagId tag, std::string_view key, uint32_t recno);
+    // Removes (key, recno); returns false when that entry was not there.
+    [[nodiscard]] Result<bool> erase(CdxTagId tag, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<uint64_t> count(CdxTagId tag);
+    [[nodiscard]] CdxCursor cursor(CdxTagId tag);
+
+    // --- locking --------------------------------------------------------------------------
+    class Hold {
+      public:
+        Hold() = default;
+        ~Hold() { release(); }
+        Hold(Hold&& o) noexcept : index_(std::exchange(o.index_, nullptr)) {}
+        Hold& operator=(Hold&& o) noexcept;
+        void release() noexcept;
+
+      private:
+        friend class CdxIndex;
+        explicit Hold(CdxIndex* index) : index_(index) {}
+        CdxIndex* index_ = nullptr;
+    };
+    // Holds may nest. A write hold taken inside a read hold drops and retakes the lock
+    // exclusively (waiting for readers), after which cursors re-seek their positions.
+    [[nodiscard]] Result<Hold> holdRead();
+    [[nodiscard]] Result<Hold> holdWrite();
+
+    // Pages read from the file since open (a measure for tests and benchmarks).
+    [[nodiscard]] uint64_t pagesRead() const noexcept { return pagesRead_; }
+
+  private:
+    friend class CdxCursor;
+    friend class CdxBuilder;
+    struct Tree {
+        uint32_t header = 0;
+        uint16_t keyLength = 0;
+        uint8_t fill = ' ';
+        bool unique = false;
+    };
+    struct TagState {
+        CdxTagInfo info;
+        cdx::TagHeader header;
+    };
+    struct Position {
+        std::shared_ptr<const cdx::Node> leaf;
+        size_t index = 0;  // == leaf->size() means past the end
+    };
+    using NodePtr = std::shared_ptr<const cdx::Node>;
+    struct Step {
+        NodePtr node;
+        size_t index;
+    };
+    enum class Bound { Lower, Upper };
+
+    CdxIndex(File file, Sharing sharing, bool writable);
+
+    // Locking and cache validation.
+    [[nodiscard]] Status acquire(LockKind kind);
+    void releaseOne() noexcept;
+    [[nodiscard]] Status refresh();
+    void invalidate();
+    [[nodiscard]] Status ensureLoaded();
+    [[nodiscard]] Status loadDirectory();
+    [[nodiscard]] Result<const TagState*> tagState(CdxTagId tag);
+    [[nodiscard]] Tree treeOf(const TagState& tag) const;
+    [[nodiscard]] Tree directoryTree() const;
+    [[nodiscard]] uint32_t rootOf(const Tree& tree) const;
+    [[nodiscard]] Status setRoot(const Tree& tree, uint32_t root);
+    [[nodiscard]] Status requireWritable() const;
+
+    // Pages.
+    [[nodiscard]] Result<NodePtr> readNode(const Tree& tree, uint32_t offset);
+    [[nodiscard]] Status writeNode(const Tree& tree, const cdx::Node& node);
+    [[nodiscard]] Result<uint32_t> allocatePage();
+    [[nodiscard]] Status releasePage(uint32_t offset);
+    [[nodiscard]] Status checkPageOffset(uint32_t offset);
+    [[nodiscard]] Status writeDirectoryHeader();
+    [[nodiscard]] Status markDirty();
+
+    // Trees (stored order).
+    template <class Before>
+    [[nodiscard]] Result<std::vector<Step>> descend(const Tree& tree, Before before);
+    [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
+    [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
+                                             uint32_t recno);
+    [[nodiscard]] Result<Position> seekPrefix(const Tree& tree, std::string_view prefix,
+                                              Bound bound);
+    [[nodiscard]] Result<bool> stepForward(const Tree& tree, Position& pos);
+    [[nodiscard]] Result<bool> stepBackward(const Tree& tree, Position& pos);
+    [[nodiscard]] Result<bool> treeInsert(const Tree& tree, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<bool> treeErase(const Tree& tree, std::string_view key, uint32_t recno);
+    [[nodiscard]] Status propagate(const Tree& tree, std::vector<Step>& path, size_t level,
+                                   cdx::Node child, std::optional<cdx::Node> newRight);
+    [[nodiscard]] Status splitNode(const Tree& tree, cdx::Node& node, cdx::Node& right, bool atEnd);
+    [[nodiscard]] Status removeNode(const Tree& tree, std::vector<Step>& path, size_t level);
+    [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
+                                      uint32_t value);
+    [[nodiscard]] Status collectPages(const Tree& tree, std::vector<uint32_t>& pages);
+
+    // Bulk building.
+    [[nodiscard]] Status writeImage(const Bytes& image);
+
+    File file_;
+    Sharing sharing_;
+    bool writable_;
+    int holdDepth_ = 0;
+    bool exclusiveHeld_ = false;
+    bool dirty_ = false;
+    bool loaded_ = false;
+    uint64_t epoch_ = 1;
+    uint64_t pagesRead_ = 0;
+    uint64_t fileSize_ = 0;
+    uint8_t seenHeader_[12] = {};
+    cdx::TagHeader directory_;
+    std::vector<TagState> tags_;                            // by header offset
+    std::unordered_map<std::string, CdxKeyType> keyTypes_;  // by upper-case name
+    std::unordered_map<uint32_t, NodePtr> cache_;
+};
+
+// A position in one tag, walking the tag's own order (backwards through the stored keys of a
+// descending tag). Every call takes the index lock (unless a hold is active) and re-seeks its
+// key and record number when the index changed since the last call, so a cursor never follows a
+// stale page: when its entry was removed it continues from where that entry would be.
+class CdxCursor {
+  public:
+    // Each returns whether the cursor now stands on an entry (false: past the end / before the
+    // beginning, where key() and recno() are not valid).
+    [[nodiscard]] Result<bool> first();
+    [[nodiscard]] Result<bool> last();
+    [[nodiscard]] Result<bool> next();
+    [[nodiscard]] Result<bool> prev();
+    // Positions on the first entry, in the tag's order, whose key starts with `key` (`key` may be
+    // shorter than the key length: a prefix; give the full length for an exact key). Returns
+    // whether such an entry exists; when not, the cursor stands on the entry that would follow
+    // (or past the end).
+    [[nodiscard]] Result<bool> seek(std::string_view key);
+    // Positions on exactly (key, recno) if present; otherwise like seek on the following entry.
+    [[nodiscard]] Result<bool> seekEntry(std::string_view key, uint32_t recno);
+
+    [[nodiscard]] bool valid() const noexcept { return valid_; }
+    [[nodiscard]] const Bytes& key() const noexcept { return key_; }
+    [[nodiscard]] uint32_t recno() const noexcept { return recno_; }
+    [[nodiscard]] CdxTagId tag() const noexcept { return tag_; }
+
+  private:
+    friend class CdxIndex;
+    CdxCursor(CdxIndex* index, CdxTagId tag) : index_(index), tag_(tag) {}
+    // The tag's tree and whether it is descending, under the hold the caller took.
+    [[nodiscard]] Result<CdxIndex::Tree> tree(bool& descending);
+    [[nodiscard]] Result<bool> toEdge(bool logicalLast);
+    [[nodiscard]] Result<bool> move(bool forward);
+    bool settle(bool on);
+
+    CdxIndex* index_;
+    CdxTagId tag_;
+    CdxIndex::Position pos_;
+    uint64_t epoch_ = 0;
+    bool valid_ = false;
+    Bytes key_;
+    uint32_t recno_ = 0;
+};
+
+}  // namespace kelvora::dbf

@@ -1,0 +1,238 @@
+#include "platform/dbf/cdx_page.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kelvora::dbf::cdx {
+
+namespace {
+
+uint8_t bitLength(uint32_t v) {
+    uint8_t bits = 0;
+    while (v != 0) {
+        ++bits;
+        v >>= 1;
+    }
+    return bits;
+}
+
+uint64_t lowMask(unsigned bits) {
+    return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+}
+
+size_t trailingFill(const char* key, uint16_t keyLength, uint8_t fill) {
+    size_t n = 0;
+    while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
+        ++n;
+    return n;
+}
+
+size_t commonPrefix(const char* a, const char* b, size_t limit) {
+    size_t n = 0;
+    while (n < limit && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+std::string where(uint32_t offset) {
+    return "index page at offset " + std::to_string(offset);
+}
+
+Result<Node> decodeLeaf(const uint8_t* page, Node node, size_t count, uint8_t fill) {
+    const uint32_t recMask = le32(page + kLeafRecMask);
+    const uint8_t dupMask = page[kLeafDupMask];
+    const uint8_t trailMask = page[kLeafTrailMask];
+    const unsigned recBits = page[kLeafRecBits];
+    const unsigned dupBits = page[kLeafDupBits];
+    const unsigned trailBits = page[kLeafTrailBits];
+    const unsigned entryBytes = page[kLeafEntryBytes];
+    const uint16_t klen = node.keyLength;
+    if (entryBytes < 2 || entryBytes > 8 || recBits + dupBits + trailBits > 8 * entryBytes ||
+        recBits > 32 || dupBits > 8 || trailBits > 8 || recMask != lowMask(recBits) ||
+        dupMask != lowMask(dupBits) || trailMask != lowMask(trailBits))
+        return damaged(where(node.offset) + ": inconsistent leaf bit masks");
+    if (kLeafData + count * entryBytes > kPageSize)
+        return damaged(where(node.offset) + ": too many keys for a leaf");
+    const unsigned shift = 8 * entryBytes - dupBits - trailBits;
+    const size_t entriesEnd = kLeafData + count * entryBytes;
+    size_t keyPos = kPageSize;
+    node.keys.resize(count * klen);
+    node.recnos.resize(count);
+    char* keys = node.keys.data();
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t v = 0;
+        const uint8_t* e = page + kLeafData + i * entryBytes;
+        for (unsigned b = 0; b < entryBytes; ++b)
+            v |= uint64_t{e[b]} << (8 * b);
+        node.recnos[i] = static_cast<uint32_t>(v & recMask);
+        size_t dup = i == 0 ? 0 : static_cast<size_t>((v >> shift) & dupMask);
+        const size_t trail = static_cast<size_t>((v >> (shift + dupBits)) & trailMask);
+        if (dup + trail > klen) return damaged(where(node.offset) + ": bad key compression counts");
+        const size_t stored = klen - dup - trail;
+        if (keyPos < entriesEnd + stored)
+            return damaged(where(node.offset) + ": key bytes overlap the entries");
+        keyPos -= stored;
+        char* key = keys + i * klen;
+        if (dup > 0) std::memcpy(key, key - klen, dup);
+        std::memcpy(key + dup, page + keyPos, stored);
+        std::memset(key + dup + stored, fill, trail);
+    }
+    return node;
+}
+
+}  // namespace
+
+size_t trailingFillCount(const char* key, uint16_t keyLength, uint8_t fill) {
+    return trailingFill(key, keyLength, fill);
+}
+
+size_t sharedPrefix(const char* a, const char* b, size_t limit) {
+    return commonPrefix(a, b, limit);
+}
+
+void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) {
+    keys.insert(i * keyLength, k.data(), keyLength);
+    recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
+    if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+}
+
+void Node::erase(size_t i) {
+    keys.erase(i * keyLength, keyLength);
+    recnos.erase(recnos.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!leaf()) children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void Node::set(size_t i, std::string_view k, uint32_t recno) {
+    std::memcpy(keys.data() + i * keyLength, k.data(), keyLength);
+    recnos[i] = recno;
+}
+
+void Node::moveTail(size_t from, Node& other) {
+    other.keys.append(keys, from * keyLength, std::string::npos);
+    other.recnos.insert(other.recnos.end(), recnos.begin() + static_cast<std::ptrdiff_t>(from),
+                        recnos.end());
+    if (!leaf())
+        other.children.insert(other.children.end(),
+                              children.begin() + static_cast<std::ptrdiff_t>(from), children.end());
+    keys.resize(from * keyLength);
+    recnos.resize(from);
+    if (!leaf()) children.resize(from);
+}
+
+LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno) {
+    LeafSizing s;
+    const uint8_t countBits = bitLength(keyLength);
+    s.dupBits = countBits;
+    s.trailBits = countBits;
+    const uint8_t needed = std::max<uint8_t>(1, bitLength(maxRecno));
+    s.entryBytes = 3;
+    while (8 * s.entryBytes - 2 * countBits < needed)
+        ++s.entryBytes;
+    s.recBits = static_cast<uint8_t>(std::min(32, 8 * s.entryBytes - 2 * countBits));
+    return s;
+}
+
+Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength, uint8_t fill) {
+    Node node;
+    node.offset = offset;
+    node.attr = le16(page) & (kAttrRoot | kAttrLeaf);
+    node.left = le32(page + 4);
+    node.right = le32(page + 8);
+    node.keyLength = keyLength;
+    const size_t count = le16(page + 2);
+    if (node.leaf()) return decodeLeaf(page, std::move(node), count, fill);
+    if (count == 0 || count > interiorCapacity(keyLength))
+        return damaged(where(offset) + ": impossible key count " + std::to_string(count));
+    node.keys.resize(count * keyLength);
+    node.recnos.resize(count);
+    node.children.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = page + kInteriorData + i * (keyLength + 8u);
+        std::memcpy(node.keys.data() + i * keyLength, e, keyLength);
+        node.recnos[i] = be32(e + keyLength);
+        node.children[i] = be32(e + keyLength + 4);
+        if (node.children[i] % kPageSize != 0 || node.children[i] < kHeaderSize)
+            return damaged(where(offset) + ": child offset " + std::to_string(node.children[i]) +
+                           " is not a page");
+    }
+    return node;
+}
+
+size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
+                 uint8_t fill, const LeafSizing& sizing) {
+    (void)recnos;
+    size_t bytes = kLeafData + count * sizing.entryBytes;
+    for (size_t i = 0; i < count; ++i) {
+        const char* key = keys + i * keyLength;
+        const size_t trail = trailingFill(key, keyLength, fill);
+        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        bytes += keyLength - dup - trail;
+    }
+    return bytes;
+}
+
+void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
+                uint8_t fill, const LeafSizing& s, uint16_t attr, uint32_t left, uint32_t right,
+                uint8_t* page) {
+    std::memset(page, 0, kPageSize);
+    putLe16(page, attr | kAttrLeaf);
+    putLe16(page + 2, static_cast<uint32_t>(count));
+    putLe32(page + 4, left);
+    putLe32(page + 8, right);
+    putLe32(page + kLeafRecMask, static_cast<uint32_t>(lowMask(s.recBits)));
+    page[kLeafDupMask] = static_cast<uint8_t>(lowMask(s.dupBits));
+    page[kLeafTrailMask] = static_cast<uint8_t>(lowMask(s.trailBits));
+    page[kLeafRecBits] = s.recBits;
+    page[kLeafDupBits] = s.dupBits;
+    page[kLeafTrailBits] = s.trailBits;
+    page[kLeafEntryBytes] = s.entryBytes;
+    const unsigned shift = 8u * s.entryBytes - s.dupBits - s.trailBits;
+    size_t keyPos = kPageSize;
+    for (size_t i = 0; i < count; ++i) {
+        const char* key = keys + i * keyLength;
+        const size_t trail = trailingFill(key, keyLength, fill);
+        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        const size_t stored = keyLength - dup - trail;
+        keyPos -= stored;
+        std::memcpy(page + keyPos, key + dup, stored);
+        const uint64_t v = uint64_t{recnos[i]} | (uint64_t{dup} << shift) |
+                           (uint64_t{trail} << (shift + s.dupBits));
+        uint8_t* e = page + kLeafData + i * s.entryBytes;
+        for (unsigned b = 0; b < s.entryBytes; ++b)
+            e[b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    putLe16(page + kLeafFree, static_cast<uint32_t>(keyPos - (kLeafData + count * s.entryBytes)));
+}
+
+LeafSizing leafSizingFor(const Node& node) {
+    uint32_t maxRecno = 0;
+    for (uint32_t r : node.recnos)
+        maxRecno = std::max(maxRecno, r);
+    return leafSizing(node.keyLength, maxRecno);
+}
+
+bool leafFits(const Node& node, uint8_t fill) {
+    return leafBytes(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, fill,
+                     leafSizingFor(node)) <= kPageSize;
+}
+
+void encodeNode(const Node& node, uint8_t fill, uint8_t* page) {
+    if (node.leaf()) {
+        encodeLeaf(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, fill,
+                   leafSizingFor(node), node.attr, node.left, node.right, page);
+        return;
+    }
+    std::memset(page, 0, kPageSize);
+    putLe16(page, node.attr);
+    putLe16(page + 2, static_cast<uint32_t>(node.size()));
+    putLe32(page + 4, node.left);
+    putLe32(page + 8, node.right);
+    for (size_t i = 0; i < node.size(); ++i) {
+        uint8_t* e = page + kInteriorData + i * (node.keyLength + 8u);
+        std::memcpy(e, node.keys.data() + i * node.keyLength, node.keyLength);
+        putBe32(e + node.keyLength, node.recnos[i]);
+        putBe32(e + node.keyLength + 4, node.children[i]);
+    }
+}
+
+}  // namespace kelvora::dbf::cdx

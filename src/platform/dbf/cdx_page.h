@@ -1,0 +1,81 @@
+#pragma once
+// Decoding and encoding of compound index pages (interior and compact leaf nodes).
+//
+// A decoded node keeps its keys in one flat buffer (count x key length) so a leaf costs three
+// allocations however many keys it has. Reading honours each leaf's own masks and widths and checks
+// every count, width and offset against the page, so a damaged page gives IndexMismatch (114).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/cdx_format.h"
+
+namespace kelvora::dbf::cdx {
+
+struct Node {
+    uint32_t offset = kNoPage;
+    uint16_t attr = 0;
+    uint32_t left = kNoPage;
+    uint32_t right = kNoPage;
+    uint16_t keyLength = 0;
+    std::string keys;  // size() * keyLength bytes
+    std::vector<uint32_t> recnos;
+    std::vector<uint32_t> children;  // interior nodes only
+
+    [[nodiscard]] bool leaf() const noexcept { return (attr & kAttrLeaf) != 0; }
+    [[nodiscard]] bool root() const noexcept { return (attr & kAttrRoot) != 0; }
+    [[nodiscard]] size_t size() const noexcept { return recnos.size(); }
+    [[nodiscard]] bool empty() const noexcept { return recnos.empty(); }
+    [[nodiscard]] std::string_view key(size_t i) const {
+        return std::string_view(keys).substr(i * keyLength, keyLength);
+    }
+    void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
+    void erase(size_t i);
+    void set(size_t i, std::string_view key, uint32_t recno);
+    // Moves entries [from, size()) to the end of `other`.
+    void moveTail(size_t from, Node& other);
+};
+
+// How record number, duplicate count and trailing count share each leaf entry.
+struct LeafSizing {
+    uint8_t entryBytes = 3;
+    uint8_t recBits = 0;
+    uint8_t dupBits = 0;
+    uint8_t trailBits = 0;
+};
+// Widths for a leaf of `keyLength` keys whose largest record number is `maxRecno`: duplicate and
+// trailing counts get the bit length of the key length, the record number the rest of the smallest
+// entry size (at least 3 bytes) that holds it.
+[[nodiscard]] LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno);
+
+[[nodiscard]] inline size_t interiorCapacity(uint16_t keyLength) {
+    return (kPageSize - kInteriorData) / (keyLength + 8u);
+}
+
+// Decodes 512 bytes read at `offset`. `fill` is the byte trailing counts stand for (blank for
+// character tags, zero for binary ones).
+[[nodiscard]] Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength,
+                                      uint8_t fill);
+
+// Bytes a leaf of these entries needs (header included); more than kPageSize means it does not fit.
+[[nodiscard]] size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count,
+                               uint16_t keyLength, uint8_t fill, const LeafSizing& sizing);
+// Encodes a leaf page; the entries must fit (check with leafBytes first).
+void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
+                uint8_t fill, const LeafSizing& sizing, uint16_t attr, uint32_t left,
+                uint32_t right, uint8_t* page);
+[[nodiscard]] LeafSizing leafSizingFor(const Node& node);
+[[nodiscard]] bool leafFits(const Node& node, uint8_t fill);
+// Encodes a node of either kind into 512 bytes.
+void encodeNode(const Node& node, uint8_t fill, uint8_t* page);
+
+}  // namespace kelvora::dbf::cdx
+
+namespace kelvora::dbf::cdx {
+// Trailing bytes of `key` equal to `fill`.
+[[nodiscard]] size_t trailingFillCount(const char* key, uint16_t keyLength, uint8_t fill);
+// Leading bytes `a` and `b` share, at most `limit`.
+[[nodiscard]] size_t sharedPrefix(const char* a, const char* b, size_t limit);
+}  // namespace kelvora::dbf::cdx
