@@ -137,7 +137,7 @@ Result<std::string> Session::findTableFile(std::string_view nameOrPath) const {
     return Result<std::string>(ErrorCode::NotFound, "file " + name + " does not exist");
 }
 
-Result<WorkArea*> Session::open(std::string_view nameOrPath, const OpenOptions& options) {
+Result<WorkArea*> Session::open(std::string_view nameOrPath, const AreaOpenOptions& options) {
     auto file = findTableFile(nameOrPath);
     if (!file) return file.status();
     std::string alias = options.alias.empty() ? upperAscii(fs::path(*file).stem().string())

@@ -22,7 +22,7 @@
 
 namespace kelvora::dbf {
 
-struct OpenOptions {
+struct AreaOpenOptions {
     std::string alias;       // empty: the table's file name without extension, upper case
     bool exclusive = false;  // shared by default
     int area = 0;            // 0: a free work area; otherwise that area (closing what it holds)
@@ -68,7 +68,7 @@ class Session {
     // `nameOrPath`: a table name ("MERCH", "merch.dbf") looked up in the folders, or a path with a
     // folder part. The new area is selected.
     [[nodiscard]] Result<WorkArea*> open(std::string_view nameOrPath,
-                                         const OpenOptions& options = {});
+                                         const AreaOpenOptions& options = {});
     // The record file a table name resolves to, or NotFound.
     [[nodiscard]] Result<std::string> findTableFile(std::string_view nameOrPath) const;
 

@@ -49,18 +49,16 @@ Result<Value> WorkArea::evaluate(std::string_view expression) const {
 
 Status WorkArea::setOrder(std::string_view tag) {
     if (tag.find_first_not_of(' ') == std::string_view::npos) {
-        order_ = nullptr;
         orderName_.clear();
         entry_.reset();
         return {};
     }
-    Order* order = store_->findOrder(tag);
-    if (!order) return {ErrorCode::NotFound, "tag " + std::string(tag) + " not found in " + alias_};
-    order_ = order;
-    orderName_ = order->name();
+    Order* found = store_->findOrder(tag);
+    if (!found) return {ErrorCode::NotFound, "tag " + std::string(tag) + " not found in " + alias_};
+    orderName_ = found->name();
     entry_.reset();
     if (!eof_) {
-        auto e = entryOf(recno_, stored_);
+        auto e = entryOf(*found, recno_, stored_);
         if (!e) return e.status();
         entry_ = *e;
     }
@@ -81,8 +79,9 @@ Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
     return evaluateCondition(*filter_, row, recno);
 }
 
-Result<std::optional<OrderEntry>> WorkArea::entryOf(uint32_t recno, const Row& row) {
-    auto key = order_->keyOf(row, recno);
+Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno,
+                                                    const Row& row) {
+    auto key = order.keyOf(row, recno);
     if (!key) return key.status();
     if (!*key) return std::optional<OrderEntry>();
     return std::optional<OrderEntry>(OrderEntry{std::move(**key), recno});
@@ -94,8 +93,8 @@ Status WorkArea::positionAt(uint32_t recno, const Row& row) {
     stored_ = row;
     view_ = row;
     entry_.reset();
-    if (order_) {
-        auto e = entryOf(recno, row);
+    if (Order* ord = order()) {
+        auto e = entryOf(*ord, recno, row);
         if (!e) return e.status();
         entry_ = std::move(*e);
     }
@@ -127,11 +126,12 @@ Status WorkArea::firstShown(bool fromTop) {
 
 Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, Row& row) {
     using Out = std::optional<uint32_t>;
+    Order* ord = order();
     if (!fromEnd && eof_) {
         if (forward) return Out();
         fromEnd = true;  // one step back from EOF is the last shown row
     }
-    if (!order_) {
+    if (!ord) {
         auto count = store_->recordCount();
         if (!count) return count.status();
         int64_t r = fromEnd ? (forward ? 1 : int64_t{*count})
@@ -147,9 +147,9 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
     Result<std::optional<OrderEntry>> e = std::optional<OrderEntry>();
     if (fromEnd || !entry_) {
         // A row outside this order (its FOR condition leaves it out) walks from the order's end.
-        e = forward ? order_->first() : order_->last();
+        e = forward ? ord->first() : ord->last();
     } else {
-        e = forward ? order_->after(*entry_) : order_->before(*entry_);
+        e = forward ? ord->after(*entry_) : ord->before(*entry_);
     }
     while (true) {
         if (!e) return e.status();
@@ -159,7 +159,7 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         auto shown = isShown(row, entry.recno);
         if (!shown) return shown.status();
         if (*shown) return Out(entry.recno);
-        e = forward ? order_->after(entry) : order_->before(entry);
+        e = forward ? ord->after(entry) : ord->before(entry);
     }
 }
 
@@ -232,12 +232,13 @@ Status WorkArea::refresh() {
 
 Result<bool> WorkArea::seek(const Value& key) {
     if (Status s = leaveRow(); !s) return s;
-    if (!order_) return Result<bool>(ErrorCode::InvalidArgument, "no order set in " + alias_);
-    const bool pad = order_->keyType() != ValueType::Character || settings_.exact;
-    auto search = order_->encodeSearch(key, pad);
+    Order* ord = order();
+    if (!ord) return Result<bool>(ErrorCode::InvalidArgument, "no order set in " + alias_);
+    const bool pad = ord->keyType() != ValueType::Character || settings_.exact;
+    auto search = ord->encodeSearch(key, pad);
     if (!search) return search.status();
     found_ = false;
-    auto e = order_->lowerBound(*search);
+    auto e = ord->lowerBound(*search);
     Row row;
     while (true) {
         if (!e) return e.status();
@@ -251,7 +252,7 @@ Result<bool> WorkArea::seek(const Value& key) {
             found_ = true;
             return true;
         }
-        e = order_->after(entry);
+        e = ord->after(entry);
     }
     if (Status s = positionEof(); !s) return s;
     return false;

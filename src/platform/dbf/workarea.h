@@ -71,7 +71,10 @@ class WorkArea {
     // and leaves the order as it was. The pointer stays on its row.
     [[nodiscard]] Status setOrder(std::string_view tag);
     [[nodiscard]] const std::string& orderName() const noexcept { return orderName_; }
-    [[nodiscard]] Order* order() noexcept { return order_; }
+    // The current order's tag, looked up by name so a tag rebuilt meanwhile is never stale.
+    [[nodiscard]] Order* order() noexcept {
+        return orderName_.empty() ? nullptr : store_->findOrder(orderName_);
+    }
     // "" removes the filter. The text is compiled at once (an error leaves the old filter); names
     // of program variables in it are read afresh at every row the filter tests.
     [[nodiscard]] Status setFilter(std::string_view text);
@@ -161,7 +164,8 @@ class WorkArea {
     // The next/previous shown row after the current one (or from the top/bottom when `fromEnd`),
     // read into `row`; nullopt when there is none.
     [[nodiscard]] Result<std::optional<uint32_t>> scanShown(bool forward, bool fromEnd, Row& row);
-    [[nodiscard]] Result<std::optional<OrderEntry>> entryOf(uint32_t recno, const Row& row);
+    [[nodiscard]] Result<std::optional<OrderEntry>> entryOf(Order& order, uint32_t recno,
+                                                          const Row& row);
     [[nodiscard]] Result<std::vector<uint32_t>> shownRecnos(const RowExpression* condition);
     [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileOptional(
         std::string_view text) const;
@@ -181,7 +185,6 @@ class WorkArea {
     bool isCursor_;
 
     std::string orderName_;
-    Order* order_ = nullptr;
     std::string filterText_;
     std::unique_ptr<RowExpression> filter_;
     std::unique_ptr<RowExpression> locateCondition_;

@@ -1,29 +1,15 @@
 #include "platform/dbf/workarea_keys.h"
 
-#include <bit>
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
+
+#include "platform/dbf/cdx_key.h"
 
 namespace kelvora::dbf {
 
-Bytes encodeNumberKey(double number) {
-    if (number == 0.0) number = 0.0;  // -0 and +0 must give one key
-    uint64_t bits = std::bit_cast<uint64_t>(number);
-    bits = (bits & 0x8000000000000000ULL) ? ~bits : (bits | 0x8000000000000000ULL);
-    Bytes key(8, '\0');
-    for (int i = 0; i < 8; ++i)
-        key[i] = static_cast<char>((bits >> (56 - 8 * i)) & 0xFF);
-    return key;
-}
+Bytes encodeNumberKey(double number) { return cdxNumberKey(number); }
 
-double decodeNumberKey(std::string_view key) {
-    if (key.size() < 8) return 0.0;
-    uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits = (bits << 8) | static_cast<unsigned char>(key[i]);
-    bits = (bits & 0x8000000000000000ULL) ? (bits & ~0x8000000000000000ULL) : ~bits;
-    return std::bit_cast<double>(bits);
-}
+double decodeNumberKey(std::string_view key) { return cdxNumberFromKey(key); }
 
 int keyLengthFor(ValueType type, int characterLength) noexcept {
     switch (type) {
