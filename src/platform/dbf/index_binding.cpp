@@ -10,7 +10,7 @@ namespace kelvora::dbf {
 // One tag of the structural index as an Order: keys computed with the compiled expressions,
 // walks done with index cursors that re-seek on every call (so other stations' changes are seen).
 class CdxOrder final : public Order {
-public:
+  public:
     CdxOrder(CdxIndex& index, CdxTagId id, TagInfo tag, std::unique_ptr<RowExpression> key,
              std::unique_ptr<RowExpression> forCondition, ValueType type, int length)
         : index_(index),
@@ -41,8 +41,9 @@ public:
         auto v = key_->evaluate(row, recno);
         if (!v) return v.status();
         auto k = encodeKey(*v, type_, length_, true);
-        if (!k) return Status(ErrorCode::IndexMismatch, "key of tag " + tag_.name + ": " +
-                                                            k.status().message());
+        if (!k)
+            return Status(ErrorCode::IndexMismatch,
+                          "key of tag " + tag_.name + ": " + k.status().message());
         return std::optional<Bytes>(std::move(*k));
     }
     [[nodiscard]] Result<Bytes> encodeSearch(const Value& value, bool pad) const override {
@@ -78,7 +79,7 @@ public:
         return entry(c, Result<bool>(c.valid()));
     }
 
-private:
+  private:
     static Result<std::optional<OrderEntry>> entry(const CdxCursor& c, Result<bool> moved) {
         if (!moved) return moved.status();
         if (!*moved || !c.valid()) return std::optional<OrderEntry>();
@@ -96,7 +97,9 @@ private:
 
 namespace {
 
-CdxTagKind kindOf(const TagInfo& tag) { return tag.unique ? CdxTagKind::Unique : CdxTagKind::None; }
+CdxTagKind kindOf(const TagInfo& tag) {
+    return tag.unique ? CdxTagKind::Unique : CdxTagKind::None;
+}
 
 CdxIndex::Sharing sharingOf(const Table& table) {
     return table.isExclusive() ? CdxIndex::Sharing::Exclusive : CdxIndex::Sharing::Shared;
@@ -120,8 +123,9 @@ Result<std::unique_ptr<IndexBinding>> IndexBinding::open(Table& table,
         return Result<std::unique_ptr<IndexBinding>>(
             ErrorCode::IndexMissing, "structural index of " + table.path() + " is missing");
     }
-    auto index = CdxIndex::open(*path, sharingOf(table),
-                                table.isReadOnly() ? File::Access::ReadOnly : File::Access::ReadWrite);
+    auto index =
+        CdxIndex::open(*path, sharingOf(table),
+                       table.isReadOnly() ? File::Access::ReadOnly : File::Access::ReadWrite);
     if (!index) return index.status();
     std::unique_ptr<IndexBinding> binding(new IndexBinding(table, std::move(*index), compiler));
     if (Status s = binding->bindTags(); !s) return s;
@@ -134,7 +138,8 @@ Result<std::unique_ptr<IndexBinding>> IndexBinding::createFor(Table& table,
         return Result<std::unique_ptr<IndexBinding>>(
             ErrorCode::InvalidArgument, "a new index needs the table opened exclusively");
     }
-    auto index = CdxIndex::create(newCompanionPath(table.path(), ".CDX"), CdxIndex::Sharing::Exclusive);
+    auto index =
+        CdxIndex::create(newCompanionPath(table.path(), ".CDX"), CdxIndex::Sharing::Exclusive);
     if (!index) return index.status();
     if (Status s = table.setStructuralIndexFlag(true); !s) return s;
     return std::unique_ptr<IndexBinding>(new IndexBinding(table, std::move(*index), compiler));
@@ -151,32 +156,32 @@ Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info
     if (!compiler_) return Out(ErrorCode::Unsupported, "no expression compiler");
     auto key = compiler_->compile(info.keyExpression, columns_, "");
     if (!key) {
-        return Out(ErrorCode::IndexMismatch, "tag " + info.name + " of " + index_->path() +
-                                                 " does not match the table: " +
-                                                 key.status().message());
+        return Out(ErrorCode::IndexMismatch,
+                   "tag " + info.name + " of " + index_->path() +
+                       " does not match the table: " + key.status().message());
     }
     std::unique_ptr<RowExpression> forCondition;
     if (!info.forExpression.empty()) {
         auto f = compiler_->compile(info.forExpression, columns_, "");
         if (!f) {
-            return Out(ErrorCode::IndexMismatch, "FOR condition of tag " + info.name +
-                                                     " does not match the table: " +
-                                                     f.status().message());
+            return Out(ErrorCode::IndexMismatch,
+                       "FOR condition of tag " + info.name +
+                           " does not match the table: " + f.status().message());
         }
         forCondition = std::move(*f);
     }
     // The key's type comes from the expression evaluated on a blank row.
     Row blank;
-    for (const auto& c : columns_) blank.values.push_back(blankValue(c));
+    for (const auto& c : columns_)
+        blank.values.push_back(blankValue(c));
     auto probe = (*key)->evaluate(blank, 0);
     if (!probe || probe->isNull())
         return Out(ErrorCode::IndexMismatch, "the key of tag " + info.name + " has no type");
     const ValueType type = probe->type();
     int length = info.keyLength;
     if (length == 0)
-        length = keyLengthFor(type, static_cast<int>(type == ValueType::Character
-                                                         ? probe->bytes().size()
-                                                         : 0));
+        length = keyLengthFor(
+            type, static_cast<int>(type == ValueType::Character ? probe->bytes().size() : 0));
     if (type != ValueType::Character && length != keyLengthFor(type, 0))
         return Out(ErrorCode::IndexMismatch, "tag " + info.name + " has a key of the wrong length");
     TagInfo tag{info.name, info.keyExpression, info.forExpression, info.descending,
@@ -195,7 +200,8 @@ Status IndexBinding::bindTags() {
         auto order = makeOrder(info, *id);
         if (!order) return order.status();
         const bool character = (*order)->keyType() == ValueType::Character;
-        if (Status s = index_->setKeyType(*id, character ? CdxKeyType::Character : CdxKeyType::Binary);
+        if (Status s =
+                index_->setKeyType(*id, character ? CdxKeyType::Character : CdxKeyType::Binary);
             !s)
             return s;
         orders_.push_back(std::move(*order));
@@ -205,7 +211,8 @@ Status IndexBinding::bindTags() {
 
 std::vector<TagInfo> IndexBinding::tags() const {
     std::vector<TagInfo> out;
-    for (const auto& o : orders_) out.push_back(o->tag());
+    for (const auto& o : orders_)
+        out.push_back(o->tag());
     return out;
 }
 
@@ -248,10 +255,12 @@ Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::strin
 
 Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxOrder*>& orders) {
     std::vector<CdxKeyList> lists;
-    for (CdxOrder* o : orders) lists.emplace_back(static_cast<uint16_t>(o->keyLength()));
+    for (CdxOrder* o : orders)
+        lists.emplace_back(static_cast<uint16_t>(o->keyLength()));
     auto count = table_.recordCount();
     if (!count) return count.status();
-    for (auto& l : lists) l.reserve(*count);
+    for (auto& l : lists)
+        l.reserve(*count);
     std::string record(table_.recordLength(), '\0');
     Row row;
     for (uint32_t r = 1; r <= *count; ++r) {
@@ -268,7 +277,8 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
 
 Status IndexBinding::reindex() {
     std::vector<CdxOrder*> orders;
-    for (auto& o : orders_) orders.push_back(o.get());
+    for (auto& o : orders_)
+        orders.push_back(o.get());
     auto keys = computeKeys(orders);
     if (!keys) return keys.status();
     if (Status s = index_->rebuild(std::move(*keys)); !s) return s;
@@ -295,8 +305,8 @@ Status IndexBinding::createTag(const TagInfo& tag) {
     if (!keys) return keys.status();
     CdxTagDef def = info;
     def.keyLength = static_cast<uint16_t>((*order)->keyLength());
-    def.keyType = (*order)->keyType() == ValueType::Character ? CdxKeyType::Character
-                                                               : CdxKeyType::Binary;
+    def.keyType =
+        (*order)->keyType() == ValueType::Character ? CdxKeyType::Character : CdxKeyType::Binary;
     // INDEX ON ... TAG replaces a tag of the same name.
     for (auto it = orders_.begin(); it != orders_.end(); ++it) {
         if (sameName((*it)->name(), info.name)) {
@@ -317,8 +327,12 @@ Status IndexBinding::createTag(const TagInfo& tag) {
     return {};
 }
 
-Status IndexBinding::afterZap() { return index_->zap(); }
+Status IndexBinding::afterZap() {
+    return index_->zap();
+}
 
-Status IndexBinding::afterPack(Table&) { return reindex(); }
+Status IndexBinding::afterPack(Table&) {
+    return reindex();
+}
 
 }  // namespace kelvora::dbf

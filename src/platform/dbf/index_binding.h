@@ -5,8 +5,8 @@
 // The binding is the table's index hook: before any append, replace, delete or recall reaches the
 // record file it computes the row's old and new keys (and FOR results) of every tag and erases or
 // inserts entries under one index write lock, inside the table's own row lock. A zap empties the
-// tags; a pack rebuilds them. A tag's key length is fixed when it is made: a character key is as long
-// as its expression gives on a blank row, other keys take their encoding's length.
+// tags; a pack rebuilds them. A tag's key length is fixed when it is made: a character key is as
+// long as its expression gives on a blank row, other keys take their encoding's length.
 //
 // Opening refuses (IndexMismatch, 114) an index whose tags name fields the table does not have.
 
@@ -25,7 +25,7 @@ namespace kelvora::dbf {
 class CdxOrder;
 
 class IndexBinding final : public TableIndexHook {
-public:
+  public:
     // Opens the structural index of `table` (which must outlive the binding) and attaches it.
     [[nodiscard]] static Result<std::unique_ptr<IndexBinding>> open(
         Table& table, const ExpressionCompiler* compiler);
@@ -51,7 +51,7 @@ public:
     [[nodiscard]] Status afterPack(Table& table) override;
     [[nodiscard]] Status flush(bool) override { return {}; }
 
-private:
+  private:
     IndexBinding(Table& table, std::unique_ptr<CdxIndex> index, const ExpressionCompiler* compiler);
     [[nodiscard]] Status bindTags();
     // Every tag's key list, computed from the table's rows.

@@ -79,8 +79,7 @@ Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
     return evaluateCondition(*filter_, row, recno);
 }
 
-Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno,
-                                                    const Row& row) {
+Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno, const Row& row) {
     auto key = order.keyOf(row, recno);
     if (!key) return key.status();
     if (!*key) return std::optional<OrderEntry>();

@@ -165,7 +165,7 @@ class WorkArea {
     // read into `row`; nullopt when there is none.
     [[nodiscard]] Result<std::optional<uint32_t>> scanShown(bool forward, bool fromEnd, Row& row);
     [[nodiscard]] Result<std::optional<OrderEntry>> entryOf(Order& order, uint32_t recno,
-                                                          const Row& row);
+                                                            const Row& row);
     [[nodiscard]] Result<std::vector<uint32_t>> shownRecnos(const RowExpression* condition);
     [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileOptional(
         std::string_view text) const;

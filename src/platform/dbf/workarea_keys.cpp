@@ -7,9 +7,13 @@
 
 namespace kelvora::dbf {
 
-Bytes encodeNumberKey(double number) { return cdxNumberKey(number); }
+Bytes encodeNumberKey(double number) {
+    return cdxNumberKey(number);
+}
 
-double decodeNumberKey(std::string_view key) { return cdxNumberFromKey(key); }
+double decodeNumberKey(std::string_view key) {
+    return cdxNumberFromKey(key);
+}
 
 int keyLengthFor(ValueType type, int characterLength) noexcept {
     switch (type) {

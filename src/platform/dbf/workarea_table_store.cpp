@@ -24,7 +24,9 @@ Result<std::unique_ptr<TableStore>> TableStore::open(Table table,
     return store;
 }
 
-TableStore::~TableStore() { (void)close(); }
+TableStore::~TableStore() {
+    (void)close();
+}
 
 Status TableStore::close() {
     if (!table_.isOpen()) return {};
@@ -112,6 +114,8 @@ Status TableStore::createTag(const TagInfo& tag) {
     return index_->createTag(tag);
 }
 
-Status TableStore::reindex() { return index_ ? index_->reindex() : Status{}; }
+Status TableStore::reindex() {
+    return index_ ? index_->reindex() : Status{};
+}
 
 }  // namespace kelvora::dbf

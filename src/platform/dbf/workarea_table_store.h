@@ -14,7 +14,7 @@ namespace kelvora::dbf {
 class IndexBinding;
 
 class TableStore final : public RowStore {
-public:
+  public:
     // Takes an open table and binds its structural index when the header announces one.
     // `compiler` compiles tag keys and FOR conditions; it must outlive the store.
     [[nodiscard]] static Result<std::unique_ptr<TableStore>> open(
@@ -56,7 +56,7 @@ public:
     // Closes the index and the table, reporting flush errors.
     [[nodiscard]] Status close();
 
-private:
+  private:
     TableStore(Table table, const ExpressionCompiler* compiler);
     // Encodes `row`'s fields flagged in `changed` (all when empty) into the record image `record`,
     // writing memos as it goes.
