@@ -71,6 +71,38 @@ class CompiledExpression final : public RowExpression {
     const Session& session_;
 };
 
+// Fields of several sources laid end to end (a joined row); slots index the joined row.
+class JoinedBinder final : public Binder {
+  public:
+    explicit JoinedBinder(const std::vector<AliasColumns>& sources) : sources_(sources) {}
+    [[nodiscard]] std::optional<FieldSlot> field(std::string_view name) const override {
+        int base = 0;
+        for (const auto& s : sources_) {
+            if (auto slot = find(s, base, name)) return slot;
+            base += static_cast<int>(s.columns.size());
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] std::optional<FieldSlot> aliasField(std::string_view alias,
+                                                      std::string_view name) const override {
+        int base = 0;
+        for (const auto& s : sources_) {
+            if (sameName(s.alias, alias)) return find(s, base, name);
+            base += static_cast<int>(s.columns.size());
+        }
+        return std::nullopt;
+    }
+
+  private:
+    static std::optional<FieldSlot> find(const AliasColumns& s, int base, std::string_view name) {
+        const int i = findColumn(s.columns, name);
+        if (i < 0) return std::nullopt;
+        const ColumnInfo& c = s.columns[static_cast<size_t>(i)];
+        return FieldSlot{base + i, c.type, c.width, c.decimals};
+    }
+    const std::vector<AliasColumns>& sources_;
+};
+
 class SessionCompiler final : public ExpressionCompiler {
   public:
     explicit SessionCompiler(const Session& session) : session_(session) {}
@@ -82,6 +114,15 @@ class SessionCompiler final : public ExpressionCompiler {
         for (const auto& c : columns)
             fields.push_back({c.name, c.type, c.width, c.decimals});
         FieldListBinder binder(std::move(fields), std::string(ownAlias));
+        CompileResult compiled = kelvora::dbf::compile(text, binder);
+        if (!compiled) return compiled.status();
+        return std::unique_ptr<RowExpression>(
+            std::make_unique<CompiledExpression>(std::move(compiled).value(), session_));
+    }
+
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileJoined(
+        std::string_view text, const std::vector<AliasColumns>& sources) const override {
+        JoinedBinder binder(sources);
         CompileResult compiled = kelvora::dbf::compile(text, binder);
         if (!compiled) return compiled.status();
         return std::unique_ptr<RowExpression>(

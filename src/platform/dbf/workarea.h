@@ -59,6 +59,9 @@ class WorkArea {
     [[nodiscard]] RowStore& store() noexcept { return *store_; }
     [[nodiscard]] const std::vector<ColumnInfo>& columns() const { return store_->columns(); }
     [[nodiscard]] Result<uint32_t> recordCount() { return store_->recordCount(); }
+    // A read-only area (a query result) refuses every change.
+    void setReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
+    [[nodiscard]] bool readOnly() const noexcept { return readOnly_; }
 
     // ---- position ----
     [[nodiscard]] uint32_t recno() const noexcept { return recno_; }
@@ -170,6 +173,7 @@ class WorkArea {
     [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileOptional(
         std::string_view text) const;
     [[nodiscard]] Result<uint32_t> markFor(std::string_view condition, bool deleted);
+    [[nodiscard]] Status checkWritable() const;
     [[nodiscard]] Status beginChange();
     [[nodiscard]] Status writeThrough(uint32_t recno, const std::vector<FieldAssignment>& fields);
     [[nodiscard]] Status changeFields(const std::vector<std::pair<size_t, Value>>& changes);
@@ -183,6 +187,7 @@ class WorkArea {
     std::string alias_;
     std::unique_ptr<RowStore> store_;
     bool isCursor_;
+    bool readOnly_ = false;
 
     std::string orderName_;
     std::string filterText_;

@@ -59,6 +59,11 @@ void WorkArea::unlockAll() {
     }
 }
 
+Status WorkArea::checkWritable() const {
+    if (readOnly_) return {ErrorCode::InvalidArgument, alias_ + " is read-only"};
+    return {};
+}
+
 Status WorkArea::beginChange() {
     if (pending_) return {};
     if (buffering_ == Buffering::PessimisticRow && store_->shared() && !fileLocked_ &&
@@ -81,6 +86,7 @@ Status WorkArea::beginChange() {
 }
 
 Status WorkArea::changeFields(const std::vector<std::pair<size_t, Value>>& changes) {
+    if (Status s = checkWritable(); !s) return s;
     if (eof_) return {ErrorCode::InvalidArgument, "no current row in " + alias_ + " (end of file)"};
     std::vector<std::pair<size_t, Value>> fitted;
     for (const auto& [i, value] : changes) {
@@ -134,6 +140,7 @@ Status WorkArea::replaceAt(size_t position, const Value& value) {
 }
 
 Status WorkArea::setDeletedMark(bool deleted) {
+    if (Status s = checkWritable(); !s) return s;
     if (eof_) return {ErrorCode::InvalidArgument, "no current row in " + alias_ + " (end of file)"};
     if (buffering_ != Buffering::None) {
         if (Status s = beginChange(); !s) return s;
@@ -161,6 +168,7 @@ Result<uint32_t> WorkArea::appendBlank() {
 }
 
 Result<uint32_t> WorkArea::appendRow(const Row& row) {
+    if (Status s = checkWritable(); !s) return s;
     if (Status s = leaveRow(); !s) return s;
     auto recno = store_->append(row);
     if (!recno) return recno.status();
@@ -210,12 +218,14 @@ Status WorkArea::setBuffering(Buffering mode) {
 }
 
 Status WorkArea::zap() {
+    if (Status s = checkWritable(); !s) return s;
     revert();
     if (Status s = store_->zap(); !s) return s;
     return goTop();
 }
 
 Status WorkArea::pack() {
+    if (Status s = checkWritable(); !s) return s;
     if (Status s = commit(); !s) return s;
     if (Status s = store_->pack(); !s) return s;
     return goTop();

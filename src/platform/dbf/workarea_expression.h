@@ -24,6 +24,15 @@ class RowExpression {
     virtual ~RowExpression() = default;
     [[nodiscard]] virtual Result<Value> evaluate(const Row& row, uint32_t recno) const = 0;
     [[nodiscard]] virtual const std::string& text() const = 0;
+    // For character results the most bytes an evaluation gives, -1 when unknown or unbounded.
+    [[nodiscard]] virtual int maxLength() const { return -1; }
+};
+
+// One source of fields for an expression over joined rows: its alias and layout. A joined row
+// holds the sources' values one after another.
+struct AliasColumns {
+    std::string alias;
+    std::vector<ColumnInfo> columns;
 };
 
 // Looks up a program variable by name (without any "m." prefix); nullopt when there is none.
@@ -37,6 +46,15 @@ class ExpressionCompiler {
     [[nodiscard]] virtual Result<std::unique_ptr<RowExpression>> compile(
         std::string_view text, const std::vector<ColumnInfo>& columns,
         std::string_view ownAlias) const = 0;
+    // Over joined rows: a bare name is the first source's field of that name, else a later
+    // source's; "alias.field" picks the source. The default joins the layouts and ignores aliases.
+    [[nodiscard]] virtual Result<std::unique_ptr<RowExpression>> compileJoined(
+        std::string_view text, const std::vector<AliasColumns>& sources) const {
+        std::vector<ColumnInfo> all;
+        for (const auto& s : sources)
+            all.insert(all.end(), s.columns.begin(), s.columns.end());
+        return compile(text, all, sources.empty() ? std::string_view() : sources[0].alias);
+    }
 };
 
 // An expression given as C++ (tests, and queries built in code).

@@ -82,6 +82,7 @@ class TableLockScope {
 
 Result<uint32_t> WorkArea::replaceFor(const std::vector<FieldAssignment>& assignments,
                                       std::string_view condition) {
+    if (Status s = checkWritable(); !s) return s;
     std::vector<bool> mask(columns().size(), false);
     Row values = blankRow();
     for (const auto& a : assignments) {
@@ -113,6 +114,7 @@ Result<uint32_t> WorkArea::replaceFor(const std::vector<FieldAssignment>& assign
 }
 
 Result<uint32_t> WorkArea::markFor(std::string_view condition, bool deleted) {
+    if (Status s = checkWritable(); !s) return s;
     auto compiled = compileOptional(condition);
     if (!compiled) return compiled.status();
     if (Status s = commit(); !s) return s;
