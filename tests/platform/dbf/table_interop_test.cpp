@@ -1,0 +1,185 @@
+// Interop both ways with an independent implementation, Debian's python3-dbf (see interop.py): we
+// read exactly what it writes (Visual FoxPro with memos, dBASE III), and it reads exactly what we
+// write (every field type, deleted rows, memos of many sizes, binary bytes in C fields).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/dbf/decimal.h"
+#include "platform/dbf/field_codec.h"
+#include "platform/dbf/table.h"
+#include "table_test_support.h"
+
+namespace kelvora::dbf {
+namespace {
+
+const std::string kScript = std::string(KELVORA_SOURCE_DIR) + "/tests/platform/dbf/interop.py";
+
+std::string run(const std::string& command, int& exitCode) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    exitCode = ::pclose(pipe);
+    return out;
+}
+
+std::string hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+bool allBlank(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The same canonical dump interop.py prints, from our engine's reading.
+std::string dump(Table& t) {
+    std::string out;
+    std::string rec(t.recordLength(), '\0');
+    const uint32_t count = t.recordCount().value();
+    for (uint32_t r = 1; r <= count; ++r) {
+        EXPECT_OK(t.readRecord(r, rec.data()));
+        out += rec[0] == '*' ? "*" : "-";
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const FieldInfo& f = t.field(i);
+            const std::string_view raw = fieldBytes(f, rec.data());
+            out += "|";
+            char buf[64];
+            switch (f.type) {
+                case 'C': {
+                    std::string_view v = raw;
+                    while (!v.empty() && v.back() == ' ')
+                        v.remove_suffix(1);
+                    out += hex(v);
+                    break;
+                }
+                case 'M':
+                    out += hex(t.readMemo(rec.data(), i).value());
+                    break;
+                case 'N':
+                case 'F':
+                    if (!allBlank(raw))
+                        out += formatDecimal(fieldNumber(f, rec.data()), f.decimals).value();
+                    break;
+                case 'D':
+                    if (!fieldDate(f, rec.data()).empty()) out += fieldDate(f, rec.data()).dtos();
+                    break;
+                case 'L':
+                    if (raw[0] != ' ' && raw[0] != '?')
+                        out += fieldLogical(f, rec.data()) ? "T" : "F";
+                    break;
+                case 'T': {
+                    const DateTime dt = fieldDateTime(f, rec.data());
+                    if (dt.empty()) break;
+                    const int ms = dt.msec;
+                    std::snprintf(buf, sizeof buf, "%s%02d%02d%02d.%03d",
+                                  Date{dt.jd}.dtos().c_str(), ms / 3600000, ms / 60000 % 60,
+                                  ms / 1000 % 60, ms % 1000);
+                    out += buf;
+                    break;
+                }
+                case 'I':
+                    out += std::to_string(static_cast<long>(fieldNumber(f, rec.data())));
+                    break;
+                case 'Y':
+                    out += formatDecimal(fieldNumber(f, rec.data()), 4).value();
+                    break;
+                case 'B':
+                    std::snprintf(buf, sizeof buf, "%.10g", fieldNumber(f, rec.data()));
+                    out += buf;
+                    break;
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string memoBytes(size_t n) {  // as interop.py's memo_bytes
+    std::string out;
+    for (size_t i = 0; out.size() < n; ++i) {
+        const auto b = static_cast<unsigned char>((i * 131 + 7) % 256);
+        if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+            out.push_back(static_cast<char>(b));
+    }
+    return out;
+}
+
+TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
+    testing::TempDir dir;
+    int code = -1;
+    const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
+    ASSERT_EQ(code, 0) << "python3-dbf failed: " << expected;
+    const auto split = expected.find("PYDB3\n");
+    ASSERT_NE(split, std::string::npos);
+    for (const char* name : {"PYVFP", "PYDB3"}) {
+        auto t = Table::open(dir / name, {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        const std::string want = name == std::string("PYVFP") ? expected.substr(6, split - 6)
+                                                              : expected.substr(split + 6);
+        EXPECT_EQ(dump(*t), want) << name;
+    }
+}
+
+TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
+    testing::TempDir dir;
+    {
+        auto t = Table::create(dir / "ours", {{"NAME", 'C', 10, 0},
+                                              {"AMT", 'N', 8, 2},
+                                              {"QTY", 'N', 5, 0},
+                                              {"RATE", 'F', 10, 3},
+                                              {"DUE", 'D', 0, 0},
+                                              {"PAID", 'L', 0, 0},
+                                              {"NOTES", 'M', 0, 0},
+                                              {"CNT", 'I', 0, 0},
+                                              {"STAMP", 'T', 0, 0},
+                                              {"PRICE", 'Y', 0, 0},
+                                              {"RATIO", 'B', 0, 2}});
+        ASSERT_OK(t);
+        const size_t sizes[] = {0, 1, 511, 512, 513, 100000};
+        for (int i = 0; i < 6; ++i) {
+            auto r = t->appendBlank();
+            ASSERT_OK(r);
+            const std::vector<Value> values = {
+                Value::character(std::string("c\x00\xA0\xFF", 4) + std::to_string(i)),
+                Value::number(2.675 * i - 3),
+                Value::number(-7 * i),
+                Value::number(0.0625 * i),
+                Value::date(Date::fromYmd(1999, 12, 28 + i)),
+                Value::logical(i % 2 == 1),
+                Value::character(memoBytes(sizes[i])),
+                Value::number(-2147483647 + i),
+                Value::dateTime(
+                    DateTime{Date::fromYmd(2026, 1, 2 + i).jd, 1000 * (3600 * i + 61) + i}),
+                Value::number(12.3456 * i),
+                Value::number(i * 1e12 + 0.25)};
+            for (int f = 0; f < t->fieldCount(); ++f)
+                ASSERT_OK(t->replace(*r, f, values[static_cast<size_t>(f)]));
+        }
+        ASSERT_OK(t->appendBlank());
+        ASSERT_OK(t->setDeleted(2, true));
+        ASSERT_OK(t->setDeleted(7, true));
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "ours", {OpenMode::Shared, true, false});
+    ASSERT_OK(t);
+    int code = -1;
+    const std::string theirs =
+        run("/usr/bin/python3 " + kScript + " read " + (dir / "OURS.DBF"), code);
+    ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
+    EXPECT_EQ(theirs, dump(*t));
+}
+
+}  // namespace
+}  // namespace kelvora::dbf

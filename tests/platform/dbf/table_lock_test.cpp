@@ -1,0 +1,271 @@
+// Open modes and locks between real processes on real files (fork), plus two opens in one process.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "platform/dbf/field_codec.h"
+#include "platform/dbf/table.h"
+#include "table_test_support.h"
+
+namespace kelvora::dbf {
+namespace {
+
+using testing::TempDir;
+
+const OpenOptions kShared{OpenMode::Shared, false, false};
+const OpenOptions kExclusive{OpenMode::Exclusive, false, false};
+
+// A forked process running `body`, with one pipe each way for step-by-step hand-offs. The body's
+// return value is its exit code (0 = all its checks held).
+class Child {
+  public:
+    explicit Child(const std::function<int(Child&)>& body) {
+        if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            ::close(toChild_[1]);
+            ::close(toParent_[0]);
+            int code = 99;
+            try {
+                code = body(*this);
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        ::close(toChild_[0]);
+        ::close(toParent_[1]);
+    }
+    ~Child() {
+        if (pid_ > 0 && !joined_) (void)join();
+    }
+    // Parent side.
+    void tell() { (void)!::write(toChild_[1], "x", 1); }
+    bool heard() {
+        char c;
+        return ::read(toParent_[0], &c, 1) == 1;
+    }
+    int join() {
+        ::close(toChild_[1]);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        joined_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+    }
+    // Child side.
+    void report() { (void)!::write(toParent_[1], "x", 1); }
+    void await() {
+        char c;
+        (void)!::read(toChild_[0], &c, 1);
+    }
+
+  private:
+    int toChild_[2]{};
+    int toParent_[2]{};
+    pid_t pid_ = -1;
+    bool joined_ = false;
+};
+
+std::string makeTable(const TempDir& dir, int rows) {
+    auto t = Table::create(dir / "locks",
+                           {{"OWNER", 'N', 3, 0}, {"SEQ", 'N', 6, 0}, {"NOTE", 'M', 0, 0}});
+    if (!t) throw std::runtime_error(t.status().message());
+    for (int i = 0; i < rows; ++i)
+        if (!t->appendBlank()) throw std::runtime_error("append");
+    if (!t->close()) throw std::runtime_error("close");
+    return dir / "LOCKS.DBF";
+}
+
+TEST(OpenModes, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 1);
+    Child holder([&](Child& c) {
+        auto t = Table::open(path, kShared);
+        if (!t) return 1;
+        c.report();
+        c.await();
+        return 0;
+    });
+    ASSERT_TRUE(holder.heard());
+    EXPECT_EQ(Table::open(path, kExclusive).code(), ErrorCode::InUse);
+    auto shared = Table::open(path, kShared);
+    EXPECT_TRUE(shared.ok());
+    holder.tell();
+    EXPECT_EQ(holder.join(), 0);
+    EXPECT_EQ(Table::open(path, kExclusive).code(), ErrorCode::InUse);  // our own shared open
+    ASSERT_OK(shared->close());
+
+    Child exclusive([&](Child& c) {
+        auto t = Table::open(path, kExclusive);
+        if (!t) return 1;
+        c.report();
+        c.await();
+        return 0;
+    });
+    ASSERT_TRUE(exclusive.heard());
+    auto refused = Table::open(path, kShared);
+    EXPECT_EQ(refused.code(), ErrorCode::InUse);
+    EXPECT_NE(refused.status().message().find("LOCKS.DBF"), std::string::npos);
+    EXPECT_EQ(Table::open(path, kExclusive).code(), ErrorCode::InUse);
+    exclusive.tell();
+    EXPECT_EQ(exclusive.join(), 0);
+    EXPECT_TRUE(Table::open(path, kExclusive).ok());
+}
+
+TEST(Locks, OneTryRecordLockIsRefusedWhileHeldAndGrantedAfterRelease) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 5);
+    Child holder([&](Child& c) {
+        auto t = Table::open(path, kShared);
+        if (!t || !t->lockRecord(2) || !t->lockRecord(4) || !t->lockRecord(2))
+            return 1;  // re-take: fine
+        c.report();
+        c.await();
+        t->unlockRecord(2);
+        c.report();
+        c.await();
+        return 0;
+    });
+    ASSERT_TRUE(holder.heard());
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    EXPECT_EQ(t->lockRecord(2, LockWait::OneTry).code(), ErrorCode::LockRefused);
+    EXPECT_EQ(t->lockRecord(4, LockWait::OneTry).code(), ErrorCode::LockRefused);
+    EXPECT_OK(t->lockRecord(3, LockWait::OneTry));
+    EXPECT_EQ(t->lockFile(LockWait::OneTry).code(), ErrorCode::LockRefused);
+    holder.tell();
+    ASSERT_TRUE(holder.heard());
+    EXPECT_OK(t->lockRecord(2, LockWait::OneTry));
+    EXPECT_EQ(t->lockRecord(4, LockWait::OneTry).code(), ErrorCode::LockRefused);
+    holder.tell();
+    EXPECT_EQ(holder.join(), 0);
+    EXPECT_OK(t->lockFile(LockWait::OneTry));  // holder gone; our own record locks do not conflict
+}
+
+TEST(Locks, WaitingLockIsGrantedWhenTheHolderReleasesAndTheRowIsReadAfresh) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 3);
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    EXPECT_EQ(t->value(2, 1)->number(), 0);  // read before the other process changes it
+    Child holder([&](Child& c) {
+        auto other = Table::open(path, kShared);
+        if (!other || !other->lockRecord(2)) return 1;
+        c.report();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (!other->replace(2, 1, Value::number(4242))) return 2;
+        if (!other->replace(2, 2, Value::character("changed elsewhere"))) return 3;
+        other->unlockRecord(2);
+        return 0;
+    });
+    ASSERT_TRUE(holder.heard());
+    ASSERT_OK(t->lockRecord(2));  // waits for the holder's release
+    EXPECT_EQ(t->value(2, 1)->number(), 4242);
+    EXPECT_EQ(t->value(2, 2)->bytes(), "changed elsewhere");
+    ASSERT_OK(t->replace(2, 1, Value::number(7)));
+    t->unlockRecord(2);
+    EXPECT_EQ(holder.join(), 0);
+}
+
+TEST(Locks, FileLockWaitsForRecordLocksAndReleasingItKeepsHeldRecords) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 5);
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    ASSERT_OK(t->lockRecord(3));
+    ASSERT_OK(t->lockFile());
+    ASSERT_OK(t->lockRecord(4));  // inside our file lock: noted, no conflict
+    t->unlockFile();
+    Child probe([&](Child&) {
+        auto other = Table::open(path, kShared);
+        if (!other) return 1;
+        if (other->lockRecord(3, LockWait::OneTry).code() != ErrorCode::LockRefused) return 2;
+        if (other->lockRecord(4, LockWait::OneTry).code() != ErrorCode::LockRefused) return 3;
+        if (!other->lockRecord(5, LockWait::OneTry)) return 4;
+        if (other->lockFile(LockWait::OneTry).code() != ErrorCode::LockRefused) return 5;
+        return 0;
+    });
+    EXPECT_EQ(probe.join(), 0);
+    t->unlockAll();
+    // Two opens in one process exclude each other like two processes do.
+    auto second = Table::open(path, kShared);
+    ASSERT_OK(second);
+    ASSERT_OK(t->lockFile());
+    EXPECT_EQ(second->lockRecord(1, LockWait::OneTry).code(), ErrorCode::LockRefused);
+    t->unlockFile();
+    EXPECT_OK(second->lockRecord(1, LockWait::OneTry));
+}
+
+TEST(Locks, ConcurrentAppendsFromSeveralProcessesLoseNoRow) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 0);
+    constexpr int kProcesses = 4;
+    constexpr int kRowsEach = 150;
+    std::vector<std::unique_ptr<Child>> children;
+    for (int p = 1; p <= kProcesses; ++p) {
+        children.push_back(std::make_unique<Child>([&, p](Child& c) {
+            auto t = Table::open(path, kShared);
+            if (!t) return 1;
+            c.await();  // start together
+            std::string rec(t->recordLength(), '\0');
+            for (int i = 1; i <= kRowsEach; ++i) {
+                rec = t->blankRecord();
+                if (!setFieldValue(t->header(), t->field(0), rec.data(), Value::number(p)))
+                    return 2;
+                if (!setFieldValue(t->header(), t->field(1), rec.data(), Value::number(i)))
+                    return 3;
+                if (!t->writeMemo(rec.data(), 2, "p" + std::to_string(p) + "#" + std::to_string(i)))
+                    return 4;
+                if (!t->appendRecord(rec.data())) return 5;
+            }
+            return t->close().ok() ? 0 : 6;
+        }));
+    }
+    for (auto& c : children)
+        c->tell();
+    for (auto& c : children)
+        EXPECT_EQ(c->join(), 0);
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    ASSERT_EQ(t->recordCount().value(), static_cast<uint32_t>(kProcesses * kRowsEach));
+    std::set<std::pair<int, int>> seen;
+    for (uint32_t r = 1; r <= t->knownRecordCount(); ++r) {
+        const int p = static_cast<int>(t->value(r, 0)->number());
+        const int i = static_cast<int>(t->value(r, 1)->number());
+        EXPECT_TRUE(seen.insert({p, i}).second) << "row " << r << " twice";
+        EXPECT_EQ(t->value(r, 2)->bytes(), "p" + std::to_string(p) + "#" + std::to_string(i));
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kProcesses * kRowsEach));
+    // The file ends exactly after the last row and its end-of-file byte.
+    EXPECT_EQ(std::filesystem::file_size(path),
+              t->header().headerLength + t->knownRecordCount() * t->recordLength() + 1);
+}
+
+TEST(Locks, RowsAppendedByAnotherProcessAreSeen) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 1);
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    EXPECT_EQ(t->recordCount().value(), 1u);
+    Child appender([&](Child&) {
+        auto other = Table::open(path, kShared);
+        if (!other) return 1;
+        auto r = other->appendBlank();
+        if (!r || *r != 2) return 2;
+        return other->replace(2, 1, Value::number(77)).ok() ? 0 : 3;
+    });
+    EXPECT_EQ(appender.join(), 0);
+    EXPECT_EQ(t->value(2, 1)->number(), 77);  // past the known end: the count is re-read
+    EXPECT_EQ(t->recordCount().value(), 2u);
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
