@@ -78,7 +78,9 @@ Result<bool> CdxIndex::stepForward(const Tree& tree, Position& pos) {
         if (guard > fileSize_ / kPageSize) return damaged(path() + ": leaf chain loops");
         auto next = readNode(tree, pos.leaf->right);
         if (!next) return next.status();
-        if (!(*next)->leaf()) return damaged(path() + ": a leaf's right neighbour is not a leaf");
+        if (!(*next)->leaf() || (*next)->left != pos.leaf->offset)
+            return damaged(path() + ": the leaf chain is broken at page " +
+                           std::to_string(pos.leaf->right));
         pos = Position{*next, 0};
     }
     return true;
@@ -90,7 +92,9 @@ Result<bool> CdxIndex::stepBackward(const Tree& tree, Position& pos) {
         if (guard > fileSize_ / kPageSize) return damaged(path() + ": leaf chain loops");
         auto prev = readNode(tree, pos.leaf->left);
         if (!prev) return prev.status();
-        if (!(*prev)->leaf()) return damaged(path() + ": a leaf's left neighbour is not a leaf");
+        if (!(*prev)->leaf() || (*prev)->right != pos.leaf->offset)
+            return damaged(path() + ": the leaf chain is broken at page " +
+                           std::to_string(pos.leaf->left));
         pos = Position{*prev, (*prev)->size()};
     }
     --pos.index;
@@ -358,7 +362,9 @@ Result<uint64_t> CdxIndex::count(CdxTagId tag) {
         if (guard > fileSize_ / kPageSize) return damaged(path() + ": leaf chain loops");
         auto next = readNode(tree, leaf->right);
         if (!next) return next.status();
-        if (!(*next)->leaf()) return damaged(path() + ": a leaf's right neighbour is not a leaf");
+        if (!(*next)->leaf() || (*next)->left != leaf->offset)
+            return damaged(path() + ": the leaf chain is broken at page " +
+                           std::to_string(leaf->right));
         leaf = *next;
         total += leaf->size();
     }

@@ -1,0 +1,410 @@
+// Indexes written here: built, maintained, reopened and read back against independent models.
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "cdx_test_support.h"
+#include "platform/dbf/cdx_key.h"
+
+namespace kelvora::dbf {
+namespace {
+
+using testing::Entry;
+using testing::TempDir;
+using Index = std::unique_ptr<CdxIndex>;
+
+Index createIndex(const std::string& path,
+                  CdxIndex::Sharing sharing = CdxIndex::Sharing::Exclusive) {
+    auto index = CdxIndex::create(path, sharing);
+    EXPECT_TRUE(index.ok()) << index.status().message();
+    return index.ok() ? std::move(*index) : nullptr;
+}
+
+Index openIndex(const std::string& path, CdxIndex::Sharing sharing = CdxIndex::Sharing::Exclusive) {
+    auto index = CdxIndex::open(path, sharing, File::Access::ReadWrite);
+    EXPECT_TRUE(index.ok()) << index.status().message();
+    return index.ok() ? std::move(*index) : nullptr;
+}
+
+CdxTagDef def(std::string name, uint16_t keyLength, CdxKeyType type,
+              CdxTagKind kind = CdxTagKind::None, bool descending = false,
+              std::string forText = "") {
+    CdxTagDef d;
+    d.name = std::move(name);
+    d.keyExpression = "EXPR_" + d.name;
+    d.forExpression = std::move(forText);
+    d.kind = kind;
+    d.descending = descending;
+    d.keyLength = keyLength;
+    d.keyType = type;
+    return d;
+}
+
+CdxTagId tagOf(CdxIndex& index, const std::string& name, CdxKeyType type) {
+    auto id = index.findTag(name);
+    EXPECT_TRUE(id.ok()) << id.status().message();
+    EXPECT_TRUE(index.setKeyType(*id, type).ok());
+    return *id;
+}
+
+std::vector<Entry> sortedEntries(std::vector<Entry> v, bool descending = false) {
+    std::sort(v.begin(), v.end());
+    if (descending) std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// Keys with awkward bytes: zeros, blanks inside and at the end, bytes above 0x7F.
+Bytes binaryCharKey(std::mt19937& rng, uint16_t length) {
+    static const char alphabet[] = {'\0', '\x01', ' ', 'A', 'B', 'a', '\x7F', '\x80', '\xFF'};
+    Bytes key(length, ' ');
+    const size_t used = rng() % (length + 1u);
+    for (size_t i = 0; i < used; ++i)
+        key[i] = alphabet[rng() % sizeof alphabet];
+    return key;
+}
+
+TEST(CdxRoundTrip, TagsBuiltHereReopenWithTheirTextsKindsAndOrder) {
+    TempDir dir;
+    const std::string path = dir.file("t.cdx");
+    std::mt19937 rng(7);
+    std::vector<Entry> codes, nums, dates;
+    CdxKeyList codeKeys(8), numKeys(8), dateKeys(8);
+    for (uint32_t r = 1; r <= 5000; ++r) {
+        Bytes code = binaryCharKey(rng, 8);
+        codeKeys.add(code, r);
+        codes.emplace_back(code, r);
+        const double n = static_cast<double>(static_cast<int>(rng() % 2001) - 1000) / 4.0;
+        numKeys.add(cdxNumberKey(n), r);
+        nums.emplace_back(cdxNumberKey(n), r);
+        const Date d = r % 13 == 0 ? Date{} : Date{2450000 + static_cast<int32_t>(rng() % 3000)};
+        dateKeys.add(cdxDateKey(d), r);
+        dates.emplace_back(cdxDateKey(d), r);
+    }
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        ASSERT_TRUE(index->addTag(def("CODE", 8, CdxKeyType::Character), codeKeys).ok());
+        ASSERT_TRUE(
+            index->addTag(def("NumDesc", 8, CdxKeyType::Binary, CdxTagKind::None, true), numKeys)
+                .ok());
+        ASSERT_TRUE(index
+                        ->addTag(def("DUE", 8, CdxKeyType::Binary, CdxTagKind::Candidate, false,
+                                     "! Deleted()"),
+                                 dateKeys)
+                        .ok());
+        ASSERT_TRUE(
+            index->addTag(def("A", 8, CdxKeyType::Binary, CdxTagKind::Unique), numKeys).ok());
+        EXPECT_EQ(index->addTag(def("code", 8, CdxKeyType::Character), codeKeys).status().code(),
+                  ErrorCode::AlreadyExists);
+    }
+    auto index = openIndex(path);
+    ASSERT_TRUE(index);
+    auto tags = index->tags();
+    ASSERT_TRUE(tags.ok());
+    ASSERT_EQ(tags->size(), 4u);
+    const char* names[] = {"CODE", "NUMDESC", "DUE", "A"};  // creation order, not name order
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ((*tags)[i].name, names[i]);
+    EXPECT_EQ((*tags)[1].keyExpression, "EXPR_NumDesc");
+    EXPECT_TRUE((*tags)[1].descending);
+    EXPECT_EQ((*tags)[2].forExpression, "! Deleted()");
+    EXPECT_EQ((*tags)[2].kind, CdxTagKind::Candidate);
+    EXPECT_EQ((*tags)[3].kind, CdxTagKind::Unique);
+    EXPECT_EQ((*tags)[0].kind, CdxTagKind::None);
+
+    const CdxTagId code = tagOf(*index, "code", CdxKeyType::Character);
+    EXPECT_EQ(testing::walkForward(*index, code), sortedEntries(codes));
+    const CdxTagId numDesc = tagOf(*index, "NUMDESC", CdxKeyType::Binary);
+    EXPECT_EQ(testing::walkForward(*index, numDesc), sortedEntries(nums, true));
+    EXPECT_EQ(testing::walkBackward(*index, numDesc), sortedEntries(nums, true));
+
+    // Unique kinds hold the lowest record number of each key.
+    std::vector<Entry> firstOfEach = sortedEntries(nums);
+    firstOfEach.erase(
+        std::unique(firstOfEach.begin(), firstOfEach.end(),
+                    [](const Entry& a, const Entry& b) { return a.first == b.first; }),
+        firstOfEach.end());
+    const CdxTagId unique = tagOf(*index, "A", CdxKeyType::Binary);
+    EXPECT_EQ(testing::walkForward(*index, unique), firstOfEach);
+    const CdxTagId due = tagOf(*index, "DUE", CdxKeyType::Binary);
+    CdxCursor c = index->cursor(due);
+    ASSERT_TRUE(*c.first());
+    EXPECT_EQ(c.key(), cdxDateKey(Date{}));  // the empty date sorts first
+    EXPECT_EQ(c.recno(), 13u);
+
+    // Negative numbers sort below positive ones, -0 seeks as 0.
+    CdxCursor n = index->cursor(unique);
+    ASSERT_TRUE(*n.first());
+    EXPECT_EQ(cdxNumberFromKey(n.key()), -250.0);
+    auto zero = n.seek(cdxNumberKey(-0.0));
+    ASSERT_TRUE(zero.ok());
+    EXPECT_TRUE(*zero);
+    EXPECT_EQ(cdxNumberFromKey(n.key()), 0.0);
+}
+
+TEST(CdxRoundTrip, NumberKeysOrderLikeTheNumbers) {
+    const double values[] = {-1e300, -1000.5, -1, -0.25,  -1e-300, 0,
+                             1e-300, 0.25,    1,  1000.5, 1e300};
+    for (size_t i = 1; i < std::size(values); ++i) {
+        EXPECT_LT(cdxNumberKey(values[i - 1]), cdxNumberKey(values[i])) << values[i];
+        EXPECT_EQ(cdxNumberFromKey(cdxNumberKey(values[i])), values[i]);
+    }
+    EXPECT_EQ(cdxNumberKey(-0.0), cdxNumberKey(0.0));
+    EXPECT_EQ(testing::hex(cdxNumberKey(0.0)), "8000000000000000");
+    EXPECT_EQ(testing::hex(cdxNumberKey(1.0)), "BFF0000000000000");
+    EXPECT_EQ(testing::hex(cdxNumberKey(-1.0)), "400FFFFFFFFFFFFF");
+    EXPECT_EQ(cdxDateKey(Date{}), cdxNumberKey(0));
+    EXPECT_EQ(cdxDateKey(Date{2451545}), cdxNumberKey(2451545));
+    EXPECT_EQ(cdxDateTimeKey(DateTime{2451545, 43200499}), cdxNumberKey(2451545.5));
+    EXPECT_EQ(cdxCharacterKey("ab", 4), "ab  ");
+    EXPECT_EQ(cdxCharacterKey("abcdef", 4), "abcd");
+    EXPECT_EQ(cdxLogicalKey(true), "T");
+}
+
+struct ModelCase {
+    const char* name;
+    uint16_t keyLength;
+    CdxKeyType type;
+    bool descending;
+    int keyRange;  // distinct keys drawn from; small ranges give long runs of equal keys
+};
+
+// Random inserts and erases checked against an ordered set after every batch and after reopening.
+class CdxModel : public ::testing::TestWithParam<ModelCase> {};
+
+Bytes modelKey(const ModelCase& mc, int k) {
+    if (mc.type == CdxKeyType::Binary) return cdxNumberKey(k - mc.keyRange / 2);
+    Bytes key =
+        cdxCharacterKey(std::string("K").append(std::to_string(k * 7919 % 100003)), mc.keyLength);
+    if (mc.keyLength > 3)
+        key[1] = static_cast<char>(k % 3 == 0 ? '\xE9' : (k % 3 == 1 ? '\0' : 'x'));
+    return key;
+}
+
+TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
+    const ModelCase& mc = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("m.cdx");
+    std::mt19937 rng(42);
+    std::set<Entry> model;
+    CdxKeyList initial(mc.keyLength);
+    for (uint32_t r = 1; r <= 300; ++r) {
+        Bytes key = modelKey(mc, static_cast<int>(rng() % mc.keyRange));
+        initial.add(key, r);
+        model.emplace(key, r);
+    }
+    auto index = createIndex(path);
+    ASSERT_TRUE(index);
+    auto tag =
+        index->addTag(def("T", mc.keyLength, mc.type, CdxTagKind::None, mc.descending), initial);
+    ASSERT_TRUE(tag.ok()) << tag.status().message();
+    auto check = [&](CdxIndex& ix, CdxTagId id) {
+        std::vector<Entry> want(model.begin(), model.end());
+        if (mc.descending) std::reverse(want.begin(), want.end());
+        ASSERT_EQ(testing::walkForward(ix, id), want);
+        ASSERT_EQ(testing::walkBackward(ix, id), want);
+        ASSERT_EQ(*ix.count(id), want.size());
+        CdxCursor c = ix.cursor(id);
+        for (size_t i = 0; i < want.size(); i += 1 + want.size() / 20) {
+            auto hit = c.seekEntry(want[i].first, want[i].second);
+            ASSERT_TRUE(hit.ok());
+            ASSERT_TRUE(*hit);
+        }
+    };
+    uint32_t nextRecno = 301;
+    for (int round = 0; round < 12; ++round) {
+        for (int op = 0; op < 400; ++op) {
+            const bool grow = round < 8 ? rng() % 3 != 0 : rng() % 3 == 0;
+            if (grow || model.empty()) {
+                Bytes key = modelKey(mc, static_cast<int>(rng() % mc.keyRange));
+                const uint32_t recno = rng() % 4 == 0 ? 1 + rng() % nextRecno : nextRecno++;
+                auto added = index->insert(*tag, key, recno);
+                ASSERT_TRUE(added.ok()) << added.status().message();
+                EXPECT_EQ(*added, model.emplace(key, recno).second);
+            } else {
+                auto it = model.begin();
+                std::advance(it, static_cast<long>(rng() % model.size()));
+                auto gone = index->erase(*tag, it->first, it->second);
+                ASSERT_TRUE(gone.ok()) << gone.status().message();
+                EXPECT_TRUE(*gone);
+                model.erase(it);
+                auto again = index->erase(
+                    *tag, model.empty() ? Bytes(mc.keyLength, ' ') : model.begin()->first,
+                    0);  // record 0 is never in a tag
+                ASSERT_TRUE(again.ok());
+                EXPECT_FALSE(*again);
+            }
+        }
+        check(*index, *tag);
+    }
+    // Erase everything: the tree shrinks back to an empty root leaf and then grows again.
+    for (auto it = model.begin(); it != model.end(); it = model.erase(it))
+        ASSERT_TRUE(*index->erase(*tag, it->first, it->second));
+    check(*index, *tag);
+    for (uint32_t r = 1; r <= 500; ++r) {
+        Bytes key = modelKey(mc, static_cast<int>(rng() % mc.keyRange));
+        ASSERT_TRUE(*index->insert(*tag, key, r));
+        model.emplace(key, r);
+    }
+    index.reset();
+    auto reopened = openIndex(path);
+    ASSERT_TRUE(reopened);
+    check(*reopened, tagOf(*reopened, "T", mc.type));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CdxModel,
+    ::testing::Values(ModelCase{"char4", 4, CdxKeyType::Character, false, 50},
+                      ModelCase{"num", 8, CdxKeyType::Binary, false, 100000},
+                      ModelCase{"numdesc", 8, CdxKeyType::Binary, true, 40},
+                      ModelCase{"char70", 70, CdxKeyType::Character, false, 5000},
+                      ModelCase{"char240", 240, CdxKeyType::Character, true, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CdxRoundTrip, UniqueKeepsTheLowestRecordAndCandidateRefusesDuplicates) {
+    TempDir dir;
+    auto index = createIndex(dir.file("u.cdx"));
+    ASSERT_TRUE(index);
+    auto unique =
+        index->addTag(def("U", 4, CdxKeyType::Character, CdxTagKind::Unique), CdxKeyList(4));
+    auto cand =
+        index->addTag(def("C", 4, CdxKeyType::Character, CdxTagKind::Candidate), CdxKeyList(4));
+    ASSERT_TRUE(unique.ok() && cand.ok());
+    EXPECT_TRUE(*index->insert(*unique, "abcd", 5));
+    EXPECT_FALSE(*index->insert(*unique, "abcd", 9));  // a higher record with the key: left out
+    EXPECT_TRUE(*index->insert(*unique, "abcd", 2));   // a lower one takes the key's place
+    EXPECT_EQ(testing::walkForward(*index, *unique), (std::vector<Entry>{{"abcd", 2}}));
+    EXPECT_FALSE(*index->erase(*unique, "abcd", 5));
+
+    EXPECT_TRUE(*index->insert(*cand, "abcd", 5));
+    auto dup = index->insert(*cand, "abcd", 9);
+    EXPECT_EQ(dup.code(), ErrorCode::AlreadyExists);
+    EXPECT_EQ(dup.status().message(), "Uniqueness of index C is violated");
+    EXPECT_EQ(*index->count(*cand), 1u);
+    EXPECT_EQ(index->insert(*cand, "abc", 1).code(), ErrorCode::InvalidArgument);  // short key
+}
+
+TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
+    TempDir dir;
+    auto index = createIndex(dir.file("a.cdx"));
+    ASSERT_TRUE(index);
+    CdxKeyList keys(6);
+    for (uint32_t r = 1; r <= 2000; ++r)
+        keys.add(std::to_string(r), r);
+    ASSERT_TRUE(index->addTag(def("ONE", 6, CdxKeyType::Character), keys).ok());
+    ASSERT_TRUE(
+        index->addTag(def("TWO", 6, CdxKeyType::Character, CdxTagKind::Unique, true, "X > 1"), keys)
+            .ok());
+    auto image = index->emptyImage();
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image->size() % 512, 0u);
+
+    auto copy = CdxIndex::createFromImage(dir.file("b.cdx"), *image, CdxIndex::Sharing::Shared);
+    ASSERT_TRUE(copy.ok()) << copy.status().message();
+    auto tags = (*copy)->tags();
+    ASSERT_TRUE(tags.ok());
+    ASSERT_EQ(tags->size(), 2u);
+    EXPECT_EQ((*tags)[1].name, "TWO");
+    EXPECT_EQ((*tags)[1].forExpression, "X > 1");
+    EXPECT_TRUE((*tags)[1].descending);
+    EXPECT_EQ((*tags)[1].kind, CdxTagKind::Unique);
+    for (const CdxTagInfo& t : *tags)
+        EXPECT_EQ(*(*copy)->count(CdxTagId{t.headerOffset}), 0u);
+    EXPECT_EQ(
+        CdxIndex::createFromImage(dir.file("b.cdx"), *image, CdxIndex::Sharing::Shared).code(),
+        ErrorCode::AlreadyExists);
+    EXPECT_EQ(
+        CdxIndex::createFromImage(dir.file("c.cdx"), "garbage", CdxIndex::Sharing::Shared).code(),
+        ErrorCode::InvalidArgument);
+
+    // The same image comes from the definitions alone.
+    std::vector<CdxTagDef> defs(tags->begin(), tags->end());
+    auto fromDefs = CdxIndex::imageOf(defs);
+    ASSERT_TRUE(fromDefs.ok());
+    EXPECT_EQ(*fromDefs, *image);
+}
+
+TEST(CdxRoundTrip, RebuildZapAndDropKeepTheOtherTags) {
+    TempDir dir;
+    const std::string path = dir.file("r.cdx");
+    auto index = createIndex(path, CdxIndex::Sharing::Shared);
+    ASSERT_TRUE(index);
+    CdxKeyList a(5), b(3);
+    for (uint32_t r = 1; r <= 3000; ++r) {
+        a.add(std::to_string(r * 7 % 3001), r);
+        b.add(std::to_string(r % 10), r);
+    }
+    auto ta = index->addTag(def("A", 5, CdxKeyType::Character), a);
+    auto tb = index->addTag(def("B", 3, CdxKeyType::Character), b);
+    auto tc = index->addTag(def("C", 3, CdxKeyType::Character), b);
+    ASSERT_TRUE(ta.ok() && tb.ok() && tc.ok());
+    const auto sizeWithThree = std::filesystem::file_size(path);
+
+    ASSERT_TRUE(index->dropTag(*tb).ok());
+    EXPECT_EQ(index->findTag("B").code(), ErrorCode::NotFound);
+    EXPECT_EQ(index->count(*tb).code(), ErrorCode::NotFound);
+    EXPECT_EQ(*index->count(*ta), 3000u);
+    // The dropped tag's pages are reused before the file grows.
+    for (uint32_t r = 3001; r <= 4000; ++r)
+        ASSERT_TRUE(*index->insert(*ta, cdxCharacterKey(std::to_string(r), 5), r));
+    EXPECT_EQ(std::filesystem::file_size(path), sizeWithThree);
+
+    CdxKeyList a2(5), c2(3);
+    for (uint32_t r = 1; r <= 10; ++r) {
+        a2.add(std::string("x").append(std::to_string(r)), r);
+        c2.add("y", r);
+    }
+    ASSERT_TRUE(index->rebuild({a2, c2}).ok());
+    auto tags = index->tags();
+    ASSERT_TRUE(tags.ok());
+    ASSERT_EQ(tags->size(), 2u);
+    const CdxTagId na = *index->findTag("A");
+    const CdxTagId nc = *index->findTag("C");
+    EXPECT_EQ(testing::walkForward(*index, na), sortedEntries(testing::entriesOf(a2)));
+    EXPECT_EQ(*index->count(nc), 10u);
+    EXPECT_LT(std::filesystem::file_size(path), sizeWithThree);
+
+    ASSERT_TRUE(index->zap().ok());
+    EXPECT_EQ(*index->count(na), 0u);
+    EXPECT_EQ(*index->count(nc), 0u);
+    EXPECT_EQ(index->rebuild({a2}).code(), ErrorCode::InvalidArgument);
+}
+
+TEST(CdxRoundTrip, BulkBuildPacksLeavesAndAWalkReadsEachPageOnce) {
+    TempDir dir;
+    const std::string path = dir.file("big.cdx");
+    CdxKeyList keys(8);
+    keys.reserve(200000);
+    std::mt19937 rng(3);
+    for (uint32_t r = 1; r <= 200000; ++r)
+        keys.add(cdxNumberKey(rng() % 50000), r);
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        ASSERT_TRUE(index->addTag(def("N", 8, CdxKeyType::Binary), keys).ok());
+    }
+    keys.sort();
+    auto index = openIndex(path, CdxIndex::Sharing::Shared);
+    ASSERT_TRUE(index);
+    const CdxTagId tag = tagOf(*index, "N", CdxKeyType::Binary);
+    const uint64_t before = index->pagesRead();
+    EXPECT_EQ(testing::walkForward(*index, tag), testing::entriesOf(keys));
+    const uint64_t pages = std::filesystem::file_size(path) / 512;
+    EXPECT_LE(index->pagesRead() - before, pages);
+    CdxCursor c = index->cursor(tag);
+    std::vector<size_t> probes;
+    for (int i = 0; i < 1000; ++i)
+        probes.push_back(rng() % keys.size());
+    uint64_t mark = index->pagesRead();
+    for (size_t p : probes) {
+        ASSERT_TRUE(*c.seek(keys.key(p)));
+        EXPECT_LE(index->pagesRead() - mark, 3u);  // at most one page per level
+        mark = index->pagesRead();
+    }
+    for (size_t p : probes)
+        ASSERT_TRUE(*c.seek(keys.key(p)));
+    EXPECT_EQ(index->pagesRead(), mark);  // nothing changed: every page came from the cache
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
