@@ -13,6 +13,7 @@ namespace {
 
 // Deeper nesting than any real key or filter; refusing it keeps a hostile text off the stack limit.
 constexpr int kMaxDepth = 200;
+constexpr size_t kMaxTokens = 4000;
 
 std::string lowerAscii(std::string_view s) {
     std::string out(s);
@@ -198,7 +199,7 @@ class Parser {
             case Tok::End:
                 return fail("Syntax error: the expression ends too soon", t.offset);
             default:
-                return fail("Syntax error: unexpected operator", t.offset);
+                return fail("Syntax error: an operand is missing", t.offset);
         }
     }
 
@@ -212,7 +213,8 @@ class Parser {
             if (sameName(first.text, "m")) return variable(second);
             if (auto slot = binder_.aliasField(first.text, second.text))
                 return makeField(*slot, second.text, first.offset, error_);
-            return fail("Unknown field " + std::string(first.text) + "." + std::string(second.text),
+            return fail("Unknown alias or field " + std::string(first.text) + "." +
+                            std::string(second.text),
                         first.offset);
         }
         if (auto slot = binder_.field(first.text))
@@ -255,6 +257,12 @@ class Parser {
 NodePtr parseExpression(std::string_view text, const Binder& binder, BuildError& error) {
     std::vector<Token> tokens;
     if (!tokenize(text, tokens, error)) return nullptr;
+    // A long chain (1+1+...+1) nests as deep as it is long when evaluated; no real key or filter
+    // comes near this, and refusing it keeps evaluation off the stack limit.
+    if (tokens.size() > kMaxTokens) {
+        error = {"The expression is too long", tokens[kMaxTokens].offset};
+        return nullptr;
+    }
     Parser parser(tokens, binder, error);
     NodePtr root = parser.parseAll();
     if (!root && error.message.empty()) error = {"Syntax error", 0};

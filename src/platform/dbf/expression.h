@@ -65,10 +65,11 @@ namespace kelvora::dbf {
 
 // What a name in an expression is bound to: the Binder fills it in, the EvalContext reads it back.
 struct FieldSlot {
-    int index = 0;  // the binder's own number for the field (its position, or any id it chooses,
-                    // e.g. one that also encodes another work area for alias.field)
-    char type =
-        'C';        // the DBF field type: C N F D L M T I Y B (others are refused at compile time)
+    // The binder's own number for the field: its position, or any id it chooses (e.g. one that
+    // also encodes another work area for alias.field).
+    int index = 0;
+    // The DBF field type: C N F D L M T I Y B (others are refused at compile time).
+    char type = 'C';
     int width = 0;  // the field width in bytes (C: the text length)
     int decimals = 0;
 };
@@ -203,7 +204,8 @@ class Expression {
 
     // Evaluates into `out`, reusing its buffer. An error (a variable missing or of the wrong type,
     // a division by zero, an argument out of range) comes back as a Status with
-    // ErrorCode::InvalidArgument; `out` is then unspecified.
+    // ErrorCode::InvalidArgument; `out` is then unspecified. An exception thrown by the context
+    // (say an I/O failure while it reads a memo) passes through untouched.
     [[nodiscard]] Status evaluate(const EvalContext& context, Value& out) const;
     // For conditions: the logical result, or an error when evaluation fails or does not give L.
     [[nodiscard]] Result<bool> test(const EvalContext& context) const;

@@ -35,6 +35,11 @@ TEST(ExprNames, FieldBeforeVariableAndMDotForcesTheVariable) {
     EXPECT_EQ(evalOk("m->name", row, row.binder()), C("Variable"));
     EXPECT_EQ(evalOk("qty = m.qty", row, row.binder()), L(false));
     EXPECT_EQ(evalOk("m.qty - qty", row, row.binder()), N(96));
+    // One-letter variables are not taken for .T. .F. .Y. .N.
+    row.variables["t"] = N(1);
+    row.variables["n"] = N(2);
+    EXPECT_EQ(evalOk("m.t = 1 .AND. m.n = 2", row, row.binder()), L(true));
+    EXPECT_EQ(evalOk("m.t+m.n", row, row.binder()), N(3));
 }
 
 TEST(ExprNames, BareNameWithoutAFieldIsAVariableReadAtEveryEvaluation) {
@@ -184,6 +189,7 @@ TEST(ExprCatalogue, KeyExpressionsGiveTheirValueTypeAndLength) {
          30, true},
         {"IIF(NUM > 5, 'ab', 'cd')", C("ab"), ValueType::Character, 2, true},
         {"DTOC(DUE)", C("12/01/2024"), ValueType::Character, 10, false},
+        {"DTOC(DUE, 1)", C("20241201"), ValueType::Character, 8, true},
         {"memo", C("a long memo text that goes on"), ValueType::Character, -1, false},
     };
     for (const Key& k : keys) {
@@ -317,6 +323,16 @@ TEST(ExprErrors, HostileNestingIsRefusedNotFollowed) {
     EXPECT_FALSE(compile(std::string(5000, '!') + ".T.", row.binder()).ok());
     const std::string fine = std::string(50, '(') + "1" + std::string(50, ')');
     EXPECT_TRUE(compile(fine, row.binder()).ok());
+    std::string chain = "1";
+    for (int i = 0; i < 100000; ++i)
+        chain += "+1";
+    EXPECT_FALSE(compile(chain, row.binder()).ok());
+    chain.resize(1001);  // 500 additions
+    CompileResult shorter = compile(chain, row.binder());
+    ASSERT_TRUE(shorter.ok());
+    Value out;
+    ASSERT_TRUE(shorter.value().evaluate(row, out).ok());
+    EXPECT_EQ(out, N(501));
 }
 
 TEST(ExprErrors, EvaluationErrorsAreValues) {

@@ -105,6 +105,19 @@ TEST(ExprCompare, ExactModeAndDoubleEqualPadTheShorterWithBlanks) {
                    });
 }
 
+TEST(ExprCompare, ExactModeIsReadAtEvaluationNotAtCompileTime) {
+    FakeRow row = sampleRow();
+    CompileResult compiled = compile("name = 'Smi'", row.binder());
+    ASSERT_TRUE(compiled.ok());
+    std::vector<Expression> kept;  // a compiled expression can be moved into storage
+    kept.push_back(std::move(compiled).value());
+    EXPECT_TRUE(*kept[0].test(row));
+    row.settingsValue.exact = true;
+    EXPECT_FALSE(*kept[0].test(row));
+    row.settingsValue.exact = false;
+    EXPECT_TRUE(*kept[0].test(row));
+}
+
 TEST(ExprCompare, OrderingIsBytewiseUnsigned) {
     FakeRow row = sampleRow();
     expectAll(row, {
