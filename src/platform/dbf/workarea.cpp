@@ -11,7 +11,7 @@ WorkArea::WorkArea(const SessionSettings& settings, int number, std::string alia
     : settings_(settings),
       number_(number),
       alias_(std::move(alias)),
-      store_(std::move(store)),
+      store_(std::make_unique<TrackedStore>(std::move(store), &settings.compiler)),
       isCursor_(isCursor) {
     view_ = stored_ = blankRow();
     changed_.assign(columns().size(), false);
@@ -63,6 +63,20 @@ Status WorkArea::setOrder(std::string_view tag) {
         entry_ = *e;
     }
     return {};
+}
+
+Status WorkArea::addTemporaryOrder(const TagInfo& order) {
+    if (Status s = commit(); !s) return s;
+    return store_->addTemporaryOrder(order);
+}
+
+bool WorkArea::dropTemporaryOrder(std::string_view name) {
+    if (sameName(name, orderName_) && store_->dropTemporaryOrder(name)) {
+        orderName_.clear();
+        entry_.reset();
+        return true;
+    }
+    return store_->dropTemporaryOrder(name);
 }
 
 Status WorkArea::setFilter(std::string_view text) {

@@ -32,6 +32,7 @@
 
 #include "platform/dbf/row_store.h"
 #include "platform/dbf/workarea_expression.h"
+#include "platform/dbf/workarea_temp_orders.h"
 
 namespace kelvora::dbf {
 
@@ -56,6 +57,7 @@ class WorkArea {
     [[nodiscard]] int number() const noexcept { return number_; }
     [[nodiscard]] const std::string& alias() const noexcept { return alias_; }
     [[nodiscard]] bool isCursor() const noexcept { return isCursor_; }
+    // The rows: the table or cursor, seen through the area's temporary orders.
     [[nodiscard]] RowStore& store() noexcept { return *store_; }
     [[nodiscard]] const std::vector<ColumnInfo>& columns() const { return store_->columns(); }
     [[nodiscard]] Result<uint32_t> recordCount() { return store_->recordCount(); }
@@ -78,6 +80,11 @@ class WorkArea {
     [[nodiscard]] Order* order() noexcept {
         return orderName_.empty() ? nullptr : store_->findOrder(orderName_);
     }
+    // A temporary order in memory (a standalone temporary index) built from the rows now and
+    // kept in step with changes made through this area; gone when the area closes. It is chosen
+    // with setOrder like a tag and found before a stored tag of the same name.
+    [[nodiscard]] Status addTemporaryOrder(const TagInfo& order);
+    bool dropTemporaryOrder(std::string_view name);
     // "" removes the filter. The text is compiled at once (an error leaves the old filter); names
     // of program variables in it are read afresh at every row the filter tests.
     [[nodiscard]] Status setFilter(std::string_view text);
@@ -185,7 +192,7 @@ class WorkArea {
     const SessionSettings& settings_;
     int number_;
     std::string alias_;
-    std::unique_ptr<RowStore> store_;
+    std::unique_ptr<TrackedStore> store_;
     bool isCursor_;
     bool readOnly_ = false;
 

@@ -245,6 +245,27 @@ TEST_F(TableAreaTest, RecordVariablesRoundTripThroughATableWithMemos) {
     EXPECT_EQ((*b)->field("MEMO")->bytes(), "short");
 }
 
+// An index whose tags name fields the table does not have is refused with 114, not followed; a
+// missing structural index is 1707.
+TEST_F(TableAreaTest, MismatchedOrMissingIndexIsReported) {
+    {
+        WorkArea& a = openMerch(true);
+        ASSERT_OK(a.store().createTag({"ITEM_NO", "ITEM_NO", "", false, false}));
+        ASSERT_OK(session_.closeAll());
+    }
+    {
+        auto t = Table::create(data_.path() + "/OTHER", {{"NAME", 'C', 10, 0}});
+        ASSERT_OK(t);
+        ASSERT_OK(t->setStructuralIndexFlag(true));
+        ASSERT_OK(t->close());
+    }
+    EXPECT_EQ(session_.open("OTHER").code(), ErrorCode::IndexMissing);
+    fs::copy_file(data_.path() + "/MERCH.CDX", data_.path() + "/OTHER.CDX");
+    auto other = session_.open("OTHER");
+    EXPECT_EQ(other.code(), ErrorCode::IndexMismatch) << other.status().message();
+    EXPECT_EQ(session_.openAreas().size(), 0u);
+}
+
 // The fixture written by another engine: every tag walks in the order its keys give, and a seek
 // under a filter finds the first match that passes.
 TEST(FixtureTags, WalksAndSeeksAnotherEnginesIndex) {
