@@ -83,6 +83,12 @@ class Session {
     // ---- areas ----
     [[nodiscard]] WorkArea* area(int number) noexcept;
     [[nodiscard]] WorkArea* area(std::string_view alias) noexcept;
+    [[nodiscard]] const WorkArea* area(int number) const noexcept {
+        return const_cast<Session*>(this)->area(number);
+    }
+    [[nodiscard]] const WorkArea* area(std::string_view alias) const noexcept {
+        return const_cast<Session*>(this)->area(alias);
+    }
     // The selected area's table, or nullptr when the selected area is empty.
     [[nodiscard]] WorkArea* selected() noexcept { return area(selected_); }
     [[nodiscard]] int selectedNumber() const noexcept { return selected_; }

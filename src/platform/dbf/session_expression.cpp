@@ -10,6 +10,9 @@ namespace kelvora::dbf {
 
 namespace {
 
+// Fields of other work areas are bound to -(area * kAreaFieldSpan + position) - 1.
+constexpr int kAreaFieldSpan = 4096;
+
 Date localToday() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -25,6 +28,16 @@ class RowContext final : public EvalContext {
         settings_.exact = session.settingsView().exact;
     }
     void field(const FieldSlot& slot, Value& out) const override {
+        if (slot.index < 0) {  // another work area's current row
+            const int code = -slot.index - 1;
+            const WorkArea* other = session_.area(code / kAreaFieldSpan);
+            const size_t i = static_cast<size_t>(code % kAreaFieldSpan);
+            if (other && i < other->row().values.size())
+                out = other->row().values[i];
+            else
+                out = Value();  // the area was closed since: the expression fails on the type
+            return;
+        }
         const Value& v = row_.values[static_cast<size_t>(slot.index)];
         if (v.type() == ValueType::Character)
             setCharacter(out, v.bytes());  // reuses the caller's buffer
@@ -103,17 +116,42 @@ class JoinedBinder final : public Binder {
     const std::vector<AliasColumns>& sources_;
 };
 
+// The fields of one layout, and through "alias.field" those of the session's other work areas.
+class AreaBinder final : public Binder {
+  public:
+    AreaBinder(const std::vector<ColumnInfo>& columns, std::string_view ownAlias,
+               const Session& session)
+        : columns_(columns), ownAlias_(ownAlias), session_(session) {}
+    [[nodiscard]] std::optional<FieldSlot> field(std::string_view name) const override {
+        const int i = findColumn(columns_, name);
+        if (i < 0) return std::nullopt;
+        const ColumnInfo& c = columns_[static_cast<size_t>(i)];
+        return FieldSlot{i, c.type, c.width, c.decimals};
+    }
+    [[nodiscard]] std::optional<FieldSlot> aliasField(std::string_view alias,
+                                                      std::string_view name) const override {
+        if (!ownAlias_.empty() && sameName(alias, ownAlias_)) return field(name);
+        const WorkArea* other = session_.area(alias);
+        if (!other) return std::nullopt;
+        const int i = findColumn(other->columns(), name);
+        if (i < 0 || i >= kAreaFieldSpan) return std::nullopt;
+        const ColumnInfo& c = other->columns()[static_cast<size_t>(i)];
+        return FieldSlot{-(other->number() * kAreaFieldSpan + i) - 1, c.type, c.width, c.decimals};
+    }
+
+  private:
+    const std::vector<ColumnInfo>& columns_;
+    std::string_view ownAlias_;
+    const Session& session_;
+};
+
 class SessionCompiler final : public ExpressionCompiler {
   public:
     explicit SessionCompiler(const Session& session) : session_(session) {}
     [[nodiscard]] Result<std::unique_ptr<RowExpression>> compile(
         std::string_view text, const std::vector<ColumnInfo>& columns,
         std::string_view ownAlias) const override {
-        std::vector<FieldListBinder::Field> fields;
-        fields.reserve(columns.size());
-        for (const auto& c : columns)
-            fields.push_back({c.name, c.type, c.width, c.decimals});
-        FieldListBinder binder(std::move(fields), std::string(ownAlias));
+        AreaBinder binder(columns, ownAlias, session_);
         CompileResult compiled = kelvora::dbf::compile(text, binder);
         if (!compiled) return compiled.status();
         return std::unique_ptr<RowExpression>(

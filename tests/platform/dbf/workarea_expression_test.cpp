@@ -129,5 +129,18 @@ TEST_F(AreaExpressionTest, EvaluateOnTheCurrentRowAndRecnoField) {
     EXPECT_EQ(v->bytes(), "000002");
 }
 
+TEST_F(AreaExpressionTest, AliasQualifiedFieldsOfAnotherAreaReadItsCurrentRow) {
+    auto v = session_.createCursor("TICKET", {{"trx_no", 'C', 6, 0}});
+    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE((*v)->appendRow(Row{{Value::character("000001")}, false}).ok());
+    ASSERT_TRUE((*v)->appendRow(Row{{Value::character("000002")}, false}).ok());
+    ASSERT_TRUE(area_->setFilter("trx_no = ticket.trx_no").ok());
+    ASSERT_TRUE((*v)->goTo(1).ok());
+    EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 5}));
+    ASSERT_TRUE((*v)->goTo(2).ok());  // the other area moved: the filter follows it
+    EXPECT_EQ(walk(), (std::vector<uint32_t>{1, 3}));
+    EXPECT_FALSE(area_->setFilter("nosuch.trx_no = \"1\"").ok());
+}
+
 }  // namespace
 }  // namespace kelvora::dbf
