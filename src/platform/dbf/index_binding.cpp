@@ -276,6 +276,11 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
 }
 
 Status IndexBinding::reindex() {
+    // Other stations' bindings know the tags as they were; only a table nobody else has open
+    // may have its index rewritten.
+    if (!table_.isExclusive())
+        return {ErrorCode::InvalidArgument,
+                "reindex needs " + table_.path() + " opened exclusively"};
     std::vector<CdxOrder*> orders;
     for (auto& o : orders_)
         orders.push_back(o.get());
@@ -291,6 +296,10 @@ Status IndexBinding::reindex() {
 }
 
 Status IndexBinding::createTag(const TagInfo& tag) {
+    if (!table_.isExclusive()) {
+        return {ErrorCode::InvalidArgument,
+                "a new tag needs " + table_.path() + " opened exclusively"};
+    }
     if (tag.name.empty() || tag.name.size() > 10)
         return {ErrorCode::InvalidArgument, "a tag name has 1 to 10 characters"};
     CdxTagInfo info;

@@ -132,15 +132,15 @@ TEST_F(TableAreaTest, TagsStayInStepWithAppendReplaceDeleteRecall) {
             {"LIVE", "UPPER(desc0) + DTOS(date)", "!DELETED() AND qty > 0", false, false}));
         ASSERT_OK(session_.closeAll());
     }
-    WorkArea& a = openMerch(false);
-    ASSERT_EQ(a.store().tags().size(), 3u);
-    fill(a, 25);  // appends through the hook
-    ASSERT_OK(a.goTo(7));
-    ASSERT_OK(a.replace({{"ITEM_NO", text("0000001")}, {"AMOUNT", num(-99.5)}, {"QTY", num(4)}}));
-    ASSERT_OK(a.goTo(9));
-    ASSERT_OK(a.deleteRow());
-    ASSERT_OK(a.goTo(13));
-    ASSERT_OK(a.replace("DESC0", text("AAA")));
+    WorkArea* a = &openMerch(false);
+    ASSERT_EQ(a->store().tags().size(), 3u);
+    fill(*a, 25);  // appends through the hook
+    ASSERT_OK(a->goTo(7));
+    ASSERT_OK(a->replace({{"ITEM_NO", text("0000001")}, {"AMOUNT", num(-99.5)}, {"QTY", num(4)}}));
+    ASSERT_OK(a->goTo(9));
+    ASSERT_OK(a->deleteRow());
+    ASSERT_OK(a->goTo(13));
+    ASSERT_OK(a->replace("DESC0", text("AAA")));
     auto live = [](const Row& r) { return !r.deleted && r.values[2].number() > 0; };
     auto liveKey = [](const Row& r) {
         std::string d = r.values[1].bytes();
@@ -149,28 +149,35 @@ TEST_F(TableAreaTest, TagsStayInStepWithAppendReplaceDeleteRecall) {
         return d + r.values[4].date().dtos();
     };
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_OK(a.setOrder("item_no"));
-        EXPECT_EQ(walk(a), sortedBy(a, itemKey));
-        ASSERT_OK(a.setOrder("amount"));
+        ASSERT_OK(a->setOrder("item_no"));
+        EXPECT_EQ(walk(*a), sortedBy(*a, itemKey));
+        ASSERT_OK(a->setOrder("amount"));
         // A descending tag walks the ascending order backwards, equal keys included.
-        auto descending = sortedBy(a, [](const Row& r) { return r.values[3].number(); });
+        auto descending = sortedBy(*a, [](const Row& r) { return r.values[3].number(); });
         std::reverse(descending.begin(), descending.end());
-        EXPECT_EQ(walk(a), descending);
-        ASSERT_OK(a.setOrder("LIVE"));
-        EXPECT_EQ(walk(a), sortedBy(a, liveKey, +live));
-        auto f = a.seek(text("AAA"));
+        EXPECT_EQ(walk(*a), descending);
+        ASSERT_OK(a->setOrder("LIVE"));
+        EXPECT_EQ(walk(*a), sortedBy(*a, liveKey, +live));
+        auto f = a->seek(text("AAA"));
         ASSERT_OK(f);
         EXPECT_TRUE(*f);
-        EXPECT_EQ(a.recno(), 13u);
-        ASSERT_OK(a.goTo(9));
-        ASSERT_OK(a.recall());
-        ASSERT_OK(a.store().reindex());  // a rebuild gives the same orders
+        EXPECT_EQ(a->recno(), 13u);
+        ASSERT_OK(a->goTo(9));
+        ASSERT_OK(a->recall());
+        // Other stations' bindings know the tags as they are: a shared table is not reindexed.
+        if (pass == 0) {
+            EXPECT_FALSE(a->store().reindex().ok());
+            EXPECT_FALSE(a->store().createTag({"NEW", "QTY", "", false, false}).ok());
+        }
+        ASSERT_OK(session_.closeAll());
+        a = &openMerch(true);
+        ASSERT_OK(a->store().reindex());  // a rebuild gives the same orders
     }
-    ASSERT_OK(a.setOrder("ITEM_NO"));
-    auto f = a.seek(text("0000001"));
+    ASSERT_OK(a->setOrder("ITEM_NO"));
+    auto f = a->seek(text("0000001"));
     ASSERT_OK(f);
     EXPECT_TRUE(*f);
-    EXPECT_EQ(a.recno(), 7u);
+    EXPECT_EQ(a->recno(), 7u);
 }
 
 TEST_F(TableAreaTest, SeekHonoursFilterAndDeletedSwitchOnTableTags) {
