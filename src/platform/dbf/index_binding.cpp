@@ -204,9 +204,18 @@ Status IndexBinding::bindTags() {
                 index_->setKeyType(*id, character ? CdxKeyType::Character : CdxKeyType::Binary);
             !s)
             return s;
+        noteMemoUse((*order)->tag());
         orders_.push_back(std::move(*order));
     }
     return {};
+}
+
+void IndexBinding::noteMemoUse(const TagInfo& tag) {
+    // Over-approximate: any mention of a memo field's name (any case) counts.
+    const std::string texts = upperAscii(tag.keyText + " " + tag.forText);
+    for (const auto& c : columns_)
+        if (c.type == 'M' && texts.find(upperAscii(c.name)) != std::string::npos)
+            needsMemos_ = true;
 }
 
 std::vector<TagInfo> IndexBinding::tags() const {
@@ -229,8 +238,8 @@ Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::strin
     if (!hold) return hold.status();
     const bool hasOld = change != Change::Append && !oldRecord.empty();
     if (hasOld)
-        if (Status s = decodeRecord(table_, oldRecord.data(), oldRow_); !s) return s;
-    if (Status s = decodeRecord(table_, newRecord.data(), newRow_); !s) return s;
+        if (Status s = decodeRecord(table_, oldRecord.data(), oldRow_, needsMemos_); !s) return s;
+    if (Status s = decodeRecord(table_, newRecord.data(), newRow_, needsMemos_); !s) return s;
     for (auto& order : orders_) {
         std::optional<Bytes> oldKey;
         if (hasOld) {
@@ -265,7 +274,7 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
     Row row;
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
-        if (Status s = decodeRecord(table_, record.data(), row); !s) return s;
+        if (Status s = decodeRecord(table_, record.data(), row, needsMemos_); !s) return s;
         for (size_t i = 0; i < orders.size(); ++i) {
             auto k = orders[i]->keyOf(row, r);
             if (!k) return k.status();
@@ -310,6 +319,7 @@ Status IndexBinding::createTag(const TagInfo& tag) {
     info.kind = kindOf(tag);
     auto order = makeOrder(info, CdxTagId{});
     if (!order) return order.status();
+    noteMemoUse((*order)->tag());
     auto keys = computeKeys({order->get()});
     if (!keys) return keys.status();
     CdxTagDef def = info;

@@ -63,6 +63,9 @@ class IndexBinding final : public TableIndexHook {
     const ExpressionCompiler* compiler_;
     std::vector<ColumnInfo> columns_;
     std::vector<std::unique_ptr<CdxOrder>> orders_;  // in stored order
+    // Whether a key or FOR text may name a memo field; when none can, writes skip reading memos.
+    bool needsMemos_ = false;
+    void noteMemoUse(const TagInfo& tag);
     Row oldRow_, newRow_;
 };
 

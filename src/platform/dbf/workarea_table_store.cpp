@@ -38,12 +38,16 @@ Status TableStore::close() {
     return i ? t : i;
 }
 
-Status decodeRecord(const Table& table, const char* record, Row& out) {
+Status decodeRecord(const Table& table, const char* record, Row& out, bool withMemos) {
     const auto& fields = table.fields();
     out.values.resize(fields.size());
     out.deleted = record[0] == '*';
     for (size_t i = 0; i < fields.size(); ++i) {
         if (fields[i].type == 'M') {
+            if (!withMemos) {
+                setCharacter(out.values[i], {});
+                continue;
+            }
             auto memo = table.readMemo(record, static_cast<int>(i));
             if (!memo) return memo.status();
             out.values[i] = Value::character(std::move(*memo));

@@ -70,7 +70,9 @@ class TableStore final : public RowStore {
     std::string scratch_;
 };
 
-// Decodes a raw record image of `table` into a Row (memos read from the memo file).
-[[nodiscard]] Status decodeRecord(const Table& table, const char* record, Row& out);
+// Decodes a raw record image of `table` into a Row: memos read from the memo file, or left empty
+// when not `withMemos` (for callers whose expressions name no memo field).
+[[nodiscard]] Status decodeRecord(const Table& table, const char* record, Row& out,
+                                  bool withMemos = true);
 
 }  // namespace kelvora::dbf

@@ -252,6 +252,22 @@ TEST_F(TableAreaTest, RecordVariablesRoundTripThroughATableWithMemos) {
     EXPECT_EQ((*b)->field("MEMO")->bytes(), "short");
 }
 
+TEST_F(TableAreaTest, TagOnAMemoFollowsMemoChanges) {
+    WorkArea& a = openMerch(true);
+    fill(a, 9);
+    ASSERT_OK(a.store().createTag({"MEMOKEY", "LEFT(MEMO, 6) + ITEM_NO", "", false, false}));
+    ASSERT_OK(a.setOrder("memokey"));
+    ASSERT_OK(a.goTo(4));
+    ASSERT_OK(a.replace("MEMO", text("aaaaaa first")));
+    auto f = a.seek(text("aaaaaa"));
+    ASSERT_OK(f);
+    EXPECT_TRUE(*f);
+    EXPECT_EQ(a.recno(), 4u);
+    EXPECT_EQ(walk(a), sortedBy(a, [](const Row& r) {
+                  return (r.values[5].bytes() + "      ").substr(0, 6) + r.values[0].bytes();
+              }));
+}
+
 // An index whose tags name fields the table does not have is refused with 114, not followed; a
 // missing structural index is 1707.
 TEST_F(TableAreaTest, MismatchedOrMissingIndexIsReported) {
