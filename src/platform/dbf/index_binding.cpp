@@ -1,0 +1,357 @@
+#include "platform/dbf/index_binding.h"
+
+#include "platform/dbf/cdx_key.h"
+#include "platform/dbf/table_paths.h"
+#include "platform/dbf/workarea_keys.h"
+#include "platform/dbf/workarea_table_store.h"
+
+namespace kelvora::dbf {
+
+// One tag of the structural index as an Order: keys computed with the compiled expressions,
+// walks done with index cursors that re-seek on every call (so other stations' changes are seen).
+class CdxOrder final : public Order {
+  public:
+    CdxOrder(CdxIndex& index, CdxTagId id, TagInfo tag, std::unique_ptr<RowExpression> key,
+             std::unique_ptr<RowExpression> forCondition, ValueType type, int length)
+        : index_(index),
+          id_(id),
+          tag_(std::move(tag)),
+          key_(std::move(key)),
+          for_(std::move(forCondition)),
+          type_(type),
+          length_(length) {}
+
+    void rebind(CdxTagId id) { id_ = id; }
+    [[nodiscard]] CdxTagId id() const { return id_; }
+    [[nodiscard]] const TagInfo& tag() const { return tag_; }
+
+    [[nodiscard]] const std::string& name() const override { return tag_.name; }
+    [[nodiscard]] const std::string& keyText() const override { return tag_.keyText; }
+    [[nodiscard]] const std::string& forText() const override { return tag_.forText; }
+    [[nodiscard]] ValueType keyType() const override { return type_; }
+    [[nodiscard]] int keyLength() const override { return length_; }
+    [[nodiscard]] bool descending() const override { return tag_.descending; }
+
+    [[nodiscard]] Result<std::optional<Bytes>> keyOf(const Row& row, uint32_t recno) override {
+        if (for_) {
+            auto in = evaluateCondition(*for_, row, recno);
+            if (!in) return in.status();
+            if (!*in) return std::optional<Bytes>();
+        }
+        auto v = key_->evaluate(row, recno);
+        if (!v) return v.status();
+        auto k = encodeKey(*v, type_, length_, true);
+        if (!k)
+            return Status(ErrorCode::IndexMismatch,
+                          "key of tag " + tag_.name + ": " + k.status().message());
+        return std::optional<Bytes>(std::move(*k));
+    }
+    [[nodiscard]] Result<Bytes> encodeSearch(const Value& value, bool pad) const override {
+        return encodeKey(value, type_, length_, pad);
+    }
+
+    [[nodiscard]] Result<std::optional<OrderEntry>> first() override {
+        CdxCursor c = index_.cursor(id_);
+        return entry(c, c.first());
+    }
+    [[nodiscard]] Result<std::optional<OrderEntry>> last() override {
+        CdxCursor c = index_.cursor(id_);
+        return entry(c, c.last());
+    }
+    [[nodiscard]] Result<std::optional<OrderEntry>> after(const OrderEntry& from) override {
+        CdxCursor c = index_.cursor(id_);
+        auto on = c.seekEntry(from.key, from.recno);
+        if (!on) return on.status();
+        if (c.valid() && c.key() == from.key && c.recno() == from.recno) return entry(c, c.next());
+        return entry(c, Result<bool>(c.valid()));
+    }
+    [[nodiscard]] Result<std::optional<OrderEntry>> before(const OrderEntry& from) override {
+        CdxCursor c = index_.cursor(id_);
+        auto on = c.seekEntry(from.key, from.recno);
+        if (!on) return on.status();
+        if (!c.valid()) return entry(c, c.last());  // `from` would stand past the end
+        return entry(c, c.prev());
+    }
+    [[nodiscard]] Result<std::optional<OrderEntry>> lowerBound(const Bytes& key) override {
+        CdxCursor c = index_.cursor(id_);
+        auto on = c.seek(key);
+        if (!on) return on.status();
+        return entry(c, Result<bool>(c.valid()));
+    }
+
+  private:
+    static Result<std::optional<OrderEntry>> entry(const CdxCursor& c, Result<bool> moved) {
+        if (!moved) return moved.status();
+        if (!*moved || !c.valid()) return std::optional<OrderEntry>();
+        return std::optional<OrderEntry>(OrderEntry{c.key(), c.recno()});
+    }
+
+    CdxIndex& index_;
+    CdxTagId id_;
+    TagInfo tag_;
+    std::unique_ptr<RowExpression> key_;
+    std::unique_ptr<RowExpression> for_;
+    ValueType type_;
+    int length_;
+};
+
+namespace {
+
+CdxTagKind kindOf(const TagInfo& tag) {
+    return tag.unique ? CdxTagKind::Unique : CdxTagKind::None;
+}
+
+CdxIndex::Sharing sharingOf(const Table& table) {
+    return table.isExclusive() ? CdxIndex::Sharing::Exclusive : CdxIndex::Sharing::Shared;
+}
+
+}  // namespace
+
+IndexBinding::IndexBinding(Table& table, std::unique_ptr<CdxIndex> index,
+                           const ExpressionCompiler* compiler)
+    : table_(table), index_(std::move(index)), compiler_(compiler) {
+    for (const FieldInfo& f : table_.fields())
+        columns_.push_back(ColumnInfo{f.name, f.type, f.width, f.decimals});
+}
+
+IndexBinding::~IndexBinding() = default;
+
+Result<std::unique_ptr<IndexBinding>> IndexBinding::open(Table& table,
+                                                         const ExpressionCompiler* compiler) {
+    auto path = table.indexFilePath();
+    if (!path) {
+        return Result<std::unique_ptr<IndexBinding>>(
+            ErrorCode::IndexMissing, "structural index of " + table.path() + " is missing");
+    }
+    auto index =
+        CdxIndex::open(*path, sharingOf(table),
+                       table.isReadOnly() ? File::Access::ReadOnly : File::Access::ReadWrite);
+    if (!index) return index.status();
+    std::unique_ptr<IndexBinding> binding(new IndexBinding(table, std::move(*index), compiler));
+    if (Status s = binding->bindTags(); !s) return s;
+    return binding;
+}
+
+Result<std::unique_ptr<IndexBinding>> IndexBinding::createFor(Table& table,
+                                                              const ExpressionCompiler* compiler) {
+    if (!table.isExclusive()) {
+        return Result<std::unique_ptr<IndexBinding>>(
+            ErrorCode::InvalidArgument, "a new index needs the table opened exclusively");
+    }
+    auto index =
+        CdxIndex::create(newCompanionPath(table.path(), ".CDX"), CdxIndex::Sharing::Exclusive);
+    if (!index) return index.status();
+    if (Status s = table.setStructuralIndexFlag(true); !s) return s;
+    return std::unique_ptr<IndexBinding>(new IndexBinding(table, std::move(*index), compiler));
+}
+
+Status IndexBinding::close() {
+    orders_.clear();
+    index_.reset();
+    return {};
+}
+
+Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info, CdxTagId id) {
+    using Out = Result<std::unique_ptr<CdxOrder>>;
+    if (!compiler_) return Out(ErrorCode::Unsupported, "no expression compiler");
+    auto key = compiler_->compile(info.keyExpression, columns_, "");
+    if (!key) {
+        return Out(ErrorCode::IndexMismatch,
+                   "tag " + info.name + " of " + index_->path() +
+                       " does not match the table: " + key.status().message());
+    }
+    std::unique_ptr<RowExpression> forCondition;
+    if (!info.forExpression.empty()) {
+        auto f = compiler_->compile(info.forExpression, columns_, "");
+        if (!f) {
+            return Out(ErrorCode::IndexMismatch,
+                       "FOR condition of tag " + info.name +
+                           " does not match the table: " + f.status().message());
+        }
+        forCondition = std::move(*f);
+    }
+    // The key's type comes from the expression evaluated on a blank row.
+    Row blank;
+    for (const auto& c : columns_)
+        blank.values.push_back(blankValue(c));
+    auto probe = (*key)->evaluate(blank, 0);
+    if (!probe || probe->isNull())
+        return Out(ErrorCode::IndexMismatch, "the key of tag " + info.name + " has no type");
+    const ValueType type = probe->type();
+    int length = info.keyLength;
+    if (length == 0)
+        length = keyLengthFor(
+            type, static_cast<int>(type == ValueType::Character ? probe->bytes().size() : 0));
+    if (type != ValueType::Character && length != keyLengthFor(type, 0))
+        return Out(ErrorCode::IndexMismatch, "tag " + info.name + " has a key of the wrong length");
+    TagInfo tag{info.name, info.keyExpression, info.forExpression, info.descending,
+                info.kind != CdxTagKind::None};
+    return std::make_unique<CdxOrder>(*index_, id, std::move(tag), std::move(*key),
+                                      std::move(forCondition), type, length);
+}
+
+Status IndexBinding::bindTags() {
+    auto infos = index_->tags();
+    if (!infos) return infos.status();
+    orders_.clear();
+    for (const CdxTagInfo& info : *infos) {
+        auto id = index_->findTag(info.name);
+        if (!id) return id.status();
+        auto order = makeOrder(info, *id);
+        if (!order) return order.status();
+        const bool character = (*order)->keyType() == ValueType::Character;
+        if (Status s =
+                index_->setKeyType(*id, character ? CdxKeyType::Character : CdxKeyType::Binary);
+            !s)
+            return s;
+        noteMemoUse((*order)->tag());
+        orders_.push_back(std::move(*order));
+    }
+    return {};
+}
+
+void IndexBinding::noteMemoUse(const TagInfo& tag) {
+    // Over-approximate: any mention of a memo field's name (any case) counts.
+    const std::string texts = upperAscii(tag.keyText + " " + tag.forText);
+    for (const auto& c : columns_)
+        if (c.type == 'M' && texts.find(upperAscii(c.name)) != std::string::npos)
+            needsMemos_ = true;
+}
+
+std::vector<TagInfo> IndexBinding::tags() const {
+    std::vector<TagInfo> out;
+    for (const auto& o : orders_)
+        out.push_back(o->tag());
+    return out;
+}
+
+Order* IndexBinding::findOrder(std::string_view name) {
+    for (auto& o : orders_)
+        if (sameName(o->name(), name)) return o.get();
+    return nullptr;
+}
+
+Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::string_view oldRecord,
+                                       std::string_view newRecord) {
+    if (orders_.empty()) return {};
+    auto hold = index_->holdWrite();
+    if (!hold) return hold.status();
+    const bool hasOld = change != Change::Append && !oldRecord.empty();
+    if (hasOld)
+        if (Status s = decodeRecord(table_, oldRecord.data(), oldRow_, needsMemos_); !s) return s;
+    if (Status s = decodeRecord(table_, newRecord.data(), newRow_, needsMemos_); !s) return s;
+    for (auto& order : orders_) {
+        std::optional<Bytes> oldKey;
+        if (hasOld) {
+            auto k = order->keyOf(oldRow_, recno);
+            if (!k) return k.status();
+            oldKey = std::move(*k);
+        }
+        auto newKey = order->keyOf(newRow_, recno);
+        if (!newKey) return newKey.status();
+        if (oldKey == *newKey) continue;
+        if (oldKey) {
+            auto erased = index_->erase(order->id(), *oldKey, recno);
+            if (!erased) return erased.status();
+        }
+        if (*newKey) {
+            auto inserted = index_->insert(order->id(), **newKey, recno);
+            if (!inserted) return inserted.status();
+        }
+    }
+    return {};
+}
+
+Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxOrder*>& orders) {
+    std::vector<CdxKeyList> lists;
+    for (CdxOrder* o : orders)
+        lists.emplace_back(static_cast<uint16_t>(o->keyLength()));
+    auto count = table_.recordCount();
+    if (!count) return count.status();
+    for (auto& l : lists)
+        l.reserve(*count);
+    std::string record(table_.recordLength(), '\0');
+    Row row;
+    for (uint32_t r = 1; r <= *count; ++r) {
+        if (Status s = table_.readRecord(r, record.data()); !s) return s;
+        if (Status s = decodeRecord(table_, record.data(), row, needsMemos_); !s) return s;
+        for (size_t i = 0; i < orders.size(); ++i) {
+            auto k = orders[i]->keyOf(row, r);
+            if (!k) return k.status();
+            if (*k) lists[i].add(**k, r);
+        }
+    }
+    return lists;
+}
+
+Status IndexBinding::reindex() {
+    // Other stations' bindings know the tags as they were; only a table nobody else has open
+    // may have its index rewritten.
+    if (!table_.isExclusive())
+        return {ErrorCode::InvalidArgument,
+                "reindex needs " + table_.path() + " opened exclusively"};
+    std::vector<CdxOrder*> orders;
+    for (auto& o : orders_)
+        orders.push_back(o.get());
+    auto keys = computeKeys(orders);
+    if (!keys) return keys.status();
+    if (Status s = index_->rebuild(std::move(*keys)); !s) return s;
+    for (auto& o : orders_) {  // the rewrite may move tag headers
+        auto id = index_->findTag(o->name());
+        if (!id) return id.status();
+        o->rebind(*id);
+    }
+    return {};
+}
+
+Status IndexBinding::createTag(const TagInfo& tag) {
+    if (!table_.isExclusive()) {
+        return {ErrorCode::InvalidArgument,
+                "a new tag needs " + table_.path() + " opened exclusively"};
+    }
+    if (tag.name.empty() || tag.name.size() > 10)
+        return {ErrorCode::InvalidArgument, "a tag name has 1 to 10 characters"};
+    CdxTagInfo info;
+    info.name = upperAscii(tag.name);
+    info.keyExpression = tag.keyText;
+    info.forExpression = tag.forText;
+    info.descending = tag.descending;
+    info.kind = kindOf(tag);
+    auto order = makeOrder(info, CdxTagId{});
+    if (!order) return order.status();
+    noteMemoUse((*order)->tag());
+    auto keys = computeKeys({order->get()});
+    if (!keys) return keys.status();
+    CdxTagDef def = info;
+    def.keyLength = static_cast<uint16_t>((*order)->keyLength());
+    def.keyType =
+        (*order)->keyType() == ValueType::Character ? CdxKeyType::Character : CdxKeyType::Binary;
+    // INDEX ON ... TAG replaces a tag of the same name.
+    for (auto it = orders_.begin(); it != orders_.end(); ++it) {
+        if (sameName((*it)->name(), info.name)) {
+            if (Status s = index_->dropTag((*it)->id()); !s) return s;
+            orders_.erase(it);
+            break;
+        }
+    }
+    auto id = index_->addTag(def, std::move((*keys)[0]));
+    if (!id) return id.status();
+    (*order)->rebind(*id);
+    orders_.push_back(std::move(*order));
+    for (auto& o : orders_) {  // dropping a tag may move the others
+        auto found = index_->findTag(o->name());
+        if (!found) return found.status();
+        o->rebind(*found);
+    }
+    return {};
+}
+
+Status IndexBinding::afterZap() {
+    return index_->zap();
+}
+
+Status IndexBinding::afterPack(Table&) {
+    return reindex();
+}
+
+}  // namespace kelvora::dbf

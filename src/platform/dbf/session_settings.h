@@ -1,0 +1,27 @@
+#pragma once
+// The switches a session holds for all its work areas. Code flips them temporarily (exact
+// comparison around a lookup, hidden deleted rows while a selection grid is open, one-try locks for
+// a claim) and puts them back; they are plain state, not per-call options.
+
+#include <functional>
+
+#include "platform/dbf/file.h"
+#include "platform/dbf/workarea_expression.h"
+
+namespace kelvora::dbf {
+
+struct SessionSettings {
+    // Text "=" compares whole texts (trailing blanks aside) instead of "as far as the right text
+    // reaches"; also makes seek on a text key match the whole key instead of a prefix.
+    bool exact = false;
+    // Deleted rows are skipped by navigation, seek, locate and the scope commands.
+    bool hideDeleted = false;
+    // How automatic and explicit locks wait: until granted (the default) or one try.
+    LockWait lockWait = LockWait::UntilGranted;
+    // DATE() in expressions; the system's local date when not set (tests set it).
+    std::function<Date()> today;
+    // Compiles filters, conditions and keys; owned by the session.
+    const ExpressionCompiler* compiler = nullptr;
+};
+
+}  // namespace kelvora::dbf

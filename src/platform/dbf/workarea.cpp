@@ -1,0 +1,318 @@
+// Work-area position, order, filter and navigation.
+#include "platform/dbf/workarea.h"
+
+#include "platform/dbf/session_settings.h"
+#include "platform/dbf/workarea_keys.h"
+
+namespace kelvora::dbf {
+
+WorkArea::WorkArea(const SessionSettings& settings, int number, std::string alias,
+                   std::unique_ptr<RowStore> store, bool isCursor)
+    : settings_(settings),
+      number_(number),
+      alias_(std::move(alias)),
+      store_(std::make_unique<TrackedStore>(std::move(store), &settings.compiler)),
+      isCursor_(isCursor) {
+    view_ = stored_ = blankRow();
+    changed_.assign(columns().size(), false);
+}
+
+WorkArea::~WorkArea() = default;
+
+Row WorkArea::blankRow() const {
+    Row row;
+    row.values.reserve(columns().size());
+    for (const auto& c : columns())
+        row.values.push_back(blankValue(c));
+    return row;
+}
+
+Result<std::unique_ptr<RowExpression>> WorkArea::compile(std::string_view text) const {
+    if (!settings_.compiler) {
+        return Result<std::unique_ptr<RowExpression>>(ErrorCode::Unsupported,
+                                                      "no expression compiler");
+    }
+    return settings_.compiler->compile(text, columns(), alias_);
+}
+
+Result<std::unique_ptr<RowExpression>> WorkArea::compileOptional(std::string_view text) const {
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return std::unique_ptr<RowExpression>();
+    return compile(text);
+}
+
+Result<Value> WorkArea::evaluate(std::string_view expression) const {
+    auto compiled = compile(expression);
+    if (!compiled) return compiled.status();
+    return (*compiled)->evaluate(view_, recno_);
+}
+
+Status WorkArea::setOrder(std::string_view tag) {
+    if (tag.find_first_not_of(' ') == std::string_view::npos) {
+        orderName_.clear();
+        entry_.reset();
+        return {};
+    }
+    Order* found = store_->findOrder(tag);
+    if (!found) return {ErrorCode::NotFound, "tag " + std::string(tag) + " not found in " + alias_};
+    orderName_ = found->name();
+    entry_.reset();
+    if (!eof_) {
+        auto e = entryOf(*found, recno_, stored_);
+        if (!e) return e.status();
+        entry_ = *e;
+    }
+    return {};
+}
+
+Status WorkArea::addTemporaryOrder(const TagInfo& order) {
+    if (Status s = commit(); !s) return s;
+    return store_->addTemporaryOrder(order);
+}
+
+bool WorkArea::dropTemporaryOrder(std::string_view name) {
+    if (sameName(name, orderName_) && store_->dropTemporaryOrder(name)) {
+        orderName_.clear();
+        entry_.reset();
+        return true;
+    }
+    return store_->dropTemporaryOrder(name);
+}
+
+Status WorkArea::setFilter(std::string_view text) {
+    auto compiled = compileOptional(text);
+    if (!compiled) return compiled.status();
+    filter_ = std::move(*compiled);
+    filterText_ = filter_ ? std::string(text) : std::string();
+    return {};
+}
+
+Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
+    if (settings_.hideDeleted && row.deleted) return false;
+    if (!filter_) return true;
+    return evaluateCondition(*filter_, row, recno);
+}
+
+Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno, const Row& row) {
+    auto key = order.keyOf(row, recno);
+    if (!key) return key.status();
+    if (!*key) return std::optional<OrderEntry>();
+    return std::optional<OrderEntry>(OrderEntry{std::move(**key), recno});
+}
+
+Status WorkArea::positionAt(uint32_t recno, const Row& row) {
+    recno_ = recno;
+    eof_ = bof_ = false;
+    stored_ = row;
+    view_ = row;
+    entry_.reset();
+    if (Order* ord = order()) {
+        auto e = entryOf(*ord, recno, row);
+        if (!e) return e.status();
+        entry_ = std::move(*e);
+    }
+    return {};
+}
+
+Status WorkArea::positionEof() {
+    auto count = store_->recordCount();
+    if (!count) return count.status();
+    recno_ = *count + 1;
+    eof_ = true;
+    bof_ = false;
+    stored_ = view_ = blankRow();
+    entry_.reset();
+    return {};
+}
+
+Status WorkArea::firstShown(bool fromTop) {
+    Row row;
+    auto next = scanShown(fromTop, true, row);
+    if (!next) return next.status();
+    if (!*next) {
+        if (Status s = positionEof(); !s) return s;
+        bof_ = true;
+        return {};
+    }
+    return positionAt(**next, row);
+}
+
+Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, Row& row) {
+    using Out = std::optional<uint32_t>;
+    Order* ord = order();
+    if (!fromEnd && eof_) {
+        if (forward) return Out();
+        fromEnd = true;  // one step back from EOF is the last shown row
+    }
+    if (!ord) {
+        auto count = store_->recordCount();
+        if (!count) return count.status();
+        int64_t r = fromEnd ? (forward ? 1 : int64_t{*count})
+                            : (forward ? int64_t{recno_} + 1 : int64_t{recno_} - 1);
+        for (; r >= 1 && r <= *count; r += forward ? 1 : -1) {
+            if (Status s = store_->read(static_cast<uint32_t>(r), row); !s) return s;
+            auto shown = isShown(row, static_cast<uint32_t>(r));
+            if (!shown) return shown.status();
+            if (*shown) return Out(static_cast<uint32_t>(r));
+        }
+        return Out();
+    }
+    Result<std::optional<OrderEntry>> e = std::optional<OrderEntry>();
+    if (fromEnd || !entry_) {
+        // A row outside this order (its FOR condition leaves it out) walks from the order's end.
+        e = forward ? ord->first() : ord->last();
+    } else {
+        e = forward ? ord->after(*entry_) : ord->before(*entry_);
+    }
+    while (true) {
+        if (!e) return e.status();
+        if (!*e) return Out();
+        const OrderEntry entry = **e;
+        if (Status s = store_->read(entry.recno, row); !s) return s;
+        auto shown = isShown(row, entry.recno);
+        if (!shown) return shown.status();
+        if (*shown) return Out(entry.recno);
+        e = forward ? ord->after(entry) : ord->before(entry);
+    }
+}
+
+Status WorkArea::goTop() {
+    if (Status s = leaveRow(); !s) return s;
+    return firstShown(true);
+}
+
+Status WorkArea::goBottom() {
+    if (Status s = leaveRow(); !s) return s;
+    return firstShown(false);
+}
+
+Status WorkArea::skip(int64_t count) {
+    if (Status s = leaveRow(); !s) return s;
+    if (count == 0) return refresh();
+    const bool forward = count > 0;
+    if (forward && eof_) return {};
+    Row row;
+    for (int64_t i = 0; i < (forward ? count : -count); ++i) {
+        auto next = scanShown(forward, false, row);
+        if (!next) return next.status();
+        if (!*next) {
+            if (forward) return positionEof();
+            // Past the beginning: BOF, on the first shown row.
+            if (Status s = firstShown(true); !s) return s;
+            bof_ = true;
+            return {};
+        }
+        if (Status s = positionAt(**next, row); !s) return s;
+    }
+    return {};
+}
+
+Status WorkArea::goTo(uint32_t recno) {
+    if (Status s = leaveRow(); !s) return s;
+    auto count = store_->recordCount();
+    if (!count) return count.status();
+    if (recno < 1 || recno > *count) {
+        return {ErrorCode::InvalidArgument,
+                "record " + std::to_string(recno) + " is out of range in " + alias_};
+    }
+    Row row;
+    if (Status s = store_->read(recno, row); !s) return s;
+    return positionAt(recno, row);
+}
+
+Result<int64_t> WorkArea::jumpTo(int64_t recno) {
+    if (recno < 1) return recno;
+    auto count = store_->recordCount();
+    if (!count) return count.status();
+    if (*count == 0) {
+        if (Status s = goTop(); !s) return s;
+        return int64_t{0};
+    }
+    const auto target = static_cast<uint32_t>(std::min<int64_t>(recno, *count));
+    if (Status s = goTo(target); !s) return s;
+    return int64_t{target};
+}
+
+Status WorkArea::refresh() {
+    if (eof_) return positionEof();
+    Row row;
+    if (Status s = store_->read(recno_, row); !s) return s;
+    const bool bof = bof_;
+    if (Status s = positionAt(recno_, row); !s) return s;
+    bof_ = bof;
+    return {};
+}
+
+Result<bool> WorkArea::seek(const Value& key) {
+    if (Status s = leaveRow(); !s) return s;
+    Order* ord = order();
+    if (!ord) return Result<bool>(ErrorCode::InvalidArgument, "no order set in " + alias_);
+    const bool pad = ord->keyType() != ValueType::Character || settings_.exact;
+    auto search = ord->encodeSearch(key, pad);
+    if (!search) return search.status();
+    found_ = false;
+    auto e = ord->lowerBound(*search);
+    Row row;
+    while (true) {
+        if (!e) return e.status();
+        if (!*e || comparePrefix((*e)->key, *search) != 0) break;
+        const OrderEntry entry = **e;
+        if (Status s = store_->read(entry.recno, row); !s) return s;
+        auto shown = isShown(row, entry.recno);
+        if (!shown) return shown.status();
+        if (*shown) {
+            if (Status s = positionAt(entry.recno, row); !s) return s;
+            found_ = true;
+            return true;
+        }
+        e = ord->after(entry);
+    }
+    if (Status s = positionEof(); !s) return s;
+    return false;
+}
+
+Result<bool> WorkArea::locate(std::string_view condition) {
+    auto compiled = compile(condition);
+    if (!compiled) return compiled.status();
+    locateCondition_ = std::move(*compiled);
+    if (Status s = goTop(); !s) return s;
+    found_ = false;
+    while (!eof_) {
+        auto ok = evaluateCondition(*locateCondition_, view_, recno_);
+        if (!ok) return ok.status();
+        if (*ok) return found_ = true;
+        if (Status s = skip(1); !s) return s;
+    }
+    return false;
+}
+
+Result<bool> WorkArea::continueLocate() {
+    if (!locateCondition_)
+        return Result<bool>(ErrorCode::InvalidArgument, "continue without a locate");
+    found_ = false;
+    if (eof_) return false;
+    if (Status s = skip(1); !s) return s;
+    while (!eof_) {
+        auto ok = evaluateCondition(*locateCondition_, view_, recno_);
+        if (!ok) return ok.status();
+        if (*ok) return found_ = true;
+        if (Status s = skip(1); !s) return s;
+    }
+    return false;
+}
+
+Result<Value> WorkArea::field(std::string_view name) const {
+    const int i = findColumn(columns(), name);
+    if (i < 0)
+        return Result<Value>(ErrorCode::InvalidArgument,
+                             "no field " + std::string(name) + " in " + alias_);
+    return view_.values[static_cast<size_t>(i)];
+}
+
+Result<Value> WorkArea::field(size_t position) const {
+    if (position >= view_.values.size())
+        return Result<Value>(ErrorCode::InvalidArgument, "no field at that position in " + alias_);
+    return view_.values[position];
+}
+
+}  // namespace kelvora::dbf

@@ -1,0 +1,221 @@
+#pragma once
+// A work area: one open table or cursor with its alias, current order, filter, record pointer and
+// buffering mode. Every navigation works "in the current order and filter"; the deleted-row switch
+// of the session hides deleted rows when it is on.
+//
+// Record pointer rules (xBase):
+// - At the end (EOF) recno() is recordCount() + 1 and the row reads blank. Going top or bottom with
+//   no visible row gives EOF (and BOF).
+// - Skipping back past the first visible row sets BOF and leaves the pointer on that first row.
+// - goTo(recno) ignores the filter: the row becomes current even when the filter hides it
+// (restoring
+//   remembered positions needs this).
+// - seek finds the first key match in the current order that passes the filter and the deleted-row
+//   switch; not found leaves the pointer at EOF with found() false.
+//
+// Buffering: None writes every change at once under an automatic record lock (lock, re-read,
+// change, write, release). OptimisticRow holds the current row's changes until the pointer moves,
+// commit() is called or the area is closed, then writes them under an automatic lock; revert()
+// drops them. PessimisticRow is OptimisticRow plus the record lock taken at the first change and
+// held until commit or revert. Memo fields are buffered like every other field. Appends are written
+// at once in every mode.
+//
+// SAFETY: filter and condition texts are written by the program only; values a user typed go in
+// through the session's variable resolver, never into the text.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/dbf/row_store.h"
+#include "platform/dbf/workarea_expression.h"
+#include "platform/dbf/workarea_temp_orders.h"
+
+namespace kelvora::dbf {
+
+struct SessionSettings;
+
+enum class Buffering { None, OptimisticRow, PessimisticRow };
+
+// One assignment of a multi-field replace: field name and the value (or expression text) to store.
+struct FieldAssignment {
+    std::string field;
+    Value value;
+};
+
+class WorkArea {
+  public:
+    WorkArea(const SessionSettings& settings, int number, std::string alias,
+             std::unique_ptr<RowStore> store, bool isCursor);
+    ~WorkArea();
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+
+    [[nodiscard]] int number() const noexcept { return number_; }
+    [[nodiscard]] const std::string& alias() const noexcept { return alias_; }
+    [[nodiscard]] bool isCursor() const noexcept { return isCursor_; }
+    // The rows: the table or cursor, seen through the area's temporary orders.
+    [[nodiscard]] RowStore& store() noexcept { return *store_; }
+    [[nodiscard]] const std::vector<ColumnInfo>& columns() const { return store_->columns(); }
+    [[nodiscard]] Result<uint32_t> recordCount() { return store_->recordCount(); }
+    // A read-only area (a query result) refuses every change.
+    void setReadOnly(bool readOnly) noexcept { readOnly_ = readOnly; }
+    [[nodiscard]] bool readOnly() const noexcept { return readOnly_; }
+
+    // ---- position ----
+    [[nodiscard]] uint32_t recno() const noexcept { return recno_; }
+    [[nodiscard]] bool eof() const noexcept { return eof_; }
+    [[nodiscard]] bool bof() const noexcept { return bof_; }
+    [[nodiscard]] bool found() const noexcept { return found_; }
+
+    // ---- order and filter ----
+    // "" selects record order. Tag names are matched case-insensitively; an unknown tag is NotFound
+    // and leaves the order as it was. The pointer stays on its row.
+    [[nodiscard]] Status setOrder(std::string_view tag);
+    [[nodiscard]] const std::string& orderName() const noexcept { return orderName_; }
+    // The current order's tag, looked up by name so a tag rebuilt meanwhile is never stale.
+    [[nodiscard]] Order* order() noexcept {
+        return orderName_.empty() ? nullptr : store_->findOrder(orderName_);
+    }
+    // A temporary order in memory (a standalone temporary index) built from the rows now and
+    // kept in step with changes made through this area; gone when the area closes. It is chosen
+    // with setOrder like a tag and found before a stored tag of the same name.
+    [[nodiscard]] Status addTemporaryOrder(const TagInfo& order);
+    bool dropTemporaryOrder(std::string_view name);
+    // "" removes the filter. The text is compiled at once (an error leaves the old filter); names
+    // of program variables in it are read afresh at every row the filter tests.
+    [[nodiscard]] Status setFilter(std::string_view text);
+    [[nodiscard]] const std::string& filterText() const noexcept { return filterText_; }
+
+    // ---- navigation ----
+    [[nodiscard]] Status goTop();
+    [[nodiscard]] Status goBottom();
+    [[nodiscard]] Status skip(int64_t count = 1);
+    // Record n regardless of order and filter; out of range is InvalidArgument.
+    [[nodiscard]] Status goTo(uint32_t recno);
+    // Clamped go-to: below 1 stays and returns the number given; an empty table goes to the top and
+    // returns 0; beyond the last record goes to the last one; otherwise goes to that record.
+    [[nodiscard]] Result<int64_t> jumpTo(int64_t recno);
+    // Seek in the current order (exact or prefix under the session's exact switch for text keys).
+    [[nodiscard]] Result<bool> seek(const Value& key);
+    // Locate the first shown row (from the top, current order) for which `condition` holds;
+    // continueLocate() goes on from the row after the current one.
+    [[nodiscard]] Result<bool> locate(std::string_view condition);
+    [[nodiscard]] Result<bool> continueLocate();
+    // Re-reads the current row from the store (another station's changes).
+    [[nodiscard]] Status refresh();
+
+    // ---- the current row ----
+    // The row as this area sees it: the stored row plus any buffered change. Blank at EOF.
+    [[nodiscard]] const Row& row() const noexcept { return view_; }
+    [[nodiscard]] Result<Value> field(std::string_view name) const;
+    [[nodiscard]] Result<Value> field(size_t position) const;  // 0-based
+    [[nodiscard]] bool deleted() const noexcept { return view_.deleted; }
+    [[nodiscard]] Status replace(std::string_view name, const Value& value);
+    [[nodiscard]] Status replace(const std::vector<FieldAssignment>& assignments);
+    [[nodiscard]] Status replaceAt(size_t position, const Value& value);
+    [[nodiscard]] Status deleteRow();
+    [[nodiscard]] Status recall();
+    // Appends a blank row (or `row`, fitted to the fields) and makes it current.
+    [[nodiscard]] Result<uint32_t> appendBlank();
+    [[nodiscard]] Result<uint32_t> appendRow(const Row& row);
+
+    // ---- evaluation on the current row ----
+    [[nodiscard]] Result<Value> evaluate(std::string_view expression) const;
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compile(std::string_view text) const;
+
+    // ---- scope commands over the rows this area shows (filter, order, deleted switch) ----
+    // An empty condition means every shown row. They leave the pointer at EOF.
+    [[nodiscard]] Result<uint32_t> count(std::string_view condition = {});
+    [[nodiscard]] Result<double> sum(std::string_view expression, std::string_view condition = {});
+    // Multi-row changes take the whole-table lock in shared mode (waiting for other stations'
+    // record locks) and return how many rows they changed.
+    [[nodiscard]] Result<uint32_t> replaceFor(const std::vector<FieldAssignment>& assignments,
+                                              std::string_view condition = {});
+    [[nodiscard]] Result<uint32_t> deleteFor(std::string_view condition = {});
+    [[nodiscard]] Result<uint32_t> recallFor(std::string_view condition = {});
+
+    // ---- locks ----
+    // Explicit record lock of the current row (or `recno`), held until unlockRecord / unlockAll.
+    // After the lock is granted the row is read afresh.
+    [[nodiscard]] Status lockRecord(LockWait wait);
+    [[nodiscard]] Status lockRecord(uint32_t recno, LockWait wait);
+    void unlockRecord(uint32_t recno);
+    [[nodiscard]] Status lockFile(LockWait wait);
+    void unlockAll();
+    [[nodiscard]] bool holdsRecordLock(uint32_t recno) const { return heldLocks_.count(recno) > 0; }
+
+    // ---- buffering ----
+    // Switching mode commits pending changes first.
+    [[nodiscard]] Status setBuffering(Buffering mode);
+    [[nodiscard]] Buffering buffering() const noexcept { return buffering_; }
+    [[nodiscard]] bool hasPendingChanges() const noexcept { return pending_; }
+    [[nodiscard]] Status commit();
+    void revert();
+
+    [[nodiscard]] Status zap();
+    [[nodiscard]] Status pack();
+    [[nodiscard]] Status flush();
+    // Commits, releases locks; the area is unusable afterwards (the session removes it).
+    [[nodiscard]] Status close();
+
+  private:
+    friend class Session;
+    enum class Visibility { Shown, Hidden };
+
+    [[nodiscard]] Result<bool> isShown(const Row& row, uint32_t recno) const;
+    [[nodiscard]] Status leaveRow();  // commits a buffered row before any move
+    [[nodiscard]] Status positionAt(uint32_t recno, const Row& row);
+    [[nodiscard]] Status positionEof();
+    [[nodiscard]] Status firstShown(bool fromTop);
+    // The next/previous shown row after the current one (or from the top/bottom when `fromEnd`),
+    // read into `row`; nullopt when there is none.
+    [[nodiscard]] Result<std::optional<uint32_t>> scanShown(bool forward, bool fromEnd, Row& row);
+    [[nodiscard]] Result<std::optional<OrderEntry>> entryOf(Order& order, uint32_t recno,
+                                                            const Row& row);
+    [[nodiscard]] Result<std::vector<uint32_t>> shownRecnos(const RowExpression* condition);
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileOptional(
+        std::string_view text) const;
+    [[nodiscard]] Result<uint32_t> markFor(std::string_view condition, bool deleted);
+    [[nodiscard]] Status checkWritable() const;
+    [[nodiscard]] Status beginChange();
+    [[nodiscard]] Status writeThrough(uint32_t recno, const std::vector<FieldAssignment>& fields);
+    [[nodiscard]] Status changeFields(const std::vector<std::pair<size_t, Value>>& changes);
+    [[nodiscard]] Status setDeletedMark(bool deleted);
+    [[nodiscard]] Status autoLock(uint32_t recno, bool& tookLock);
+    void autoUnlock(uint32_t recno, bool tookLock);
+    [[nodiscard]] Row blankRow() const;
+
+    const SessionSettings& settings_;
+    int number_;
+    std::string alias_;
+    std::unique_ptr<TrackedStore> store_;
+    bool isCursor_;
+    bool readOnly_ = false;
+
+    std::string orderName_;
+    std::string filterText_;
+    std::unique_ptr<RowExpression> filter_;
+    std::unique_ptr<RowExpression> locateCondition_;
+
+    uint32_t recno_ = 1;
+    bool eof_ = true;
+    bool bof_ = true;
+    bool found_ = false;
+    std::optional<OrderEntry> entry_;  // the current row's entry in the current order
+    Row stored_;                       // the current row as last read
+    Row view_;                         // stored_ plus buffered changes
+
+    Buffering buffering_ = Buffering::None;
+    bool pending_ = false;
+    std::vector<bool> changed_;
+    bool pendingDeleted_ = false;  // the deleted mark was changed in the buffer
+    bool bufferLock_ = false;      // pessimistic lock taken by the buffer
+    std::set<uint32_t> heldLocks_;
+    bool fileLocked_ = false;
+};
+
+}  // namespace kelvora::dbf
