@@ -146,7 +146,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
 
 Result<Table> Table::create(std::string_view pathOrName, const std::vector<FieldSpec>& fields,
                             const CreateOptions& options) {
-    auto h = makeVfpHeader(fields, options.codePage);
+    auto h = options.format == TableFormat::DbaseIII ? makeDbaseIIIHeader(fields, options.codePage)
+                                                     : makeVfpHeader(fields, options.codePage);
     if (!h) return h.status();
     const std::string path = newTablePath(pathOrName);
     if (resolveTableFile(path))
@@ -186,6 +187,22 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
         t.memo_ = std::move(*reopened);
     }
     return t;
+}
+
+Status Table::remove(std::string_view pathOrName) {
+    auto path = resolveTableFile(pathOrName);
+    if (!path) return path.status();
+    std::vector<std::string> doomed{*path};
+    for (const char* ext : {".FPT", ".DBT", ".CDX"})
+        if (auto companion = findCompanionFile(*path, ext)) doomed.push_back(*companion);
+    // Held exclusively while the files go, so no one is using the table.
+    auto f = File::open(*path, File::Access::ReadWrite);
+    if (!f) return f.status();
+    if (auto s = f->lock(lock_scheme::kOpenByte, 1, LockKind::Exclusive, LockWait::OneTry); !s)
+        return s.code() == ErrorCode::LockRefused ? inUse(*path) : s;
+    for (const auto& p : doomed)
+        if (::unlink(p.c_str()) != 0) return {ErrorCode::IoError, "Cannot remove " + p};
+    return {};
 }
 
 Status Table::close() {

@@ -44,8 +44,13 @@ struct OpenOptions {
     bool withoutIndex = false;
 };
 
+enum class TableFormat { VisualFoxPro, DbaseIII };
+
 struct CreateOptions {
     uint8_t codePage = 0x03;  // Windows-1252
+    // Visual FoxPro (type 0x30) unless a reader of the older format needs dBASE III (0x03:
+    // C N D L fields only).
+    TableFormat format = TableFormat::VisualFoxPro;
     uint16_t memoBlockSize = kDefaultMemoBlockSize;
 };
 
@@ -67,12 +72,17 @@ class Table {
     [[nodiscard]] static Result<Table> open(std::string_view pathOrName,
                                             const OpenOptions& options = {});
 
-    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields) named in
-    // upper case, and returns it opened exclusively. Refuses an existing table of that name in any
-    // case (AlreadyExists). A failed create removes what it made.
+    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields; or dBASE III
+    // when the options say so) named in upper case, and returns it opened exclusively. Refuses an
+    // existing table of that name in any case (AlreadyExists). A failed create removes what it
+    // made.
     [[nodiscard]] static Result<Table> create(std::string_view pathOrName,
                                               const std::vector<FieldSpec>& fields,
                                               const CreateOptions& options = {});
+
+    // Removes a table's files (record, memo and index file, any case). Refused with InUse while
+    // anyone has the table open.
+    [[nodiscard]] static Status remove(std::string_view pathOrName);
 
     // Writes buffered changes and releases every lock and the files.
     [[nodiscard]] Status close();
@@ -153,7 +163,8 @@ class Table {
     [[nodiscard]] Status pack();
     // Writes a new table pair with this structure holding the chosen rows (all when no filter),
     // memos and deleted marks included. Nothing is left behind on failure.
-    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {});
+    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {},
+                                TableFormat format = TableFormat::VisualFoxPro);
     // Appends the chosen rows of `source` by field name: fields both tables have are copied (text
     // cut or padded to this table's widths, numbers re-stored with this table's decimals; a number
     // that does not fit stops with NumericOverflow), other fields start blank. Returns the rows

@@ -153,9 +153,11 @@ Status Table::swapInPackedFiles(File& newTable, const std::string& tmpTable,
     return {};
 }
 
-Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter) {
-    auto target = Table::create(newPathOrName, structure(),
-                                CreateOptions{header_.codePage, kDefaultMemoBlockSize});
+Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter, TableFormat format) {
+    CreateOptions options;
+    options.codePage = header_.codePage;
+    options.format = format;
+    auto target = Table::create(newPathOrName, structure(), options);
     if (!target) return target.status();
     const std::string newPath = target->path();
     const std::string newMemo = target->memoPath();

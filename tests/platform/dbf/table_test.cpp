@@ -94,6 +94,39 @@ TEST(TableCreate, RefusesAnExistingTableInAnyCaseAndAStrayMemoFile) {
     EXPECT_FALSE(testing::fileExists(dir / "PAWN.DBF"));
 }
 
+TEST(TableCreate, DbaseIIIFormatForOlderReaders) {
+    TempDir dir;
+    CreateOptions options;
+    options.format = TableFormat::DbaseIII;
+    EXPECT_EQ(Table::create(dir / "old", {{"M", 'M', 0, 0}}, options).code(),
+              ErrorCode::InvalidArgument);
+    auto t = Table::create(dir / "old",
+                           {{"NAME", 'C', 6, 0}, {"QTY", 'N', 4, 0}, {"DUE", 'D', 0, 0}}, options);
+    ASSERT_OK(t);
+    ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::character("x")));
+    ASSERT_OK(t->close());
+    const std::string b = readFileBytes(dir / "OLD.DBF");
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x03);
+    EXPECT_EQ(le::u16(b.data() + 8), 32 + 3 * 32 + 1);
+    EXPECT_EQ(b[32 + 3 * 32], '\x0D');
+    EXPECT_EQ(b.size(), 32 + 3 * 32 + 1 + 19 + 1u);
+    EXPECT_EQ(Table::open(dir / "old")->value(1, 0)->bytes(), "x     ");
+}
+
+TEST(TableCreate, RemoveDropsEveryFileButNotWhileTheTableIsOpen) {
+    TempDir dir;
+    ASSERT_OK(Table::create(dir / "gone", {{"M", 'M', 0, 0}}).value().close());
+    testing::writeFileBytes(dir / "gone.cdx", "");
+    {
+        auto open = Table::open(dir / "gone");
+        ASSERT_OK(open);
+        EXPECT_EQ(Table::remove(dir / "GONE").code(), ErrorCode::InUse);
+    }
+    ASSERT_OK(Table::remove(dir / "Gone"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(Table::remove(dir / "gone").code(), ErrorCode::NotFound);
+}
+
 TEST(TableNames, AreMatchedCaseInsensitivelyWithTheirMemoFile) {
     TempDir dir;
     {
