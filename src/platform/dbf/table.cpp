@@ -343,6 +343,7 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
             return s;
     }
     if (exclusive_) {
+        headerDirty_ = true;  // the last-update date is written at flush
         if (!tail_.empty() && recno >= tailFirst_) {
             std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
             return {};

@@ -123,6 +123,7 @@ Status Table::pack() {
 
     if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) return s;
     temps.release();
+    heldRecords_.clear();  // the rows were renumbered
     count_ = kept;
     header_.recordCount = kept;
     rawHeader_ = head;
