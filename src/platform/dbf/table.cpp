@@ -335,10 +335,10 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
     if (auto s = lock.take(); !s) return s;
     const size_t len = header_.recordLength;
     if (hook_ != nullptr) {
-        scratch_.resize(len);
-        if (auto s = readRecord(recno, scratch_.data()); !s) return s;
+        oldImage_.resize(len);
+        if (auto s = readRecord(recno, oldImage_.data()); !s) return s;
         if (auto s =
-                hook_->beforeRecordWrite(change, recno, scratch_, std::string_view(record, len));
+                hook_->beforeRecordWrite(change, recno, oldImage_, std::string_view(record, len));
             !s)
             return s;
     }
@@ -488,7 +488,8 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;  // fresh, under the lock
     const FieldInfo& f = this->field(field);
     if (f.type == 'M') {
@@ -512,7 +513,8 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;
     rec[0] = deleted ? '*' : ' ';
     return writeRow(recno, rec.data(),

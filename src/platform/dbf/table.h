@@ -131,7 +131,9 @@ class Table {
     // ---- memos (field must be an M field of this table)
     [[nodiscard]] Result<Bytes> readMemo(const char* record, int field) const;
     // Writes `data` to the memo file at once and stores its block number into `record` (the
-    // record image still has to be written). Reuses the memo's blocks when the data fits them.
+    // record image still has to be written). Reuses the memo's blocks when the data fits them, so
+    // in shared mode hold the row's lock (replace() does) and call it when committing, not while
+    // an edit may still be reverted.
     [[nodiscard]] Status writeMemo(char* record, int field, std::string_view data);
 
     // ---- single fields and deleted marks of row recno
@@ -219,6 +221,8 @@ class Table {
     uint32_t windowFirst_ = 0, windowRows_ = 0;
     bool headerDirty_ = false;
     std::string scratch_;
+    std::string rowBuffer_;
+    std::string oldImage_;
 };
 
 }  // namespace kelvora::dbf
