@@ -21,7 +21,7 @@ struct FieldSpec {
     int decimals = 0;  // N, F (and display-only for B)
 };
 
-// A field of an open table: its spec plus where it lives in the record.
+// A field of an open table: its definition plus where it lives in the record.
 struct FieldInfo {
     std::string name;  // upper case as stored (names compare case-insensitively)
     char type = 'C';
