@@ -192,7 +192,6 @@ class Table {
     [[nodiscard]] Status writeRow(uint32_t recno, const char* record,
                                   TableIndexHook::Change change);
     [[nodiscard]] Status flushTail();
-    [[nodiscard]] Status fileLockRange(bool lock, LockWait wait);
     [[nodiscard]] uint64_t rowOffset(uint32_t recno) const noexcept {
         return header_.headerLength + uint64_t{recno - 1} * header_.recordLength;
     }
