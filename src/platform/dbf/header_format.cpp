@@ -127,6 +127,7 @@ Result<TableHeader> parseTableHeader(std::string_view bytes, const std::string& 
         f.offset = offset;
         offset += static_cast<uint32_t>(f.width);
         f.memoIsBinary = f.type == 'M' && f.width == 4;
+        f.descriptor = static_cast<int>((pos - 32) / 32);
         if (f.type == '0') {
             if (sawNullFlags) return damaged(fileName, "two _NullFlags fields");
             sawNullFlags = true;
@@ -202,6 +203,7 @@ Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs, uint8_t c
         f.offset = offset;
         offset += static_cast<uint32_t>(f.width);
         f.memoIsBinary = f.type == 'M';
+        f.descriptor = static_cast<int>(h.fields.size());
         h.fields.push_back(std::move(f));
     }
     if (offset > 65500) return bad("record too long");
@@ -209,6 +211,22 @@ Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs, uint8_t c
     h.headerLength = static_cast<uint16_t>(32 + 32 * specs.size() + 1 + header::kBacklinkSize);
     if (h.hasMemoFields()) h.tableFlags |= header::kFlagMemo;
     stampToday(h);
+    return h;
+}
+
+Result<TableHeader> makeDbaseIIIHeader(const std::vector<FieldSpec>& specs, uint8_t codePage) {
+    auto h = makeVfpHeader(specs, codePage);
+    if (!h) return h;
+    for (auto& f : h->fields) {
+        if (std::string_view("CNDL").find(f.type) == std::string_view::npos)
+            return Status(ErrorCode::InvalidArgument, "field " + f.name + ": type " +
+                                                          std::string(1, f.type) +
+                                                          " does not exist in dBASE III tables");
+        f.flags = 0;
+    }
+    h->fileType = 0x03;
+    h->tableFlags = 0;
+    h->headerLength = static_cast<uint16_t>(32 + 32 * h->fields.size() + 1);
     return h;
 }
 

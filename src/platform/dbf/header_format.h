@@ -21,7 +21,7 @@ struct FieldSpec {
     int decimals = 0;  // N, F (and display-only for B)
 };
 
-// A field of an open table: its spec plus where it lives in the record.
+// A field of an open table: its definition plus where it lives in the record.
 struct FieldInfo {
     std::string name;  // upper case as stored (names compare case-insensitively)
     char type = 'C';
@@ -31,6 +31,12 @@ struct FieldInfo {
     uint8_t flags = 0;          // descriptor byte 18: 0x01 system, 0x02 nullable, 0x04 binary
     int nullBit = -1;           // bit in _NullFlags when nullable, else -1
     bool memoIsBinary = false;  // M stored as a 4-byte binary block number (else 10 ASCII digits)
+    int descriptor = -1;        // position of its 32-byte descriptor in the header
+
+    // An autoincrement integer: VFP keeps the next value and the step in the descriptor.
+    [[nodiscard]] bool isAutoIncrement() const noexcept {
+        return type == 'I' && (flags & 0x0C) == 0x0C;
+    }
 };
 
 namespace header {
@@ -74,6 +80,11 @@ struct TableHeader {
 // Builds a VFP (0x30) header for new fields: offsets, flags, memo flag, header length 296 + 32n.
 [[nodiscard]] Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs,
                                                 uint8_t codePage);
+
+// Builds a dBASE III (0x03) header: fields C N D L only, header length 32 + 32n + 1, for files
+// read by tools that know only the older format.
+[[nodiscard]] Result<TableHeader> makeDbaseIIIHeader(const std::vector<FieldSpec>& specs,
+                                                     uint8_t codePage);
 
 // The full header bytes (32 + 32n + 1 + backlink for VFP), as written at create.
 [[nodiscard]] std::string serializeTableHeader(const TableHeader& h);

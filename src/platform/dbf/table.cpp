@@ -66,6 +66,7 @@ Table& Table::operator=(Table&& o) noexcept {
     windowFirst_ = o.windowFirst_;
     windowRows_ = o.windowRows_;
     headerDirty_ = o.headerDirty_;
+    hasAutoIncrement_ = o.hasAutoIncrement_;
     o.tail_.clear();
     o.headerDirty_ = false;
     return *this;
@@ -140,13 +141,16 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
     if (t.header_.hasStructuralIndex() && !options.withoutIndex && !t.indexFilePath())
         return Status(ErrorCode::IndexMissing,
                       "Structural index file " + newCompanionPath(*path, ".CDX") + " is missing");
+    for (const auto& f : t.header_.fields)
+        t.hasAutoIncrement_ = t.hasAutoIncrement_ || f.isAutoIncrement();
     stampToday(t.header_);
     return t;
 }
 
 Result<Table> Table::create(std::string_view pathOrName, const std::vector<FieldSpec>& fields,
                             const CreateOptions& options) {
-    auto h = makeVfpHeader(fields, options.codePage);
+    auto h = options.format == TableFormat::DbaseIII ? makeDbaseIIIHeader(fields, options.codePage)
+                                                     : makeVfpHeader(fields, options.codePage);
     if (!h) return h.status();
     const std::string path = newTablePath(pathOrName);
     if (resolveTableFile(path))
@@ -186,6 +190,22 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
         t.memo_ = std::move(*reopened);
     }
     return t;
+}
+
+Status Table::remove(std::string_view pathOrName) {
+    auto path = resolveTableFile(pathOrName);
+    if (!path) return path.status();
+    std::vector<std::string> doomed{*path};
+    for (const char* ext : {".FPT", ".DBT", ".CDX"})
+        if (auto companion = findCompanionFile(*path, ext)) doomed.push_back(*companion);
+    // Held exclusively while the files go, so no one is using the table.
+    auto f = File::open(*path, File::Access::ReadWrite);
+    if (!f) return f.status();
+    if (auto s = f->lock(lock_scheme::kOpenByte, 1, LockKind::Exclusive, LockWait::OneTry); !s)
+        return s.code() == ErrorCode::LockRefused ? inUse(*path) : s;
+    for (const auto& p : doomed)
+        if (::unlink(p.c_str()) != 0) return {ErrorCode::IoError, "Cannot remove " + p};
+    return {};
 }
 
 Status Table::close() {
@@ -318,14 +338,15 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
     if (auto s = lock.take(); !s) return s;
     const size_t len = header_.recordLength;
     if (hook_ != nullptr) {
-        scratch_.resize(len);
-        if (auto s = readRecord(recno, scratch_.data()); !s) return s;
+        oldImage_.resize(len);
+        if (auto s = readRecord(recno, oldImage_.data()); !s) return s;
         if (auto s =
-                hook_->beforeRecordWrite(change, recno, scratch_, std::string_view(record, len));
+                hook_->beforeRecordWrite(change, recno, oldImage_, std::string_view(record, len));
             !s)
             return s;
     }
     if (exclusive_) {
+        headerDirty_ = true;  // the last-update date is written at flush
         if (!tail_.empty() && recno >= tailFirst_) {
             std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
             return {};
@@ -349,6 +370,9 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (exclusive_) {
         if (count_ >= lock_scheme::kMaxLockableRecord)
             return Status(ErrorCode::InvalidArgument, "Table is full");
+        auto prepared = prepareAppend(record);
+        if (!prepared) return prepared.status();
+        record = *prepared;
         const uint32_t recno = count_ + 1;
         if (hook_ != nullptr)
             if (auto s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
@@ -378,6 +402,13 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     uint32_t recno = count_ + 1;
     if (s && count_ >= lock_scheme::kMaxLockableRecord)
         s = Status(ErrorCode::InvalidArgument, "Table is full");
+    if (s) {
+        auto prepared = prepareAppend(record);
+        if (prepared)
+            record = *prepared;
+        else
+            s = prepared.status();
+    }
     if (s && hook_ != nullptr)
         s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
                                      std::string_view(record, len));
@@ -393,6 +424,22 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (takeHeader) file_.unlock(lock_scheme::kHeaderByte, 1);
     if (!s) return s;
     return recno;
+}
+
+Result<const char*> Table::prepareAppend(const char* record) {
+    if (!hasAutoIncrement_) return record;
+    appendImage_.assign(record, header_.recordLength);
+    for (const auto& f : header_.fields) {
+        if (!f.isAutoIncrement()) continue;
+        char counter[5];  // bytes 19-22 next value, byte 23 step
+        const uint64_t at = 32 + 32 * static_cast<uint64_t>(f.descriptor) + 19;
+        if (auto s = file_.readExactly(at, counter, sizeof counter); !s) return s;
+        const uint32_t next = le::u32(counter);
+        le::put32(appendImage_.data() + f.offset, next);
+        le::put32(counter, next + static_cast<uint8_t>(counter[4]));
+        if (auto s = file_.writeAt(at, counter, 4); !s) return s;
+    }
+    return static_cast<const char*>(appendImage_.data());
 }
 
 Result<uint32_t> Table::appendBlank() {
@@ -470,7 +517,8 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;  // fresh, under the lock
     const FieldInfo& f = this->field(field);
     if (f.type == 'M') {
@@ -494,7 +542,8 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;
     rec[0] = deleted ? '*' : ' ';
     return writeRow(recno, rec.data(),

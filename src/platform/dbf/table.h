@@ -44,8 +44,13 @@ struct OpenOptions {
     bool withoutIndex = false;
 };
 
+enum class TableFormat { VisualFoxPro, DbaseIII };
+
 struct CreateOptions {
     uint8_t codePage = 0x03;  // Windows-1252
+    // Visual FoxPro (type 0x30) unless a reader of the older format needs dBASE III (0x03:
+    // C N D L fields only).
+    TableFormat format = TableFormat::VisualFoxPro;
     uint16_t memoBlockSize = kDefaultMemoBlockSize;
 };
 
@@ -67,12 +72,17 @@ class Table {
     [[nodiscard]] static Result<Table> open(std::string_view pathOrName,
                                             const OpenOptions& options = {});
 
-    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields) named in
-    // upper case, and returns it opened exclusively. Refuses an existing table of that name in any
-    // case (AlreadyExists). A failed create removes what it made.
+    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields; or dBASE III
+    // when the options say so) named in upper case, and returns it opened exclusively. Refuses an
+    // existing table of that name in any case (AlreadyExists). A failed create removes what it
+    // made.
     [[nodiscard]] static Result<Table> create(std::string_view pathOrName,
                                               const std::vector<FieldSpec>& fields,
                                               const CreateOptions& options = {});
+
+    // Removes a table's files (record, memo and index file, any case). Refused with InUse while
+    // anyone has the table open.
+    [[nodiscard]] static Status remove(std::string_view pathOrName);
 
     // Writes buffered changes and releases every lock and the files.
     [[nodiscard]] Status close();
@@ -114,14 +124,17 @@ class Table {
     [[nodiscard]] Result<uint32_t> readRecords(uint32_t first, uint32_t count, char* out);
     // Writes a whole record image to row `recno`.
     [[nodiscard]] Status writeRecord(uint32_t recno, const char* record);
-    // Appends a record image; returns its record number.
+    // Appends a record image; returns its record number. Autoincrement fields (0x31 tables) get
+    // their next values whatever the image holds.
     [[nodiscard]] Result<uint32_t> appendRecord(const char* record);
     [[nodiscard]] Result<uint32_t> appendBlank();
 
     // ---- memos (field must be an M field of this table)
     [[nodiscard]] Result<Bytes> readMemo(const char* record, int field) const;
     // Writes `data` to the memo file at once and stores its block number into `record` (the
-    // record image still has to be written). Reuses the memo's blocks when the data fits them.
+    // record image still has to be written). Reuses the memo's blocks when the data fits them, so
+    // in shared mode hold the row's lock (replace() does) and call it when committing, not while
+    // an edit may still be reverted.
     [[nodiscard]] Status writeMemo(char* record, int field, std::string_view data);
 
     // ---- single fields and deleted marks of row recno
@@ -153,7 +166,8 @@ class Table {
     [[nodiscard]] Status pack();
     // Writes a new table pair with this structure holding the chosen rows (all when no filter),
     // memos and deleted marks included. Nothing is left behind on failure.
-    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {});
+    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {},
+                                TableFormat format = TableFormat::VisualFoxPro);
     // Appends the chosen rows of `source` by field name: fields both tables have are copied (text
     // cut or padded to this table's widths, numbers re-stored with this table's decimals; a number
     // that does not fit stops with NumericOverflow), other fields start blank. Returns the rows
@@ -179,7 +193,9 @@ class Table {
     [[nodiscard]] Status writeRow(uint32_t recno, const char* record,
                                   TableIndexHook::Change change);
     [[nodiscard]] Status flushTail();
-    [[nodiscard]] Status fileLockRange(bool lock, LockWait wait);
+    // Copies `record` to appendImage_ and gives its autoincrement fields their next values, taken
+    // from (and advanced in) the field descriptors on disk; called under the header lock.
+    [[nodiscard]] Result<const char*> prepareAppend(const char* record);
     [[nodiscard]] uint64_t rowOffset(uint32_t recno) const noexcept {
         return header_.headerLength + uint64_t{recno - 1} * header_.recordLength;
     }
@@ -208,6 +224,10 @@ class Table {
     uint32_t windowFirst_ = 0, windowRows_ = 0;
     bool headerDirty_ = false;
     std::string scratch_;
+    std::string rowBuffer_;
+    std::string oldImage_;
+    std::string appendImage_;
+    bool hasAutoIncrement_ = false;
 };
 
 }  // namespace kelvora::dbf

@@ -29,6 +29,7 @@ class TableIndexHook {
     enum class Change { Append, Replace, Delete, Recall };
 
     // One row is about to change. Delete and Recall differ from Replace only in the deleted flag.
+    // The hook may read the table but must not write to it from here.
     [[nodiscard]] virtual Status beforeRecordWrite(Change change, uint32_t recno,
                                                    std::string_view oldRecord,
                                                    std::string_view newRecord) = 0;

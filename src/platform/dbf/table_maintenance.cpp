@@ -111,7 +111,8 @@ Status Table::pack() {
     out.push_back(static_cast<char>(header::kEndOfFile));
     if (auto s = newFile->writeAt(offset, out.data(), out.size()); !s) return s;
 
-    std::string head = rawHeader_;
+    std::string head = rawHeader_;  // as on disk now (autoincrement counters move)
+    if (auto s = file_.readExactly(0, head.data(), head.size()); !s) return s;
     TableHeader packed = header_;
     packed.recordCount = kept;
     encodeHeaderPrefix(packed, head.data());
@@ -123,6 +124,7 @@ Status Table::pack() {
 
     if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) return s;
     temps.release();
+    heldRecords_.clear();  // the rows were renumbered
     count_ = kept;
     header_.recordCount = kept;
     rawHeader_ = head;
@@ -153,9 +155,11 @@ Status Table::swapInPackedFiles(File& newTable, const std::string& tmpTable,
     return {};
 }
 
-Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter) {
-    auto target = Table::create(newPathOrName, structure(),
-                                CreateOptions{header_.codePage, kDefaultMemoBlockSize});
+Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter, TableFormat format) {
+    CreateOptions options;
+    options.codePage = header_.codePage;
+    options.format = format;
+    auto target = Table::create(newPathOrName, structure(), options);
     if (!target) return target.status();
     const std::string newPath = target->path();
     const std::string newMemo = target->memoPath();

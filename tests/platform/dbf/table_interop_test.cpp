@@ -193,13 +193,26 @@ TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
         ASSERT_OK(t->setDeleted(7, true));
         ASSERT_OK(t->close());
     }
-    auto t = Table::open(dir / "ours", {OpenMode::Shared, true, false});
-    ASSERT_OK(t);
-    int code = -1;
-    const std::string theirs =
-        run("/usr/bin/python3 " + kScript + " read " + (dir / "OURS.DBF"), code);
-    ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
-    EXPECT_EQ(theirs, dump(*t));
+    {  // the same rows in the older format, through copy
+        auto t = Table::open(dir / "ours", {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        auto older = Table::create(
+            dir / "older",
+            {{"NAME", 'C', 10, 0}, {"AMT", 'N', 8, 2}, {"DUE", 'D', 0, 0}, {"PAID", 'L', 0, 0}});
+        ASSERT_OK(older);
+        ASSERT_OK(older->appendFrom(*t));
+        ASSERT_OK(older->copyTo(dir / "ourdb3", {}, TableFormat::DbaseIII));
+    }
+    for (const char* name : {"OURS", "OURDB3"}) {
+        auto t = Table::open(dir / name, {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        int code = -1;
+        const std::string theirs =
+            run("/usr/bin/python3 " + kScript + " read " + (dir / name) + ".DBF", code);
+        ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
+        EXPECT_EQ(theirs, dump(*t)) << name;
+        EXPECT_GT(theirs.size(), 50u);
+    }
 }
 
 }  // namespace

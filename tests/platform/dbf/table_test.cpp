@@ -94,6 +94,39 @@ TEST(TableCreate, RefusesAnExistingTableInAnyCaseAndAStrayMemoFile) {
     EXPECT_FALSE(testing::fileExists(dir / "PAWN.DBF"));
 }
 
+TEST(TableCreate, DbaseIIIFormatForOlderReaders) {
+    TempDir dir;
+    CreateOptions options;
+    options.format = TableFormat::DbaseIII;
+    EXPECT_EQ(Table::create(dir / "old", {{"M", 'M', 0, 0}}, options).code(),
+              ErrorCode::InvalidArgument);
+    auto t = Table::create(dir / "old",
+                           {{"NAME", 'C', 6, 0}, {"QTY", 'N', 4, 0}, {"DUE", 'D', 0, 0}}, options);
+    ASSERT_OK(t);
+    ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::character("x")));
+    ASSERT_OK(t->close());
+    const std::string b = readFileBytes(dir / "OLD.DBF");
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x03);
+    EXPECT_EQ(le::u16(b.data() + 8), 32 + 3 * 32 + 1);
+    EXPECT_EQ(b[32 + 3 * 32], '\x0D');
+    EXPECT_EQ(b.size(), 32 + 3 * 32 + 1 + 19 + 1u);
+    EXPECT_EQ(Table::open(dir / "old")->value(1, 0)->bytes(), "x     ");
+}
+
+TEST(TableCreate, RemoveDropsEveryFileButNotWhileTheTableIsOpen) {
+    TempDir dir;
+    ASSERT_OK(Table::create(dir / "gone", {{"M", 'M', 0, 0}}).value().close());
+    testing::writeFileBytes(dir / "gone.cdx", "");
+    {
+        auto open = Table::open(dir / "gone");
+        ASSERT_OK(open);
+        EXPECT_EQ(Table::remove(dir / "GONE").code(), ErrorCode::InUse);
+    }
+    ASSERT_OK(Table::remove(dir / "Gone"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(Table::remove(dir / "gone").code(), ErrorCode::NotFound);
+}
+
 TEST(TableNames, AreMatchedCaseInsensitivelyWithTheirMemoFile) {
     TempDir dir;
     {
@@ -322,6 +355,38 @@ TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
     auto blank = t->appendBlank();
     ASSERT_OK(blank);
     EXPECT_FALSE(t->value(*blank, 0)->isNull());
+}
+
+// A 0x31 table with an autoincrement integer (next value 5, step 2), made byte by byte.
+TEST(TableRows, AppendsGiveAutoIncrementFieldsTheirNextValues) {
+    TempDir dir;
+    auto h = makeVfpHeader({{"ID", 'I', 0, 0}, {"NAME", 'C', 4, 0}}, 3);
+    ASSERT_OK(h);
+    h->fileType = 0x31;
+    h->fields[0].flags = 0x0C;
+    std::string file = serializeTableHeader(*h);
+    le::put32(file.data() + 32 + 19, 5);
+    file[32 + 23] = 2;
+    file += '\x1A';
+    testing::writeFileBytes(dir / "AUTO.DBF", file);
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        auto t = Table::open(dir / "auto", {mode, false, false});
+        ASSERT_OK(t);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_OK(t->appendBlank());
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "auto", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    ASSERT_OK(t->setDeleted(1, true));
+    ASSERT_OK(t->pack());  // keeps the counter where the appends left it
+    ASSERT_OK(t->appendBlank());
+    std::vector<double> ids;
+    for (uint32_t r = 1; r <= t->recordCount().value(); ++r)
+        ids.push_back(t->value(r, 0)->number());
+    EXPECT_EQ(ids, (std::vector<double>{7, 9, 11, 13}));
+    ASSERT_OK(t->close());
+    EXPECT_EQ(le::u32(readFileBytes(dir / "AUTO.DBF").data() + 32 + 19), 15u);
 }
 
 TEST(TableRows, ReadOnlyOpensRefuseWrites) {
