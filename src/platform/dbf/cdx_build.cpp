@@ -354,7 +354,7 @@ Result<CdxTagId> CdxIndex::addTag(const CdxTagDef& def, CdxKeyList keys) {
     auto added = treeInsert(directoryTree(), name, static_cast<uint32_t>(headerAt));
     if (!added) return endWrite(added.status());
     if (auto st = endWrite(loadDirectory()); !st) return st;
-    return CdxTagId{static_cast<uint32_t>(headerAt)};
+    return CdxTagId{upper(def.name)};
 }
 
 Status CdxIndex::dropTag(CdxTagId tag) {

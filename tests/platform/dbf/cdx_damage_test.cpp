@@ -50,7 +50,7 @@ Status exercise(const std::string& path) {
     auto tags = (*index)->tags();
     if (!tags) return tags.status();
     for (const CdxTagInfo& info : *tags) {
-        const CdxTagId id{info.headerOffset};
+        const CdxTagId id{info.name};
         auto count = (*index)->count(id);
         if (!count) return count.status();
         CdxCursor c = (*index)->cursor(id);

@@ -335,7 +335,7 @@ TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
     EXPECT_TRUE((*tags)[1].descending);
     EXPECT_EQ((*tags)[1].kind, CdxTagKind::Unique);
     for (const CdxTagInfo& t : *tags)
-        EXPECT_EQ(*(*copy)->count(CdxTagId{t.headerOffset}), 0u);
+        EXPECT_EQ(*(*copy)->count(CdxTagId{t.name}), 0u);
     EXPECT_EQ(
         CdxIndex::createFromImage(dir.file("b.cdx"), *image, CdxIndex::Sharing::Shared).code(),
         ErrorCode::AlreadyExists);
@@ -384,8 +384,9 @@ TEST(CdxRoundTrip, RebuildZapAndDropKeepTheOtherTags) {
     auto tags = index->tags();
     ASSERT_TRUE(tags.ok());
     ASSERT_EQ(tags->size(), 2u);
-    const CdxTagId na = *index->findTag("A");
-    const CdxTagId nc = *index->findTag("C");
+    const CdxTagId na = *ta;  // handles stay valid although the rebuild moved the tags
+    const CdxTagId nc = *tc;
+    EXPECT_EQ(*index->findTag("a"), na);
     EXPECT_EQ(testing::walkForward(*index, na), sortedEntries(testing::entriesOf(a2)));
     EXPECT_EQ(*index->count(nc), 10u);
     EXPECT_LT(std::filesystem::file_size(path), sizeWithThree);
