@@ -89,6 +89,9 @@ class CdxIndex {
     // Removes (key, recno); returns false when that entry was not there.
     [[nodiscard]] Result<bool> erase(CdxTagId tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<uint64_t> count(CdxTagId tag);
+    // Checks the whole tree of the tag (every page, key order, interior keys, sibling chains);
+    // returns the key count, or IndexMismatch (114) saying what is wrong.
+    [[nodiscard]] Result<uint64_t> verify(CdxTagId tag);
     [[nodiscard]] CdxCursor cursor(CdxTagId tag);
 
     // --- locking --------------------------------------------------------------------------
@@ -194,6 +197,11 @@ class CdxIndex {
     [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
                                       uint32_t value);
     [[nodiscard]] Status collectPages(const Tree& tree, std::vector<uint32_t>& pages);
+
+    struct VerifyEntry;
+    struct VerifyState;
+    [[nodiscard]] Status verifyNode(VerifyState& v, uint32_t offset, int depth, VerifyEntry* first,
+                                    VerifyEntry* last);
 
     // Bulk building.
     [[nodiscard]] Status writeImage(const Bytes& image);

@@ -204,6 +204,9 @@ TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
         ASSERT_EQ(testing::walkForward(ix, id), want);
         ASSERT_EQ(testing::walkBackward(ix, id), want);
         ASSERT_EQ(*ix.count(id), want.size());
+        auto verified = ix.verify(id);
+        ASSERT_TRUE(verified.ok()) << verified.status().message();
+        ASSERT_EQ(*verified, want.size());
         CdxCursor c = ix.cursor(id);
         for (size_t i = 0; i < want.size(); i += 1 + want.size() / 20) {
             auto hit = c.seekEntry(want[i].first, want[i].second);
