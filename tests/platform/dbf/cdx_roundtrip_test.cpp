@@ -213,6 +213,27 @@ TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
             ASSERT_TRUE(hit.ok());
             ASSERT_TRUE(*hit);
         }
+        // Seeks of whole keys and prefixes, present or not: the first entry in the tag's order
+        // whose key starts with the probe, else the one that follows it in that order.
+        std::mt19937 probeRng(static_cast<unsigned>(want.size()));
+        for (int p = 0; p < 30; ++p) {
+            Bytes probe = modelKey(mc, static_cast<int>(probeRng() % mc.keyRange));
+            if (mc.type == CdxKeyType::Character && p % 2 == 1)
+                probe.resize(1 + probeRng() % mc.keyLength);
+            auto expected = std::find_if(want.begin(), want.end(), [&](const Entry& e) {
+                const int cmp = std::string_view(e.first).substr(0, probe.size()).compare(probe);
+                return mc.descending ? cmp <= 0 : cmp >= 0;
+            });
+            auto found = c.seek(probe);
+            ASSERT_TRUE(found.ok()) << found.status().message();
+            if (expected == want.end()) {
+                ASSERT_FALSE(c.valid());
+                continue;
+            }
+            ASSERT_TRUE(c.valid());
+            ASSERT_EQ(Entry(c.key(), c.recno()), *expected);
+            ASSERT_EQ(*found, expected->first.compare(0, probe.size(), probe) == 0);
+        }
     };
     uint32_t nextRecno = 301;
     for (int round = 0; round < 12; ++round) {
