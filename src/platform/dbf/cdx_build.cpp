@@ -93,7 +93,7 @@ std::string upper(std::string_view s) {
 // Appends the pages of a tree holding the sorted entries to `image`, whose first byte will lie at
 // file offset `base` (a multiple of the page size). Returns the root's offset.
 uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const uint32_t* recnos,
-                    size_t count, uint16_t klen, uint8_t fill) {
+                    size_t count, uint16_t klen, int fill) {
     const uint32_t maxRecno = count == 0 ? 0 : *std::max_element(recnos, recnos + count);
     const LeafSizing sizing = leafSizing(klen, maxRecno);
     // Leaf boundaries: as many entries per leaf as fit.
@@ -192,7 +192,9 @@ uint8_t optionsFor(const CdxTagDef& def) {
     return options;
 }
 
-uint8_t fillFor(const CdxTagDef& def) {
+// The byte trailing compression leaves out; -1 (none) while the key type is unknown.
+int fillFor(const CdxTagDef& def, bool known = true) {
+    if (!known) return -1;
     return def.keyType == CdxKeyType::Character ? ' ' : 0;
 }
 
@@ -238,7 +240,7 @@ void headerFor(const CdxTagDef& def, uint32_t root, uint8_t* bytes) {
 // A whole index file: the directory header, each tag's header and pages in the given order (the
 // stored order), then the directory's own tree.
 Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyList>* keys,
-                         uint32_t counter) {
+                         uint32_t counter, const std::vector<bool>* typeKnown = nullptr) {
     Bytes image(kHeaderSize, '\0');
     CdxKeyList names(kTagNameLength);
     for (size_t t = 0; t < defs.size(); ++t) {
@@ -254,7 +256,8 @@ Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyL
             CdxKeyList& list = (*keys)[t];
             if (auto st = prepareKeys(def, list); !st) return st;
             root = appendTree(image, image.size(), list.flatKeys().data(), list.recnos().data(),
-                              list.size(), def.keyLength, fillFor(def));
+                              list.size(), def.keyLength,
+                              fillFor(def, typeKnown == nullptr || (*typeKnown)[t]));
         } else {
             root =
                 appendTree(image, image.size(), nullptr, nullptr, 0, def.keyLength, fillFor(def));
@@ -387,9 +390,12 @@ Status CdxIndex::rebuild(std::vector<CdxKeyList> keysPerTag) {
         return {ErrorCode::InvalidArgument,
                 "rebuild needs one key list per tag (" + std::to_string(tags_.size()) + ")"};
     std::vector<CdxTagDef> defs;
-    for (const TagState& t : tags_)
+    std::vector<bool> known;
+    for (const TagState& t : tags_) {
         defs.push_back(t.info);
-    auto image = buildImage(defs, &keysPerTag, directory_.counter + 1);
+        known.push_back(t.info.keyTypeKnown);
+    }
+    auto image = buildImage(defs, &keysPerTag, directory_.counter + 1, &known);
     if (!image) return image.status();
     return writeImage(*image);
 }

@@ -127,6 +127,7 @@ class CdxIndex {
         uint32_t header = 0;
         uint16_t keyLength = 0;
         uint8_t fill = ' ';
+        int16_t packFill = ' ';  // -1 while the key type is unknown: write every byte
         bool unique = false;
     };
     struct TagState {

@@ -311,6 +311,43 @@ TEST(CdxRoundTrip, AWriteInsideAReadHoldUpgradesTheLockAndCursorsCarryOn) {
     EXPECT_EQ(*index->count(*tag), 9u);
 }
 
+TEST(CdxRoundTrip, WritesBeforeTheKeyTypeIsKnownStayReadableAsEitherType) {
+    TempDir dir;
+    const std::string path = dir.file("k.cdx");
+    // Numbers whose keys end in zero bytes and in blanks: the two bytes trailing counts stand for.
+    const double values[] = {1.0, 2.0, 4.5, 1e10, -3.0};
+    Bytes blankEnd = cdxNumberKey(1.0);
+    blankEnd.replace(5, 3, "   ");
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        CdxKeyList none(8);
+        ASSERT_TRUE(index->addTag(def("N", 8, CdxKeyType::Binary), none).ok());
+    }
+    std::vector<Entry> want;
+    {
+        auto index = openIndex(path);  // nobody says the keys are numbers
+        ASSERT_TRUE(index);
+        auto info = index->tagInfo(*index->findTag("N"));
+        ASSERT_TRUE(info.ok());
+        EXPECT_FALSE(info->keyTypeKnown);
+        const CdxTagId tag = *index->findTag("N");
+        uint32_t r = 0;
+        for (double v : values) {
+            ASSERT_TRUE(*index->insert(tag, cdxNumberKey(v), ++r));
+            want.emplace_back(cdxNumberKey(v), r);
+        }
+        ASSERT_TRUE(*index->insert(tag, blankEnd, ++r));
+        want.emplace_back(blankEnd, r);
+    }
+    std::sort(want.begin(), want.end());
+    for (CdxKeyType type : {CdxKeyType::Binary, CdxKeyType::Character}) {
+        auto index = openIndex(path);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(testing::walkForward(*index, tagOf(*index, "N", type)), want);
+    }
+}
+
 TEST(CdxRoundTrip, UniqueKeepsTheLowestRecordAndCandidateRefusesDuplicates) {
     TempDir dir;
     auto index = createIndex(dir.file("u.cdx"));
