@@ -23,28 +23,34 @@ bool CdxKeyList::sorted() const {
 
 void CdxKeyList::sort() {
     if (sorted()) return;
-    // Sort (first eight key bytes as a big-endian number, position) and break ties on the rest,
-    // so most comparisons are one integer compare.
+    // Sort items carrying the first 16 key bytes as two big-endian numbers and the record
+    // number, so keys up to 16 bytes compare without touching the key buffer.
     struct Item {
-        uint64_t head;
+        uint64_t head[2];
+        uint32_t recno;
         uint32_t index;
     };
     std::vector<Item> items(size());
-    const size_t headBytes = std::min<size_t>(8, keyLength_);
     for (size_t i = 0; i < size(); ++i) {
-        uint64_t head = 0;
         const char* k = keys_.data() + i * keyLength_;
-        for (size_t b = 0; b < 8; ++b)
-            head = (head << 8) | (b < headBytes ? static_cast<unsigned char>(k[b]) : 0u);
-        items[i] = {head, static_cast<uint32_t>(i)};
+        Item& item = items[i];
+        for (size_t h = 0; h < 2; ++h) {
+            uint64_t v = 0;
+            for (size_t b = 8 * h; b < 8 * h + 8; ++b)
+                v = (v << 8) | (b < keyLength_ ? static_cast<unsigned char>(k[b]) : 0u);
+            item.head[h] = v;
+        }
+        item.recno = recnos_[i];
+        item.index = static_cast<uint32_t>(i);
     }
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (keyLength_ > 8) {
-            const int c = key(a.index).substr(8).compare(key(b.index).substr(8));
+        if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+        if (keyLength_ > 16) {
+            const int c = key(a.index).substr(16).compare(key(b.index).substr(16));
             if (c != 0) return c < 0;
         }
-        return recnos_[a.index] < recnos_[b.index];
+        return a.recno < b.recno;
     });
     std::string keys(keys_.size(), '\0');
     std::vector<uint32_t> recnos(size());
