@@ -27,6 +27,15 @@ std::string trimName(std::string_view key) {
     return std::string(key.substr(0, n));
 }
 
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 CdxTagKind kindOf(uint8_t options) {
     if ((options & kOptUnique) == 0) return CdxTagKind::None;
     return (options & kOptCandidate) ? CdxTagKind::Candidate : CdxTagKind::Unique;
@@ -192,7 +201,7 @@ Status CdxIndex::loadDirectory() {
         TagState tag;
         tag.header = std::move(*parsed);
         CdxTagInfo& info = tag.info;
-        info.name = name;
+        info.name = upper(name);  // stored upper case; other writers may not have
         info.keyExpression = tag.header.keyExpression;
         info.forExpression = tag.header.forExpression;
         info.options = tag.header.options;
@@ -202,6 +211,7 @@ Status CdxIndex::loadDirectory() {
         info.headerOffset = offset;
         auto type = keyTypes_.find(upper(name));
         info.keyType = type == keyTypes_.end() ? CdxKeyType::Character : type->second;
+        info.keyTypeKnown = type != keyTypes_.end();
         tags.push_back(std::move(tag));
         auto more = stepForward(tree, p);
         if (!more) return more.status();
@@ -217,12 +227,13 @@ Status CdxIndex::loadDirectory() {
 // --- tags ----------------------------------------------------------------------------------
 
 CdxIndex::Tree CdxIndex::directoryTree() const {
-    return Tree{0, kTagNameLength, static_cast<uint8_t>(' '), true};
+    return Tree{0, kTagNameLength, static_cast<uint8_t>(' '), ' ', true};
 }
 
 CdxIndex::Tree CdxIndex::treeOf(const TagState& tag) const {
-    return Tree{tag.info.headerOffset, tag.info.keyLength,
-                static_cast<uint8_t>(tag.info.keyType == CdxKeyType::Character ? ' ' : 0),
+    const uint8_t fill = tag.info.keyType == CdxKeyType::Character ? ' ' : 0;
+    return Tree{tag.info.headerOffset, tag.info.keyLength, fill,
+                static_cast<int16_t>(tag.info.keyTypeKnown ? fill : -1),
                 tag.info.kind != CdxTagKind::None};
 }
 
@@ -247,7 +258,7 @@ Status CdxIndex::setRoot(const Tree& tree, uint32_t root) {
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
     for (const TagState& t : tags_)
-        if (t.info.headerOffset == tag.headerOffset) return &t;
+        if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");
 }
 
@@ -265,7 +276,7 @@ Result<CdxTagId> CdxIndex::findTag(std::string_view name) {
     if (!hold) return hold.status();
     const std::string wanted = upper(trimName(name));
     for (const TagState& t : tags_)
-        if (upper(t.info.name) == wanted) return CdxTagId{t.info.headerOffset};
+        if (t.info.name == wanted) return CdxTagId{t.info.name};
     return Status(ErrorCode::NotFound, "tag " + std::string(name) + " not found in " + path());
 }
 
@@ -281,9 +292,10 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
     auto hold = holdRead();
     if (!hold) return hold.status();
     for (TagState& t : tags_) {
-        if (t.info.headerOffset != tag.headerOffset) continue;
+        if (!sameName(t.info.name, tag.name)) continue;
         keyTypes_[upper(t.info.name)] = type;
-        if (t.info.keyType != type) {
+        if (t.info.keyType != type || !t.info.keyTypeKnown) {
+            t.info.keyTypeKnown = true;
             if (auto st = flushPages(); !st) return endWrite(st);
             t.info.keyType = type;
             cache_.clear();  // pages decoded with the other trailing byte
@@ -322,6 +334,7 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     ++pagesRead_;
     auto node = decodeNode(page, offset, tree.keyLength, tree.fill);
     if (!node) return Status(ErrorCode::IndexMismatch, path() + ": " + node.status().message());
+    node->packFill = tree.packFill;
     if (cache_.size() >= kCacheLimit) cache_.clear();  // changed pages live on in dirtyPages_
     auto ptr = std::make_shared<Node>(std::move(*node));
     cache_[offset] = ptr;

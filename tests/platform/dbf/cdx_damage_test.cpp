@@ -50,7 +50,7 @@ Status exercise(const std::string& path) {
     auto tags = (*index)->tags();
     if (!tags) return tags.status();
     for (const CdxTagInfo& info : *tags) {
-        const CdxTagId id{info.headerOffset};
+        const CdxTagId id{info.name};
         auto count = (*index)->count(id);
         if (!count) return count.status();
         CdxCursor c = (*index)->cursor(id);
@@ -160,6 +160,18 @@ TEST(CdxDamageFuzz, RandomByteDamageNeverCrashes) {
         std::filesystem::remove(path);
     }
     EXPECT_GT(reported, 0);
+}
+
+TEST(CdxDamageFuzz, VerifyFindsKeysOutOfOrderThatAWalkCannotSee) {
+    TempDir dir;
+    const std::string path = copyFixture(dir);
+    poke(path, kCodeFirstLeaf + 512 - 8, {0x05});  // the first key's first byte: 01 becomes 05
+    ASSERT_TRUE(exercise(path).ok());              // every page still reads
+    auto index = CdxIndex::open(path, CdxIndex::Sharing::Shared, File::Access::ReadOnly);
+    ASSERT_TRUE(index.ok());
+    auto verified = (*index)->verify(*(*index)->findTag("CODE"));
+    EXPECT_EQ(verified.code(), ErrorCode::IndexMismatch);
+    EXPECT_TRUE((*index)->verify(*(*index)->findTag("UNAME")).ok());
 }
 
 TEST(CdxDamageFuzz, AMissingFileIsNotFound) {
