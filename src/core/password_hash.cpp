@@ -1,0 +1,84 @@
+#include "core/password_hash.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace kelvora::core {
+
+namespace {
+
+PasswordCost& currentCost() {
+    static PasswordCost cost;
+    return cost;
+}
+
+void ensureSodium() {
+    static const bool ready = sodium_init() >= 0;
+    if (!ready) throw std::runtime_error("the password library could not start");
+}
+
+std::string trimmedBlanks(const std::string& text) {
+    const size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+constexpr const char* kPrefix = "$argon2id$";
+
+}  // namespace
+
+void setPasswordCost(const PasswordCost& cost) {
+    currentCost() = cost;
+}
+
+void usePasswordCostForTests() {
+    setPasswordCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});
+}
+
+TypedPassword::TypedPassword(const QString& typed) {
+    // The QString itself belongs to the widget; the box is cleared by the form.
+    QByteArray bytes = typed.trimmed().toUpper().toLatin1();
+    text_.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+}
+
+TypedPassword::~TypedPassword() {
+    if (!text_.empty()) sodium_memzero(text_.data(), text_.size());
+}
+
+bool isPasswordHash(const std::string& stored) {
+    return trimmedBlanks(stored).rfind(kPrefix, 0) == 0;
+}
+
+std::optional<std::string> hashPassword(const TypedPassword& password) {
+    ensureSodium();
+    char out[crypto_pwhash_STRBYTES] = {};
+    const std::string& text = password.normalized();
+    if (crypto_pwhash_str(out, text.data(), text.size(), currentCost().opsLimit,
+                          currentCost().memLimit) != 0)
+        return std::nullopt;
+    return std::string(out);
+}
+
+bool passwordMatches(const TypedPassword& password, const std::string& stored) {
+    if (password.empty()) return false;
+    std::string value = trimmedBlanks(stored);
+    if (value.empty()) return false;
+    const std::string& text = password.normalized();
+    bool match = false;
+    if (isPasswordHash(value)) {
+        ensureSodium();
+        match = crypto_pwhash_str_verify(value.c_str(), text.data(), text.size()) == 0;
+    } else {
+        // Older data: the plain text, compared whole (upper-cased as it is typed).
+        for (char& c : value)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        match = value.size() == text.size() &&
+                sodium_memcmp(value.data(), text.data(), text.size()) == 0;
+        sodium_memzero(value.data(), value.size());
+    }
+    return match;
+}
+
+}  // namespace kelvora::core

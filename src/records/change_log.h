@@ -1,0 +1,25 @@
+#pragma once
+// The change log AMD: one row for every change made to the inventory or history outside the
+// transaction pipeline. The table is made on the first change ever logged and registered in the
+// repair catalogue; after that rows are only appended.
+
+#include <string>
+
+#include "core/table_definition.h"
+
+namespace kelvora::core {
+class RunState;
+}
+
+namespace kelvora::records {
+
+inline constexpr int kActionWidth = 25;
+
+[[nodiscard]] core::TableDefinition changeLogDefinition();
+void registerRecordTables(core::TableCatalog& catalog);
+
+// Appends one AMD row stamped now (creating the table first when there is none).
+void addmoddel(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
+               int userNo, const std::string& action);
+
+}  // namespace kelvora::records
