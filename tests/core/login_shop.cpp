@@ -55,8 +55,12 @@ void makeShopTables(const std::string& folder, const std::vector<UserSpec>& user
     makeTable(db, folder + "/STATLOG.DBF",
               {{"USER_NO", 'N', 4, 0}, {"STATION_NO", 'N', 2, 0}, {"TIME_DATE", 'C', 20, 0}}, {},
               stations);
-    makeTable(db, folder + "/LOCAL.DBF", {{"STATION_NO", 'N', 2, 0}, {"USER_NO", 'N', 4, 0}}, {},
-              {dbf::Row{{num(station), num(0)}, false}});
+    for (const char* own : {"/station1", "/station2"}) {
+        QDir().mkpath(QString::fromStdString(folder + own));
+        makeTable(db, folder + own + "/LOCAL.DBF",
+                  {{"STATION_NO", 'N', 2, 0}, {"USER_NO", 'N', 4, 0}}, {},
+                  {dbf::Row{{num(station), num(0)}, false}});
+    }
     makeTable(
         db, folder + "/REBUILD.DBF",
         {{"FILE_NAME", 'C', 12, 0},
@@ -74,14 +78,15 @@ void makeShopTables(const std::string& folder, const std::vector<UserSpec>& user
                   false}});
 }
 
-ShopRun::ShopRun(const std::string& folder)
+ShopRun::ShopRun(const std::string& folder, int workstation)
     : clock_(QDateTime(QDate(2026, 12, 21), QTime(9, 30, 5))), ui_(keys_, clock_), db_({folder}) {
     core::usePasswordCostForTests();
     ui_.setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     state_ = std::make_unique<core::RunState>(ui_, clock_, db_);
     state_->datapath = folder + "/";
-    state_->localpath = folder + "/";
-    EXPECT_TRUE(db_.open("LOCAL").ok());
+    const std::string own = folder + "/station" + std::to_string(workstation);
+    state_->localpath = own + "/";
+    EXPECT_TRUE(db_.open(own + "/LOCAL.DBF").ok());
     EXPECT_TRUE(db_.area("LOCAL")->goTop().ok());
     EXPECT_TRUE(db_.open("STATLOG").ok());
     db_.selectFree();

@@ -35,7 +35,8 @@ void makeShopTables(const std::string& folder, const std::vector<UserSpec>& user
 // One workstation's run over a shop folder: LOCAL and STATLOG open as start-up leaves them.
 class ShopRun {
   public:
-    explicit ShopRun(const std::string& folder);
+    // Workstation 1 or 2: each has its own LOCAL (in station1/ or station2/ of the folder).
+    explicit ShopRun(const std::string& folder, int workstation = 1);
     ~ShopRun();
     core::RunState& state() { return *state_; }
     ui::ScriptedUi& ui() { return ui_; }

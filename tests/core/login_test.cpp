@@ -62,7 +62,9 @@ std::string storedPassword(ShopRun& run, int userNo) {
     for (; !(*area)->eof(); (void)(*area)->skip(1))
         if (static_cast<int>((*area)->field("USER_NO")->number()) == userNo)
             found = (*area)->field("PASSWORD")->bytes();
-    if (!wasOpen) EXPECT_TRUE(run.db().close("USERS").ok());
+    if (!wasOpen) {
+        EXPECT_TRUE(run.db().close("USERS").ok());
+    }
     while (!found.empty() && found.back() == ' ')
         found.pop_back();
     return found;
