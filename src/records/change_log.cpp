@@ -72,6 +72,9 @@ void createChangeLog(core::RunState& state) {
     const fs::path folder = dataFolder(state);
     dbf::Status held = core::withCatalogueHeld(state, [&](dbf::WorkArea* rebuild) -> dbf::Status {
         if (state.db().findTableFile((folder / "AMD").string())) return {};  // made meanwhile
+        // Holding the catalogue, nobody else is making it: an index alone is left by a creation
+        // that stopped half-way.
+        if (rebuild) fs::remove(folder / "AMD.CDX");
         bool placed = false;
         if (dbf::Status s = buildAndPlace(state, folder, placed); !s) return s;
         if (!placed || !rebuild) return {};
