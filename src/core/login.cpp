@@ -135,7 +135,17 @@ void logcheck(RunState& state, const std::string& message) {
     state.endProgram();
 }
 
+void presetLoginUser(RunState& state) {
+    if (LogSetup(state)) return;
+    auto user = firstUser(state);
+    dbf::WorkArea* local = state.db().area("LOCAL");
+    if (!user || !local) return;
+    store(*local, "USER_NO", dbf::Value::number(user->userNo));
+    check(local->flush());
+}
+
 void installLoginSteps(LaterSteps& steps) {
+    steps.presetLoginUser = [](RunState& s) { presetLoginUser(s); };
     steps.login = [](RunState& s) { return login(s); };
     steps.logcheck = [](RunState& s, const std::string& message) { logcheck(s, message); };
     steps.lgout = [](RunState& s) { lgout(s); };

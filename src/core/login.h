@@ -13,6 +13,9 @@ struct LaterSteps;
 int login(RunState& state);
 void logn(RunState& state);
 void logcheck(RunState& state, const std::string& message);
+// At start-up, before the login: without passwords LOCAL.user_no names the user the login will
+// log in without asking.
+void presetLoginUser(RunState& state);
 
 // Fills the start-up and shut-down's login, logins check and logout steps and the Alt+L action.
 void installLoginSteps(LaterSteps& steps);

@@ -1,5 +1,7 @@
 #include "core/password_form.h"
 
+#include <sodium.h>
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -7,6 +9,16 @@
 #include "core/users_table.h"
 
 namespace kelvora::core {
+
+namespace {
+
+void wipe(QString& text) {
+    if (!text.isEmpty())
+        sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
+}  // namespace
 
 PasswordForm::PasswordForm(RunState& state, QWidget* parent)
     : ui::Form(parent),
@@ -39,17 +51,21 @@ PasswordForm::PasswordForm(RunState& state, QWidget* parent)
 
 void PasswordForm::submit() {
     ++tries_;
-    const QString typed = box_->typed().trimmed();
-    box_->clear();
-    if (tries_ > 3 || typed == QStringLiteral("0")) {
+    QString typed = box_->typed();
+    box_->clear();  // the box lets go of its text, so ours is the last copy and can be wiped
+    QString entry = typed.trimmed();
+    std::optional<MatchedUser> user;
+    const bool logout = tries_ > 3 || entry == QStringLiteral("0");
+    if (!logout) user = MatchPassword(state_, entry, 1);
+    wipe(entry);  // first: when it shares typed's text, wiping typed then clears that text in place
+    wipe(typed);
+    if (logout) {
         done(kLogout);
-        return;
-    }
-    if (auto user = MatchPassword(state_, typed, 1)) {
+    } else if (user) {
         done(user->userNo);
-        return;
+    } else {
+        invalid_->show();
     }
-    invalid_->show();
 }
 
 }  // namespace kelvora::core

@@ -24,6 +24,15 @@ std::string trimmedBlanks(const std::string& text) {
     return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
+// Upper case of Latin-1 letters, in place.
+void upperLatin1(std::string& text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7))
+            c = static_cast<char>(u - 0x20);
+    }
+}
+
 constexpr const char* kPrefix = "$argon2id$";
 
 }  // namespace
@@ -37,9 +46,17 @@ void usePasswordCostForTests() {
 }
 
 TypedPassword::TypedPassword(const QString& typed) {
-    // The QString itself belongs to the widget; the box is cleared by the form.
-    QByteArray bytes = typed.trimmed().toUpper().toLatin1();
-    text_.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    // Trimmed and upper-cased in our own buffer, so no copy of the text is left unwiped.
+    QByteArray bytes = typed.toLatin1();
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    while (begin < end && *begin == ' ')
+        ++begin;
+    while (end > begin && end[-1] == ' ')
+        --end;
+    text_.reserve(static_cast<size_t>(end - begin));
+    text_.assign(begin, end);
+    upperLatin1(text_);
     sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
@@ -72,8 +89,7 @@ bool passwordMatches(const TypedPassword& password, const std::string& stored) {
         match = crypto_pwhash_str_verify(value.c_str(), text.data(), text.size()) == 0;
     } else {
         // Older data: the plain text, compared whole (upper-cased as it is typed).
-        for (char& c : value)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        upperLatin1(value);
         match = value.size() == text.size() &&
                 sodium_memcmp(value.data(), text.data(), text.size()) == 0;
         sodium_memzero(value.data(), value.size());

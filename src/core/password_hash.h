@@ -33,7 +33,7 @@ class TypedPassword {
     ~TypedPassword();
     TypedPassword(const TypedPassword&) = delete;
     TypedPassword& operator=(const TypedPassword&) = delete;
-    // The trimmed, upper-cased text in Windows-1252 bytes (as the tables store text).
+    // The trimmed, upper-cased text in Latin-1 bytes.
     [[nodiscard]] const std::string& normalized() const noexcept { return text_; }
     [[nodiscard]] bool empty() const noexcept { return text_.empty(); }
 

@@ -259,3 +259,32 @@ TEST(Login, LognWithoutLoginsShowsTheNotice) {
 
 }  // namespace
 }  // namespace kelvora::core
+
+namespace kelvora::core {
+namespace {
+
+TEST(Login, PresetNamesTheAutomaticUserOnlyWithoutPasswords) {
+    for (const bool passwords : {false, true}) {
+        SCOPED_TRACE(passwords);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        shoptest::makeShopTables(folder, {{0, "ZERO", 5, ""}, {6, "ANN", 5, passwords ? "X" : ""}});
+        shoptest::ShopRun run(folder);
+        presetLoginUser(run.state());
+        EXPECT_EQ(run.localUser(), passwords ? 0 : 6);
+    }
+}
+
+TEST(Login, PasswordsAreCaseBlindBeyondAscii) {
+    usePasswordCostForTests();
+    const auto hash = hashPassword(TypedPassword(QStringLiteral("  Crème ")));
+    ASSERT_TRUE(hash);
+    EXPECT_TRUE(passwordMatches(TypedPassword(QStringLiteral("CRÈME")), *hash));
+    EXPECT_FALSE(passwordMatches(TypedPassword(QStringLiteral("CREME")), *hash));
+    EXPECT_TRUE(
+        passwordMatches(TypedPassword(QStringLiteral("crème")), "CR\xC8ME"));  // plain, as stored
+    EXPECT_FALSE(passwordMatches(TypedPassword(QString()), ""));
+}
+
+}  // namespace
+}  // namespace kelvora::core
