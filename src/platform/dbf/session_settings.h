@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/dbf/expression.h"
 #include "platform/dbf/file.h"
 #include "platform/dbf/workarea_expression.h"
 
@@ -18,6 +19,9 @@ struct SessionSettings {
     bool hideDeleted = false;
     // How automatic and explicit locks wait: until granted (the default) or one try.
     LockWait lockWait = LockWait::UntilGranted;
+    // Date text in expressions (DTOC, CTOD): order, separator, century digits, two-digit-year
+    // rule. Its `exact` member is ignored: the switch above rules.
+    EvalSettings dates;
     // DATE() in expressions; the system's local date when not set (tests set it).
     std::function<Date()> today;
     // Compiles filters, conditions and keys; owned by the session.
