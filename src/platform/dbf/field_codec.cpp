@@ -1,5 +1,6 @@
 #include "field_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -72,7 +73,74 @@ bool scaledBy10000(const std::string& text, int64_t& out) noexcept {
     return true;
 }
 
+void putDigits(char* out, int value, int count) noexcept {
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 }  // namespace
+
+bool formatNumericField(double value, int width, int decimals, char* out) noexcept {
+    if (!std::isfinite(value) || width < 1 || decimals < 0) return false;
+    char text[64];
+    auto res = std::fabs(value) < 1e17 && decimals <= 32
+                   ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                   : std::to_chars_result{nullptr, std::errc::value_too_large};
+    if (res.ec != std::errc{}) {  // very large or very small numbers: the general routine
+        auto general = formatFixedWidth(value, width, decimals);
+        if (!general) return false;
+        std::memcpy(out, general->data(), static_cast<size_t>(width));
+        return true;
+    }
+    // Same steps as formatDecimal: round the shortest decimal text half away from zero.
+    const char* p = text;
+    const char* end = res.ptr;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    const char* dot = std::find(p, end, '.');
+    const char* frac = dot == end ? end : dot + 1;
+    const auto fracLen = static_cast<int>(end - frac);
+    char digits[128];
+    int n = 0;
+    for (const char* c = p; c < dot; ++c)
+        digits[n++] = *c;
+    const int intLen = n;
+    for (int i = 0; i < decimals; ++i)
+        digits[n++] = i < fracLen ? frac[i] : '0';
+    int lead = 0;  // digits[lead..n) after a possible carry into a new top digit
+    if (fracLen > decimals && frac[decimals] >= '5') {
+        int i = n - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            std::memmove(digits + 1, digits, static_cast<size_t>(n));
+            digits[0] = '1';
+            ++n;
+            lead = -1;  // the integer part grew by one digit
+        }
+    }
+    const int intDigits = intLen - lead;
+    bool zero = true;
+    for (int i = 0; i < n; ++i)
+        if (digits[i] != '0') zero = false;
+    const int length = (negative && !zero ? 1 : 0) + intDigits + (decimals > 0 ? 1 + decimals : 0);
+    if (length > width) return false;
+    char* o = out;
+    for (int i = 0; i < width - length; ++i)
+        *o++ = ' ';
+    if (negative && !zero) *o++ = '-';
+    std::memcpy(o, digits, static_cast<size_t>(intDigits));
+    o += intDigits;
+    if (decimals > 0) {
+        *o++ = '.';
+        std::memcpy(o, digits + intDigits, static_cast<size_t>(decimals));
+    }
+    return true;
+}
 
 double fieldNumber(const FieldInfo& f, const char* record) noexcept {
     const char* p = record + f.offset;
@@ -226,9 +294,8 @@ Status setFieldValue(const TableHeader& h, const FieldInfo& f, char* record, con
         case 'N':
         case 'F': {
             if (value.type() != ValueType::Numeric) return typeMismatch(f);
-            auto text = formatFixedWidth(value.number(), f.width, f.decimals);
-            if (!text) return overflow(f, value.number());
-            std::memcpy(p, text->data(), w);
+            if (!formatNumericField(value.number(), f.width, f.decimals, p))
+                return overflow(f, value.number());
             break;
         }
         case 'I': {
@@ -261,8 +328,15 @@ Status setFieldValue(const TableHeader& h, const FieldInfo& f, char* record, con
                 d = Date{value.dateTime().jd};
             else
                 return typeMismatch(f);
-            const std::string text = d.dtos();
-            std::memcpy(p, text.data(), 8);
+            if (d.empty()) {
+                std::memset(p, ' ', 8);
+            } else {
+                int y = 0, m = 0, day = 0;
+                d.toYmd(y, m, day);
+                putDigits(p, y, 4);
+                putDigits(p + 4, m, 2);
+                putDigits(p + 6, day, 2);
+            }
             break;
         }
         case 'T': {

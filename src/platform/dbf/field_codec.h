@@ -46,6 +46,10 @@ void setMemoBlock(const FieldInfo& f, char* record, uint32_t block) noexcept;
 [[nodiscard]] Status setFieldValue(const TableHeader& h, const FieldInfo& f, char* record,
                                    const Value& value);
 
+// Writes exactly formatFixedWidth(value, width, decimals) into out[0..width) without allocating
+// (the append path formats millions of these). False when it does not fit or is not finite.
+[[nodiscard]] bool formatNumericField(double value, int width, int decimals, char* out) noexcept;
+
 // The image of a blank row as new appends get it: C N F D L blanks, binary fields zeros, live.
 void blankRecord(const TableHeader& h, char* record) noexcept;
 // Blanks one field of a record image (used by append-from for fields without a source).

@@ -212,6 +212,22 @@ Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs, uint8_t c
     return h;
 }
 
+Result<TableHeader> makeDbaseIIIHeader(const std::vector<FieldSpec>& specs, uint8_t codePage) {
+    auto h = makeVfpHeader(specs, codePage);
+    if (!h) return h;
+    for (auto& f : h->fields) {
+        if (std::string_view("CNDL").find(f.type) == std::string_view::npos)
+            return Status(ErrorCode::InvalidArgument, "field " + f.name + ": type " +
+                                                          std::string(1, f.type) +
+                                                          " does not exist in dBASE III tables");
+        f.flags = 0;
+    }
+    h->fileType = 0x03;
+    h->tableFlags = 0;
+    h->headerLength = static_cast<uint16_t>(32 + 32 * h->fields.size() + 1);
+    return h;
+}
+
 void stampToday(TableHeader& h) {
     std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -75,6 +75,11 @@ struct TableHeader {
 [[nodiscard]] Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs,
                                                 uint8_t codePage);
 
+// Builds a dBASE III (0x03) header: fields C N D L only, header length 32 + 32n + 1, for files
+// read by tools that know only the older format.
+[[nodiscard]] Result<TableHeader> makeDbaseIIIHeader(const std::vector<FieldSpec>& specs,
+                                                     uint8_t codePage);
+
 // The full header bytes (32 + 32n + 1 + backlink for VFP), as written at create.
 [[nodiscard]] std::string serializeTableHeader(const TableHeader& h);
 

@@ -1,5 +1,6 @@
 #include "memo_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
@@ -39,6 +40,46 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
         return invalid(path, "next free block inside the header");
     m.nextFree_ = next;
     return m;
+}
+
+Result<MemoFile> MemoFile::openDbaseIII(const std::string& path, File::Access access) {
+    auto f = File::open(path, access);
+    if (!f) {
+        if (f.code() == ErrorCode::NotFound)
+            return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
+        return f.status();
+    }
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.dbaseIII_ = true;
+    m.blockSize_ = 512;
+    auto size = m.file_.size();
+    if (!size) return size.status();
+    if (*size < kMemoHeaderSize) return invalid(path, "header cut short");
+    return m;
+}
+
+Result<Bytes> MemoFile::readDbaseIII(uint32_t block) const {
+    auto end = file_.size();
+    if (!end) return end.status();
+    uint64_t offset = uint64_t{block} * blockSize_;
+    if (offset < kMemoHeaderSize || offset >= *end)
+        return invalid(file_.path(),
+                       "memo block " + std::to_string(block) + " is beyond the end of the file");
+    Bytes out;
+    char chunk[512];
+    while (offset < *end) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, *end - offset));
+        if (auto s = file_.readExactly(offset, chunk, want); !s) return s;
+        out.append(chunk, want);
+        const auto stop = out.find("\x1A\x1A", out.size() > want ? out.size() - want - 1 : 0);
+        if (stop != Bytes::npos) {
+            out.resize(stop);
+            return out;
+        }
+        offset += want;
+    }
+    return out;  // no end mark before the end of the file: the memo runs to it
 }
 
 Result<MemoFile> MemoFile::create(const std::string& path, uint16_t blockSize) {
@@ -118,6 +159,7 @@ Status MemoFile::writeNextFree(uint32_t next) {
 
 Result<Bytes> MemoFile::read(uint32_t block) const {
     if (block == 0) return Bytes();
+    if (dbaseIII_) return readDbaseIII(block);
     auto end = fileEnd();
     if (!end) return end.status();
     const uint64_t offset = uint64_t{block} * blockSize_;
@@ -147,47 +189,63 @@ Result<uint32_t> MemoFile::usedBlocks(uint32_t block) const {
 }
 
 Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
+    if (dbaseIII_)
+        return Status(ErrorCode::Unsupported,
+                      "Writing dBASE III memo files is not supported: " + path());
     if (data.empty()) return uint32_t{0};
     if (data.size() > 0x7FFFFFFFu) return Status(ErrorCode::InvalidArgument, "memo too large");
     const uint32_t needed = blocksFor(data.size());
-    std::string image(uint64_t{needed} * blockSize_, '\0');
-    be::put32(image.data(), 1);  // text memo
-    be::put32(image.data() + 4, static_cast<uint32_t>(data.size()));
-    std::memcpy(image.data() + 8, data.data(), data.size());
+    const size_t imageSize = size_t{needed} * blockSize_;
+    auto fill = [&](char* image) {
+        be::put32(image, 1);  // text memo
+        be::put32(image + 4, static_cast<uint32_t>(data.size()));
+        std::memcpy(image + 8, data.data(), data.size());
+        std::memset(image + 8 + data.size(), 0, imageSize - 8 - data.size());
+    };
 
     if (oldBlock != 0) {
         auto have = usedBlocks(oldBlock);
         if (!have) return have.status();
         if (*have >= needed) {
             // In place: the caller holds the record's lock, so no one else writes these blocks.
+            std::string image(imageSize, '\0');
+            fill(image.data());
             if (auto s = writeBytes(uint64_t{oldBlock} * blockSize_, image); !s) return s;
             return oldBlock;
         }
     }
 
-    const bool lock = !buffered_;
-    if (lock)
-        if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
-            !s)
-            return s;
+    if (buffered_) {  // exclusive: append to the in-memory tail
+        const uint32_t next = nextFree_;
+        const uint64_t offset = uint64_t{next} * blockSize_;
+        if (pending_.empty()) {
+            pendingStart_ = offset;
+            pending_.reserve(kPendingFlushSize + imageSize);
+        }
+        if (offset != pendingStart_ + pending_.size()) {  // cannot happen while we own the file
+            if (auto s = flush(false); !s) return s;
+            pendingStart_ = offset;
+        }
+        const size_t at = pending_.size();
+        pending_.resize(at + imageSize);
+        fill(pending_.data() + at);
+        if (auto s = writeNextFree(next + needed); !s) return s;
+        if (pending_.size() >= kPendingFlushSize)
+            if (auto s = flush(false); !s) return s;
+        return next;
+    }
+
+    // Shared: allocate at the next free block under the memo allocation lock, re-reading the
+    // header's next-free number while the lock is held.
+    std::string image(imageSize, '\0');
+    fill(image.data());
+    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted); !s)
+        return s;
     auto next = readNextFree();
     Status s = next.status();
-    if (next) {
-        const uint64_t offset = uint64_t{*next} * blockSize_;
-        if (buffered_) {
-            if (pending_.empty()) pendingStart_ = offset;
-            if (offset == pendingStart_ + pending_.size()) {
-                pending_ += image;
-            } else {
-                s = file_.writeAt(offset, image.data(), image.size());
-            }
-        } else {
-            s = file_.writeAt(offset, image.data(), image.size());
-        }
-        if (s) s = writeNextFree(*next + needed);
-        if (s && buffered_ && pending_.size() >= kPendingFlushSize) s = flush(false);
-    }
-    if (lock) file_.unlock(kMemoAllocLockByte, 1);
+    if (next) s = file_.writeAt(uint64_t{*next} * blockSize_, image.data(), image.size());
+    if (s) s = writeNextFree(*next + needed);
+    file_.unlock(kMemoAllocLockByte, 1);
     if (!s) return s;
     return *next;
 }

@@ -37,12 +37,17 @@ class MemoFile {
     // `buffered` (exclusive use only) keeps appended blocks in memory until flush().
     [[nodiscard]] static Result<MemoFile> open(const std::string& path, File::Access access,
                                                bool buffered);
+    // Opens a dBASE III memo file (.DBT: 512-byte blocks, each memo ended by 0x1A 0x1A) for
+    // reading; writing to it is refused (Unsupported).
+    [[nodiscard]] static Result<MemoFile> openDbaseIII(const std::string& path,
+                                                       File::Access access);
     // Creates a new, empty memo file (fails with AlreadyExists if the path exists).
     [[nodiscard]] static Result<MemoFile> create(const std::string& path,
                                                  uint16_t blockSize = kDefaultMemoBlockSize);
 
     [[nodiscard]] bool isOpen() const noexcept { return file_.isOpen(); }
     [[nodiscard]] uint32_t blockSize() const noexcept { return blockSize_; }
+    [[nodiscard]] bool isDbaseIII() const noexcept { return dbaseIII_; }
     [[nodiscard]] const std::string& path() const noexcept { return file_.path(); }
 
     // The memo starting at `block`; block 0 is the empty memo. A block or a length beyond the end
@@ -61,6 +66,7 @@ class MemoFile {
 
   private:
     [[nodiscard]] Result<uint64_t> fileEnd() const;
+    [[nodiscard]] Result<Bytes> readDbaseIII(uint32_t block) const;
     [[nodiscard]] Status readBytes(uint64_t offset, char* out, size_t size) const;
     [[nodiscard]] Status writeBytes(uint64_t offset, std::string_view data);
     [[nodiscard]] Result<uint32_t> usedBlocks(uint32_t block) const;
@@ -73,6 +79,7 @@ class MemoFile {
     File file_;
     uint32_t blockSize_ = kDefaultMemoBlockSize;
     bool buffered_ = false;
+    bool dbaseIII_ = false;
     // Exclusive use: the next free block as known in memory, and appended blocks not yet written.
     uint32_t nextFree_ = 0;
     uint64_t pendingStart_ = 0;

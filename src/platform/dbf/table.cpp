@@ -132,10 +132,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
         if (!memoPath)
             return Status(ErrorCode::MemoInvalid,
                           "Memo file " + newCompanionPath(*path, ext) + " is missing");
-        if (t.header_.fileType == 0x83)
-            return Status(ErrorCode::Unsupported,
-                          "dBASE III memo files are not supported: " + *memoPath);
-        auto m = MemoFile::open(*memoPath, access, t.exclusive_);
+        auto m = t.header_.fileType == 0x83 ? MemoFile::openDbaseIII(*memoPath, access)
+                                            : MemoFile::open(*memoPath, access, t.exclusive_);
         if (!m) return m.status();
         t.memo_ = std::move(*m);
     }
@@ -148,7 +146,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
 
 Result<Table> Table::create(std::string_view pathOrName, const std::vector<FieldSpec>& fields,
                             const CreateOptions& options) {
-    auto h = makeVfpHeader(fields, options.codePage);
+    auto h = options.format == TableFormat::DbaseIII ? makeDbaseIIIHeader(fields, options.codePage)
+                                                     : makeVfpHeader(fields, options.codePage);
     if (!h) return h.status();
     const std::string path = newTablePath(pathOrName);
     if (resolveTableFile(path))
@@ -190,8 +189,26 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
     return t;
 }
 
+Status Table::remove(std::string_view pathOrName) {
+    auto path = resolveTableFile(pathOrName);
+    if (!path) return path.status();
+    std::vector<std::string> doomed{*path};
+    for (const char* ext : {".FPT", ".DBT", ".CDX"})
+        if (auto companion = findCompanionFile(*path, ext)) doomed.push_back(*companion);
+    // Held exclusively while the files go, so no one is using the table.
+    auto f = File::open(*path, File::Access::ReadWrite);
+    if (!f) return f.status();
+    if (auto s = f->lock(lock_scheme::kOpenByte, 1, LockKind::Exclusive, LockWait::OneTry); !s)
+        return s.code() == ErrorCode::LockRefused ? inUse(*path) : s;
+    for (const auto& p : doomed)
+        if (::unlink(p.c_str()) != 0) return {ErrorCode::IoError, "Cannot remove " + p};
+    return {};
+}
+
 Status Table::close() {
     if (!file_.isOpen()) return {};
+    // The hook is not called here: the index layer closes its own file, and may already be gone.
+    hook_ = nullptr;
     Status s = flush(false);
     heldRecords_.clear();
     fileLocked_ = false;
@@ -291,6 +308,22 @@ Status Table::readRecord(uint32_t recno, char* out) {
     return file_.readExactly(rowOffset(recno), out, len);
 }
 
+Result<uint32_t> Table::readRecords(uint32_t first, uint32_t count, char* out) {
+    if (count == 0) return uint32_t{0};
+    if (auto s = checkRecno(first); !s) return s;
+    if (!exclusive_ && count > count_ - first + 1)
+        if (auto s = readHeaderCount(count_); !s) return s;
+    if (count > count_ - first + 1) count = count_ - first + 1;
+    const size_t len = header_.recordLength;
+    if (exclusive_) {  // served from the buffers where they hold the rows
+        for (uint32_t i = 0; i < count; ++i)
+            if (auto s = readRecord(first + i, out + size_t{i} * len); !s) return s;
+        return count;
+    }
+    if (auto s = file_.readExactly(rowOffset(first), out, size_t{count} * len); !s) return s;
+    return count;
+}
+
 Status Table::writeRecord(uint32_t recno, const char* record) {
     return writeRow(recno, record, TableIndexHook::Change::Replace);
 }
@@ -302,14 +335,15 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
     if (auto s = lock.take(); !s) return s;
     const size_t len = header_.recordLength;
     if (hook_ != nullptr) {
-        scratch_.resize(len);
-        if (auto s = readRecord(recno, scratch_.data()); !s) return s;
+        oldImage_.resize(len);
+        if (auto s = readRecord(recno, oldImage_.data()); !s) return s;
         if (auto s =
-                hook_->beforeRecordWrite(change, recno, scratch_, std::string_view(record, len));
+                hook_->beforeRecordWrite(change, recno, oldImage_, std::string_view(record, len));
             !s)
             return s;
     }
     if (exclusive_) {
+        headerDirty_ = true;  // the last-update date is written at flush
         if (!tail_.empty() && recno >= tailFirst_) {
             std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
             return {};
@@ -339,7 +373,10 @@ Result<uint32_t> Table::appendRecord(const char* record) {
                                                   std::string_view(record, len));
                 !s)
                 return s;
-        if (tail_.empty()) tailFirst_ = recno;
+        if (tail_.empty()) {
+            tailFirst_ = recno;
+            tail_.reserve(kTailFlushBytes + len + 1);
+        }
         tail_.append(record, len);
         count_ = recno;
         headerDirty_ = true;
@@ -451,7 +488,8 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;  // fresh, under the lock
     const FieldInfo& f = this->field(field);
     if (f.type == 'M') {
@@ -475,7 +513,8 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
-    std::string rec(header_.recordLength, '\0');
+    std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
+    rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;
     rec[0] = deleted ? '*' : ' ';
     return writeRow(recno, rec.data(),

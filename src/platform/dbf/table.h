@@ -44,8 +44,13 @@ struct OpenOptions {
     bool withoutIndex = false;
 };
 
+enum class TableFormat { VisualFoxPro, DbaseIII };
+
 struct CreateOptions {
     uint8_t codePage = 0x03;  // Windows-1252
+    // Visual FoxPro (type 0x30) unless a reader of the older format needs dBASE III (0x03:
+    // C N D L fields only).
+    TableFormat format = TableFormat::VisualFoxPro;
     uint16_t memoBlockSize = kDefaultMemoBlockSize;
 };
 
@@ -67,12 +72,17 @@ class Table {
     [[nodiscard]] static Result<Table> open(std::string_view pathOrName,
                                             const OpenOptions& options = {});
 
-    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields) named in
-    // upper case, and returns it opened exclusively. Refuses an existing table of that name in any
-    // case (AlreadyExists). A failed create removes what it made.
+    // Creates a Visual FoxPro table (type 0x30, with a memo file when it has M fields; or dBASE III
+    // when the options say so) named in upper case, and returns it opened exclusively. Refuses an
+    // existing table of that name in any case (AlreadyExists). A failed create removes what it
+    // made.
     [[nodiscard]] static Result<Table> create(std::string_view pathOrName,
                                               const std::vector<FieldSpec>& fields,
                                               const CreateOptions& options = {});
+
+    // Removes a table's files (record, memo and index file, any case). Refused with InUse while
+    // anyone has the table open.
+    [[nodiscard]] static Status remove(std::string_view pathOrName);
 
     // Writes buffered changes and releases every lock and the files.
     [[nodiscard]] Status close();
@@ -108,6 +118,10 @@ class Table {
     [[nodiscard]] std::string blankRecord() const;
     // Reads row `recno` into `out` (recordLength() bytes).
     [[nodiscard]] Status readRecord(uint32_t recno, char* out);
+    // Reads up to `count` consecutive rows from `first` (fewer at the end of the table) into `out`
+    // (count * recordLength() bytes) and returns how many it read. In shared mode this is one fresh
+    // read of the file, so a full scan costs one system call per block instead of one per row.
+    [[nodiscard]] Result<uint32_t> readRecords(uint32_t first, uint32_t count, char* out);
     // Writes a whole record image to row `recno`.
     [[nodiscard]] Status writeRecord(uint32_t recno, const char* record);
     // Appends a record image; returns its record number.
@@ -117,7 +131,9 @@ class Table {
     // ---- memos (field must be an M field of this table)
     [[nodiscard]] Result<Bytes> readMemo(const char* record, int field) const;
     // Writes `data` to the memo file at once and stores its block number into `record` (the
-    // record image still has to be written). Reuses the memo's blocks when the data fits them.
+    // record image still has to be written). Reuses the memo's blocks when the data fits them, so
+    // in shared mode hold the row's lock (replace() does) and call it when committing, not while
+    // an edit may still be reverted.
     [[nodiscard]] Status writeMemo(char* record, int field, std::string_view data);
 
     // ---- single fields and deleted marks of row recno
@@ -149,7 +165,8 @@ class Table {
     [[nodiscard]] Status pack();
     // Writes a new table pair with this structure holding the chosen rows (all when no filter),
     // memos and deleted marks included. Nothing is left behind on failure.
-    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {});
+    [[nodiscard]] Status copyTo(std::string_view newPathOrName, const RowFilter& filter = {},
+                                TableFormat format = TableFormat::VisualFoxPro);
     // Appends the chosen rows of `source` by field name: fields both tables have are copied (text
     // cut or padded to this table's widths, numbers re-stored with this table's decimals; a number
     // that does not fit stops with NumericOverflow), other fields start blank. Returns the rows
@@ -158,7 +175,8 @@ class Table {
 
     // ---- structural index
     // Attaches the index layer's hook (nullptr detaches). While a hook is attached, writes to a
-    // table with the structural index flag are allowed. The table does not own the hook.
+    // table with the structural index flag are allowed. The table does not own the hook; close()
+    // (and the destructor) detach it without calling it.
     void attachIndexHook(TableIndexHook* hook) noexcept { hook_ = hook; }
     [[nodiscard]] TableIndexHook* indexHook() const noexcept { return hook_; }
     // The existing structural index file (.CDX companion, any case), or NotFound.
@@ -203,6 +221,8 @@ class Table {
     uint32_t windowFirst_ = 0, windowRows_ = 0;
     bool headerDirty_ = false;
     std::string scratch_;
+    std::string rowBuffer_;
+    std::string oldImage_;
 };
 
 }  // namespace kelvora::dbf

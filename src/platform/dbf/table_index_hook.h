@@ -29,6 +29,7 @@ class TableIndexHook {
     enum class Change { Append, Replace, Delete, Recall };
 
     // One row is about to change. Delete and Recall differ from Replace only in the deleted flag.
+    // The hook may read the table but must not write to it from here.
     [[nodiscard]] virtual Status beforeRecordWrite(Change change, uint32_t recno,
                                                    std::string_view oldRecord,
                                                    std::string_view newRecord) = 0;
@@ -38,7 +39,8 @@ class TableIndexHook {
     // Rows were removed and renumbered (pack); called after the new files are in place, with the
     // table open exclusively: rebuild from the table's rows.
     [[nodiscard]] virtual Status afterPack(Table& table) = 0;
-    // Data was flushed to the file (flush/sync); the index writes what it buffered.
+    // Table::flush was called; the index writes what it buffered. (Closing the table does not call
+    // the hook: the index layer closes its own file.)
     [[nodiscard]] virtual Status flush(bool sync) = 0;
 };
 

@@ -14,6 +14,12 @@ namespace kelvora::dbf {
 
 namespace {
 
+Status needFptMemo(const Table& t, const char* what) {
+    if (t.header().fileType != 0x83 || !t.header().hasMemoFields()) return {};
+    return {ErrorCode::Unsupported,
+            std::string(what) + " of dBASE III tables with memos is not supported: " + t.path()};
+}
+
 Status needExclusive(const Table& t, const char* what) {
     if (t.isExclusive()) return {};
     return {ErrorCode::InvalidArgument,
@@ -39,6 +45,7 @@ class TempFiles {
 Status Table::zap() {
     if (auto s = checkWritable(); !s) return s;
     if (auto s = needExclusive(*this, "Zap"); !s) return s;
+    if (auto s = needFptMemo(*this, "Zap"); !s) return s;
     resetCaches();
     count_ = 0;
     headerDirty_ = false;
@@ -54,6 +61,7 @@ Status Table::zap() {
 Status Table::pack() {
     if (auto s = checkWritable(); !s) return s;
     if (auto s = needExclusive(*this, "Pack"); !s) return s;
+    if (auto s = needFptMemo(*this, "Pack"); !s) return s;
     if (auto s = flush(false); !s) return s;
 
     TempFiles temps;
@@ -115,6 +123,7 @@ Status Table::pack() {
 
     if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) return s;
     temps.release();
+    heldRecords_.clear();  // the rows were renumbered
     count_ = kept;
     header_.recordCount = kept;
     rawHeader_ = head;
@@ -145,9 +154,11 @@ Status Table::swapInPackedFiles(File& newTable, const std::string& tmpTable,
     return {};
 }
 
-Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter) {
-    auto target = Table::create(newPathOrName, structure(),
-                                CreateOptions{header_.codePage, kDefaultMemoBlockSize});
+Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter, TableFormat format) {
+    CreateOptions options;
+    options.codePage = header_.codePage;
+    options.format = format;
+    auto target = Table::create(newPathOrName, structure(), options);
     if (!target) return target.status();
     const std::string newPath = target->path();
     const std::string newMemo = target->memoPath();

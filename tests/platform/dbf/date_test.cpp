@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/dbf/value.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvora::dbf {
 namespace {

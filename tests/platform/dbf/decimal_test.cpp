@@ -25,8 +25,7 @@ TEST_P(FixedWidth, RoundsHalfAwayFromZeroOnTheDecimalValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FixedWidth,
+INSTANTIATE_TEST_SUITE_P(Cases, FixedWidth,
     ::testing::Values(RoundCase{2.675, 8, 2, "    2.68"}, RoundCase{1.005, 8, 2, "    1.01"},
                       RoundCase{-0.125, 8, 2, "   -0.13"}, RoundCase{8.995, 5, 2, " 9.00"},
                       RoundCase{-0.004, 6, 2, "  0.00"}, RoundCase{99999.995, 8, 2, nullptr},

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The independent side of the interop test, on Debian's python3-dbf.
 
-  interop.py write DIR   writes PYVFP (Visual FoxPro with memos) and PYDB3 (dBASE III) into DIR and
-                         prints the dump of each, as python3-dbf reads them back
+  interop.py write DIR   writes PYVFP (Visual FoxPro with memos), PYDB3 and PYDB3M (dBASE III without and
+                         with memos), PYFOX (FoxPro 2) and PYNULL (nullable fields) into DIR and prints
+                         "== NAME" and the dump of each, as python3-dbf reads them back
   interop.py read TABLE  prints the dump of TABLE as python3-dbf reads it
 
 The dump is one line per row: the deleted mark ('*' or '-'), then one '|'-separated entry per field
@@ -79,9 +80,14 @@ MEMO_SIZES = [0, 1, 511, 512, 513, 100000]
 
 
 def write(folder):
-    vfp = os.path.join(folder, "PYVFP.DBF")
-    table = dbf.Table(vfp, "NAME C(10); AMT N(8,2); RATE F(10,3); DUE D; PAID L; NOTES M; CNT I; STAMP T; "
-                      "PRICE Y; RATIO B", dbf_type="vfp", codepage=CP)
+    out = []
+
+    def finish(table, name):
+        table.close()
+        out.append("== %s\n%s" % (name, dump(os.path.join(folder, name + ".DBF"))))
+
+    table = dbf.Table(os.path.join(folder, "PYVFP.DBF"), "NAME C(10); AMT N(8,2); RATE F(10,3); DUE D; PAID L; "
+                      "NOTES M; CNT I; STAMP T; PRICE Y; RATIO B", dbf_type="vfp", codepage=CP)
     table.open(dbf.READ_WRITE)
     for i, size in enumerate(MEMO_SIZES):
         table.append(("row%d\x00\xa0\xff" % i, i * 11.25 - 20, i / 8, datetime.date(2024, 3, 5 + i), i % 2 == 0,
@@ -90,15 +96,35 @@ def write(folder):
     table.append()
     for i in (1, 4):
         dbf.delete(table[i])
-    table.close()
-    db3 = os.path.join(folder, "PYDB3.DBF")
-    table = dbf.Table(db3, "NAME C(12); QTY N(5,0); DUE D; OK L", dbf_type="db3", codepage=CP)
+    finish(table, "PYVFP")
+
+    table = dbf.Table(os.path.join(folder, "PYDB3.DBF"), "NAME C(12); QTY N(5,0); DUE D; OK L", dbf_type="db3",
+                      codepage=CP)
     table.open(dbf.READ_WRITE)
     for i in range(5):
         table.append(("db3 \xe9%d" % i, i * 7 - 10, datetime.date(1999, 12, 31) + datetime.timedelta(days=i), i % 3 == 0))
     dbf.delete(table[2])
-    table.close()
-    sys.stdout.write("PYVFP\n" + dump(vfp) + "PYDB3\n" + dump(db3))
+    finish(table, "PYDB3")
+
+    # dBASE III with a .DBT memo file, and FoxPro 2 (0xF5) with 10-digit memo block numbers.
+    for name, kind in (("PYDB3M", "db3"), ("PYFOX", "fp")):
+        table = dbf.Table(os.path.join(folder, name + ".DBF"), "NAME C(8); NOTES M; AMT N(6,1)", dbf_type=kind,
+                          codepage=CP)
+        table.open(dbf.READ_WRITE)
+        for i, size in enumerate([0, 1, 511, 512, 513, 3000]):
+            text = ("line %d of %s\r\n" % (i, name) * 300)[:size]
+            table.append(("m%d" % i, text, i * 1.5 - 2))
+        dbf.delete(table[3])
+        finish(table, name)
+
+    # Nullable fields (python3-dbf writes None as blanks, with the _NullFlags bits clear).
+    table = dbf.Table(os.path.join(folder, "PYNULL.DBF"), "NAME C(10) null; AMT N(6,1) null; DUE D null; OK L",
+                      dbf_type="vfp", codepage=CP)
+    table.open(dbf.READ_WRITE)
+    table.append(("a", None, datetime.date(2020, 1, 1), True))
+    table.append((None, 2.5, None, False))
+    finish(table, "PYNULL")
+    sys.stdout.write("".join(out))
 
 
 def main():

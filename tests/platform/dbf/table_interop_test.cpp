@@ -121,15 +121,36 @@ TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
     int code = -1;
     const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
     ASSERT_EQ(code, 0) << "python3-dbf failed: " << expected;
-    const auto split = expected.find("PYDB3\n");
-    ASSERT_NE(split, std::string::npos);
-    for (const char* name : {"PYVFP", "PYDB3"}) {
+    // Sections "== NAME\n" followed by that table's dump.
+    std::vector<std::pair<std::string, std::string>> sections;
+    for (size_t at = expected.find("== "); at != std::string::npos;) {
+        const size_t nameEnd = expected.find('\n', at);
+        const size_t next = expected.find("== ", nameEnd);
+        sections.emplace_back(
+            expected.substr(at + 3, nameEnd - at - 3),
+            expected.substr(nameEnd + 1,
+                            (next == std::string::npos ? expected.size() : next) - nameEnd - 1));
+        at = next;
+    }
+    ASSERT_EQ(sections.size(), 5u);
+    for (const auto& [name, want] : sections) {
         auto t = Table::open(dir / name, {OpenMode::Shared, true, false});
         ASSERT_OK(t);
-        const std::string want = name == std::string("PYVFP") ? expected.substr(6, split - 6)
-                                                              : expected.substr(split + 6);
         EXPECT_EQ(dump(*t), want) << name;
     }
+    auto t = Table::open(dir / "PYNULL", {OpenMode::Shared, true, false});
+    ASSERT_OK(t);
+    EXPECT_EQ(t->header().fileType, 0x30);
+    // python3-dbf stores None as blanks and leaves the NULL bits clear, so here the values are
+    // blank, not NULL (table_test checks real NULL bits).
+    EXPECT_EQ(t->header().nullFlags.width, 1);
+    EXPECT_EQ(t->field(1).nullBit, 1);
+    EXPECT_FALSE(t->value(1, 1)->isNull());
+    EXPECT_EQ(t->fieldCount(), 4);  // _NullFlags is not a user field
+    auto fox = Table::open(dir / "PYFOX", {OpenMode::Shared, true, false});
+    ASSERT_OK(fox);
+    EXPECT_EQ(fox->header().fileType, 0xF5);
+    EXPECT_EQ(fox->field(1).width, 10);
 }
 
 TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
@@ -172,13 +193,26 @@ TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
         ASSERT_OK(t->setDeleted(7, true));
         ASSERT_OK(t->close());
     }
-    auto t = Table::open(dir / "ours", {OpenMode::Shared, true, false});
-    ASSERT_OK(t);
-    int code = -1;
-    const std::string theirs =
-        run("/usr/bin/python3 " + kScript + " read " + (dir / "OURS.DBF"), code);
-    ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
-    EXPECT_EQ(theirs, dump(*t));
+    {  // the same rows in the older format, through copy
+        auto t = Table::open(dir / "ours", {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        auto older = Table::create(
+            dir / "older",
+            {{"NAME", 'C', 10, 0}, {"AMT", 'N', 8, 2}, {"DUE", 'D', 0, 0}, {"PAID", 'L', 0, 0}});
+        ASSERT_OK(older);
+        ASSERT_OK(older->appendFrom(*t));
+        ASSERT_OK(older->copyTo(dir / "ourdb3", {}, TableFormat::DbaseIII));
+    }
+    for (const char* name : {"OURS", "OURDB3"}) {
+        auto t = Table::open(dir / name, {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        int code = -1;
+        const std::string theirs =
+            run("/usr/bin/python3 " + kScript + " read " + (dir / name) + ".DBF", code);
+        ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
+        EXPECT_EQ(theirs, dump(*t)) << name;
+        EXPECT_GT(theirs.size(), 50u);
+    }
 }
 
 }  // namespace

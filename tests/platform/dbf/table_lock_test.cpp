@@ -120,6 +120,34 @@ TEST(OpenModes, ExclusiveOpenIsRefusedWhileAnotherProcessHasTheTable) {
     EXPECT_TRUE(Table::open(path, kExclusive).ok());
 }
 
+TEST(OpenModes, TwoProcessesCreatingOneTableCannotBothSucceed) {
+    for (int round = 0; round < 10; ++round) {
+        TempDir dir;
+        std::vector<std::unique_ptr<Child>> creators;
+        for (int p = 0; p < 2; ++p) {
+            creators.push_back(std::make_unique<Child>([&](Child& c) {
+                c.await();
+                auto t = Table::create(dir / "race", {{"A", 'C', 3, 0}, {"M", 'M', 0, 0}});
+                if (t) return t->close().ok() ? 0 : 3;
+                return t.code() == ErrorCode::AlreadyExists || t.code() == ErrorCode::InUse ? 1 : 2;
+            }));
+        }
+        for (auto& c : creators)
+            c->tell();
+        int made = 0, refused = 0;
+        for (auto& c : creators) {
+            const int code = c->join();
+            made += code == 0;
+            refused += code == 1;
+        }
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(refused, 1);
+        auto t = Table::open(dir / "race");
+        ASSERT_OK(t);
+        EXPECT_EQ(t->recordCount().value(), 0u);
+    }
+}
+
 TEST(Locks, OneTryRecordLockIsRefusedWhileHeldAndGrantedAfterRelease) {
     TempDir dir;
     const std::string path = makeTable(dir, 5);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/dbf/byte_order.h"
+#include "platform/dbf/decimal.h"
 #include "platform/dbf/field_codec.h"
 #include "table_test_support.h"
 
@@ -91,6 +92,39 @@ TEST(TableCreate, RefusesAnExistingTableInAnyCaseAndAStrayMemoFile) {
     testing::writeFileBytes(dir / "pawn.fpt", "x");
     EXPECT_EQ(Table::create(dir / "PAWN", {{"M", 'M', 0, 0}}).code(), ErrorCode::AlreadyExists);
     EXPECT_FALSE(testing::fileExists(dir / "PAWN.DBF"));
+}
+
+TEST(TableCreate, DbaseIIIFormatForOlderReaders) {
+    TempDir dir;
+    CreateOptions options;
+    options.format = TableFormat::DbaseIII;
+    EXPECT_EQ(Table::create(dir / "old", {{"M", 'M', 0, 0}}, options).code(),
+              ErrorCode::InvalidArgument);
+    auto t = Table::create(dir / "old",
+                           {{"NAME", 'C', 6, 0}, {"QTY", 'N', 4, 0}, {"DUE", 'D', 0, 0}}, options);
+    ASSERT_OK(t);
+    ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::character("x")));
+    ASSERT_OK(t->close());
+    const std::string b = readFileBytes(dir / "OLD.DBF");
+    EXPECT_EQ(static_cast<uint8_t>(b[0]), 0x03);
+    EXPECT_EQ(le::u16(b.data() + 8), 32 + 3 * 32 + 1);
+    EXPECT_EQ(b[32 + 3 * 32], '\x0D');
+    EXPECT_EQ(b.size(), 32 + 3 * 32 + 1 + 19 + 1u);
+    EXPECT_EQ(Table::open(dir / "old")->value(1, 0)->bytes(), "x     ");
+}
+
+TEST(TableCreate, RemoveDropsEveryFileButNotWhileTheTableIsOpen) {
+    TempDir dir;
+    ASSERT_OK(Table::create(dir / "gone", {{"M", 'M', 0, 0}}).value().close());
+    testing::writeFileBytes(dir / "gone.cdx", "");
+    {
+        auto open = Table::open(dir / "gone");
+        ASSERT_OK(open);
+        EXPECT_EQ(Table::remove(dir / "GONE").code(), ErrorCode::InUse);
+    }
+    ASSERT_OK(Table::remove(dir / "Gone"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(Table::remove(dir / "gone").code(), ErrorCode::NotFound);
 }
 
 TEST(TableNames, AreMatchedCaseInsensitivelyWithTheirMemoFile) {
@@ -259,12 +293,112 @@ TEST(TableRows, DeleteRecallAndCount) {
     EXPECT_EQ(again->isDeleted(0).code(), ErrorCode::InvalidArgument);
 }
 
+TEST(TableRows, BlockReadsGiveTheSameRowsAsSingleReads) {
+    TempDir dir;
+    {
+        auto t = Table::create(dir / "b", {{"N", 'N', 6, 0}});
+        ASSERT_OK(t);
+        for (int i = 1; i <= 1000; ++i)
+            ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::number(i)));
+        ASSERT_OK(t->close());
+    }
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        auto t = Table::open(dir / "b", {mode, false, false});
+        ASSERT_OK(t);
+        std::string block(t->recordLength() * 300, '\0');
+        uint32_t next = 1;
+        while (next <= 1000) {
+            auto got = t->readRecords(next, 300, block.data());
+            ASSERT_OK(got);
+            for (uint32_t i = 0; i < *got; ++i)
+                ASSERT_EQ(fieldNumber(t->field(0), block.data() + i * t->recordLength()), next + i);
+            next += *got;
+        }
+        EXPECT_EQ(next, 1001u);
+        EXPECT_EQ(t->readRecords(1001, 1, block.data()).code(), ErrorCode::InvalidArgument);
+    }
+}
+
+// A VFP table with two nullable fields and the _NullFlags system field, made byte by byte.
+TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
+    TempDir dir;
+    auto h = makeVfpHeader({{"NAME", 'C', 5, 0}, {"AMT", 'N', 5, 1}, {"OK", 'L', 0, 0}}, 3);
+    ASSERT_OK(h);
+    h->fields[0].flags = 0x02;
+    h->fields[0].nullBit = 0;
+    h->fields[1].flags = 0x02;
+    h->fields[1].nullBit = 1;
+    h->nullFlags = FieldInfo{"_NullFlags", '0', 1, 0, h->recordLength, 0x05, -1, false};
+    h->recordLength += 1;
+    h->headerLength += 32;
+    h->recordCount = 2;
+    std::string file = serializeTableHeader(*h);
+    file += std::string(" ab    12.5T") + '\x00';  // nothing NULL
+    file += std::string("       22.0F") + '\x03';  // NAME and AMT NULL
+    file += '\x1A';
+    testing::writeFileBytes(dir / "NULLS.DBF", file);
+
+    auto t = Table::open(dir / "nulls");
+    ASSERT_OK(t);
+    EXPECT_EQ(t->fieldCount(), 3);
+    EXPECT_EQ(t->value(1, 0)->bytes(), "ab   ");
+    EXPECT_EQ(t->value(1, 1)->number(), 12.5);
+    EXPECT_TRUE(t->value(2, 0)->isNull());
+    EXPECT_TRUE(t->value(2, 1)->isNull());
+    EXPECT_FALSE(t->value(2, 2)->logical());
+    ASSERT_OK(t->replace(2, 1, Value::number(3)));  // clears AMT's bit only
+    EXPECT_EQ(t->value(2, 1)->number(), 3);
+    EXPECT_TRUE(t->value(2, 0)->isNull());
+    ASSERT_OK(t->replace(1, 0, Value()));  // NULL into a nullable field
+    EXPECT_TRUE(t->value(1, 0)->isNull());
+    EXPECT_EQ(t->replace(1, 2, Value()).code(), ErrorCode::InvalidArgument);  // OK is not nullable
+    auto blank = t->appendBlank();
+    ASSERT_OK(blank);
+    EXPECT_FALSE(t->value(*blank, 0)->isNull());
+}
+
 TEST(TableRows, ReadOnlyOpensRefuseWrites) {
     TempDir dir;
     ASSERT_OK(Table::create(dir / "r", {{"A", 'C', 3, 0}}).value().close());
     auto t = Table::open(dir / "r", {OpenMode::Shared, true});
     ASSERT_OK(t);
     EXPECT_FALSE(t->appendBlank().ok());
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
+
+namespace kelvora::dbf {
+namespace {
+
+TEST(NumericText, FieldFormattingAgreesWithTheGeneralRoutine) {
+    std::vector<double> values = {0.0,       -0.0,   0.5,   -0.5,           0.05,   2.675,
+                                  1.005,     -0.125, 8.995, 9.995,          99.995, 99999.995,
+                                  -9999.995, 1e-7,   5e-5,  123456789012.5, 1e15,   1e16,
+                                  1e17,      1e19,   -1e20, 1e300,          4.35,   0.045,
+                                  1.45,      2.5,    -2.5,  999999.5};
+    uint64_t x = 88172645463325252ull;  // xorshift: a fixed, reproducible spread of values
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double mantissa = static_cast<double>(x % 100000000) / 1000.0;
+        const int scale = static_cast<int>((x >> 40) % 9) - 4;
+        values.push_back((x & 1 ? -1 : 1) * mantissa * std::pow(10.0, scale));
+    }
+    char out[40];
+    for (double v : values) {
+        for (int width : {1, 3, 5, 8, 10, 12, 20}) {
+            for (int decimals = 0; decimals <= 4; ++decimals) {
+                auto expected = formatFixedWidth(v, width, decimals);
+                const bool fits = formatNumericField(v, width, decimals, out);
+                ASSERT_EQ(fits, expected.has_value()) << v << " " << width << " " << decimals;
+                if (fits) {
+                    ASSERT_EQ(std::string(out, static_cast<size_t>(width)), *expected) << v;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
