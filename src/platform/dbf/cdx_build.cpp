@@ -318,6 +318,7 @@ Result<Bytes> CdxIndex::emptyImage() {
 }
 
 Status CdxIndex::writeImage(const Bytes& image) {
+    dirtyPages_.clear();  // the image replaces every page
     if (auto st = file_.writeAt(0, image.data(), image.size()); !st) return st;
     if (auto st = file_.truncate(image.size()); !st) return st;
     invalidate();
@@ -351,9 +352,9 @@ Result<CdxTagId> CdxIndex::addTag(const CdxTagDef& def, CdxKeyList keys) {
     Bytes name = upper(def.name);
     name.resize(kTagNameLength, ' ');
     auto added = treeInsert(directoryTree(), name, static_cast<uint32_t>(headerAt));
-    if (!added) return added.status();
-    if (auto st = loadDirectory(); !st) return st;
-    return CdxTagId{static_cast<uint32_t>(headerAt)};
+    if (!added) return endWrite(added.status());
+    if (auto st = endWrite(loadDirectory()); !st) return st;
+    return CdxTagId{upper(def.name)};
 }
 
 Status CdxIndex::dropTag(CdxTagId tag) {
@@ -368,13 +369,15 @@ Status CdxIndex::dropTag(CdxTagId tag) {
     Bytes name = upper(dropped.info.name);
     name.resize(kTagNameLength, ' ');
     auto gone = treeErase(directoryTree(), name, dropped.info.headerOffset);
-    if (!gone) return gone.status();
-    if (!*gone) return damaged(path() + ": tag " + dropped.info.name + " is not in the directory");
+    if (!gone) return endWrite(gone.status());
+    if (!*gone)
+        return endWrite(
+            damaged(path() + ": tag " + dropped.info.name + " is not in the directory"));
     pages.push_back(dropped.info.headerOffset);
     pages.push_back(dropped.info.headerOffset + kPageSize);
     for (uint32_t page : pages)
-        if (auto st = releasePage(page); !st) return st;
-    return loadDirectory();
+        if (auto st = releasePage(page); !st) return endWrite(st);
+    return endWrite(loadDirectory());
 }
 
 Status CdxIndex::rebuild(std::vector<CdxKeyList> keysPerTag) {

@@ -49,6 +49,11 @@ void writeTagHeader(const TagHeader& h, uint8_t* b) {
     putLe16(b + kHdrKeyLength, h.keyLength);
     b[kHdrOptions] = h.options;
     b[kHdrSignature] = h.signature;
+    // Header and page sizes: reserved in the original engine, written by other engines of the
+    // format (the independent engine of our fixtures among them); harmless to readers that ignore
+    // them.
+    putLe16(b + kHdrHeaderSize, kHeaderSize);
+    putLe16(b + kHdrPageSize, kPageSize);
     putLe16(b + kHdrDescending, h.descending ? 1 : 0);
     // Pool: key expression and its NUL first, the FOR expression (maybe just a NUL) right after.
     const size_t keyLen = h.keyExpression.size() + 1;

@@ -27,6 +27,15 @@ std::string trimName(std::string_view key) {
     return std::string(key.substr(0, n));
 }
 
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 CdxTagKind kindOf(uint8_t options) {
     if ((options & kOptUnique) == 0) return CdxTagKind::None;
     return (options & kOptCandidate) ? CdxTagKind::Candidate : CdxTagKind::Unique;
@@ -38,7 +47,10 @@ CdxIndex::CdxIndex(File file, Sharing sharing, bool writable)
     : file_(std::move(file)), sharing_(sharing), writable_(writable) {}
 
 CdxIndex::~CdxIndex() {
-    if (holdDepth_ > 0 && sharing_ == Sharing::Shared) file_.unlock(kIndexLockByte, 1);
+    if (holdDepth_ > 0) {  // a hold outlived us: write what it changed and drop the lock
+        (void)flushPages();
+        if (sharing_ == Sharing::Shared) file_.unlock(kIndexLockByte, 1);
+    }
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::string& path, Sharing sharing,
@@ -83,6 +95,7 @@ Status CdxIndex::requireWritable() const {
 }
 
 Status CdxIndex::acquire(LockKind kind) {
+    if (!deferredError_.ok()) return std::exchange(deferredError_, Status{});
     if (sharing_ == Sharing::Shared) {
         if (holdDepth_ == 0 || (kind == LockKind::Exclusive && !exclusiveHeld_)) {
             if (holdDepth_ > 0) file_.unlock(kIndexLockByte, 1);  // upgrade: drop, then retake
@@ -110,6 +123,13 @@ Status CdxIndex::acquire(LockKind kind) {
 void CdxIndex::releaseOne() noexcept {
     if (holdDepth_ == 0) return;
     if (--holdDepth_ > 0) return;
+    if (!dirtyPages_.empty()) {
+        if (Status st = flushPages(); !st) {
+            dirtyPages_.clear();
+            invalidate();
+            deferredError_ = std::move(st);
+        }
+    }
     dirty_ = false;
     if (sharing_ == Sharing::Shared) {
         file_.unlock(kIndexLockByte, 1);
@@ -181,7 +201,7 @@ Status CdxIndex::loadDirectory() {
         TagState tag;
         tag.header = std::move(*parsed);
         CdxTagInfo& info = tag.info;
-        info.name = name;
+        info.name = upper(name);  // stored upper case; other writers may not have
         info.keyExpression = tag.header.keyExpression;
         info.forExpression = tag.header.forExpression;
         info.options = tag.header.options;
@@ -236,7 +256,7 @@ Status CdxIndex::setRoot(const Tree& tree, uint32_t root) {
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
     for (const TagState& t : tags_)
-        if (t.info.headerOffset == tag.headerOffset) return &t;
+        if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");
 }
 
@@ -254,7 +274,7 @@ Result<CdxTagId> CdxIndex::findTag(std::string_view name) {
     if (!hold) return hold.status();
     const std::string wanted = upper(trimName(name));
     for (const TagState& t : tags_)
-        if (upper(t.info.name) == wanted) return CdxTagId{t.info.headerOffset};
+        if (t.info.name == wanted) return CdxTagId{t.info.name};
     return Status(ErrorCode::NotFound, "tag " + std::string(name) + " not found in " + path());
 }
 
@@ -270,9 +290,10 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
     auto hold = holdRead();
     if (!hold) return hold.status();
     for (TagState& t : tags_) {
-        if (t.info.headerOffset != tag.headerOffset) continue;
+        if (!sameName(t.info.name, tag.name)) continue;
         keyTypes_[upper(t.info.name)] = type;
         if (t.info.keyType != type) {
+            if (auto st = flushPages(); !st) return endWrite(st);
             t.info.keyType = type;
             cache_.clear();  // pages decoded with the other trailing byte
             ++epoch_;
@@ -300,6 +321,7 @@ Status CdxIndex::checkPageOffset(uint32_t offset) {
 }
 
 Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) {
+    if (auto hit = dirtyPages_.find(offset); hit != dirtyPages_.end()) return hit->second;
     if (auto hit = cache_.find(offset); hit != cache_.end()) return hit->second;
     if (auto st = checkPageOffset(offset); !st) return st;
     uint8_t page[kPageSize];
@@ -309,20 +331,62 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     ++pagesRead_;
     auto node = decodeNode(page, offset, tree.keyLength, tree.fill);
     if (!node) return Status(ErrorCode::IndexMismatch, path() + ": " + node.status().message());
-    if (cache_.size() >= kCacheLimit) cache_.clear();
-    auto ptr = std::make_shared<const Node>(std::move(*node));
+    if (cache_.size() >= kCacheLimit) cache_.clear();  // changed pages live on in dirtyPages_
+    auto ptr = std::make_shared<Node>(std::move(*node));
     cache_[offset] = ptr;
     return ptr;
 }
 
-Status CdxIndex::writeNode(const Tree& tree, const Node& node) {
-    uint8_t page[kPageSize];
-    encodeNode(node, tree.fill, page);
-    if (auto st = file_.writeAt(node.offset, page, sizeof page); !st) return st;
-    if (cache_.size() >= kCacheLimit) cache_.clear();
-    cache_[node.offset] = std::make_shared<const Node>(node);
+void CdxIndex::touch(const NodePtr& node) {
+    dirtyPages_[node->offset] = node;
+    cache_[node->offset] = node;
     ++epoch_;
+}
+
+CdxIndex::NodePtr CdxIndex::adopt(Node&& node) {
+    auto ptr = std::make_shared<Node>(std::move(node));
+    touch(ptr);
+    return ptr;
+}
+
+Status CdxIndex::flushPages() {
+    if (dirtyPages_.empty()) return {};
+    std::vector<uint32_t> offsets;
+    offsets.reserve(dirtyPages_.size());
+    for (const auto& [offset, node] : dirtyPages_)
+        offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    // Runs of adjacent pages go out in one write.
+    std::vector<uint8_t> run;
+    for (size_t i = 0; i < offsets.size();) {
+        size_t j = i + 1;
+        while (j < offsets.size() && offsets[j] == offsets[j - 1] + kPageSize)
+            ++j;
+        run.resize((j - i) * kPageSize);
+        for (size_t k = i; k < j; ++k)
+            encodeNode(*dirtyPages_[offsets[k]], run.data() + (k - i) * kPageSize);
+        if (auto st = file_.writeAt(offsets[i], run.data(), run.size()); !st) return st;
+        i = j;
+    }
+    dirtyPages_.clear();
     return {};
+}
+
+Status CdxIndex::flush() {
+    if (auto st = flushPages(); !st) return endWrite(st);
+    return {};
+}
+
+Status CdxIndex::endWrite(Status status) {
+    if (!status) {
+        dirtyPages_.clear();
+        invalidate();
+        return status;
+    }
+    if (holdDepth_ == 1) {
+        if (Status st = flushPages(); !st) return endWrite(std::move(st));
+    }
+    return status;
 }
 
 Status CdxIndex::writeDirectoryHeader() {
@@ -356,13 +420,13 @@ Result<uint32_t> CdxIndex::allocatePage() {
             return damaged(path() + ": the free page list is damaged");
         directory_.freeList = nextFree;
         cache_.erase(head);
+        dirtyPages_.erase(head);
         if (auto st = writeDirectoryHeader(); !st) return st;
         return head;
     }
+    // A new page at the end of the file; its bytes are written with the other changed pages.
     const uint64_t offset = (fileSize_ + kPageSize - 1) / kPageSize * kPageSize;
     if (offset + kPageSize > kNoPage) return Status(ErrorCode::IoError, path() + " is full");
-    uint8_t zero[kPageSize] = {};
-    if (auto st = file_.writeAt(offset, zero, sizeof zero); !st) return st;
     fileSize_ = offset + kPageSize;
     return static_cast<uint32_t>(offset);
 }
@@ -372,6 +436,7 @@ Status CdxIndex::releasePage(uint32_t offset) {
     putLe32(page, directory_.freeList);
     if (auto st = file_.writeAt(offset, page, sizeof page); !st) return st;
     cache_.erase(offset);
+    dirtyPages_.erase(offset);
     directory_.freeList = offset;
     return writeDirectoryHeader();
 }

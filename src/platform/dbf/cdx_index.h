@@ -110,6 +110,10 @@ class CdxIndex {
     [[nodiscard]] Result<Hold> holdRead();
     [[nodiscard]] Result<Hold> holdWrite();
 
+    // Writes the pages changed under the current write hold now (they are written anyway when the
+    // outermost hold ends; call this to learn of a write failure before releasing the hold).
+    [[nodiscard]] Status flush();
+
     // Pages read from the file since open (a measure for tests and benchmarks).
     [[nodiscard]] uint64_t pagesRead() const noexcept { return pagesRead_; }
 
@@ -130,7 +134,7 @@ class CdxIndex {
         std::shared_ptr<const cdx::Node> leaf;
         size_t index = 0;  // == leaf->size() means past the end
     };
-    using NodePtr = std::shared_ptr<const cdx::Node>;
+    using NodePtr = std::shared_ptr<cdx::Node>;
     struct Step {
         NodePtr node;
         size_t index;
@@ -155,7 +159,13 @@ class CdxIndex {
 
     // Pages.
     [[nodiscard]] Result<NodePtr> readNode(const Tree& tree, uint32_t offset);
-    [[nodiscard]] Status writeNode(const Tree& tree, const cdx::Node& node);
+    // Marks a node changed in place; changed pages are written together when the outermost
+    // hold ends (or at flush()).
+    void touch(const NodePtr& node);
+    NodePtr adopt(cdx::Node&& node);
+    [[nodiscard]] Status flushPages();
+    // Ends a write call: on failure forgets unwritten pages and every cached page.
+    [[nodiscard]] Status endWrite(Status status);
     [[nodiscard]] Result<uint32_t> allocatePage();
     [[nodiscard]] Status releasePage(uint32_t offset);
     [[nodiscard]] Status checkPageOffset(uint32_t offset);
@@ -172,11 +182,14 @@ class CdxIndex {
                                               Bound bound);
     [[nodiscard]] Result<bool> stepForward(const Tree& tree, Position& pos);
     [[nodiscard]] Result<bool> stepBackward(const Tree& tree, Position& pos);
+    [[nodiscard]] Result<bool> insertHeld(CdxTagId tag, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<bool> eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeInsert(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeErase(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Status propagate(const Tree& tree, std::vector<Step>& path, size_t level,
-                                   cdx::Node child, std::optional<cdx::Node> newRight);
-    [[nodiscard]] Status splitNode(const Tree& tree, cdx::Node& node, cdx::Node& right, bool atEnd);
+                                   const NodePtr& child, const NodePtr& newRight);
+    [[nodiscard]] Status splitNode(const Tree& tree, const NodePtr& node, NodePtr& right,
+                                   bool atEnd);
     [[nodiscard]] Status removeNode(const Tree& tree, std::vector<Step>& path, size_t level);
     [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
                                       uint32_t value);
@@ -200,6 +213,8 @@ class CdxIndex {
     std::vector<TagState> tags_;                            // by header offset
     std::unordered_map<std::string, CdxKeyType> keyTypes_;  // by upper-case name
     std::unordered_map<uint32_t, NodePtr> cache_;
+    std::unordered_map<uint32_t, NodePtr> dirtyPages_;
+    Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
 };
 
 // A position in one tag, walking the tag's own order (backwards through the stored keys of a

@@ -90,24 +90,48 @@ size_t sharedPrefix(const char* a, const char* b, size_t limit) {
     return commonPrefix(a, b, limit);
 }
 
+namespace {
+
+// Stored bytes of entry i of a leaf, given the entry before it.
+size_t storedBytes(const Node& n, size_t i) {
+    const char* key = n.keys.data() + i * n.keyLength;
+    const size_t trail = trailingFill(key, n.keyLength, n.fill);
+    const size_t dup = i == 0 ? 0 : commonPrefix(key - n.keyLength, key, n.keyLength - trail);
+    return n.keyLength - dup - trail;
+}
+
+}  // namespace
+
 void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) {
+    const bool counted = leaf() && keyBytes >= 0;
+    const size_t oldNext = counted && i < size() ? storedBytes(*this, i) : 0;
     keys.insert(i * keyLength, k.data(), keyLength);
     recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
     if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+    if (counted) {
+        size_t bytes = static_cast<size_t>(keyBytes) + storedBytes(*this, i);
+        if (i + 1 < size()) bytes = bytes + storedBytes(*this, i + 1) - oldNext;
+        keyBytes = static_cast<int32_t>(bytes);
+        if (recno > maxRecno) maxRecno = recno;
+    }
 }
 
 void Node::erase(size_t i) {
+    keyBytes = -1;
     keys.erase(i * keyLength, keyLength);
     recnos.erase(recnos.begin() + static_cast<std::ptrdiff_t>(i));
     if (!leaf()) children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void Node::set(size_t i, std::string_view k, uint32_t recno) {
+    keyBytes = -1;
     std::memcpy(keys.data() + i * keyLength, k.data(), keyLength);
     recnos[i] = recno;
 }
 
 void Node::moveTail(size_t from, Node& other) {
+    keyBytes = -1;
+    other.keyBytes = -1;
     other.keys.append(keys, from * keyLength, std::string::npos);
     other.recnos.insert(other.recnos.end(), recnos.begin() + static_cast<std::ptrdiff_t>(from),
                         recnos.end());
@@ -139,6 +163,7 @@ Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength
     node.left = le32(page + 4);
     node.right = le32(page + 8);
     node.keyLength = keyLength;
+    node.fill = fill;
     const size_t count = le16(page + 2);
     if (node.leaf()) return decodeLeaf(page, std::move(node), count, fill);
     if (count == 0 || count > interiorCapacity(keyLength))
@@ -204,22 +229,27 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
     putLe16(page + kLeafFree, static_cast<uint32_t>(keyPos - (kLeafData + count * s.entryBytes)));
 }
 
-LeafSizing leafSizingFor(const Node& node) {
-    uint32_t maxRecno = 0;
-    for (uint32_t r : node.recnos)
-        maxRecno = std::max(maxRecno, r);
-    return leafSizing(node.keyLength, maxRecno);
+size_t leafUsedBytes(Node& node) {
+    if (node.keyBytes < 0) {
+        size_t bytes = 0;
+        for (size_t i = 0; i < node.size(); ++i)
+            bytes += storedBytes(node, i);
+        node.keyBytes = static_cast<int32_t>(bytes);
+        node.maxRecno = 0;
+        for (uint32_t r : node.recnos)
+            node.maxRecno = std::max(node.maxRecno, r);
+    }
+    return kLeafData + node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes +
+           static_cast<size_t>(node.keyBytes);
 }
 
-bool leafFits(const Node& node, uint8_t fill) {
-    return leafBytes(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, fill,
-                     leafSizingFor(node)) <= kPageSize;
-}
-
-void encodeNode(const Node& node, uint8_t fill, uint8_t* page) {
+void encodeNode(const Node& node, uint8_t* page) {
     if (node.leaf()) {
-        encodeLeaf(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, fill,
-                   leafSizingFor(node), node.attr, node.left, node.right, page);
+        uint32_t maxRecno = 0;
+        for (uint32_t r : node.recnos)
+            maxRecno = std::max(maxRecno, r);
+        encodeLeaf(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, node.fill,
+                   leafSizing(node.keyLength, maxRecno), node.attr, node.left, node.right, page);
         return;
     }
     std::memset(page, 0, kPageSize);

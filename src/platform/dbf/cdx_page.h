@@ -20,6 +20,11 @@ struct Node {
     uint32_t left = kNoPage;
     uint32_t right = kNoPage;
     uint16_t keyLength = 0;
+    uint8_t fill = ' ';  // the byte trailing counts stand for
+    // Leaves: stored key bytes (after prefix and trailing compression) and the largest record
+    // number, kept up to date by insert() so a fit check costs nothing; -1 = to be counted.
+    int32_t keyBytes = -1;
+    uint32_t maxRecno = 0;
     std::string keys;  // size() * keyLength bytes
     std::vector<uint32_t> recnos;
     std::vector<uint32_t> children;  // interior nodes only
@@ -66,10 +71,13 @@ struct LeafSizing {
 void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
                 uint8_t fill, const LeafSizing& sizing, uint16_t attr, uint32_t left,
                 uint32_t right, uint8_t* page);
-[[nodiscard]] LeafSizing leafSizingFor(const Node& node);
-[[nodiscard]] bool leafFits(const Node& node, uint8_t fill);
+// Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
+[[nodiscard]] size_t leafUsedBytes(Node& node);
+[[nodiscard]] inline bool leafFits(Node& node) {
+    return leafUsedBytes(node) <= kPageSize;
+}
 // Encodes a node of either kind into 512 bytes.
-void encodeNode(const Node& node, uint8_t fill, uint8_t* page);
+void encodeNode(const Node& node, uint8_t* page);
 
 }  // namespace kelvora::dbf::cdx
 

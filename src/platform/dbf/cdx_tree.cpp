@@ -134,18 +134,21 @@ Result<CdxIndex::Position> CdxIndex::seekPrefix(const Tree& tree, std::string_vi
 Status CdxIndex::patchSibling(const Tree& tree, uint32_t offset, bool leftPointer, uint32_t value) {
     auto node = readNode(tree, offset);
     if (!node) return node.status();
-    Node copy = **node;
-    (leftPointer ? copy.left : copy.right) = value;
-    return writeNode(tree, copy);
+    (leftPointer ? (*node)->left : (*node)->right) = value;
+    touch(*node);
+    return {};
 }
 
-Status CdxIndex::splitNode(const Tree& tree, Node& node, Node& right, bool atEnd) {
-    right = Node{};
+Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& rightOut,
+                           bool atEnd) {
+    Node& node = *nodePtr;
+    Node right;
     right.keyLength = node.keyLength;
+    right.fill = node.fill;
     node.attr &= static_cast<uint16_t>(~kAttrRoot);
     right.attr = node.attr;
     const size_t n = node.size();
-    size_t k = atEnd ? n - 1 : n / 2;
+    size_t k = atEnd ? n - 1 : n / 2;  // appends at the end leave full pages behind
     if (node.leaf()) {
         auto fits = [&](size_t a, size_t b) {
             uint32_t maxRecno = 0;
@@ -171,12 +174,14 @@ Status CdxIndex::splitNode(const Tree& tree, Node& node, Node& right, bool atEnd
         if (auto st = patchSibling(tree, node.right, true, right.offset); !st) return st;
     }
     node.right = right.offset;
-    if (auto st = writeNode(tree, node); !st) return st;
-    return writeNode(tree, right);
+    touch(nodePtr);
+    rightOut = adopt(std::move(right));
+    return {};
 }
 
-Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t level, Node child,
-                           std::optional<Node> newRight) {
+Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t level,
+                           const NodePtr& childPtr, const NodePtr& newRight) {
+    const Node& child = *childPtr;
     if (level == 0) {
         if (!newRight) return {};
         auto offset = allocatePage();  // the root split: a new root above both halves
@@ -185,15 +190,16 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         root.offset = *offset;
         root.attr = kAttrRoot;
         root.keyLength = child.keyLength;
+        root.fill = child.fill;
         root.insert(0, child.key(child.size() - 1), child.recnos.back(), child.offset);
         root.insert(1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                     newRight->offset);
-        if (auto st = writeNode(tree, root); !st) return st;
-        return setRoot(tree, root.offset);
+        adopt(std::move(root));
+        return setRoot(tree, *offset);
     }
-    const Step& up = path[level - 1];
-    Node parent = *up.node;
-    const size_t i = up.index;
+    const NodePtr parentPtr = path[level - 1].node;
+    Node& parent = *parentPtr;
+    const size_t i = path[level - 1].index;
     const std::string oldLast(parent.key(parent.size() - 1));
     const uint32_t oldLastRecno = parent.recnos.back();
     bool changed = false;
@@ -208,42 +214,44 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         changed = true;
     }
     if (!changed) return {};
+    touch(parentPtr);
     if (parent.size() > interiorCapacity(parent.keyLength)) {
-        Node right;
+        NodePtr right;
         const bool atEnd = parent.right == kNoPage && i + 2 == parent.size();
-        if (auto st = splitNode(tree, parent, right, atEnd); !st) return st;
-        return propagate(tree, path, level - 1, std::move(parent), std::move(right));
+        if (auto st = splitNode(tree, parentPtr, right, atEnd); !st) return st;
+        return propagate(tree, path, level - 1, parentPtr, right);
     }
-    if (auto st = writeNode(tree, parent); !st) return st;
     if (parent.key(parent.size() - 1) == oldLast && parent.recnos.back() == oldLastRecno) return {};
-    return propagate(tree, path, level - 1, std::move(parent), std::nullopt);
+    return propagate(tree, path, level - 1, parentPtr, nullptr);
 }
 
 Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
     auto path = descend(
         tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
     if (!path) return path.status();
-    Node leaf = *path->back().node;
+    const NodePtr leafPtr = path->back().node;
+    Node& leaf = *leafPtr;
     const size_t i = path->back().index;
     if (i < leaf.size() && leaf.key(i) == key && leaf.recnos[i] == recno) return false;
     if (auto st = markDirty(); !st) return st;
     leaf.insert(i, key, recno, 0);
+    touch(leafPtr);
     const size_t level = path->size() - 1;
-    if (leafFits(leaf, tree.fill)) {
-        if (auto st = writeNode(tree, leaf); !st) return st;
+    if (leafFits(leaf)) {
         if (i + 1 != leaf.size()) return true;  // the last key of the leaf did not change
-        if (auto st = propagate(tree, *path, level, std::move(leaf), std::nullopt); !st) return st;
+        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
         return true;
     }
-    Node right;
+    NodePtr right;
     const bool atEnd = leaf.right == kNoPage && i + 1 == leaf.size();
-    if (auto st = splitNode(tree, leaf, right, atEnd); !st) return st;
-    if (auto st = propagate(tree, *path, level, std::move(leaf), std::move(right)); !st) return st;
+    if (auto st = splitNode(tree, leafPtr, right, atEnd); !st) return st;
+    if (auto st = propagate(tree, *path, level, leafPtr, right); !st) return st;
     return true;
 }
 
 Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t level) {
-    const Node& node = *path[level].node;
+    const NodePtr nodePtr = path[level].node;
+    const Node& node = *nodePtr;
     if (node.left != kNoPage) {
         if (auto st = patchSibling(tree, node.left, false, node.right); !st) return st;
     }
@@ -251,20 +259,23 @@ Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t le
         if (auto st = patchSibling(tree, node.right, true, node.left); !st) return st;
     }
     if (auto st = releasePage(node.offset); !st) return st;
-    Node parent = *path[level - 1].node;
+    const NodePtr parentPtr = path[level - 1].node;
+    Node& parent = *parentPtr;
     const size_t i = path[level - 1].index;
     parent.erase(i);
     if (parent.empty()) {
         if (!parent.root()) return removeNode(tree, path, level - 1);
-        Node emptyRoot;  // every key is gone: the root becomes an empty leaf again
-        emptyRoot.offset = parent.offset;
-        emptyRoot.attr = kAttrRoot | kAttrLeaf;
-        emptyRoot.keyLength = parent.keyLength;
-        return writeNode(tree, emptyRoot);
+        // Every key is gone: the root becomes an empty leaf again.
+        parent.attr = kAttrRoot | kAttrLeaf;
+        parent.left = kNoPage;
+        parent.right = kNoPage;
+        parent.children.clear();
+        touch(parentPtr);
+        return {};
     }
-    if (auto st = writeNode(tree, parent); !st) return st;
+    touch(parentPtr);
     if (i != parent.size()) return {};
-    return propagate(tree, path, level - 1, std::move(parent), std::nullopt);
+    return propagate(tree, path, level - 1, parentPtr, nullptr);
 }
 
 Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_t recno) {
@@ -272,7 +283,8 @@ Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_
         tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
     if (!path) return path.status();
     const size_t level = path->size() - 1;
-    Node leaf = *path->back().node;
+    const NodePtr leafPtr = path->back().node;
+    Node& leaf = *leafPtr;
     const size_t i = path->back().index;
     if (i >= leaf.size() || leaf.key(i) != key || leaf.recnos[i] != recno) return false;
     if (auto st = markDirty(); !st) return st;
@@ -281,9 +293,9 @@ Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_
         if (auto st = removeNode(tree, *path, level); !st) return st;
         return true;
     }
-    if (auto st = writeNode(tree, leaf); !st) return st;
+    touch(leafPtr);
     if (i == leaf.size() && !leaf.empty()) {
-        if (auto st = propagate(tree, *path, level, std::move(leaf), std::nullopt); !st) return st;
+        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
     }
     return true;
 }
@@ -311,6 +323,12 @@ Status CdxIndex::collectPages(const Tree& tree, std::vector<uint32_t>& pages) {
 Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
+    auto done = insertHeld(tag, key, recno);
+    if (Status st = endWrite(done.status()); !st) return st;
+    return done;
+}
+
+Result<bool> CdxIndex::insertHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
@@ -339,6 +357,12 @@ Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno
 Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
+    auto done = eraseHeld(tag, key, recno);
+    if (Status st = endWrite(done.status()); !st) return st;
+    return done;
+}
+
+Result<bool> CdxIndex::eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
@@ -356,7 +380,7 @@ Result<uint64_t> CdxIndex::count(CdxTagId tag) {
     const Tree tree = treeOf(**state);
     auto pos = edge(tree, false);
     if (!pos) return pos.status();
-    NodePtr leaf = pos->leaf;
+    std::shared_ptr<const Node> leaf = pos->leaf;
     uint64_t total = leaf->size();
     for (size_t guard = 0; leaf->right != kNoPage; ++guard) {
         if (guard > fileSize_ / kPageSize) return damaged(path() + ": leaf chain loops");

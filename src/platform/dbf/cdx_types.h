@@ -34,9 +34,10 @@ struct CdxTagInfo : CdxTagDef {
     uint8_t options = 0;        // the raw option bits of the header
 };
 
-// A handle to one tag of an open index (obtained from CdxIndex::findTag).
+// A handle to one tag of an open index (obtained from CdxIndex::findTag): the tag's upper-case
+// name, so it stays valid when a rebuild here or at another station moves the tag in the file.
 struct CdxTagId {
-    uint32_t headerOffset = 0;
+    std::string name;
     friend bool operator==(const CdxTagId&, const CdxTagId&) = default;
 };
 

@@ -213,7 +213,9 @@ TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
     };
     uint32_t nextRecno = 301;
     for (int round = 0; round < 12; ++round) {
+        CdxIndex::Hold batch;  // odd rounds group changes under write holds of varying size
         for (int op = 0; op < 400; ++op) {
+            if (round % 2 == 1 && op % (1 + round) == 0) batch = index->holdWrite().value();
             const bool grow = round < 8 ? rng() % 3 != 0 : rng() % 3 == 0;
             if (grow || model.empty()) {
                 Bytes key = modelKey(mc, static_cast<int>(rng() % mc.keyRange));
@@ -235,6 +237,7 @@ TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
                 EXPECT_FALSE(*again);
             }
         }
+        batch.release();
         check(*index, *tag);
     }
     // Erase everything: the tree shrinks back to an empty root leaf and then grows again.
@@ -260,6 +263,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"char70", 70, CdxKeyType::Character, false, 5000},
                       ModelCase{"char240", 240, CdxKeyType::Character, true, 300}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CdxRoundTrip, AWriteInsideAReadHoldUpgradesTheLockAndCursorsCarryOn) {
+    TempDir dir;
+    auto index = createIndex(dir.file("h.cdx"), CdxIndex::Sharing::Shared);
+    ASSERT_TRUE(index);
+    CdxKeyList keys(4);
+    for (uint32_t r = 1; r <= 9; ++r)
+        keys.add(std::to_string(r * 10), r);
+    auto tag = index->addTag(def("T", 4, CdxKeyType::Character), keys);
+    ASSERT_TRUE(tag.ok());
+    auto read = index->holdRead();
+    ASSERT_TRUE(read.ok());
+    CdxCursor c = index->cursor(*tag);
+    ASSERT_TRUE(*c.seek("30"));
+    ASSERT_TRUE(*index->insert(*tag, "35  ", 99));  // takes the lock exclusively
+    ASSERT_TRUE(*index->erase(*tag, "40  ", 4));
+    ASSERT_TRUE(*c.next());
+    EXPECT_EQ(c.key(), "35  ");
+    ASSERT_TRUE(*c.next());
+    EXPECT_EQ(c.key(), "50  ");
+    read->release();
+    EXPECT_EQ(*index->count(*tag), 9u);
+}
 
 TEST(CdxRoundTrip, UniqueKeepsTheLowestRecordAndCandidateRefusesDuplicates) {
     TempDir dir;
@@ -309,7 +335,7 @@ TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
     EXPECT_TRUE((*tags)[1].descending);
     EXPECT_EQ((*tags)[1].kind, CdxTagKind::Unique);
     for (const CdxTagInfo& t : *tags)
-        EXPECT_EQ(*(*copy)->count(CdxTagId{t.headerOffset}), 0u);
+        EXPECT_EQ(*(*copy)->count(CdxTagId{t.name}), 0u);
     EXPECT_EQ(
         CdxIndex::createFromImage(dir.file("b.cdx"), *image, CdxIndex::Sharing::Shared).code(),
         ErrorCode::AlreadyExists);
@@ -358,8 +384,9 @@ TEST(CdxRoundTrip, RebuildZapAndDropKeepTheOtherTags) {
     auto tags = index->tags();
     ASSERT_TRUE(tags.ok());
     ASSERT_EQ(tags->size(), 2u);
-    const CdxTagId na = *index->findTag("A");
-    const CdxTagId nc = *index->findTag("C");
+    const CdxTagId na = *ta;  // handles stay valid although the rebuild moved the tags
+    const CdxTagId nc = *tc;
+    EXPECT_EQ(*index->findTag("a"), na);
     EXPECT_EQ(testing::walkForward(*index, na), sortedEntries(testing::entriesOf(a2)));
     EXPECT_EQ(*index->count(nc), 10u);
     EXPECT_LT(std::filesystem::file_size(path), sizeWithThree);
