@@ -40,10 +40,12 @@ struct SessionSettings;
 
 enum class Buffering { None, OptimisticRow, PessimisticRow };
 
-// One assignment of a multi-field replace: field name and the value (or expression text) to store.
+// One assignment of a replace: the field and the value to store, or (when `expression` is not
+// empty) an expression evaluated on each row before the change (REPLACE f WITH expr).
 struct FieldAssignment {
     std::string field;
     Value value;
+    std::string expression = {};
 };
 
 class WorkArea {

@@ -119,6 +119,19 @@ TEST_F(AreaExpressionTest, ScopeCommandsWithConditions) {
     EXPECT_EQ(*n, 0u);  // a second purge of the same date counts nothing
 }
 
+TEST_F(AreaExpressionTest, ReplaceWithExpressionsSeesTheRowBeforeTheChange) {
+    auto r = area_->replaceFor({{"qty", Value(), "qty * 10 + trxstn"}, {"trxstn", Value(), "qty"}},
+                               "!DELETED()");
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    EXPECT_EQ(*r, 4u);
+    ASSERT_TRUE(area_->goTo(3).ok());
+    EXPECT_EQ(area_->field("qty")->number(), 34);
+    EXPECT_EQ(area_->field("trxstn")->number(), 3);
+    ASSERT_TRUE(area_->replace({{"trx_no", Value(), "\"X\" + trx_no"}}).ok());
+    EXPECT_EQ(area_->field("trx_no")->bytes(), "X00000");                // cut to the width
+    EXPECT_FALSE(area_->replaceFor({{"qty", Value(), "trx_no"}}).ok());  // wrong type: refused
+}
+
 TEST_F(AreaExpressionTest, EvaluateOnTheCurrentRowAndRecnoField) {
     ASSERT_TRUE(area_->goTo(3).ok());
     auto v = area_->evaluate("RECNO() + qty");
