@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/cdx_types.h"
 #include "platform/dbf/expression.h"  // sameName
 #include "platform/dbf/file.h"
 #include "platform/dbf/status.h"
@@ -85,7 +86,9 @@ struct TagInfo {
     std::string keyText;
     std::string forText;
     bool descending = false;
-    bool unique = false;
+    bool unique = false;  // one entry per distinct key (Unique; also set for Candidate/Primary)
+    // The kind as the index file stores it; a new tag with kind None and `unique` is Unique.
+    CdxTagKind kind = CdxTagKind::None;
 };
 
 class RowStore {

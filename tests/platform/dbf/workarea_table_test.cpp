@@ -300,7 +300,13 @@ TEST(FixtureTags, WalksAndSeeksAnotherEnginesIndex) {
     ASSERT_OK(a);
     WorkArea& t = **a;
     ASSERT_EQ(t.store().tags().size(), 9u);
-    EXPECT_EQ(t.store().tags()[6].forText.empty(), false);
+    const auto tags = t.store().tags();
+    EXPECT_EQ(tags[6].name, "LIVE");
+    EXPECT_FALSE(tags[6].forText.empty());
+    EXPECT_TRUE(tags[3].descending);
+    EXPECT_EQ(tags[7].kind, CdxTagKind::Unique);
+    ASSERT_OK(t.setOrder("UNUM"));
+    EXPECT_EQ(walk(t).size(), 1000u);
     ASSERT_OK(t.setOrder("num"));
     auto numKey = [](const Row& r) { return r.values[2].number(); };
     EXPECT_EQ(walk(t), sortedBy(t, numKey));
