@@ -99,6 +99,11 @@ class RowStore {
     // Fresh record count, deleted rows included.
     [[nodiscard]] virtual Result<uint32_t> recordCount() = 0;
     [[nodiscard]] virtual Status read(uint32_t recno, Row& out) = 0;
+    // Like read, but memo fields may read empty: for tests of rows by conditions that name no
+    // memo field (a filter passing over rows), which then need not touch the memo file.
+    [[nodiscard]] virtual Status readWithoutMemos(uint32_t recno, Row& out) {
+        return read(recno, out);
+    }
     // Writes the fields whose flag is set in `changed` (all when it is empty); keeps every index in
     // step. Text is cut to the width, numbers rounded; a number that does not fit is
     // NumericOverflow and nothing is written.

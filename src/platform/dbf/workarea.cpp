@@ -84,7 +84,26 @@ Status WorkArea::setFilter(std::string_view text) {
     if (!compiled) return compiled.status();
     filter_ = std::move(*compiled);
     filterText_ = filter_ ? std::string(text) : std::string();
+    // Over-approximated: any mention of a memo field's name makes the walk read memos.
+    filterNamesMemo_ = false;
+    const std::string upper = upperAscii(filterText_);
+    for (const auto& c : columns())
+        if (c.type == 'M' && upper.find(upperAscii(c.name)) != std::string::npos)
+            filterNamesMemo_ = true;
     return {};
+}
+
+bool WorkArea::leanScan() const noexcept {
+    // Without a filter or hidden deleted rows every row read becomes current: read it whole.
+    return (filter_ || settings_.hideDeleted) && !filterNamesMemo_;
+}
+
+Status WorkArea::readCandidate(uint32_t recno, Row& row) const {
+    return leanScan() ? store_->readWithoutMemos(recno, row) : store_->read(recno, row);
+}
+
+Status WorkArea::completeCandidate(uint32_t recno, Row& row) const {
+    return leanScan() ? store_->read(recno, row) : Status{};
 }
 
 Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
@@ -150,10 +169,14 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         int64_t r = fromEnd ? (forward ? 1 : int64_t{*count})
                             : (forward ? int64_t{recno_} + 1 : int64_t{recno_} - 1);
         for (; r >= 1 && r <= *count; r += forward ? 1 : -1) {
-            if (Status s = store_->read(static_cast<uint32_t>(r), row); !s) return s;
-            auto shown = isShown(row, static_cast<uint32_t>(r));
+            const auto recno = static_cast<uint32_t>(r);
+            if (Status s = readCandidate(recno, row); !s) return s;
+            auto shown = isShown(row, recno);
             if (!shown) return shown.status();
-            if (*shown) return Out(static_cast<uint32_t>(r));
+            if (*shown) {
+                if (Status s = completeCandidate(recno, row); !s) return s;
+                return Out(recno);
+            }
         }
         return Out();
     }
@@ -168,10 +191,13 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         if (!e) return e.status();
         if (!*e) return Out();
         const OrderEntry entry = **e;
-        if (Status s = store_->read(entry.recno, row); !s) return s;
+        if (Status s = readCandidate(entry.recno, row); !s) return s;
         auto shown = isShown(row, entry.recno);
         if (!shown) return shown.status();
-        if (*shown) return Out(entry.recno);
+        if (*shown) {
+            if (Status s = completeCandidate(entry.recno, row); !s) return s;
+            return Out(entry.recno);
+        }
         e = forward ? ord->after(entry) : ord->before(entry);
     }
 }
@@ -257,10 +283,11 @@ Result<bool> WorkArea::seek(const Value& key) {
         if (!e) return e.status();
         if (!*e || comparePrefix((*e)->key, *search) != 0) break;
         const OrderEntry entry = **e;
-        if (Status s = store_->read(entry.recno, row); !s) return s;
+        if (Status s = readCandidate(entry.recno, row); !s) return s;
         auto shown = isShown(row, entry.recno);
         if (!shown) return shown.status();
         if (*shown) {
+            if (Status s = completeCandidate(entry.recno, row); !s) return s;
             if (Status s = positionAt(entry.recno, row); !s) return s;
             found_ = true;
             return true;

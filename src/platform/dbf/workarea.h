@@ -169,6 +169,11 @@ class WorkArea {
     enum class Visibility { Shown, Hidden };
 
     [[nodiscard]] Result<bool> isShown(const Row& row, uint32_t recno) const;
+    // Reads a row a walk may pass over: without memos when the test of it cannot need them.
+    [[nodiscard]] Status readCandidate(uint32_t recno, Row& row) const;
+    // Makes a row read by readCandidate whole before it becomes current.
+    [[nodiscard]] Status completeCandidate(uint32_t recno, Row& row) const;
+    [[nodiscard]] bool leanScan() const noexcept;
     [[nodiscard]] Status leaveRow();  // commits a buffered row before any move
     [[nodiscard]] Status positionAt(uint32_t recno, const Row& row);
     [[nodiscard]] Status positionEof();
@@ -201,6 +206,7 @@ class WorkArea {
     std::string orderName_;
     std::string filterText_;
     std::unique_ptr<RowExpression> filter_;
+    bool filterNamesMemo_ = false;  // the filter text mentions a memo field's name
     std::unique_ptr<RowExpression> locateCondition_;
 
     uint32_t recno_ = 1;

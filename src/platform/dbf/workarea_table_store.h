@@ -27,6 +27,7 @@ class TableStore final : public RowStore {
     [[nodiscard]] const std::vector<ColumnInfo>& columns() const override { return columns_; }
     [[nodiscard]] Result<uint32_t> recordCount() override { return table_.recordCount(); }
     [[nodiscard]] Status read(uint32_t recno, Row& out) override;
+    [[nodiscard]] Status readWithoutMemos(uint32_t recno, Row& out) override;
     [[nodiscard]] Status write(uint32_t recno, const Row& row,
                                const std::vector<bool>& changed) override;
     [[nodiscard]] Result<uint32_t> append(const Row& row) override;

@@ -252,6 +252,23 @@ TEST_F(TableAreaTest, RecordVariablesRoundTripThroughATableWithMemos) {
     EXPECT_EQ((*b)->field("MEMO")->bytes(), "short");
 }
 
+TEST_F(TableAreaTest, FilteredWalksStillGiveTheCurrentRowsMemo) {
+    WorkArea& a = openMerch(false);
+    fill(a, 12);
+    for (const char* filter : {"QTY > 0", "QTY > 0 AND !EMPTY(memo)"}) {
+        ASSERT_OK(a.setFilter(filter));
+        int seen = 0;
+        ASSERT_OK(a.goTop());
+        while (!a.eof()) {
+            const uint32_t i = a.recno();
+            EXPECT_EQ(a.field("MEMO")->bytes(), i % 3 == 0 ? "memo " + std::to_string(i) : "");
+            ++seen;
+            ASSERT_OK(a.skip());
+        }
+        EXPECT_GT(seen, 0);
+    }
+}
+
 TEST_F(TableAreaTest, TagOnAMemoFollowsMemoChanges) {
     WorkArea& a = openMerch(true);
     fill(a, 9);
