@@ -40,6 +40,17 @@ WorkArea* Session::area(std::string_view alias) noexcept {
     return nullptr;
 }
 
+WorkArea* Session::areaOfTable(std::string_view nameOrPath) noexcept {
+    auto file = findTableFile(nameOrPath);
+    if (!file) return nullptr;
+    for (auto& a : areas_) {
+        if (!a || a->isCursor()) continue;
+        std::error_code ec;
+        if (fs::equivalent(fs::path(*file), fs::path(a->store().path()), ec)) return a.get();
+    }
+    return nullptr;
+}
+
 Status Session::select(int number) {
     if (number == 0) {
         selectFree();

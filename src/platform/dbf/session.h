@@ -89,6 +89,8 @@ class Session {
     [[nodiscard]] const WorkArea* area(std::string_view alias) const noexcept {
         return const_cast<Session*>(this)->area(alias);
     }
+    // The area that has this table file open (under any alias), or nullptr.
+    [[nodiscard]] WorkArea* areaOfTable(std::string_view nameOrPath) noexcept;
     // The selected area's table, or nullptr when the selected area is empty.
     [[nodiscard]] WorkArea* selected() noexcept { return area(selected_); }
     [[nodiscard]] int selectedNumber() const noexcept { return selected_; }

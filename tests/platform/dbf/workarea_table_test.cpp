@@ -108,6 +108,9 @@ TEST_F(TableAreaTest, OpensByNameInFolderListAnyCaseAndReportsErrors) {
     auto local = session_.open("Local.dbf", {"LOC", false, 0});
     ASSERT_OK(local);
     EXPECT_EQ((*local)->alias(), "LOC");
+    EXPECT_EQ(session_.areaOfTable("LOCAL"), *local);
+    EXPECT_EQ(session_.areaOfTable(data_.path() + "/merch.DBF"), &a);
+    EXPECT_EQ(session_.areaOfTable("nosuch"), nullptr);
     EXPECT_NE((*local)->number(), a.number());
     // Another session (another station) cannot open exclusively while this one has it open.
     Session other;
