@@ -9,9 +9,31 @@ namespace kelvora::dbf {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The compiler every store and area of the session keeps a pointer to: it stays put while the
+// implementation behind it is replaced, so no pointer ever dangles.
+class StableCompiler final : public ExpressionCompiler {
+  public:
+    std::unique_ptr<ExpressionCompiler> impl;
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compile(
+        std::string_view text, const std::vector<ColumnInfo>& columns,
+        std::string_view ownAlias) const override {
+        return impl->compile(text, columns, ownAlias);
+    }
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileJoined(
+        std::string_view text, const std::vector<AliasColumns>& sources) const override {
+        return impl->compileJoined(text, sources);
+    }
+};
+
+}  // namespace
+
 Session::Session(std::vector<std::string> folders) : folders_(std::move(folders)) {
     areas_.resize(kMaxAreas);
-    compiler_ = makeDefaultCompiler(*this);
+    auto stable = std::make_unique<StableCompiler>();
+    stable->impl = makeDefaultCompiler(*this);
+    compiler_ = std::move(stable);
     settings_.compiler = compiler_.get();
 }
 
@@ -25,8 +47,8 @@ void Session::setVariableResolver(VariableResolver resolver) {
 }
 
 void Session::setCompiler(std::unique_ptr<ExpressionCompiler> compiler) {
-    compiler_ = std::move(compiler);
-    settings_.compiler = compiler_.get();
+    // Texts compiled before keep working: compiled expressions do not refer to their compiler.
+    static_cast<StableCompiler&>(*compiler_).impl = std::move(compiler);
 }
 
 WorkArea* Session::area(int number) noexcept {

@@ -61,7 +61,8 @@ class Session {
     // Program variables for expressions ("m.name" or a bare name that is no field).
     void setVariableResolver(VariableResolver resolver);
     [[nodiscard]] const VariableResolver& variableResolver() const noexcept { return resolver_; }
-    // Replaces the expression compiler (the default is the table engine's expression engine).
+    // Replaces the expression compiler (the default is the table engine's expression engine); the
+    // texts compiled already (filters, tags) keep their compiled form.
     void setCompiler(std::unique_ptr<ExpressionCompiler> compiler);
 
     // ---- opening ----

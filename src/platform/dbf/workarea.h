@@ -8,8 +8,7 @@
 //   no visible row gives EOF (and BOF).
 // - Skipping back past the first visible row sets BOF and leaves the pointer on that first row.
 // - goTo(recno) ignores the filter: the row becomes current even when the filter hides it
-// (restoring
-//   remembered positions needs this).
+//   (restoring remembered positions needs this).
 // - seek finds the first key match in the current order that passes the filter and the deleted-row
 //   switch; not found leaves the pointer at EOF with found() false.
 //

@@ -255,6 +255,21 @@ TEST_F(TableAreaTest, RecordVariablesRoundTripThroughATableWithMemos) {
     EXPECT_EQ((*b)->field("MEMO")->bytes(), "short");
 }
 
+TEST_F(TableAreaTest, ClosingTheAreaCommitsItsBufferedRow) {
+    {
+        WorkArea& a = openMerch(false);
+        fill(a, 2);
+        ASSERT_OK(a.setBuffering(Buffering::PessimisticRow));
+        ASSERT_OK(a.goTo(2));
+        ASSERT_OK(a.replace({{"DESC0", text("given back")}, {"MEMO", text("buffered memo")}}));
+        ASSERT_OK(session_.close("MERCH"));
+    }
+    WorkArea& a = openMerch(true);  // exclusive: no lock was left behind either
+    ASSERT_OK(a.goTo(2));
+    EXPECT_EQ(a.field("DESC0")->bytes().substr(0, 10), "given back");
+    EXPECT_EQ(a.field("MEMO")->bytes(), "buffered memo");
+}
+
 TEST_F(TableAreaTest, FilteredWalksStillGiveTheCurrentRowsMemo) {
     WorkArea& a = openMerch(false);
     fill(a, 12);
