@@ -228,6 +228,29 @@ TEST_F(NavigationTest, PartialSeekUnlessExact) {
     EXPECT_FALSE(a.seek(num(1)).ok());  // a number on a text key is the caller's slip
 }
 
+TEST_F(NavigationTest, BinaryTextKeysSortByByteValueAndSeekByPrefix) {
+    auto c = session_.createCursor("CATEGORY", {{"CATEGORY", 'C', 8, 0}});
+    ASSERT_TRUE(c.ok());
+    const std::string codes[] = {
+        std::string("\x02\x05\0\0\0\0\0\0", 8), std::string("\xFF\x01\0\0\0\0\0\0", 8),
+        std::string("\x02\x00\0\0\0\0\0\0", 8), std::string("\x02\x05\x07\0\0\0\0\0", 8),
+        std::string("\x80\0\0\0\0\0\0\0", 8)};
+    for (const auto& code : codes)
+        ASSERT_TRUE((*c)->appendRow(Row{{text("")}, false}).ok() &&
+                    (*c)->replace("CATEGORY", Value::character(code)).ok());
+    ASSERT_TRUE((*c)->store().createTag({"CATEGORY", "category", "", false, false}).ok());
+    ASSERT_TRUE((*c)->setOrder("CATEGORY").ok());
+    EXPECT_EQ(walk(**c), (std::vector<uint32_t>{3, 1, 4, 5, 2}));  // 0x80 and 0xFF after 0x02
+    auto f = (*c)->seek(Value::character(std::string("\x02\x05", 2)));
+    ASSERT_TRUE(f.ok() && *f);
+    EXPECT_EQ((*c)->recno(), 1u);
+    session_.settings().exact = true;
+    f = (*c)->seek(Value::character(codes[3]));  // the exact eight-byte key
+    ASSERT_TRUE(f.ok() && *f);
+    EXPECT_EQ((*c)->recno(), 4u);
+    session_.settings().exact = false;
+}
+
 TEST_F(NavigationTest, NumericKeysSortNumericallyWithNegatives) {
     WorkArea& a = makeCursor({{"A", 10}, {"B", -3}, {"C", 2}, {"D", -20}, {"E", 0}});
     ASSERT_TRUE(a.store().createTag({"QTY", "qty", "", false, false}).ok());
