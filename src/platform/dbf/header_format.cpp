@@ -127,6 +127,7 @@ Result<TableHeader> parseTableHeader(std::string_view bytes, const std::string& 
         f.offset = offset;
         offset += static_cast<uint32_t>(f.width);
         f.memoIsBinary = f.type == 'M' && f.width == 4;
+        f.descriptor = static_cast<int>((pos - 32) / 32);
         if (f.type == '0') {
             if (sawNullFlags) return damaged(fileName, "two _NullFlags fields");
             sawNullFlags = true;
@@ -202,6 +203,7 @@ Result<TableHeader> makeVfpHeader(const std::vector<FieldSpec>& specs, uint8_t c
         f.offset = offset;
         offset += static_cast<uint32_t>(f.width);
         f.memoIsBinary = f.type == 'M';
+        f.descriptor = static_cast<int>(h.fields.size());
         h.fields.push_back(std::move(f));
     }
     if (offset > 65500) return bad("record too long");

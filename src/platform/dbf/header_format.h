@@ -21,7 +21,7 @@ struct FieldSpec {
     int decimals = 0;  // N, F (and display-only for B)
 };
 
-// A field of an open table: its spec plus where it lives in the record.
+// A field of an open table: its definition plus where it lives in the record.
 struct FieldInfo {
     std::string name;  // upper case as stored (names compare case-insensitively)
     char type = 'C';
@@ -31,6 +31,12 @@ struct FieldInfo {
     uint8_t flags = 0;          // descriptor byte 18: 0x01 system, 0x02 nullable, 0x04 binary
     int nullBit = -1;           // bit in _NullFlags when nullable, else -1
     bool memoIsBinary = false;  // M stored as a 4-byte binary block number (else 10 ASCII digits)
+    int descriptor = -1;        // position of its 32-byte descriptor in the header
+
+    // An autoincrement integer: VFP keeps the next value and the step in the descriptor.
+    [[nodiscard]] bool isAutoIncrement() const noexcept {
+        return type == 'I' && (flags & 0x0C) == 0x0C;
+    }
 };
 
 namespace header {

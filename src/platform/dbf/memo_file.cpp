@@ -38,7 +38,9 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
     const uint32_t next = be::u32(head);
     if (uint64_t{next} * m.blockSize_ < kMemoHeaderSize)
         return invalid(path, "next free block inside the header");
-    m.nextFree_ = next;
+    // Never hand out blocks inside the used part of the file, whatever the header says.
+    const uint64_t end = (*size + m.blockSize_ - 1) / m.blockSize_;
+    m.nextFree_ = end > next && end <= 0xFFFFFFFFu ? static_cast<uint32_t>(end) : next;
     return m;
 }
 
@@ -143,7 +145,12 @@ Result<uint32_t> MemoFile::readNextFree() const {
     const uint32_t next = be::u32(head);
     if (uint64_t{next} * blockSize_ < kMemoHeaderSize)
         return invalid(file_.path(), "next free block inside the header");
-    return next;
+    // A header that points inside the used part of the file (another writer's slip) must not make
+    // us write over memos: allocate after the end of the file then.
+    auto size = file_.size();
+    if (!size) return size.status();
+    const uint64_t end = (*size + blockSize_ - 1) / blockSize_;
+    return end > next && end <= 0xFFFFFFFFu ? static_cast<uint32_t>(end) : next;
 }
 
 Status MemoFile::writeNextFree(uint32_t next) {

@@ -66,6 +66,7 @@ Table& Table::operator=(Table&& o) noexcept {
     windowFirst_ = o.windowFirst_;
     windowRows_ = o.windowRows_;
     headerDirty_ = o.headerDirty_;
+    hasAutoIncrement_ = o.hasAutoIncrement_;
     o.tail_.clear();
     o.headerDirty_ = false;
     return *this;
@@ -140,6 +141,8 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
     if (t.header_.hasStructuralIndex() && !options.withoutIndex && !t.indexFilePath())
         return Status(ErrorCode::IndexMissing,
                       "Structural index file " + newCompanionPath(*path, ".CDX") + " is missing");
+    for (const auto& f : t.header_.fields)
+        t.hasAutoIncrement_ = t.hasAutoIncrement_ || f.isAutoIncrement();
     stampToday(t.header_);
     return t;
 }
@@ -367,6 +370,9 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (exclusive_) {
         if (count_ >= lock_scheme::kMaxLockableRecord)
             return Status(ErrorCode::InvalidArgument, "Table is full");
+        auto prepared = prepareAppend(record);
+        if (!prepared) return prepared.status();
+        record = *prepared;
         const uint32_t recno = count_ + 1;
         if (hook_ != nullptr)
             if (auto s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
@@ -396,6 +402,13 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     uint32_t recno = count_ + 1;
     if (s && count_ >= lock_scheme::kMaxLockableRecord)
         s = Status(ErrorCode::InvalidArgument, "Table is full");
+    if (s) {
+        auto prepared = prepareAppend(record);
+        if (prepared)
+            record = *prepared;
+        else
+            s = prepared.status();
+    }
     if (s && hook_ != nullptr)
         s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
                                      std::string_view(record, len));
@@ -411,6 +424,22 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (takeHeader) file_.unlock(lock_scheme::kHeaderByte, 1);
     if (!s) return s;
     return recno;
+}
+
+Result<const char*> Table::prepareAppend(const char* record) {
+    if (!hasAutoIncrement_) return record;
+    appendImage_.assign(record, header_.recordLength);
+    for (const auto& f : header_.fields) {
+        if (!f.isAutoIncrement()) continue;
+        char counter[5];  // bytes 19-22 next value, byte 23 step
+        const uint64_t at = 32 + 32 * static_cast<uint64_t>(f.descriptor) + 19;
+        if (auto s = file_.readExactly(at, counter, sizeof counter); !s) return s;
+        const uint32_t next = le::u32(counter);
+        le::put32(appendImage_.data() + f.offset, next);
+        le::put32(counter, next + static_cast<uint8_t>(counter[4]));
+        if (auto s = file_.writeAt(at, counter, 4); !s) return s;
+    }
+    return static_cast<const char*>(appendImage_.data());
 }
 
 Result<uint32_t> Table::appendBlank() {

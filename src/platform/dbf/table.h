@@ -124,7 +124,8 @@ class Table {
     [[nodiscard]] Result<uint32_t> readRecords(uint32_t first, uint32_t count, char* out);
     // Writes a whole record image to row `recno`.
     [[nodiscard]] Status writeRecord(uint32_t recno, const char* record);
-    // Appends a record image; returns its record number.
+    // Appends a record image; returns its record number. Autoincrement fields (0x31 tables) get
+    // their next values whatever the image holds.
     [[nodiscard]] Result<uint32_t> appendRecord(const char* record);
     [[nodiscard]] Result<uint32_t> appendBlank();
 
@@ -192,7 +193,9 @@ class Table {
     [[nodiscard]] Status writeRow(uint32_t recno, const char* record,
                                   TableIndexHook::Change change);
     [[nodiscard]] Status flushTail();
-    [[nodiscard]] Status fileLockRange(bool lock, LockWait wait);
+    // Copies `record` to appendImage_ and gives its autoincrement fields their next values, taken
+    // from (and advanced in) the field descriptors on disk; called under the header lock.
+    [[nodiscard]] Result<const char*> prepareAppend(const char* record);
     [[nodiscard]] uint64_t rowOffset(uint32_t recno) const noexcept {
         return header_.headerLength + uint64_t{recno - 1} * header_.recordLength;
     }
@@ -223,6 +226,8 @@ class Table {
     std::string scratch_;
     std::string rowBuffer_;
     std::string oldImage_;
+    std::string appendImage_;
+    bool hasAutoIncrement_ = false;
 };
 
 }  // namespace kelvora::dbf

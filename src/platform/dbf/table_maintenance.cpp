@@ -111,7 +111,8 @@ Status Table::pack() {
     out.push_back(static_cast<char>(header::kEndOfFile));
     if (auto s = newFile->writeAt(offset, out.data(), out.size()); !s) return s;
 
-    std::string head = rawHeader_;
+    std::string head = rawHeader_;  // as on disk now (autoincrement counters move)
+    if (auto s = file_.readExactly(0, head.data(), head.size()); !s) return s;
     TableHeader packed = header_;
     packed.recordCount = kept;
     encodeHeaderPrefix(packed, head.data());

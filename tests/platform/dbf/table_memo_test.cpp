@@ -82,6 +82,29 @@ TEST(Memo, RewriteReusesBlocksWhenTheValueFitsElseAppends) {
     EXPECT_EQ(blockOf(), 0u);
 }
 
+TEST(Memo, AHeaderPointingIntoUsedBlocksDoesNotMakeUsOverwriteMemos) {
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        TempDir dir;
+        {
+            auto t = Table::create(dir / "m", {{"DATA", 'M', 0, 0}});
+            ASSERT_OK(t);
+            for (int i = 0; i < 2; ++i)
+                ASSERT_OK(t->replace(t->appendBlank().value(), 0,
+                                     Value::character(std::string(300, 'a' + i))));
+            ASSERT_OK(t->close());
+        }
+        std::string fpt = readFileBytes(dir / "M.FPT");
+        be::put32(fpt.data(), 8);  // claims nothing is used
+        testing::writeFileBytes(dir / "M.FPT", fpt);
+        auto t = Table::open(dir / "m", {mode, false, false});
+        ASSERT_OK(t);
+        ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::character(std::string(300, 'z'))));
+        EXPECT_EQ(t->value(1, 0)->bytes(), std::string(300, 'a'));
+        EXPECT_EQ(t->value(2, 0)->bytes(), std::string(300, 'b'));
+        EXPECT_EQ(t->value(3, 0)->bytes(), std::string(300, 'z'));
+    }
+}
+
 // A table of six rows with memos, rows 2 and 5 deleted.
 void makeSample(const std::string& path) {
     auto t = Table::create(path, {{"NAME", 'C', 8, 0}, {"AMT", 'N', 8, 2}, {"NOTE", 'M', 0, 0}});

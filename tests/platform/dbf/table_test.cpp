@@ -357,6 +357,38 @@ TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
     EXPECT_FALSE(t->value(*blank, 0)->isNull());
 }
 
+// A 0x31 table with an autoincrement integer (next value 5, step 2), made byte by byte.
+TEST(TableRows, AppendsGiveAutoIncrementFieldsTheirNextValues) {
+    TempDir dir;
+    auto h = makeVfpHeader({{"ID", 'I', 0, 0}, {"NAME", 'C', 4, 0}}, 3);
+    ASSERT_OK(h);
+    h->fileType = 0x31;
+    h->fields[0].flags = 0x0C;
+    std::string file = serializeTableHeader(*h);
+    le::put32(file.data() + 32 + 19, 5);
+    file[32 + 23] = 2;
+    file += '\x1A';
+    testing::writeFileBytes(dir / "AUTO.DBF", file);
+    for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+        auto t = Table::open(dir / "auto", {mode, false, false});
+        ASSERT_OK(t);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_OK(t->appendBlank());
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "auto", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    ASSERT_OK(t->setDeleted(1, true));
+    ASSERT_OK(t->pack());  // keeps the counter where the appends left it
+    ASSERT_OK(t->appendBlank());
+    std::vector<double> ids;
+    for (uint32_t r = 1; r <= t->recordCount().value(); ++r)
+        ids.push_back(t->value(r, 0)->number());
+    EXPECT_EQ(ids, (std::vector<double>{7, 9, 11, 13}));
+    ASSERT_OK(t->close());
+    EXPECT_EQ(le::u32(readFileBytes(dir / "AUTO.DBF").data() + 32 + 19), 15u);
+}
+
 TEST(TableRows, ReadOnlyOpensRefuseWrites) {
     TempDir dir;
     ASSERT_OK(Table::create(dir / "r", {{"A", 'C', 3, 0}}).value().close());
