@@ -5,81 +5,12 @@
 // and writes all pages of the tag with one write: no repeated inserts.
 #include <algorithm>
 #include <cctype>
-#include <numeric>
 
 #include "platform/dbf/cdx_index.h"
 
 namespace kelvora::dbf {
 
 using namespace cdx;
-
-// --- key lists -----------------------------------------------------------------------------
-
-void CdxKeyList::add(std::string_view key, uint32_t recno, char pad) {
-    const size_t n = std::min<size_t>(key.size(), keyLength_);
-    keys_.append(key.data(), n);
-    keys_.append(keyLength_ - n, pad);
-    recnos_.push_back(recno);
-}
-
-bool CdxKeyList::sorted() const {
-    for (size_t i = 1; i < size(); ++i) {
-        const int c = key(i - 1).compare(key(i));
-        if (c > 0 || (c == 0 && recnos_[i - 1] > recnos_[i])) return false;
-    }
-    return true;
-}
-
-void CdxKeyList::sort() {
-    if (sorted()) return;
-    // Sort (first eight key bytes as a big-endian number, position) and break ties on the rest,
-    // so most comparisons are one integer compare.
-    struct Item {
-        uint64_t head;
-        uint32_t index;
-    };
-    std::vector<Item> items(size());
-    const size_t headBytes = std::min<size_t>(8, keyLength_);
-    for (size_t i = 0; i < size(); ++i) {
-        uint64_t head = 0;
-        const char* k = keys_.data() + i * keyLength_;
-        for (size_t b = 0; b < 8; ++b)
-            head = (head << 8) | (b < headBytes ? static_cast<unsigned char>(k[b]) : 0u);
-        items[i] = {head, static_cast<uint32_t>(i)};
-    }
-    std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        if (keyLength_ > 8) {
-            const int c = key(a.index).substr(8).compare(key(b.index).substr(8));
-            if (c != 0) return c < 0;
-        }
-        return recnos_[a.index] < recnos_[b.index];
-    });
-    std::string keys(keys_.size(), '\0');
-    std::vector<uint32_t> recnos(size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::memcpy(keys.data() + i * keyLength_,
-                    keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
-        recnos[i] = recnos_[items[i].index];
-    }
-    keys_ = std::move(keys);
-    recnos_ = std::move(recnos);
-}
-
-void CdxKeyList::keepFirstOfEachKey() {
-    size_t out = 0;
-    for (size_t i = 0; i < size(); ++i) {
-        if (out > 0 && key(out - 1) == key(i)) continue;
-        if (out != i) {
-            std::memmove(keys_.data() + out * keyLength_, keys_.data() + i * keyLength_,
-                         keyLength_);
-            recnos_[out] = recnos_[i];
-        }
-        ++out;
-    }
-    keys_.resize(out * keyLength_);
-    recnos_.resize(out);
-}
 
 namespace {
 
@@ -93,7 +24,7 @@ std::string upper(std::string_view s) {
 // Appends the pages of a tree holding the sorted entries to `image`, whose first byte will lie at
 // file offset `base` (a multiple of the page size). Returns the root's offset.
 uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const uint32_t* recnos,
-                    size_t count, uint16_t klen, uint8_t fill) {
+                    size_t count, uint16_t klen, int fill) {
     const uint32_t maxRecno = count == 0 ? 0 : *std::max_element(recnos, recnos + count);
     const LeafSizing sizing = leafSizing(klen, maxRecno);
     // Leaf boundaries: as many entries per leaf as fit.
@@ -192,7 +123,9 @@ uint8_t optionsFor(const CdxTagDef& def) {
     return options;
 }
 
-uint8_t fillFor(const CdxTagDef& def) {
+// The byte trailing compression leaves out; -1 (none) while the key type is unknown.
+int fillFor(const CdxTagDef& def, bool known = true) {
+    if (!known) return -1;
     return def.keyType == CdxKeyType::Character ? ' ' : 0;
 }
 
@@ -238,7 +171,7 @@ void headerFor(const CdxTagDef& def, uint32_t root, uint8_t* bytes) {
 // A whole index file: the directory header, each tag's header and pages in the given order (the
 // stored order), then the directory's own tree.
 Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyList>* keys,
-                         uint32_t counter) {
+                         uint32_t counter, const std::vector<bool>* typeKnown = nullptr) {
     Bytes image(kHeaderSize, '\0');
     CdxKeyList names(kTagNameLength);
     for (size_t t = 0; t < defs.size(); ++t) {
@@ -254,7 +187,8 @@ Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyL
             CdxKeyList& list = (*keys)[t];
             if (auto st = prepareKeys(def, list); !st) return st;
             root = appendTree(image, image.size(), list.flatKeys().data(), list.recnos().data(),
-                              list.size(), def.keyLength, fillFor(def));
+                              list.size(), def.keyLength,
+                              fillFor(def, typeKnown == nullptr || (*typeKnown)[t]));
         } else {
             root =
                 appendTree(image, image.size(), nullptr, nullptr, 0, def.keyLength, fillFor(def));
@@ -387,9 +321,12 @@ Status CdxIndex::rebuild(std::vector<CdxKeyList> keysPerTag) {
         return {ErrorCode::InvalidArgument,
                 "rebuild needs one key list per tag (" + std::to_string(tags_.size()) + ")"};
     std::vector<CdxTagDef> defs;
-    for (const TagState& t : tags_)
+    std::vector<bool> known;
+    for (const TagState& t : tags_) {
         defs.push_back(t.info);
-    auto image = buildImage(defs, &keysPerTag, directory_.counter + 1);
+        known.push_back(t.info.keyTypeKnown);
+    }
+    auto image = buildImage(defs, &keysPerTag, directory_.counter + 1, &known);
     if (!image) return image.status();
     return writeImage(*image);
 }

@@ -211,6 +211,7 @@ Status CdxIndex::loadDirectory() {
         info.headerOffset = offset;
         auto type = keyTypes_.find(upper(name));
         info.keyType = type == keyTypes_.end() ? CdxKeyType::Character : type->second;
+        info.keyTypeKnown = type != keyTypes_.end();
         tags.push_back(std::move(tag));
         auto more = stepForward(tree, p);
         if (!more) return more.status();
@@ -226,12 +227,13 @@ Status CdxIndex::loadDirectory() {
 // --- tags ----------------------------------------------------------------------------------
 
 CdxIndex::Tree CdxIndex::directoryTree() const {
-    return Tree{0, kTagNameLength, static_cast<uint8_t>(' '), true};
+    return Tree{0, kTagNameLength, static_cast<uint8_t>(' '), ' ', true};
 }
 
 CdxIndex::Tree CdxIndex::treeOf(const TagState& tag) const {
-    return Tree{tag.info.headerOffset, tag.info.keyLength,
-                static_cast<uint8_t>(tag.info.keyType == CdxKeyType::Character ? ' ' : 0),
+    const uint8_t fill = tag.info.keyType == CdxKeyType::Character ? ' ' : 0;
+    return Tree{tag.info.headerOffset, tag.info.keyLength, fill,
+                static_cast<int16_t>(tag.info.keyTypeKnown ? fill : -1),
                 tag.info.kind != CdxTagKind::None};
 }
 
@@ -292,7 +294,8 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
     for (TagState& t : tags_) {
         if (!sameName(t.info.name, tag.name)) continue;
         keyTypes_[upper(t.info.name)] = type;
-        if (t.info.keyType != type) {
+        if (t.info.keyType != type || !t.info.keyTypeKnown) {
+            t.info.keyTypeKnown = true;
             if (auto st = flushPages(); !st) return endWrite(st);
             t.info.keyType = type;
             cache_.clear();  // pages decoded with the other trailing byte
@@ -331,6 +334,7 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     ++pagesRead_;
     auto node = decodeNode(page, offset, tree.keyLength, tree.fill);
     if (!node) return Status(ErrorCode::IndexMismatch, path() + ": " + node.status().message());
+    node->packFill = tree.packFill;
     if (cache_.size() >= kCacheLimit) cache_.clear();  // changed pages live on in dirtyPages_
     auto ptr = std::make_shared<Node>(std::move(*node));
     cache_[offset] = ptr;

@@ -10,12 +10,18 @@
 // A station writing in the original engine takes the byte exclusively for reads too, which still
 // conflicts correctly with both of our lock kinds. Decoded pages are cached only while the update
 // counter of the directory header (bytes 8-11) stays unchanged; every write bumps it before the
-// lock is released, so another station's next call sees the change. Hold a ReadHold or WriteHold
-// to make several calls under one lock (a scan of many rows, or one row's keys in every tag).
+// lock is released, so another station's next call sees the change. Take holdRead()/holdWrite()
+// to make several calls under one lock (a scan of many rows, or one row's keys in every tag):
+// pages changed under a write hold are written together when the outermost hold ends.
 //
 // Stored order: ascending by key bytes, equal keys by record number. A descending tag stores its
 // keys ascending too (only a header flag says descending); cursors walk it backwards, so they give
 // the tag's own order. Unique tags keep one entry per key, the lowest record number (see insert).
+// Erasing a unique tag's entry does not bring in another row with the same key (the table layer
+// knows the rows and inserts the next one if it wants that; a rebuild does it anyway).
+//
+// A damaged page (bad offset, impossible counts or masks, broken chains, loops) gives
+// IndexMismatch (114) and is never followed. Not thread-safe: one CdxIndex per thread.
 
 #include <cstdint>
 #include <memory>
@@ -66,14 +72,17 @@ class CdxIndex {
     // Case-insensitive; NotFound when there is no such tag.
     [[nodiscard]] Result<CdxTagId> findTag(std::string_view name);
     [[nodiscard]] Result<CdxTagInfo> tagInfo(CdxTagId tag);
-    // Tells the layer what the tag's keys are (the file cannot say; Character until told).
+    // Tells the layer what the tag's keys are (the file cannot say). Until told, keys read as
+    // Character and writes leave no trailing bytes out, so nothing is written wrongly; but pages
+    // of other writers decode right only with the right type, so set it for every tag at open.
     [[nodiscard]] Status setKeyType(CdxTagId tag, CdxKeyType type);
     // Adds a tag built bottom-up from `keys` (sorted here when they are not; a unique or
     // candidate tag keeps the lowest record number of each key). AlreadyExists for a used name.
     [[nodiscard]] Result<CdxTagId> addTag(const CdxTagDef& def, CdxKeyList keys);
     [[nodiscard]] Status dropTag(CdxTagId tag);
     // Rewrites the whole file with every tag rebuilt from the given keys (one list per tag, in
-    // the order tags() gives). Tag definitions are kept. Released pages are given back.
+    // the order tags() gives). Tag definitions and names are kept (CdxTagIds stay valid); the
+    // file is written afresh and shrinks to what the keys need.
     [[nodiscard]] Status rebuild(std::vector<CdxKeyList> keysPerTag);
     // Empties every tag.
     [[nodiscard]] Status zap();
@@ -89,9 +98,13 @@ class CdxIndex {
     // Removes (key, recno); returns false when that entry was not there.
     [[nodiscard]] Result<bool> erase(CdxTagId tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<uint64_t> count(CdxTagId tag);
+    // Checks the whole tree of the tag (every page, key order, interior keys, sibling chains);
+    // returns the key count, or IndexMismatch (114) saying what is wrong.
+    [[nodiscard]] Result<uint64_t> verify(CdxTagId tag);
     [[nodiscard]] CdxCursor cursor(CdxTagId tag);
 
     // --- locking --------------------------------------------------------------------------
+    // A lock held on the index until release() or destruction; must not outlive the index.
     class Hold {
       public:
         Hold() = default;
@@ -119,11 +132,11 @@ class CdxIndex {
 
   private:
     friend class CdxCursor;
-    friend class CdxBuilder;
     struct Tree {
         uint32_t header = 0;
         uint16_t keyLength = 0;
         uint8_t fill = ' ';
+        int16_t packFill = ' ';  // -1 while the key type is unknown: write every byte
         bool unique = false;
     };
     struct TagState {
@@ -194,6 +207,11 @@ class CdxIndex {
     [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
                                       uint32_t value);
     [[nodiscard]] Status collectPages(const Tree& tree, std::vector<uint32_t>& pages);
+
+    struct VerifyEntry;
+    struct VerifyState;
+    [[nodiscard]] Status verifyNode(VerifyState& v, uint32_t offset, int depth, VerifyEntry* first,
+                                    VerifyEntry* last);
 
     // Bulk building.
     [[nodiscard]] Status writeImage(const Bytes& image);

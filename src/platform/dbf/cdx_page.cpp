@@ -20,7 +20,8 @@ uint64_t lowMask(unsigned bits) {
     return bits >= 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
 }
 
-size_t trailingFill(const char* key, uint16_t keyLength, uint8_t fill) {
+size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
+    if (fill < 0) return 0;  // the kind of key is unknown: no byte may be left out
     size_t n = 0;
     while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
         ++n;
@@ -82,7 +83,7 @@ Result<Node> decodeLeaf(const uint8_t* page, Node node, size_t count, uint8_t fi
 
 }  // namespace
 
-size_t trailingFillCount(const char* key, uint16_t keyLength, uint8_t fill) {
+size_t trailingFillCount(const char* key, uint16_t keyLength, int fill) {
     return trailingFill(key, keyLength, fill);
 }
 
@@ -95,7 +96,7 @@ namespace {
 // Stored bytes of entry i of a leaf, given the entry before it.
 size_t storedBytes(const Node& n, size_t i) {
     const char* key = n.keys.data() + i * n.keyLength;
-    const size_t trail = trailingFill(key, n.keyLength, n.fill);
+    const size_t trail = trailingFill(key, n.keyLength, n.packFill);
     const size_t dup = i == 0 ? 0 : commonPrefix(key - n.keyLength, key, n.keyLength - trail);
     return n.keyLength - dup - trail;
 }
@@ -164,6 +165,7 @@ Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength
     node.right = le32(page + 8);
     node.keyLength = keyLength;
     node.fill = fill;
+    node.packFill = fill;
     const size_t count = le16(page + 2);
     if (node.leaf()) return decodeLeaf(page, std::move(node), count, fill);
     if (count == 0 || count > interiorCapacity(keyLength))
@@ -184,7 +186,7 @@ Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength
 }
 
 size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
-                 uint8_t fill, const LeafSizing& sizing) {
+                 int fill, const LeafSizing& sizing) {
     (void)recnos;
     size_t bytes = kLeafData + count * sizing.entryBytes;
     for (size_t i = 0; i < count; ++i) {
@@ -197,7 +199,7 @@ size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count, uint16_
 }
 
 void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
-                uint8_t fill, const LeafSizing& s, uint16_t attr, uint32_t left, uint32_t right,
+                int fill, const LeafSizing& s, uint16_t attr, uint32_t left, uint32_t right,
                 uint8_t* page) {
     std::memset(page, 0, kPageSize);
     putLe16(page, attr | kAttrLeaf);
@@ -248,7 +250,7 @@ void encodeNode(const Node& node, uint8_t* page) {
         uint32_t maxRecno = 0;
         for (uint32_t r : node.recnos)
             maxRecno = std::max(maxRecno, r);
-        encodeLeaf(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, node.fill,
+        encodeLeaf(node.keys.data(), node.recnos.data(), node.size(), node.keyLength, node.packFill,
                    leafSizing(node.keyLength, maxRecno), node.attr, node.left, node.right, page);
         return;
     }

@@ -20,7 +20,8 @@ struct Node {
     uint32_t left = kNoPage;
     uint32_t right = kNoPage;
     uint16_t keyLength = 0;
-    uint8_t fill = ' ';  // the byte trailing counts stand for
+    uint8_t fill = ' ';      // the byte trailing counts stand for when reading
+    int16_t packFill = ' ';  // the byte left out when writing; -1: leave none out
     // Leaves: stored key bytes (after prefix and trailing compression) and the largest record
     // number, kept up to date by insert() so a fit check costs nothing; -1 = to be counted.
     int32_t keyBytes = -1;
@@ -66,11 +67,11 @@ struct LeafSizing {
 
 // Bytes a leaf of these entries needs (header included); more than kPageSize means it does not fit.
 [[nodiscard]] size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count,
-                               uint16_t keyLength, uint8_t fill, const LeafSizing& sizing);
+                               uint16_t keyLength, int fill, const LeafSizing& sizing);
 // Encodes a leaf page; the entries must fit (check with leafBytes first).
 void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
-                uint8_t fill, const LeafSizing& sizing, uint16_t attr, uint32_t left,
-                uint32_t right, uint8_t* page);
+                int fill, const LeafSizing& sizing, uint16_t attr, uint32_t left, uint32_t right,
+                uint8_t* page);
 // Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
 [[nodiscard]] size_t leafUsedBytes(Node& node);
 [[nodiscard]] inline bool leafFits(Node& node) {
@@ -83,7 +84,7 @@ void encodeNode(const Node& node, uint8_t* page);
 
 namespace kelvora::dbf::cdx {
 // Trailing bytes of `key` equal to `fill`.
-[[nodiscard]] size_t trailingFillCount(const char* key, uint16_t keyLength, uint8_t fill);
+[[nodiscard]] size_t trailingFillCount(const char* key, uint16_t keyLength, int fill);
 // Leading bytes `a` and `b` share, at most `limit`.
 [[nodiscard]] size_t sharedPrefix(const char* a, const char* b, size_t limit);
 }  // namespace kelvora::dbf::cdx

@@ -145,6 +145,7 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
     Node right;
     right.keyLength = node.keyLength;
     right.fill = node.fill;
+    right.packFill = node.packFill;
     node.attr &= static_cast<uint16_t>(~kAttrRoot);
     right.attr = node.attr;
     const size_t n = node.size();
@@ -155,7 +156,7 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
             for (size_t i = a; i < b; ++i)
                 maxRecno = std::max(maxRecno, node.recnos[i]);
             return leafBytes(node.keys.data() + a * node.keyLength, node.recnos.data() + a, b - a,
-                             node.keyLength, tree.fill,
+                             node.keyLength, tree.packFill,
                              leafSizing(node.keyLength, maxRecno)) <= kPageSize;
         };
         while (k > 1 && !fits(0, k))
@@ -191,6 +192,7 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         root.attr = kAttrRoot;
         root.keyLength = child.keyLength;
         root.fill = child.fill;
+        root.packFill = child.packFill;
         root.insert(0, child.key(child.size() - 1), child.recnos.back(), child.offset);
         root.insert(1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                     newRight->offset);

@@ -30,6 +30,10 @@ struct CdxTagDef {
 };
 
 struct CdxTagInfo : CdxTagDef {
+    // False until setKeyType (or addTag here) told the key type; until then keyType reads as
+    // Character and pages are written without leaving out trailing bytes, which every reader
+    // accepts whatever the keys are.
+    bool keyTypeKnown = false;
     uint32_t headerOffset = 0;  // where the tag's header lives; identifies the tag in the file
     uint8_t options = 0;        // the raw option bits of the header
 };

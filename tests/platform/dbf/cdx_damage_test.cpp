@@ -162,6 +162,18 @@ TEST(CdxDamageFuzz, RandomByteDamageNeverCrashes) {
     EXPECT_GT(reported, 0);
 }
 
+TEST(CdxDamageFuzz, VerifyFindsKeysOutOfOrderThatAWalkCannotSee) {
+    TempDir dir;
+    const std::string path = copyFixture(dir);
+    poke(path, kCodeFirstLeaf + 512 - 8, {0x05});  // the first key's first byte: 01 becomes 05
+    ASSERT_TRUE(exercise(path).ok());              // every page still reads
+    auto index = CdxIndex::open(path, CdxIndex::Sharing::Shared, File::Access::ReadOnly);
+    ASSERT_TRUE(index.ok());
+    auto verified = (*index)->verify(*(*index)->findTag("CODE"));
+    EXPECT_EQ(verified.code(), ErrorCode::IndexMismatch);
+    EXPECT_TRUE((*index)->verify(*(*index)->findTag("UNAME")).ok());
+}
+
 TEST(CdxDamageFuzz, AMissingFileIsNotFound) {
     TempDir dir;
     auto index =

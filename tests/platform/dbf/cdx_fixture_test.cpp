@@ -168,6 +168,9 @@ void checkIndex(const std::string& relative, const std::vector<TagCase>& cases, 
         auto count = index->count(*id);
         ASSERT_TRUE(count.ok()) << count.status().message();
         EXPECT_EQ(*count, expected.size());
+        auto verified = index->verify(*id);
+        ASSERT_TRUE(verified.ok()) << verified.status().message();
+        EXPECT_EQ(*verified, expected.size());
         const std::vector<Entry> forward = testing::walkForward(*index, *id);
         ASSERT_EQ(forward.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {

@@ -204,11 +204,35 @@ TEST_P(CdxModel, InsertsAndErasesKeepTheTagOrderedAndComplete) {
         ASSERT_EQ(testing::walkForward(ix, id), want);
         ASSERT_EQ(testing::walkBackward(ix, id), want);
         ASSERT_EQ(*ix.count(id), want.size());
+        auto verified = ix.verify(id);
+        ASSERT_TRUE(verified.ok()) << verified.status().message();
+        ASSERT_EQ(*verified, want.size());
         CdxCursor c = ix.cursor(id);
         for (size_t i = 0; i < want.size(); i += 1 + want.size() / 20) {
             auto hit = c.seekEntry(want[i].first, want[i].second);
             ASSERT_TRUE(hit.ok());
             ASSERT_TRUE(*hit);
+        }
+        // Seeks of whole keys and prefixes, present or not: the first entry in the tag's order
+        // whose key starts with the probe, else the one that follows it in that order.
+        std::mt19937 probeRng(static_cast<unsigned>(want.size()));
+        for (int p = 0; p < 30; ++p) {
+            Bytes probe = modelKey(mc, static_cast<int>(probeRng() % mc.keyRange));
+            if (mc.type == CdxKeyType::Character && p % 2 == 1)
+                probe.resize(1 + probeRng() % mc.keyLength);
+            auto expected = std::find_if(want.begin(), want.end(), [&](const Entry& e) {
+                const int cmp = std::string_view(e.first).substr(0, probe.size()).compare(probe);
+                return mc.descending ? cmp <= 0 : cmp >= 0;
+            });
+            auto found = c.seek(probe);
+            ASSERT_TRUE(found.ok()) << found.status().message();
+            if (expected == want.end()) {
+                ASSERT_FALSE(c.valid());
+                continue;
+            }
+            ASSERT_TRUE(c.valid());
+            ASSERT_EQ(Entry(c.key(), c.recno()), *expected);
+            ASSERT_EQ(*found, expected->first.compare(0, probe.size(), probe) == 0);
         }
     };
     uint32_t nextRecno = 301;
@@ -285,6 +309,43 @@ TEST(CdxRoundTrip, AWriteInsideAReadHoldUpgradesTheLockAndCursorsCarryOn) {
     EXPECT_EQ(c.key(), "50  ");
     read->release();
     EXPECT_EQ(*index->count(*tag), 9u);
+}
+
+TEST(CdxRoundTrip, WritesBeforeTheKeyTypeIsKnownStayReadableAsEitherType) {
+    TempDir dir;
+    const std::string path = dir.file("k.cdx");
+    // Numbers whose keys end in zero bytes and in blanks: the two bytes trailing counts stand for.
+    const double values[] = {1.0, 2.0, 4.5, 1e10, -3.0};
+    Bytes blankEnd = cdxNumberKey(1.0);
+    blankEnd.replace(5, 3, "   ");
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        CdxKeyList none(8);
+        ASSERT_TRUE(index->addTag(def("N", 8, CdxKeyType::Binary), none).ok());
+    }
+    std::vector<Entry> want;
+    {
+        auto index = openIndex(path);  // nobody says the keys are numbers
+        ASSERT_TRUE(index);
+        auto info = index->tagInfo(*index->findTag("N"));
+        ASSERT_TRUE(info.ok());
+        EXPECT_FALSE(info->keyTypeKnown);
+        const CdxTagId tag = *index->findTag("N");
+        uint32_t r = 0;
+        for (double v : values) {
+            ASSERT_TRUE(*index->insert(tag, cdxNumberKey(v), ++r));
+            want.emplace_back(cdxNumberKey(v), r);
+        }
+        ASSERT_TRUE(*index->insert(tag, blankEnd, ++r));
+        want.emplace_back(blankEnd, r);
+    }
+    std::sort(want.begin(), want.end());
+    for (CdxKeyType type : {CdxKeyType::Binary, CdxKeyType::Character}) {
+        auto index = openIndex(path);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(testing::walkForward(*index, tagOf(*index, "N", type)), want);
+    }
 }
 
 TEST(CdxRoundTrip, UniqueKeepsTheLowestRecordAndCandidateRefusesDuplicates) {
