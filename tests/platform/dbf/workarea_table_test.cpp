@@ -34,6 +34,18 @@ std::vector<uint32_t> walk(WorkArea& a) {
     return out;
 }
 
+// The recnos a walk from the bottom visits, reversed: must equal walk().
+std::vector<uint32_t> walkBack(WorkArea& a) {
+    std::vector<uint32_t> out;
+    EXPECT_OK(a.goBottom());
+    while (!a.eof() && !a.bof()) {
+        out.push_back(a.recno());
+        EXPECT_OK(a.skip(-1));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 // Record numbers of every row ordered by `key` (ties by record number), as the index must give.
 template <class Key>
 std::vector<uint32_t> sortedBy(WorkArea& a, Key key, bool keep(const Row&) = nullptr) {
@@ -342,6 +354,12 @@ TEST(FixtureTags, WalksAndSeeksAnotherEnginesIndex) {
     EXPECT_EQ(tags[7].kind, CdxTagKind::Unique);
     ASSERT_OK(t.setOrder("UNUM"));
     EXPECT_EQ(walk(t).size(), 1000u);
+    for (const char* tag : {"AMTD", "DUE", "LIVE", "UNUM"}) {  // backwards too, under a filter
+        ASSERT_OK(t.setOrder(tag));
+        ASSERT_OK(t.setFilter(std::string(tag) == "DUE" ? "FLAG" : ""));
+        EXPECT_EQ(walkBack(t), walk(t)) << tag;
+    }
+    ASSERT_OK(t.setFilter(""));
     ASSERT_OK(t.setOrder("num"));
     auto numKey = [](const Row& r) { return r.values[2].number(); };
     EXPECT_EQ(walk(t), sortedBy(t, numKey));
