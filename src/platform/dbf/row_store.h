@@ -131,6 +131,11 @@ class RowStore {
     // Adds a tag built from the current rows (a run-time tag of a cursor, or a new tag of a table).
     [[nodiscard]] virtual Status createTag(const TagInfo& tag) = 0;
     [[nodiscard]] virtual Status reindex() = 0;
+    // The bytes of this table's index file holding its tags and no keys (the repair catalogue
+    // keeps it to write back over a lost index before a reindex). Unsupported without an index.
+    [[nodiscard]] virtual Result<Bytes> emptyIndexImage() {
+        return Result<Bytes>(ErrorCode::Unsupported, "no index file");
+    }
 
     // Where the rows live: the table's record-file path, or "" for a cursor in memory.
     [[nodiscard]] virtual const std::string& path() const = 0;

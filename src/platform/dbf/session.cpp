@@ -4,6 +4,7 @@
 
 #include "platform/dbf/cursor_store.h"
 #include "platform/dbf/session_open.h"
+#include "platform/dbf/table.h"
 
 namespace kelvora::dbf {
 
@@ -181,6 +182,32 @@ Result<WorkArea*> Session::open(std::string_view nameOrPath, const AreaOpenOptio
     if (!store) return store.status();
     return place(*number,
                  std::make_unique<WorkArea>(settings_, *number, alias, std::move(*store), false));
+}
+
+Result<WorkArea*> Session::createTable(std::string_view nameOrPath,
+                                       const std::vector<ColumnInfo>& columns,
+                                       const std::vector<TagInfo>& tags, std::string alias) {
+    std::string path(nameOrPath);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (!fs::path(path).has_parent_path() && !folders_.empty())
+        path = (fs::path(folders_.front()) / path).string();
+    std::vector<FieldSpec> fields;
+    for (const auto& c : columns)
+        fields.push_back({c.name, c.type, c.width, c.decimals});
+    auto created = Table::create(path, fields);
+    if (!created) return created.status();
+    const std::string file = created->path();
+    if (Status s = created->close(); !s) return s;
+    auto area = open(file, AreaOpenOptions{std::move(alias), true, 0});
+    if (!area) return area.status();
+    for (const auto& tag : tags) {
+        if (Status s = (*area)->store().createTag(tag); !s) {
+            (void)close((*area)->number());
+            return s;
+        }
+    }
+    return area;
 }
 
 Result<WorkArea*> Session::createCursor(std::string_view name, std::vector<ColumnInfo> columns) {

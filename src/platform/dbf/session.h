@@ -70,6 +70,13 @@ class Session {
     // folder part. The new area is selected.
     [[nodiscard]] Result<WorkArea*> open(std::string_view nameOrPath,
                                          const AreaOpenOptions& options = {});
+    // Creates a new table (name or path; a bare name goes into the first folder, the data folder)
+    // with `tags` built at once, and opens it EXCLUSIVELY in a free area (close and reopen it
+    // shared for use by several stations). AlreadyExists when a table of that name is there.
+    [[nodiscard]] Result<WorkArea*> createTable(std::string_view nameOrPath,
+                                                const std::vector<ColumnInfo>& columns,
+                                                const std::vector<TagInfo>& tags = {},
+                                                std::string alias = {});
     // The record file a table name resolves to, or NotFound.
     [[nodiscard]] Result<std::string> findTableFile(std::string_view nameOrPath) const;
 

@@ -124,6 +124,11 @@ Status TableStore::createTag(const TagInfo& tag) {
     return index_->createTag(tag);
 }
 
+Result<Bytes> TableStore::emptyIndexImage() {
+    if (!index_) return Result<Bytes>(ErrorCode::Unsupported, table_.path() + " has no index");
+    return index_->index().emptyImage();
+}
+
 Status TableStore::reindex() {
     return index_ ? index_->reindex() : Status{};
 }

@@ -52,6 +52,7 @@ class TableStore final : public RowStore {
     [[nodiscard]] bool hasIndex() const override { return index_ != nullptr; }
     [[nodiscard]] Status createTag(const TagInfo& tag) override;
     [[nodiscard]] Status reindex() override;
+    [[nodiscard]] Result<Bytes> emptyIndexImage() override;
     [[nodiscard]] const std::string& path() const override { return table_.path(); }
 
     // Closes the index and the table, reporting flush errors.

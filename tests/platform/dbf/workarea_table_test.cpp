@@ -315,6 +315,31 @@ TEST_F(TableAreaTest, TagOnAMemoFollowsMemoChanges) {
               }));
 }
 
+TEST_F(TableAreaTest, TablesCreatedAtRunTimeWithTags) {
+    auto amd = session_.createTable(
+        "amd", {{"DATE_TIME", 'T', 8, 0}, {"TRX_NO", 'C', 6, 0}, {"USER_NO", 'N', 4, 0}},
+        {{"date_time", "date_time", "", false, false}, {"user_no", "user_no", "", false, false}},
+        "MODS");
+    ASSERT_OK(amd);
+    EXPECT_EQ((*amd)->alias(), "MODS");
+    EXPECT_TRUE(fs::exists(data_.path() + "/AMD.DBF"));
+    EXPECT_TRUE(fs::exists(data_.path() + "/AMD.CDX"));
+    ASSERT_EQ((*amd)->store().tags().size(), 2u);
+    EXPECT_EQ((*amd)->store().tags()[1].name, "USER_NO");
+    auto image = (*amd)->store().emptyIndexImage();
+    ASSERT_OK(image);
+    EXPECT_EQ(image->size() % 512, 0u);
+    ASSERT_OK(
+        (*amd)->appendRow(Row{{Value::dateTime({2460000, 1000}), text("000001"), num(3)}, false}));
+    ASSERT_OK((*amd)->setOrder("USER_NO"));
+    auto f = (*amd)->seek(num(3));
+    ASSERT_OK(f);
+    EXPECT_TRUE(*f);
+    ASSERT_OK(session_.close("MODS"));
+    EXPECT_EQ(session_.createTable("AMD", {{"X", 'C', 1, 0}}).code(), ErrorCode::AlreadyExists);
+    EXPECT_EQ(openMerch(false).store().emptyIndexImage().code(), ErrorCode::Unsupported);
+}
+
 // An index whose tags name fields the table does not have is refused with 114, not followed; a
 // missing structural index is 1707.
 TEST_F(TableAreaTest, MismatchedOrMissingIndexIsReported) {
