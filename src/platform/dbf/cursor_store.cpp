@@ -35,8 +35,8 @@ Result<std::unique_ptr<MemoryOrder>> MemoryOrder::create(
                                                     "the key of tag " + tag.name + " has no type");
     }
     const ValueType type = probe->type();
-    const int length = keyLengthFor(
-        type, type == ValueType::Character ? static_cast<int>(probe->bytes().size()) : 0);
+    const int length =
+        keyLengthFor(type, type == ValueType::Character ? characterKeyLength(*key, *probe) : 0);
     if (type == ValueType::Character && (length < 1 || length > 240)) {
         return Result<std::unique_ptr<MemoryOrder>>(
             ErrorCode::InvalidArgument, "the key of tag " + tag.name + " must be 1 to 240 bytes");

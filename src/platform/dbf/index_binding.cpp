@@ -180,8 +180,8 @@ Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info
     const ValueType type = probe->type();
     int length = info.keyLength;
     if (length == 0)
-        length = keyLengthFor(
-            type, static_cast<int>(type == ValueType::Character ? probe->bytes().size() : 0));
+        length = keyLengthFor(type,
+                              type == ValueType::Character ? characterKeyLength(**key, *probe) : 0);
     if (type != ValueType::Character && length != keyLengthFor(type, 0))
         return Out(ErrorCode::IndexMismatch, "tag " + info.name + " has a key of the wrong length");
     TagInfo tag{info.name,

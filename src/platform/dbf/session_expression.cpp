@@ -79,6 +79,9 @@ class CompiledExpression final : public RowExpression {
         return out;
     }
     [[nodiscard]] const std::string& text() const override { return expression_.text(); }
+    [[nodiscard]] int maxLength() const override {
+        return expression_.type() == ValueType::Character ? expression_.maxLength() : -1;
+    }
 
   private:
     Expression expression_;

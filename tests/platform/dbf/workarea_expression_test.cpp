@@ -78,6 +78,9 @@ TEST_F(AreaExpressionTest, RunTimeTagsWithComputedKeysAndForConditions) {
     ASSERT_TRUE(area_->store().createTag({"TD", "trx_no + DTOS(date)", "", false, false}).ok());
     ASSERT_TRUE(
         area_->store().createTag({"OPEN", "trx_no", "qty > 0 AND !DELETED()", false, false}).ok());
+    // A key whose blank-row value is empty still gets its full length.
+    ASSERT_TRUE(area_->store().createTag({"ML", "LEFT(memo, 3) + trx_no", "", false, false}).ok());
+    EXPECT_EQ(area_->store().findOrder("ML")->keyLength(), 9);
     ASSERT_TRUE(area_->setOrder("td").ok());
     EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 5, 3, 1, 4}));
     ASSERT_TRUE(area_->setOrder("OPEN").ok());
