@@ -30,7 +30,8 @@ class StableCompiler final : public ExpressionCompiler {
 
 }  // namespace
 
-Session::Session(std::vector<std::string> folders) : folders_(std::move(folders)) {
+Session::Session(std::vector<std::string> folders) {
+    setFolders(std::move(folders));
     areas_.resize(kMaxAreas);
     auto stable = std::make_unique<StableCompiler>();
     stable->impl = makeDefaultCompiler(*this);
@@ -41,6 +42,13 @@ Session::Session(std::vector<std::string> folders) : folders_(std::move(folders)
 Session::~Session() {
     // Closing in the destructor cannot report; callers that care call closeAll() first.
     (void)closeAll();
+}
+
+void Session::setFolders(std::vector<std::string> folders) {
+    for (auto& f : folders)
+        for (char& c : f)
+            if (c == '\\') c = '/';
+    folders_ = std::move(folders);
 }
 
 void Session::setVariableResolver(VariableResolver resolver) {

@@ -56,7 +56,8 @@ class Session {
 
     [[nodiscard]] SessionSettings& settings() noexcept { return settings_; }
     [[nodiscard]] const SessionSettings& settingsView() const noexcept { return settings_; }
-    void setFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+    // Folder texts written the Windows way (backslashes, a closing backslash) are accepted.
+    void setFolders(std::vector<std::string> folders);
     [[nodiscard]] const std::vector<std::string>& folders() const noexcept { return folders_; }
     // Program variables for expressions ("m.name" or a bare name that is no field).
     void setVariableResolver(VariableResolver resolver);

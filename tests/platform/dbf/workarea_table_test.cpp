@@ -123,6 +123,10 @@ TEST_F(TableAreaTest, OpensByNameInFolderListAnyCaseAndReportsErrors) {
     EXPECT_EQ(session_.areaOfTable("LOCAL"), *local);
     EXPECT_EQ(session_.areaOfTable(data_.path() + "/merch.DBF"), &a);
     EXPECT_EQ(session_.areaOfTable("nosuch"), nullptr);
+    {
+        Session windowsStyle({data_.path() + "\\"});  // a folder setting with a closing backslash
+        EXPECT_OK(windowsStyle.open("Merch"));
+    }
     EXPECT_NE((*local)->number(), a.number());
     // Another session (another station) cannot open exclusively while this one has it open.
     Session other;
