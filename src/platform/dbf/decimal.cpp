@@ -57,11 +57,11 @@ std::optional<std::string> formatDecimal(double value, int decimals) {
     d.fracDigits.resize(places, '0');
     if (roundUp) {
         std::string all = d.intDigits + d.fracDigits;
-        if (!incrementDigits(all)) all.insert(all.begin(), '1');
+        if (!incrementDigits(all)) all = '1' + all;
         d.intDigits = all.substr(0, all.size() - places);
         d.fracDigits = all.substr(all.size() - places);
     }
-    if (d.intDigits.empty()) d.intDigits = "0";
+    if (d.intDigits.empty()) d.intDigits.push_back('0');
     bool isZero = d.intDigits.find_first_not_of('0') == std::string::npos &&
                   d.fracDigits.find_first_not_of('0') == std::string::npos;
     std::string out;

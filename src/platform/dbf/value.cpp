@@ -1,7 +1,5 @@
 #include "value.h"
 
-#include <cstdio>
-
 namespace kelvora::dbf {
 
 namespace {
@@ -66,9 +64,15 @@ std::string Date::dtos() const {
     if (jd == 0) return std::string(8, ' ');
     int y = 0, m = 0, d = 0;
     toYmd(y, m, d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-    return buf;
+    std::string out(8, '0');
+    auto put = [&out](size_t at, int width, int value) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[at + static_cast<size_t>(i)] = static_cast<char>('0' + value % 10);
+    };
+    put(0, 4, y);
+    put(4, 2, m);
+    put(6, 2, d);
+    return out;
 }
 
 }  // namespace kelvora::dbf

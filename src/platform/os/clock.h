@@ -1,14 +1,14 @@
 #pragma once
 // Today's date and the time of day come from a Clock handed down with the run state, never from the
-// system directly, so due dates, grace days, closed days, time-outs and the refresh timer can be tested
-// without sleeping.
+// system directly, so due dates, grace days, closed days, time-outs and the refresh timer can be
+// tested without sleeping.
 
 #include <QDateTime>
 
 namespace kelvora::os {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual QDateTime now() const = 0;  // local time
     [[nodiscard]] QDate today() const { return now().date(); }
@@ -17,14 +17,14 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] qint64 monotonicMs() const override;
 };
 
 // A clock that stands still until a test moves it.
 class TestClock final : public Clock {
-public:
+  public:
     explicit TestClock(QDateTime start) : now_(std::move(start)) {}
     [[nodiscard]] QDateTime now() const override { return now_; }
     [[nodiscard]] qint64 monotonicMs() const override { return elapsedMs_; }
@@ -36,7 +36,7 @@ public:
     }
     void advanceDays(int days) { now_ = now_.addDays(days); }
 
-private:
+  private:
     QDateTime now_;
     qint64 elapsedMs_ = 0;
 };

@@ -1,0 +1,189 @@
+#include "engine_side.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "bench_recipe.h"
+#include "bench_timer.h"
+#include "platform/dbf/field_codec.h"
+#include "platform/dbf/table.h"
+
+namespace kelvora::bench {
+
+namespace {
+
+using namespace kelvora::dbf;
+
+const std::vector<FieldSpec>& benchFields() {
+    static const std::vector<FieldSpec> fields = {
+        {"ITEM_NO", 'C', 7, 0}, {"TRX_NO", 'C', 6, 0}, {"DESC0", 'C', 70, 0},
+        {"QTY", 'N', 7, 0},     {"AMOUNT", 'N', 8, 2}, {"DATE", 'D', 8, 0},
+        {"PBVOID", 'L', 1, 0},  {"MEMO", 'M', 4, 0},
+    };
+    return fields;
+}
+
+// Field positions of an opened BENCH table, found by name so another tool's field order would do.
+struct BenchLayout {
+    int itemNo, trxNo, desc0, qty, amount, date, pbvoid, memo;
+
+    explicit BenchLayout(const Table& t)
+        : itemNo(t.fieldIndex("ITEM_NO")), trxNo(t.fieldIndex("TRX_NO")), desc0(t.fieldIndex("DESC0")),
+          qty(t.fieldIndex("QTY")), amount(t.fieldIndex("AMOUNT")), date(t.fieldIndex("DATE")),
+          pbvoid(t.fieldIndex("PBVOID")), memo(t.fieldIndex("MEMO")) {}
+    [[nodiscard]] bool complete() const {
+        return itemNo >= 0 && trxNo >= 0 && desc0 >= 0 && qty >= 0 && amount >= 0 && date >= 0 &&
+               pbvoid >= 0 && memo >= 0;
+    }
+};
+
+std::string padded(const std::string& s, size_t width) {
+    std::string out = s.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+Status fillRecord(Table& t, const BenchLayout& L, const BenchRow& r, char* rec) {
+    const TableHeader& h = t.header();
+    rec[0] = r.deleted ? '*' : ' ';
+    Status s;
+    if (!(s = setFieldValue(h, t.field(L.itemNo), rec, Value::character(r.itemNo)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.trxNo), rec, Value::character(r.trxNo)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.desc0), rec, Value::character(r.desc0)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.qty), rec, Value::number(r.qty)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.amount), rec, Value::number(r.amount)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.date), rec, Value::date(r.date)))) return s;
+    if (!(s = setFieldValue(h, t.field(L.pbvoid), rec, Value::logical(r.pbvoid)))) return s;
+    setMemoBlock(t.field(L.memo), rec, 0);
+    if (!r.memo.empty()) return t.writeMemo(rec, L.memo, r.memo);
+    return {};
+}
+
+Result<Table> createTable(const std::string& dir, int64_t rows) {
+    auto table = Table::create(dir + "/BENCH", benchFields());
+    if (!table) return table.status();
+    Table& t = *table;
+    BenchLayout L(t);
+    std::string rec = t.blankRecord();
+    for (int64_t i = 1; i <= rows; ++i) {
+        if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s) return s;
+        if (auto n = t.appendRecord(rec.data()); !n) return n.status();
+    }
+    return table;
+}
+
+// Reads every field of one row, as a scan or a random read does; returns a checksum.
+int64_t touchRow(Table& t, const BenchLayout& L, const char* rec) {
+    int64_t sum = rec[0];
+    sum += fieldBytes(t.field(L.itemNo), rec)[0];
+    sum += fieldBytes(t.field(L.trxNo), rec)[0];
+    sum += fieldBytes(t.field(L.desc0), rec)[5];
+    sum += static_cast<int64_t>(fieldNumber(t.field(L.qty), rec));
+    sum += static_cast<int64_t>(fieldNumber(t.field(L.amount), rec));
+    sum += fieldDate(t.field(L.date), rec).jd;
+    sum += fieldLogical(t.field(L.pbvoid), rec) ? 1 : 0;
+    if (memoBlock(t.field(L.memo), rec) != 0) {
+        auto memo = t.readMemo(rec, L.memo);
+        if (memo) sum += static_cast<int64_t>(memo->size());
+    }
+    return sum;
+}
+
+}  // namespace
+
+std::string createBench(const std::string& dir, int64_t rows) {
+    auto table = createTable(dir, rows);
+    if (!table) return table.status().message();
+    if (auto s = table->close(); !s) return s.message();
+    return {};
+}
+
+std::vector<std::string> verifyBench(const std::string& dir, int64_t rows) {
+    std::vector<std::string> problems;
+    auto report = [&](int64_t i, const std::string& what) {
+        if (problems.size() < 40) problems.push_back("row " + std::to_string(i) + ": " + what);
+    };
+    auto table = Table::open(dir + "/BENCH", OpenOptions{OpenMode::Shared, true, false});
+    if (!table) return {table.status().message()};
+    Table& t = *table;
+    BenchLayout L(t);
+    if (!L.complete()) return {"BENCH lacks one of the recipe's fields"};
+    auto count = t.recordCount();
+    if (!count) return {count.status().message()};
+    if (*count != rows)
+        return {"record count " + std::to_string(*count) + ", expected " + std::to_string(rows)};
+
+    std::string rec(t.recordLength(), '\0');
+    for (int64_t i = 1; i <= rows; ++i) {
+        if (auto s = t.readRecord(static_cast<uint32_t>(i), rec.data()); !s) {
+            report(i, s.message());
+            continue;
+        }
+        const BenchRow r = benchRow(i);
+        const char* p = rec.data();
+        if ((p[0] == '*') != r.deleted) report(i, "deleted mark");
+        if (fieldBytes(t.field(L.itemNo), p) != padded(r.itemNo, 7)) report(i, "ITEM_NO");
+        if (fieldBytes(t.field(L.trxNo), p) != padded(r.trxNo, 6)) report(i, "TRX_NO");
+        if (fieldBytes(t.field(L.desc0), p) != padded(r.desc0, t.field(L.desc0).width)) report(i, "DESC0");
+        if (fieldNumber(t.field(L.qty), p) != r.qty) report(i, "QTY");
+        if (std::fabs(fieldNumber(t.field(L.amount), p) - r.amount) > 0.001) report(i, "AMOUNT");
+        if (fieldDate(t.field(L.date), p) != r.date) report(i, "DATE");
+        if (fieldLogical(t.field(L.pbvoid), p) != r.pbvoid) report(i, "PBVOID");
+        auto memo = t.readMemo(p, L.memo);
+        if (!memo) {
+            report(i, "MEMO: " + memo.status().message());
+        } else if (*memo != r.memo) {
+            report(i, "MEMO");
+        }
+    }
+    return problems;
+}
+
+PhaseSeconds runEngine(const std::string& dir, int64_t rows, const std::vector<uint32_t>& picks) {
+    PhaseSeconds out;
+    std::filesystem::remove(dir + "/BENCH.DBF");
+    std::filesystem::remove(dir + "/BENCH.FPT");
+    {
+        Stopwatch sw;
+        auto table = createTable(dir, rows);
+        if (!table || !table->close()) throw std::runtime_error("append phase failed");
+        out["append"] = sw.seconds();
+    }
+    auto table = Table::open(dir + "/BENCH", OpenOptions{OpenMode::Exclusive, false, false});
+    if (!table) throw std::runtime_error(table.status().message());
+    Table& t = *table;
+    BenchLayout L(t);
+    std::string rec(t.recordLength(), '\0');
+    int64_t sink = 0;
+    {
+        Stopwatch sw;
+        const uint32_t n = t.knownRecordCount();
+        for (uint32_t recno = 1; recno <= n; ++recno) {
+            if (!t.readRecord(recno, rec.data())) throw std::runtime_error("scan read failed");
+            sink += touchRow(t, L, rec.data());
+        }
+        out["scan"] = sw.seconds();
+    }
+    {
+        Stopwatch sw;
+        for (uint32_t recno : picks) {
+            if (!t.readRecord(recno, rec.data())) throw std::runtime_error("random read failed");
+            sink += touchRow(t, L, rec.data());
+        }
+        out["read"] = sw.seconds();
+    }
+    {
+        Stopwatch sw;
+        for (uint32_t recno : picks) {
+            if (!t.replace(recno, L.qty, Value::number(recno % 1000)))
+                throw std::runtime_error("replace failed");
+        }
+        if (!t.flush(false)) throw std::runtime_error("flush failed");
+        out["replace"] = sw.seconds();
+    }
+    if (!t.close()) throw std::runtime_error("close failed");
+    if (sink == 42) out["never"] = 0;
+    return out;
+}
+
+}  // namespace kelvora::bench

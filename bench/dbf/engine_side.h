@@ -1,0 +1,23 @@
+#pragma once
+// Our engine's side of the benchmark: creating, verifying and timing the BENCH table.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sqlite_side.h"
+
+namespace kelvora::bench {
+
+// Writes DIR/BENCH (.DBF, .FPT) by the recipe, opened exclusively. Returns an error text or "".
+[[nodiscard]] std::string createBench(const std::string& dir, int64_t rows);
+
+// Checks every row, field, memo and deleted mark against the recipe. Returns the problems found
+// (at most a few dozen are listed); empty when everything matches.
+[[nodiscard]] std::vector<std::string> verifyBench(const std::string& dir, int64_t rows);
+
+// The record-file phases of `compare` on a fresh table in `dir`.
+[[nodiscard]] PhaseSeconds runEngine(const std::string& dir, int64_t rows,
+                                     const std::vector<uint32_t>& picks);
+
+}  // namespace kelvora::bench

@@ -1,0 +1,51 @@
+#include "run_state.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kelvora::core {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), clock_(clock), db_(db) {
+    declareGlobals();
+    db_.setVariableResolver([this](std::string_view name) { return variable(name); });
+}
+
+void RunState::declareGlobals() {
+    vars = dbf::Record{};
+    trx = TransactionState{};
+    maccess = 0;
+    mtitle.clear();
+    thecompany.clear();
+    curdate = clock_.today();
+    errorcode = 0;
+    brno = 1;
+    brrec = {};
+    brmax = 4;
+    dbfname = {};
+    const char* names[] = {"HISTORY", "MERCH", "PAWN", "LAYAWAY", "FALOG", "VENDORS"};
+    for (size_t i = 0; i < 6; ++i) dbfname[i + 1] = names[i];
+}
+
+std::optional<dbf::Value> RunState::variable(std::string_view name) const {
+    if (sameName(name, "items")) return dbf::Value::number(trx.items);
+    if (sameName(name, "platrx")) return dbf::Value::character(trx.platrx);
+    if (sameName(name, "trxtypeno")) return dbf::Value::number(trx.trxtypeno);
+    if (sameName(name, "msetno")) return dbf::Value::number(trx.msetno);
+    if (sameName(name, "maccess")) return dbf::Value::number(maccess);
+    if (sameName(name, "brno")) return dbf::Value::number(brno);
+    if (const dbf::Value* v = vars.find(name)) return *v;
+    return std::nullopt;
+}
+
+}  // namespace kelvora::core

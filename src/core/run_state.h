@@ -1,0 +1,90 @@
+#pragma once
+// The run state: every value the program's procedures share for the whole run, declared at start-up
+// with its start value, and the services they all use (the Ui, the clock, the database session).
+// One object is made at start-up and handed down; nothing here is a global.
+//
+// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to their
+// descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these values
+// and the record variables through variable(), at every row they test.
+
+#include <QDate>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/record_vars.h"
+#include "platform/dbf/session.h"
+#include "platform/os/clock.h"
+#include "platform/ui/ui.h"
+
+namespace kelvora::core {
+
+// The open transaction of the main window's list (0 items: none is open).
+struct TransactionState {
+    int items = 0;
+    std::string platrx = "000000";
+    int trxtypeno = 0;
+    std::vector<std::string> trxarray = {std::string()};
+    int msetno = 1;
+    int msetnomax = 1;
+    std::array<std::array<double, 4>, 9> feedata{};
+    double feetotal = 0;
+    double loancharge = 0;
+    std::string feed = "TTTTTTTTTF";
+    int nendstart = 0;
+    double ypercrate = 0;
+    double mprioramt = 0;
+    double forward = 0;
+    bool spref = false;
+    std::vector<std::string> origtrx = {std::string()};
+    std::vector<dbf::Date> origdatec = {dbf::Date{}};
+    std::string custpawns;
+    std::string tempdesc0;
+    int objectnum = 0;
+    std::string cfpno = "00";
+};
+
+class RunState {
+public:
+    RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    [[nodiscard]] ui::Ui& ui() noexcept { return ui_; }
+    [[nodiscard]] os::Clock& clock() noexcept { return clock_; }
+    [[nodiscard]] dbf::Session& db() noexcept { return db_; }
+
+    // The record variables of the current entry (m.item_no, m.cust_no, ...).
+    dbf::Record vars;
+    TransactionState trx;
+
+    // Run state.
+    int maccess = 0;           // access level of the user logged in here (0: nobody)
+    std::string mtitle;
+    std::string localpath;     // the program folder, with its trailing separator
+    std::string thecompany;    // the shop's name
+    QDate curdate;             // today, as the run last saw it
+    int errorcode = 0;
+    int brno = 1;              // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
+    std::array<uint32_t, 5> brrec{};  // remembered record per page (index 1..4; 0 unused)
+    int brmax = 4;
+    std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
+    std::string version = "4.00";
+    const std::string crlf = "\r\n";
+
+    // A program value by name, for expressions: the run and transaction values expressions name,
+    // then the record variables. Names compare case-insensitively; nullopt when unknown.
+    [[nodiscard]] std::optional<dbf::Value> variable(std::string_view name) const;
+
+    // Blanks the record variables and resets the transaction and run values to their start
+    // values (the first step of a start).
+    void declareGlobals();
+
+private:
+    ui::Ui& ui_;
+    os::Clock& clock_;
+    dbf::Session& db_;
+};
+
+}  // namespace kelvora::core

@@ -1,0 +1,66 @@
+#include "value_format.h"
+
+#include <cmath>
+
+namespace kelvora::print {
+
+DateOrder dateOrderOf(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = format.indexOf(QLatin1Char('d'));
+    const qsizetype m = format.indexOf(QLatin1Char('M'));
+    const qsizetype y = format.indexOf(QLatin1Char('y'));
+    if (y >= 0 && (y < m || m < 0) && (y < d || d < 0)) return DateOrder::YMD;
+    if (d >= 0 && m >= 0 && d < m) return DateOrder::DMY;
+    return DateOrder::MDY;
+}
+
+QString formatDate(const QDate& date, const DateStyle& style) {
+    const bool twoDigits = style.yearDigits == 2;
+    if (!date.isValid()) return QString(twoDigits ? 8 : 10, QLatin1Char(' '));
+    const QString dd = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+    const QString yy = twoDigits
+                           ? QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+                           : QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    const QChar slash = QLatin1Char('/');
+    switch (style.order) {
+        case DateOrder::DMY:
+            return dd + slash + mm + slash + yy;
+        case DateOrder::YMD:
+            return yy + slash + mm + slash + dd;
+        case DateOrder::MDY:
+            break;
+    }
+    return mm + slash + dd + slash + yy;
+}
+
+QString formatNumber(double value, int width, int decimals) {
+    // Halves round away from zero, as money is rounded; the nudge keeps 2.675 (stored as
+    // 2.67499999...) rounding up like the decimal it stands for.
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    value = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled)) / scale;
+    return QStringLiteral("%1").arg(value, width, 'f', decimals, QLatin1Char(' '));
+}
+
+QString formatValue(const QVariant& value, const DateStyle& style) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::QDate:
+            return formatDate(value.toDate(), style);
+        case QMetaType::QDateTime:
+            return formatDate(value.toDateTime().date(), style) + QLatin1Char(' ') +
+                   value.toDateTime().time().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral(".T.") : QStringLiteral(".F.");
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(value.toDouble(), 'g', 15);
+        case QMetaType::QStringList:
+            return value.toStringList().join(QStringLiteral("\r\n"));
+        default:
+            return value.toString();
+    }
+}
+
+}  // namespace kelvora::print

@@ -1,0 +1,59 @@
+#pragma once
+// Numeric input masks such as "#####.##", "999,999.99" and "###": '#' and '9' are digit places, ','
+// asks for thousands separators on display, '.' is the decimal point. The value is held rounded to the
+// mask's decimals by the same decimal rules as the tables use, so what is shown is what is stored.
+
+#include <QLineEdit>
+#include <QString>
+#include <optional>
+
+namespace kelvora::ui {
+
+class NumberMask {
+public:
+    // nullopt when the text is not a numeric mask.
+    [[nodiscard]] static std::optional<NumberMask> parse(const QString& mask);
+
+    [[nodiscard]] int integerDigits() const { return integerDigits_; }
+    [[nodiscard]] int decimals() const { return decimals_; }
+    [[nodiscard]] bool grouped() const { return grouped_; }
+
+    // The value as shown: rounded, grouped when the mask groups; asterisks in the mask's shape when
+    // the whole part does not fit.
+    [[nodiscard]] QString format(double value) const;
+    // Whether text typed so far can still become a number of this mask (for the validator).
+    [[nodiscard]] bool acceptsTyping(const QString& typed) const;
+    // The number in typed text (separators allowed), rounded to the mask's decimals; nullopt when it
+    // is not a number of this mask. Empty text is 0.
+    [[nodiscard]] std::optional<double> read(const QString& typed) const;
+
+private:
+    int integerDigits_ = 0;
+    int decimals_ = 0;
+    bool grouped_ = false;
+};
+
+// A line edit that takes only numbers of its mask and shows them formatted once left.
+class MaskedNumberEdit final : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit MaskedNumberEdit(const NumberMask& mask, QWidget* parent = nullptr);
+
+    [[nodiscard]] const NumberMask& mask() const { return mask_; }
+    // The value of the text as it stands (while typing too).
+    [[nodiscard]] double value() const;
+    void setValue(double value);
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    NumberMask mask_;
+};
+
+}  // namespace kelvora::ui
