@@ -251,6 +251,26 @@ TEST_F(NavigationTest, BinaryTextKeysSortByByteValueAndSeekByPrefix) {
     session_.settings().exact = false;
 }
 
+TEST_F(NavigationTest, UniqueOrderShowsTheLowestRecordOfEachKey) {
+    WorkArea& a = makeCursor({{"B", 1}, {"A", 2}, {"B", 3}, {"A", 4}, {"C", 5}});
+    for (const bool descending : {false, true}) {
+        ASSERT_TRUE(a.store().createTag({"U", "item", "", descending, true}).ok());
+        ASSERT_TRUE(a.setOrder("U").ok());
+        EXPECT_EQ(walk(a),
+                  descending ? (std::vector<uint32_t>{5, 1, 2}) : (std::vector<uint32_t>{2, 1, 5}));
+        ASSERT_TRUE(a.goBottom().ok());
+        ASSERT_TRUE(a.skip(-1).ok());
+        EXPECT_EQ(a.recno(), 1u);
+        auto f = a.seek(text("B"));
+        ASSERT_TRUE(f.ok() && *f);
+        EXPECT_EQ(a.recno(), 1u);
+    }
+    // When the lowest row of a key changes key, the next one of the old key shows.
+    ASSERT_TRUE(a.goTo(1).ok());
+    ASSERT_TRUE(a.replace("ITEM", text("D")).ok());
+    EXPECT_EQ(walk(a), (std::vector<uint32_t>{1, 5, 3, 2}));
+}
+
 TEST_F(NavigationTest, NumericKeysSortNumericallyWithNegatives) {
     WorkArea& a = makeCursor({{"A", 10}, {"B", -3}, {"C", 2}, {"D", -20}, {"E", 0}});
     ASSERT_TRUE(a.store().createTag({"QTY", "qty", "", false, false}).ok());
