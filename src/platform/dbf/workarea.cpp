@@ -263,6 +263,16 @@ Status WorkArea::refresh() {
     if (eof_) return positionEof();
     Row row;
     if (Status s = store_->read(recno_, row); !s) return s;
+    if (pending_) {
+        // Another station's changes show through; this area's own pending changes stay on top.
+        Row view = row;
+        for (size_t i = 0; i < changed_.size(); ++i)
+            if (changed_[i]) view.values[i] = view_.values[i];
+        if (pendingDeleted_) view.deleted = view_.deleted;
+        stored_ = std::move(row);
+        view_ = std::move(view);
+        return {};
+    }
     const bool bof = bof_;
     if (Status s = positionAt(recno_, row); !s) return s;
     bof_ = bof;

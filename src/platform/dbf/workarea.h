@@ -106,7 +106,8 @@ class WorkArea {
     // continueLocate() goes on from the row after the current one.
     [[nodiscard]] Result<bool> locate(std::string_view condition);
     [[nodiscard]] Result<bool> continueLocate();
-    // Re-reads the current row from the store (another station's changes).
+    // Re-reads the current row from the store (another station's changes); buffered changes of
+    // this area stay on top of it.
     [[nodiscard]] Status refresh();
 
     // ---- the current row ----
