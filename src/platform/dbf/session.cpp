@@ -37,6 +37,7 @@ Session::Session(std::vector<std::string> folders) {
     stable->impl = makeDefaultCompiler(*this);
     compiler_ = std::move(stable);
     settings_.compiler = compiler_.get();
+    settings_.areaByNumber = [this](int number) { return area(number); };
 }
 
 Session::~Session() {

@@ -11,6 +11,8 @@
 
 namespace kelvora::dbf {
 
+class WorkArea;
+
 struct SessionSettings {
     // Text "=" compares whole texts (trailing blanks aside) instead of "as far as the right text
     // reaches"; also makes seek on a text key match the whole key instead of a prefix.
@@ -24,6 +26,8 @@ struct SessionSettings {
     EvalSettings dates;
     // DATE() in expressions; the system's local date when not set (tests set it).
     std::function<Date()> today;
+    // The session's work area of a number (for relations); set by the session.
+    std::function<WorkArea*(int)> areaByNumber;
     // Compiles filters, conditions and keys; owned by the session.
     const ExpressionCompiler* compiler = nullptr;
 };

@@ -130,7 +130,48 @@ Status WorkArea::positionAt(uint32_t recno, const Row& row) {
         if (!e) return e.status();
         entry_ = std::move(*e);
     }
-    return {};
+    return moveChildren();
+}
+
+Status WorkArea::setRelation(WorkArea& child, std::string_view keyExpression) {
+    if (&child == this) return {ErrorCode::InvalidArgument, "a table cannot follow itself"};
+    auto key = compile(keyExpression);
+    if (!key) return key.status();
+    relations_.push_back({child.number(), child.alias(), std::move(*key)});
+    return moveChildren();
+}
+
+Status WorkArea::moveChildren() {
+    if (relations_.empty() || movingChildren_ || !settings_.areaByNumber) return {};
+    movingChildren_ = true;
+    Status result;
+    for (const auto& relation : relations_) {
+        WorkArea* child = settings_.areaByNumber(relation.child);
+        if (!child || !sameName(child->alias(), relation.alias)) continue;
+        Status s;
+        if (eof_) {
+            s = child->leaveRow();
+            if (s) s = child->positionEof();
+        } else if (auto key = relation.key->evaluate(view_, recno_); !key) {
+            s = key.status();
+        } else if (child->order()) {
+            auto found = child->seek(*key);
+            s = found.status();
+        } else if (key->type() == ValueType::Numeric && key->number() >= 1) {
+            auto count = child->recordCount();
+            s = count.status();
+            if (s) {
+                const double n = key->number();
+                s = n <= *count ? child->goTo(static_cast<uint32_t>(n)) : child->positionEof();
+            }
+        } else {
+            s = {ErrorCode::InvalidArgument,
+                 "the relation into " + child->alias() + " needs an order or a record number"};
+        }
+        if (result && !s) result = s;
+    }
+    movingChildren_ = false;
+    return result;
 }
 
 Status WorkArea::positionEof() {
@@ -141,7 +182,7 @@ Status WorkArea::positionEof() {
     bof_ = false;
     stored_ = view_ = blankRow();
     entry_.reset();
-    return {};
+    return moveChildren();
 }
 
 Status WorkArea::firstShown(bool fromTop) {

@@ -91,6 +91,14 @@ class WorkArea {
     [[nodiscard]] Status setFilter(std::string_view text);
     [[nodiscard]] const std::string& filterText() const noexcept { return filterText_; }
 
+    // ---- relations ----
+    // Whenever this area's pointer moves, `child` follows: it seeks the value of `keyExpression`
+    // (evaluated on this area's row) in its current order, or goes to that record number when it
+    // has no order; at this area's EOF the child goes to its EOF too. Several children may follow
+    // one parent; a child's own children follow it in turn.
+    [[nodiscard]] Status setRelation(WorkArea& child, std::string_view keyExpression);
+    void clearRelations() { relations_.clear(); }
+
     // ---- navigation ----
     [[nodiscard]] Status goTop();
     [[nodiscard]] Status goBottom();
@@ -224,6 +232,15 @@ class WorkArea {
     bool bufferLock_ = false;      // pessimistic lock taken by the buffer
     std::set<uint32_t> heldLocks_;
     bool fileLocked_ = false;
+
+    struct Relation {
+        int child;  // area number and alias: a closed child is passed over
+        std::string alias;
+        std::unique_ptr<RowExpression> key;
+    };
+    [[nodiscard]] Status moveChildren();
+    std::vector<Relation> relations_;
+    bool movingChildren_ = false;  // guards against a relation cycle
 };
 
 }  // namespace kelvora::dbf
