@@ -7,12 +7,16 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 
 #include "grid_test_support.h"
 #include "platform/ui/busy_guard.h"
+#include "platform/ui/grid_delegate.h"
 #include "platform/ui/grid_refresher.h"
+#include "platform/ui/number_mask.h"
 #include "platform/ui/table_grid_model.h"
 #include "platform/ui/table_grid_view.h"
+#include "platform/ui/text_controls.h"
 
 namespace kelvora::ui {
 namespace {
@@ -335,6 +339,51 @@ TEST_F(GridTest, EditableColumnsWriteThroughTheAreaAndPasswordsNeverShow) {
     EXPECT_EQ(nameOf(area, 1).substr(0, 1), "N");
 }
 
+TEST_F(GridTest, EachEditorKindGetsItsControl) {
+    test::makeItems(folder_, 2, false);
+    dbf::WorkArea& area = openItems();
+    std::vector<GridColumn> columns = {
+        GridColumn::bound(QStringLiteral("Name"), "NAME", CellEditor::Text),
+        GridColumn::bound(QStringLiteral("Upper"), "NAME", CellEditor::UpperText),
+        GridColumn::bound(QStringLiteral("Amount"), "AMOUNT", CellEditor::Number),
+        GridColumn::bound(QStringLiteral("Secret"), "NAME", CellEditor::Password),
+        GridColumn::bound(QStringLiteral("Level"), "AMOUNT", CellEditor::Spinner),
+        GridColumn::bound(QStringLiteral("Active"), "ACTIVE", CellEditor::Check)};
+    columns[2].numberMask = QStringLiteral("###.##");
+    columns[4].spinMinimum = 1;
+    columns[4].spinMaximum = 5;
+    TableGridModel model(session_, area, columns);
+    GridDelegate delegate(model);
+    QWidget parent;
+    const QStyleOptionViewItem option;
+    auto editor = [&](int column) {
+        return delegate.createEditor(&parent, option, model.index(0, column));
+    };
+    auto* text = qobject_cast<TextBox*>(editor(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->maxLength(), 10);
+    ASSERT_NE(qobject_cast<TextBox*>(editor(1)), nullptr);
+    auto* number = qobject_cast<MaskedNumberEdit*>(editor(2));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->mask().decimals(), 2);
+
+    auto* password = qobject_cast<PasswordBox*>(editor(3));
+    ASSERT_NE(password, nullptr);
+    delegate.setEditorData(password, model.index(0, 3));
+    EXPECT_TRUE(password->typed().isEmpty());  // the stored value never reaches the box
+
+    auto* spin = qobject_cast<QSpinBox*>(editor(4));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 5);
+    spin->setValue(9);  // held to the range
+    delegate.setModelData(spin, &model, model.index(0, 4));
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::EditRole).toDouble(), 5.0);
+
+    EXPECT_EQ(editor(5), nullptr);
+    EXPECT_TRUE(model.flags(model.index(0, 5)) & Qt::ItemIsUserCheckable);
+}
+
 // ---- refresh of shared tables ----
 
 class RefreshTest : public GridTest {
@@ -369,22 +418,86 @@ TEST_F(RefreshTest, TickShowsAnotherStationsChangeAndLeavesPointerAndSelection) 
     paint(view);
     GridRefresher refresher;
     refresher.add(&model, &view);
-
-    // Running code has the pointer on some row and another area selected.
-    const uint32_t shownRecno = *model.recnoAt(3);
-    ASSERT_TRUE(area.goTo(*model.recnoAt(10)));
-    const uint32_t pointer = area.recno();
     ASSERT_TRUE(session_.createCursor("OTHER", {{"X", 'C', 1, 0}}).ok());
     const int selected = session_.selectedNumber();
     ASSERT_NE(selected, area.number());
 
-    changeInAnotherProcess(shownRecno, "CHANGED");
-    EXPECT_NE(cell(model, 3, 0), QStringLiteral("CHANGED"));  // still the cached row
+    // Running code may have the pointer on a row, at the end or before the beginning.
+    enum class Where { OnRow, AtEof, AtBof };
+    int round = 0;
+    for (Where where : {Where::OnRow, Where::AtEof, Where::AtBof}) {
+        SCOPED_TRACE(round);
+        switch (where) {
+            case Where::OnRow:
+                ASSERT_TRUE(area.goTo(*model.recnoAt(10)));
+                break;
+            case Where::AtEof:
+                ASSERT_TRUE(area.goBottom());
+                ASSERT_TRUE(area.skip(1));
+                break;
+            case Where::AtBof:
+                ASSERT_TRUE(area.goTop());
+                ASSERT_TRUE(area.skip(-1));
+                break;
+        }
+        const uint32_t pointer = area.recno();
+        const bool eof = area.eof(), bof = area.bof();
+        const uint32_t shownRecno = *model.recnoAt(3 + round);
+        const QString changed = QStringLiteral("CHANGED%1").arg(round++);
+        changeInAnotherProcess(shownRecno, changed.toStdString());
+        const int row = *model.rowOf(shownRecno);
+        EXPECT_NE(cell(model, row, 0), changed);  // still the cached row
+        refresher.tick();
+        EXPECT_EQ(cell(model, *model.rowOf(shownRecno), 0), changed);
+        EXPECT_EQ(area.recno(), pointer);
+        EXPECT_EQ(area.eof(), eof);
+        EXPECT_EQ(area.bof(), bof);
+        EXPECT_EQ(session_.selectedNumber(), selected);
+    }
+}
+
+TEST_F(RefreshTest, BufferedChangesStayBufferedAndShownThroughTheRefresh) {
+    test::makeItems(folder_, 30, true);
+    dbf::WorkArea& area = openItems();
+    ASSERT_TRUE(area.setOrder("NAME"));
+    ASSERT_TRUE(area.setBuffering(dbf::Buffering::OptimisticRow));
+    TableGridModel model(session_, area,
+                         {GridColumn::bound(QStringLiteral("Name"), "NAME", CellEditor::Text)});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(model.setData(model.index(4, 0), QStringLiteral("EDITED"), Qt::EditRole));
+    const uint32_t recno = area.recno();
+    ASSERT_TRUE(area.hasPendingChanges());
+    GridRefresher refresher;
+    refresher.add(&model);
     refresher.tick();
-    EXPECT_EQ(cell(model, 3, 0), QStringLiteral("CHANGED"));
-    EXPECT_EQ(area.recno(), pointer);
-    EXPECT_FALSE(area.eof());
-    EXPECT_EQ(session_.selectedNumber(), selected);
+    // Walking the order would have moved the pointer and so written the row.
+    EXPECT_TRUE(area.hasPendingChanges());
+    EXPECT_EQ(area.recno(), recno);
+    EXPECT_EQ(cell(model, 4, 0), QStringLiteral("EDITED"));
+    EXPECT_NE(trimmed(nameOf(area, recno)), "EDITED");
+    area.revert();
+    refresher.tick();
+    EXPECT_NE(cell(model, 4, 0), QStringLiteral("EDITED"));
+}
+
+TEST_F(RefreshTest, RowsAppendedElsewhereJoinARecordOrderGrid) {
+    test::makeItems(folder_, 10, false);
+    dbf::WorkArea& area = openItems();
+    TableGridModel model(session_, area, itemColumns());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        dbf::Session other({folder_});
+        auto a = other.open("ITEMS");
+        ASSERT_TRUE(a.ok());
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE((*a)->appendBlank());
+        ASSERT_TRUE(other.closeAll());
+    }
+    EXPECT_EQ(model.rowCount(), 10);
+    GridRefresher refresher;
+    refresher.add(&model);
+    refresher.tick();
+    EXPECT_EQ(model.rowCount(), 13);
 }
 
 TEST_F(RefreshTest, RowsAnotherStationAddsJoinTheViewAtTheirPlace) {
