@@ -407,7 +407,7 @@ class RefreshTest : public GridTest {
 };
 
 TEST_F(RefreshTest, TickShowsAnotherStationsChangeAndLeavesPointerAndSelection) {
-    test::makeItems(folder_, 50, true);
+    test::makeItems(folder_, 500, true);
     dbf::WorkArea& area = openItems();
     ASSERT_TRUE(area.setOrder("AMOUNT"));
     ASSERT_TRUE(area.goTop());
