@@ -150,24 +150,32 @@ dbf::Status TableGridModel::moveToRow(int row) {
 
 // ---- sorting ----
 
-dbf::Status TableGridModel::sortByColumn(int column) {
-    const int field = fieldOf(column);
-    if (field < 0) return {dbf::ErrorCode::InvalidArgument, kCannotSort};
+std::optional<std::string> TableGridModel::tagOf(int column) const {
+    if (fieldOf(column) < 0) return std::nullopt;
     const std::string wanted = dbf::upperAscii(columns_[static_cast<size_t>(column)].field);
     for (const dbf::TagInfo& tag : area_.store().tags()) {
-        if (dbf::upperAscii(tag.name) == wanted) {
-            if (dbf::Status s = area_.setOrder(tag.name); !s) return s;
-            reload();
-            return {};
-        }
+        if (dbf::upperAscii(tag.name) == wanted) return tag.name;
     }
-    return {dbf::ErrorCode::NotFound, kCannotSort};
+    return std::nullopt;
+}
+
+bool TableGridModel::sortable(int column) const {
+    return tagOf(column).has_value();
+}
+
+dbf::Status TableGridModel::sortByColumn(int column) {
+    if (fieldOf(column) < 0) return {dbf::ErrorCode::InvalidArgument, kCannotSort};
+    const std::optional<std::string> tag = tagOf(column);
+    if (!tag) return {dbf::ErrorCode::NotFound, kCannotSort};
+    if (dbf::Status s = area_.setOrder(*tag); !s) return s;
+    reload();
+    return {};
 }
 
 void TableGridModel::sort(int column, Qt::SortOrder) {
     // The tag decides the direction; a header click only chooses the tag.
     if (dbf::Status s = sortByColumn(column); !s) {
-        emit sortRefused(QString::fromStdString(s.message()));
+        emit sortRefused(column, QString::fromStdString(s.message()));
     }
 }
 

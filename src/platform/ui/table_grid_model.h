@@ -20,6 +20,7 @@
 
 #include <QAbstractTableModel>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/dbf/session.h"
@@ -65,6 +66,8 @@ class TableGridModel final : public QAbstractTableModel {
     // pointer on its row. Refused (InvalidArgument "Cannot sort on this column!") for computed
     // columns; NotFound when the field has no tag.
     [[nodiscard]] dbf::Status sortByColumn(int column);
+    // Whether the column's field has a tag of its name (such headers are marked as sortable).
+    [[nodiscard]] bool sortable(int column) const;
 
     // ---- refresh of shared tables ----
     [[nodiscard]] bool sharedTable() { return area_.store().shared(); }
@@ -86,8 +89,10 @@ class TableGridModel final : public QAbstractTableModel {
     void sort(int column, Qt::SortOrder order) override;
 
   signals:
-    // sort() from a header click could not sort: the message to show.
-    void sortRefused(const QString& message);
+    // sort() from a header click could not sort (the order stays): the message to show. The main
+    // window shows it for every refusal; the selection grid ignores a field without a tag, which
+    // the column tells apart (gridColumns()[column].computed()).
+    void sortRefused(int column, const QString& message);
     // reload() is done; emitted after the reset so that slots may already ask for rows.
     void reloaded();
     // refreshRows() has re-read the rows (views put their current row back on the pointer).
@@ -112,6 +117,7 @@ class TableGridModel final : public QAbstractTableModel {
     [[nodiscard]] QVariant display(const GridColumn& column, int field,
                                    const dbf::Value& value) const;
     [[nodiscard]] int fieldOf(int column) const;
+    [[nodiscard]] std::optional<std::string> tagOf(int column) const;
     void refreshDirect();
     void refreshWalked();
     void dropWindow() const;

@@ -293,9 +293,17 @@ TEST_F(GridTest, HeaderClickSortsByTheTagNamedLikeTheField) {
         EXPECT_EQ(s.message(), "Cannot sort on this column!");
         EXPECT_EQ(area.orderName(), "NAME");
     }
+    EXPECT_TRUE(model.sortable(0));
+    EXPECT_TRUE(model.sortable(1));
+    EXPECT_FALSE(model.sortable(2));
+    EXPECT_FALSE(model.sortable(3));
     view.horizontalHeader()->sectionClicked(2);
-    ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("Cannot sort on this column!"));
+    view.horizontalHeader()->sectionClicked(3);
+    ASSERT_EQ(refused.count(), 2);
+    EXPECT_EQ(refused.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(refused.at(0).at(1).toString(), QStringLiteral("Cannot sort on this column!"));
+    EXPECT_EQ(refused.at(1).at(0).toInt(), 3);
+    EXPECT_EQ(area.orderName(), "NAME");
 }
 
 // ---- editing ----
