@@ -16,6 +16,14 @@
 // Walks save and restore the area's pointer and the session's selected area, and are skipped
 // while the area holds buffered changes (a move would commit them).
 //
+// Refresh (refreshRows, driven by GridRefresher every 5 seconds for shared tables, and called by
+// code that wants the grid repainted): the cached window is dropped and read again when painted;
+// direct rows pick up appended records; walked rows walk the cached window again from the anchor
+// before it, and when the records there changed (rows left or joined the filter or moved in the
+// order) the rows from the window on are replaced and the rest is walked again on demand.
+// Computed columns and colours are evaluated when a row enters the cache, so they are as fresh as
+// the last refresh.
+//
 // Text is decoded from the table's bytes with the grid's code page here, at the UI boundary.
 
 #include <QAbstractTableModel>

@@ -180,9 +180,16 @@ TEST_F(GridTest, RowsFollowTheAreasOrderFilterAndDeletedSwitch) {
     };
     EXPECT_EQ(shown(), expected(false));
 
-    // The filter reads the variable afresh: a new limit shows other rows after a reload.
+    // The filter reads the variable afresh: a new limit shows other rows after a reload, and
+    // after the shared-table refresh without one (the filter follows the program's state).
     limit = 97;
     model.reload();
+    EXPECT_EQ(shown(), expected(false));
+    limit = 95;
+    (void)cell(model, 0, 0);
+    GridRefresher refresher;
+    refresher.add(&model);
+    refresher.tick();
     EXPECT_EQ(shown(), expected(false));
 
     // Deleted rows leave the view when the session hides them.
