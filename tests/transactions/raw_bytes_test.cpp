@@ -25,10 +25,12 @@ struct HistoryRow {
     std::string category;
 };
 
-// Row 1 is the "Fees" row, row 2 an item of the same transaction with a high-byte category.
+// Row 1 is the "Fees" row, rows 2 and 3 items of the same transaction, one with a high-byte
+// category and one with a blank category (which must stay apart from the zero bytes).
 const std::vector<HistoryRow>& rows() {
     static const std::vector<HistoryRow> r = {{std::string(kFeesItem), std::string(kFeesCategory)},
-                                              {"0000150", kHighCategory}};
+                                              {"0000150", kHighCategory},
+                                              {"0000151", std::string(8, ' ')}};
     return r;
 }
 
@@ -108,10 +110,17 @@ TEST_F(RawBytes, FeesItemAndBinaryCategoriesRoundTripThroughTableTagsCursorAndCo
     EXPECT_EQ(history.recno(), 1u);
     EXPECT_TRUE(history.seek(Value::character(kHighCategory)).value());
     EXPECT_EQ(history.recno(), 2u);
+    EXPECT_TRUE(history.seek(Value::character(std::string(8, ' '))).value());
+    EXPECT_EQ(history.recno(), 3u);
+    // Zero bytes sort before blanks, and before every category code.
+    ASSERT_OK(history.goTop());
+    EXPECT_EQ(history.recno(), 1u);
     // The "Fees" row sorts after the items of its transaction.
     ASSERT_OK(history.setOrder("hist1"));
     ASSERT_OK(history.goTop());
     EXPECT_EQ(history.recno(), 2u);
+    ASSERT_OK(history.skip());
+    EXPECT_EQ(history.recno(), 3u);
     ASSERT_OK(history.skip());
     EXPECT_EQ(history.recno(), 1u);
 
@@ -163,7 +172,7 @@ TEST_F(RawBytes, FeesItemAndBinaryCategoriesRoundTripThroughTableTagsCursorAndCo
     ASSERT_EQ(exitCode, 0) << dump;
     // Entries 5 and 6 after the deleted mark are item_no and category.
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"a0", "0000000000000000"}, {"30303030313530", "21ff80a001000000"}};
+        {"a0", "0000000000000000"}, {"30303030313530", "21ff80a001000000"}, {"30303030313531", ""}};
     std::vector<std::pair<std::string, std::string>> got;
     size_t start = 0;
     while (start < dump.size()) {
