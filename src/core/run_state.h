@@ -3,12 +3,13 @@
 // with its start value, and the services they all use (the Ui, the clock, the database session).
 // One object is made at start-up and handed down; nothing here is a global.
 //
-// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to their
-// descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these values
-// and the record variables through variable(), at every row they test.
+// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to
+// their descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these
+// values and the record variables through variable(), at every row they test.
 
 #include <QDate>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
+#include "platform/ui/date_format.h"
 #include "platform/ui/ui.h"
 
 namespace kelvora::core {
@@ -46,7 +48,7 @@ struct TransactionState {
 };
 
 class RunState {
-public:
+  public:
     RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
@@ -60,18 +62,27 @@ public:
     TransactionState trx;
 
     // Run state.
-    int maccess = 0;           // access level of the user logged in here (0: nobody)
+    int maccess = 0;  // access level of the user logged in here (0: nobody)
     std::string mtitle;
-    std::string localpath;     // the program folder, with its trailing separator
-    std::string thecompany;    // the shop's name
-    QDate curdate;             // today, as the run last saw it
+    std::string localpath;   // the program folder, with its trailing separator
+    std::string thecompany;  // the shop's name
+    QDate curdate;           // today, as the run last saw it
     int errorcode = 0;
-    int brno = 1;              // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
+    int brno = 1;  // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
     std::array<uint32_t, 5> brrec{};  // remembered record per page (index 1..4; 0 unused)
     int brmax = 4;
     std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
     std::string version = "4.00";
     const std::string crlf = "\r\n";
+
+    // The procedure library's state.
+    std::string datapath;            // the data folder, with its trailing separator
+    bool errorHandlerArmed = false;  // the main window arms it, every table borrow disarms it
+    bool programEnding = false;      // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;      // the main window's store-transfer box is ticked
+    ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
+    // Ends the program at once (tests put an observer here); empty: the real end, see endProgram().
+    std::function<void(int exitCode)> endProgramHook;
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.
@@ -81,7 +92,7 @@ public:
     // values (the first step of a start).
     void declareGlobals();
 
-private:
+  private:
     ui::Ui& ui_;
     os::Clock& clock_;
     dbf::Session& db_;
