@@ -3,9 +3,9 @@
 // with its start value, and the services they all use (the Ui, the clock, the database session).
 // One object is made at start-up and handed down; nothing here is a global.
 //
-// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to
-// their descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these
-// values and the record variables through variable(), at every row they test.
+// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to their
+// descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these values
+// and the record variables through variable(), at every row they test.
 
 #include <QDate>
 #include <array>
@@ -48,7 +48,7 @@ struct TransactionState {
 };
 
 class RunState {
-  public:
+public:
     RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
@@ -62,13 +62,13 @@ class RunState {
     TransactionState trx;
 
     // Run state.
-    int maccess = 0;  // access level of the user logged in here (0: nobody)
+    int maccess = 0;           // access level of the user logged in here (0: nobody)
     std::string mtitle;
-    std::string localpath;   // the program folder, with its trailing separator
-    std::string thecompany;  // the shop's name
-    QDate curdate;           // today, as the run last saw it
+    std::string localpath;     // the program folder, with its trailing separator
+    std::string thecompany;    // the shop's name
+    QDate curdate;             // today, as the run last saw it
     int errorcode = 0;
-    int brno = 1;  // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
+    int brno = 1;              // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
     std::array<uint32_t, 5> brrec{};  // remembered record per page (index 1..4; 0 unused)
     int brmax = 4;
     std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
@@ -92,7 +92,7 @@ class RunState {
     // values (the first step of a start).
     void declareGlobals();
 
-  private:
+private:
     ui::Ui& ui_;
     os::Clock& clock_;
     dbf::Session& db_;
