@@ -16,14 +16,10 @@ bool sameName(std::string_view a, std::string_view b) {
 
 std::string_view kindText(dbf::CdxTagKind kind) {
     switch (kind) {
-        case dbf::CdxTagKind::Unique:
-            return "UNIQUE";
-        case dbf::CdxTagKind::Candidate:
-            return "CANDIDATE";
-        case dbf::CdxTagKind::Primary:
-            return "PRIMARY";
-        case dbf::CdxTagKind::None:
-            break;
+        case dbf::CdxTagKind::Unique: return "UNIQUE";
+        case dbf::CdxTagKind::Candidate: return "CANDIDATE";
+        case dbf::CdxTagKind::Primary: return "PRIMARY";
+        case dbf::CdxTagKind::None: break;
     }
     return {};
 }
