@@ -5,30 +5,22 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/messages.h"
+#include "core/named_values.h"
 #include "platform/dbf/query.h"
 
 namespace kelvora::core {
 
 bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) {
-    SelectionKeeper keep(rs.db());
-    auto vendors = borrowTable(rs, "VENDORS");
-    if (!vendors) return false;
-    dbf::WorkArea& area = **vendors;
-    const std::string order = area.orderName();
-    const uint32_t recno = area.recno();
-    const bool wasEof = area.eof();
-    bool found = area.setOrder("vend_no").ok();
-    if (found) {
-        auto hit = area.seek(dbf::Value::number(number));
-        found = hit.ok() && *hit;
-    }
-    if (found) rs.vars.load(area);
-    (void)area.setOrder(order);
-    if (wasEof) {
-        (void)area.goBottom();
-        (void)area.skip(1);
-    } else {
-        (void)area.goTo(recno);
+    bool found = false;
+    {
+        Borrow vendors(rs, "VENDORS");  // given back where it was
+        dbf::WorkArea& area = vendors.area();
+        found = area.setOrder("vend_no").ok();
+        if (found) {
+            auto hit = area.seek(dbf::Value::number(number));
+            found = hit.ok() && *hit;
+        }
+        if (found) rs.vars.load(area);
     }
     if (!found) {
         MBox(rs.ui(),
@@ -41,11 +33,9 @@ bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) 
 }
 
 std::string frequentPostCode(RunState& rs) {
-    SelectionKeeper keep(rs.db());
-    auto vendors = borrowTable(rs, "VENDORS");
-    if (!vendors) return {};
+    Borrow vendors(rs, "VENDORS");
     const std::string name = "FreqPostTmp";
-    auto codes = dbf::Query(**vendors)
+    auto codes = dbf::Query(vendors.area())
                      .where("!DELETED() AND !EMPTY(postal_zip)")
                      .field("postal_zip")
                      .into(rs.db(), name);
@@ -64,6 +54,10 @@ std::string frequentPostCode(RunState& rs) {
         }
     }
     return best;
+}
+
+void FrequentPostCode(RunState& rs) {
+    SaveVal(rs, QStringLiteral("FreqPostCo"), dbf::Value::character(frequentPostCode(rs)));
 }
 
 }  // namespace kelvora::core

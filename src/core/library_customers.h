@@ -17,5 +17,7 @@ bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard);
 // The postal code of most non-deleted VENDORS rows, the lowest code on a tie; empty when no row
 // has one.
 [[nodiscard]] std::string frequentPostCode(RunState& rs);
+// Stores that proposal as the named value FreqPostCo.
+void FrequentPostCode(RunState& rs);
 
 }  // namespace kelvora::core

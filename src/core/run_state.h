@@ -9,10 +9,15 @@
 
 #include <QDate>
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/later_steps.h"
+#include "core/workarea_entry.h"
 
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
@@ -47,6 +52,20 @@ struct TransactionState {
     std::string cfpno = "00";
 };
 
+class TableCatalog;
+
+// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches it;
+// tests catch it to see the end.
+class ProgramEnded : public std::exception {
+public:
+    explicit ProgramEnded(int code) : code_(code) {}
+    [[nodiscard]] int code() const noexcept { return code_; }
+    [[nodiscard]] const char* what() const noexcept override { return "program ended"; }
+
+private:
+    int code_;
+};
+
 class RunState {
 public:
     RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
@@ -75,14 +94,26 @@ public:
     std::string version = "4.00";
     const std::string crlf = "\r\n";
 
+    // Where the run lives and what it can call.
+    std::string datapath;                     // the data folder, with its trailing separator
+    const TableCatalog* catalog = nullptr;    // the shop's table definitions, when known
+    LaterSteps steps;
+    bool mainWindowOpen = false;              // the main window exists
+    std::vector<WorkAreaEntry> useEnd;        // the work-area stack (bottom first)
+    bool useEndCreated = false;
+    std::string temps;                        // scratch, no meaning across calls
+    double tempno = 0;
+    double tempno2 = 0;
+
+    // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
+    std::function<void(int code)> onProgramEnd;
+    // Ends the program at once.
+    [[noreturn]] void endProgram(int code = 0);
+
     // The procedure library's state.
-    std::string datapath;            // the data folder, with its trailing separator
-    bool errorHandlerArmed = false;  // the main window arms it, every table borrow disarms it
-    bool programEnding = false;      // Cancel in the error box ran: the program is ending
-    bool storeTransfer = false;      // the main window's store-transfer box is ticked
+    bool programEnding = false;   // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;   // the main window's store-transfer box is ticked
     ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
-    // Ends the program at once (tests put an observer here); empty: the real end, see endProgram().
-    std::function<void(int exitCode)> endProgramHook;
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.

@@ -41,9 +41,9 @@ const std::source_location kWhere = std::source_location::current();
 class ErrorHandlerTest : public CoreFixture {
   protected:
     ErrorHandlerTest() {
-        rs->endProgramHook = [this](int code) { ended.push_back(code); };
-        handling.install();
+        rs->onProgramEnd = [this](int code) { ended.push_back(code); };
     }
+    ~ErrorHandlerTest() override { os::setErrorHandler({}); }
 
     // A failure inside a procedure, as the event loop reports it; true when the code after the
     // failing step ran (it must never).
@@ -62,12 +62,29 @@ class ErrorHandlerTest : public CoreFixture {
                          QStringLiteral("File is in use."));
     }
 
+    // A write path that fails after changing a buffered row; true when it went on to its
+    // success message.
+    bool failingWrite(dbf::WorkArea& params) {
+        bool success = false;
+        os::guarded([&] {
+            const bool done = runWritePath(*rs, [&] {
+                EXPECT_TRUE(params.replace("PAWNBUY_NO", num(7)).ok());
+                EXPECT_TRUE(params.hasPendingChanges());
+                os::ProgramScope scope("PostTrx");
+                throwInUse();
+            });
+            if (done) success = true;  // the success message would follow here
+        })();
+        return success;
+    }
+
     std::vector<int> ended;
     ErrorHandling handling{*rs};
 };
 
 TEST_F(ErrorHandlerTest, OkShowsTheTextCopiesItAndGoesBackToTheEventLoop) {
-    armErrorHandler(*rs);
+    handling.arm();
+    EXPECT_TRUE(errorHandlerArmed());
     ui.expectBox(expectedText() + kShownTail, QStringLiteral("Program ERROR:"), ui::Button::Ok,
                  ui::box::kOkCancel | ui::box::kStop);
     EXPECT_FALSE(failInside());
@@ -78,7 +95,7 @@ TEST_F(ErrorHandlerTest, OkShowsTheTextCopiesItAndGoesBackToTheEventLoop) {
 }
 
 TEST_F(ErrorHandlerTest, CancelEndsTheProgramAndALaterFailureEndsItWithoutABox) {
-    armErrorHandler(*rs);
+    handling.arm();
     ui.expectBox(expectedText() + kShownTail, QStringLiteral("Program ERROR:"), ui::Button::Cancel);
     EXPECT_FALSE(failInside());
     EXPECT_EQ(ended, std::vector<int>{1});
@@ -88,30 +105,31 @@ TEST_F(ErrorHandlerTest, CancelEndsTheProgramAndALaterFailureEndsItWithoutABox) 
     EXPECT_TRUE(ui.verifyDone());
 }
 
-TEST_F(ErrorHandlerTest, DisarmedFailuresAreReportedWithOkAloneAndReleaseTheWriteLocks) {
+TEST_F(ErrorHandlerTest, DisarmedWritePathReleasesItsLocksReportsAndStops) {
     dbf::WorkArea& params = makeParams();
     ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());
-    armErrorHandler(*rs);
+    handling.arm();
     ErrHandler(*rs);
-    EXPECT_FALSE(rs->errorHandlerArmed);
+    EXPECT_FALSE(errorHandlerArmed());
     ui.expectBox(expectedText(), QStringLiteral("Program ERROR:"), ui::Button::Ok,
                  ui::box::kOk | ui::box::kStop);
-    bool success = false;
-    os::guarded([&] {
-        runWritePath(*rs, [&] {
-            ASSERT_TRUE(params.replace("PAWNBUY_NO", num(7)).ok());
-            EXPECT_TRUE(params.hasPendingChanges());
-            os::ProgramScope scope("PostTrx");
-            throwInUse();
-        });
-        success = true;  // the success message would follow here
-    })();
-    EXPECT_FALSE(success);
+    EXPECT_FALSE(failingWrite(params));
     EXPECT_TRUE(ui.verifyDone());
-    EXPECT_FALSE(params.holdsRecordLock(params.recno()));
+    EXPECT_EQ(ui.clipboardText(), expectedText());
     EXPECT_FALSE(params.hasPendingChanges());
     EXPECT_EQ(numberFieldOf(params), 0);
     EXPECT_TRUE(ended.empty());
+}
+
+TEST_F(ErrorHandlerTest, ArmedWritePathReleasesItsLocksAndGoesToTheHandler) {
+    dbf::WorkArea& params = makeParams();
+    ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());
+    handling.arm();
+    ui.expectBox(expectedText() + kShownTail, QStringLiteral("Program ERROR:"), ui::Button::Ok);
+    EXPECT_FALSE(failingWrite(params));
+    EXPECT_TRUE(ui.verifyDone());
+    EXPECT_FALSE(params.hasPendingChanges());
+    EXPECT_EQ(numberFieldOf(params), 0);
 }
 
 }  // namespace

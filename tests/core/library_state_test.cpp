@@ -115,6 +115,7 @@ class CustomersTest : public CoreFixture {
             set(v, "POSTAL_ZIP", text(code));
         }
         EXPECT_TRUE(v.store().createTag({"VEND_NO", "vend_no", "", false, false}).ok());
+        EXPECT_TRUE(v.store().createTag({"LAST_NAME", "last_name", "", false, false}).ok());
         return v;
     }
 };
@@ -149,6 +150,7 @@ TEST_F(CustomersTest, FrequentPostCodeLeavesDeletedRowsOut) {
 
 TEST_F(CustomersTest, CusVenDetLoadsTheRowShowsTheCardAndLeavesTheTableWhereItWas) {
     dbf::WorkArea& v = vendors({"A", "B", "C"});
+    ASSERT_TRUE(v.setOrder("LAST_NAME").ok());
     ASSERT_TRUE(v.goTo(3).ok());
     int cards = 0;
     EXPECT_TRUE(CusVenDet(*rs, 2, [&] {
@@ -158,7 +160,7 @@ TEST_F(CustomersTest, CusVenDetLoadsTheRowShowsTheCardAndLeavesTheTableWhereItWa
     }));
     EXPECT_EQ(cards, 1);
     EXPECT_EQ(v.recno(), 3u);
-    EXPECT_EQ(v.orderName(), "");
+    EXPECT_EQ(v.orderName(), "LAST_NAME");
     ui.expectBox(QStringLiteral("Missing Record for Customer or Vendor 77"),
                  QStringLiteral("Notice"));
     EXPECT_FALSE(CusVenDet(*rs, 77, [&] { ++cards; }));

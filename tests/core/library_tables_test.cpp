@@ -91,14 +91,14 @@ TEST_F(TablesTest, GoBrRecClampsAndRemembersTheTopWhenNothingIsRemembered) {
 
 TEST_F(TablesTest, CopyStructRefusesAMissingSourceOrAnExistingTargetAndEndsTheProgram) {
     std::vector<int> ended;
-    rs->endProgramHook = [&](int code) { ended.push_back(code); };
+    rs->onProgramEnd = [&](int code) { ended.push_back(code); };
     numbers(2);
     ui.expectBox(QStringLiteral("SourceAlias: GONE does not exist. Process cancelled."),
                  QStringLiteral("Main/CopyStruct Error:!"));
-    EXPECT_FALSE(CopyStruct(*rs, "GONE", "NEW", "C").ok());
+    EXPECT_THROW((void)CopyStruct(*rs, "GONE", "NEW", "C"), ProgramEnded);
     ui.expectBox(QStringLiteral("TargetAlias: NUMS already exists. Process cancelled."),
                  QStringLiteral("Main/CopyStruct Error:!"));
-    EXPECT_FALSE(CopyStruct(*rs, "NUMS", "NUMS", "c").ok());
+    EXPECT_THROW((void)CopyStruct(*rs, "NUMS", "NUMS", "c"), ProgramEnded);
     EXPECT_EQ(ended.size(), 2u);
     EXPECT_TRUE(ui.verifyDone());
 
