@@ -169,6 +169,61 @@ TEST_F(CustomersTest, CusVenDetLoadsTheRowShowsTheCardAndLeavesTheTableWhereItWa
     EXPECT_TRUE(ui.verifyDone());
 }
 
+TEST_F(CustomersTest, GetCusDetLoadsTheCustomerAndBuildsTheNotice) {
+    dbf::WorkArea& v = makeTable(
+        "VENDORS", {{"VEND_NO", 'N', 6, 0}, {"LNAME", 'C', 30, 0}, {"FNAME", 'C', 20, 0}}, true);
+    for (int no : {5, 6}) {
+        ASSERT_TRUE(v.appendBlank().ok());
+        set(v, "VEND_NO", num(no));
+        set(v, "LNAME", text(no == 5 ? "Montgomery-Ashworth" : "Li"));
+        set(v, "FNAME", text("Alexandra"));
+    }
+    ASSERT_TRUE(v.store().createTag({"VEND_NO", "vend_no", "", false, false}).ok());
+    dbf::WorkArea& holds =
+        makeTable("HOLDCON", {{"VEND_NO", 'N', 6, 0}, {"CONFTYPE", 'N', 1, 0}}, true);
+    ASSERT_TRUE(holds.appendBlank().ok());
+    set(holds, "VEND_NO", num(5));
+    set(holds, "CONFTYPE", num(1));
+    ASSERT_TRUE(holds.appendBlank().ok());
+    set(holds, "VEND_NO", num(6));
+    set(holds, "CONFTYPE", num(2));  // a released hold
+    ASSERT_TRUE(holds.store().createTag({"VEND_NO", "vend_no", "", false, false}).ok());
+    dbf::WorkArea& pawns = makeTable("PAWN", {{"VEND_NO", 'N', 6, 0}, {"A_DATE", 'D', 8, 0}});
+    ASSERT_TRUE(pawns.appendBlank().ok());
+    set(pawns, "VEND_NO", num(5));
+    set(pawns, "A_DATE", dbf::Value::date(dbf::Date::fromYmd(2026, 3, 4)));
+    ASSERT_TRUE(pawns.appendBlank().ok());
+    set(pawns, "VEND_NO", num(6));
+    ASSERT_TRUE(pawns.deleteRow().ok());
+
+    EXPECT_TRUE(GetCusDet(*rs, 5));
+    EXPECT_EQ(rs->vars.find("cusven_no")->number(), 5);
+    EXPECT_EQ(rs->vars.find("vendorname")->bytes(), "Montgomery-Ashworth,");
+    const std::string date = ui::DateFormat::fromLocale().text(QDate(2026, 3, 4)).toStdString();
+    EXPECT_EQ(rs->trx.custpawns, "Hold/Confisc. history.  * " + date + " pawn exists.");
+
+    EXPECT_TRUE(GetCusDet(*rs, 6));
+    EXPECT_EQ(rs->vars.find("vendorname")->bytes(), "Li, Alexandra");
+    EXPECT_EQ(rs->trx.custpawns, "");  // released hold, deleted pawn
+
+    EXPECT_FALSE(GetCusDet(*rs, 9));
+    EXPECT_EQ(rs->vars.find("cusven_no")->number(), 0);
+    EXPECT_TRUE(ui.transcript()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Customer or Vendor not found in database")));
+
+    rs->vars.set("cust_no", num(6));
+    rs->vars.set("vend_no", num(42));
+    int saved = 0;
+    EXPECT_TRUE(GetCusDet2(*rs, [&] { ++saved; }));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(rs->vars.find("vend_no")->number(), 42);
+    EXPECT_EQ(rs->vars.find("custname")->bytes(), "Li, Alexandra");
+    rs->vars.set("cust_no", num(99));
+    EXPECT_FALSE(GetCusDet2(*rs, [&] { ++saved; }));
+    EXPECT_EQ(saved, 1);
+}
+
 TEST_F(LibraryStateTest, UDPbNoEditsTheNumberWithTheBindingsClearedAndRestored) {
     dbf::WorkArea& params = makeParams();
     set(params, "PAWNBUY_NO", num(41));
