@@ -2,6 +2,7 @@
 
 #include "core/century.h"
 #include "core/library_customers.h"
+#include "core/library_steps.h"
 #include "core/library_tables.h"
 #include "core/pawnbuy_number.h"
 #include "core/skip_days.h"
@@ -245,6 +246,31 @@ TEST_F(LibraryStateTest, UDPbNoEditsTheNumberWithTheBindingsClearedAndRestored) 
     EXPECT_FALSE(*stored);
     EXPECT_EQ(numberField(params, "PAWNBUY_NO"), 500);
     EXPECT_TRUE(ui.verifyDone());
+}
+
+TEST_F(LibraryStateTest, StartUpStepsMakeTheLibraryCursorsAndReadTheShopRow) {
+    dbf::WorkArea& params = makeParams();
+    set(params, "HOLIDAYS", num(127));
+    set(params, "YY_CENTURY", num(19));
+    set(params, "YY_ROLLOV", num(10));
+    LibraryServices library(*rs);
+    connectLibrarySteps(*rs, library);
+    rs->steps.createTrxCursor(*rs);
+    rs->steps.createLcTemp(*rs);
+    rs->steps.setCentury(*rs);
+    rs->steps.setskipdays(*rs);
+    EXPECT_NE(db.area("TRX"), nullptr);
+    EXPECT_NE(db.area("LCTemp"), nullptr);
+    EXPECT_EQ(rs->centuryRule(9), 2009);
+    EXPECT_EQ(numberField(params, "SKIPDAYS"), 6);
+
+    set(params, "BARCODE", dbf::Value::logical(true));
+    keys.bind(
+        QKeyCombination(Qt::Key_Plus), [] {}, QStringLiteral("barscan"));
+    library.barcode.install();
+    const ui::HotKeys::Binding* plus = keys.binding(QKeyCombination(Qt::Key_Plus));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_EQ(plus->kind, ui::HotKeys::Kind::Capture);
 }
 
 }  // namespace
