@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
+#include "core/library_small.h"
 #include "core_fixture.h"
 #include "platform/dbf/query.h"
 
@@ -164,6 +166,23 @@ TEST_F(TablesTest, ZapEmptiesACursor) {
     ASSERT_TRUE(ZapTable(*rs, "NUMS").ok());
     EXPECT_EQ(*db.area("NUMS")->recordCount(), 0u);
     EXPECT_FALSE(ZapTable(*rs, "NOPE").ok());
+}
+
+TEST_F(TablesTest, PhotoIEraseRemovesOnlyThatItemsPhoto) {
+    QDir(dir.path()).mkdir(QStringLiteral("pics"));
+    for (const char* name : {"pics/i0000012.jpg", "pics/I0000013.JPG"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    auto local = db.createCursor("LOCAL", {{"PICT_PATH", 'C', 60, 0}});
+    ASSERT_TRUE(local.ok());
+    ASSERT_TRUE((*local)->appendBlank().ok());
+    set(**local, "PICT_PATH", text(folder() + "/pics/"));
+    EXPECT_TRUE(PhotoIErase(*rs, "0000012"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pics/i0000012.jpg"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("pics/I0000013.JPG"))));
+    EXPECT_FALSE(PhotoIErase(*rs, "0000012"));
+    EXPECT_FALSE(PhotoIErase(*rs, "../x"));
 }
 
 }  // namespace
