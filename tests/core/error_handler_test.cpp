@@ -70,12 +70,23 @@ class ErrorHandlerTest : public CoreFixture {
             const bool done = runWritePath(*rs, [&] {
                 EXPECT_TRUE(params.replace("PAWNBUY_NO", num(7)).ok());
                 EXPECT_TRUE(params.hasPendingChanges());
+                EXPECT_FALSE(otherStationLocks());  // the row is locked while it is written
                 os::ProgramScope scope("PostTrx");
                 throwInUse();
             });
             if (done) success = true;  // the success message would follow here
         })();
         return success;
+    }
+
+    // Whether another station can lock the PARAMS row now (one try).
+    bool otherStationLocks() {
+        dbf::Session other({folder()});
+        auto params = other.open("PARAMS");
+        EXPECT_TRUE(params.ok());
+        const bool locked = (*params)->lockRecord(1, dbf::LockWait::OneTry).ok();
+        (*params)->unlockAll();
+        return locked;
     }
 
     std::vector<int> ended;
@@ -118,6 +129,7 @@ TEST_F(ErrorHandlerTest, DisarmedWritePathReleasesItsLocksReportsAndStops) {
     EXPECT_EQ(ui.clipboardText(), expectedText());
     EXPECT_FALSE(params.hasPendingChanges());
     EXPECT_EQ(numberFieldOf(params), 0);
+    EXPECT_TRUE(otherStationLocks());
     EXPECT_TRUE(ended.empty());
 }
 
@@ -130,6 +142,7 @@ TEST_F(ErrorHandlerTest, ArmedWritePathReleasesItsLocksAndGoesToTheHandler) {
     EXPECT_TRUE(ui.verifyDone());
     EXPECT_FALSE(params.hasPendingChanges());
     EXPECT_EQ(numberFieldOf(params), 0);
+    EXPECT_TRUE(otherStationLocks());
 }
 
 }  // namespace
