@@ -7,6 +7,7 @@
 #include "core/pawnbuy_number.h"
 #include "core/skip_days.h"
 #include "core_fixture.h"
+#include "hooked_ui.h"
 
 namespace kelvora::core {
 namespace {
@@ -271,6 +272,38 @@ TEST_F(LibraryStateTest, StartUpStepsMakeTheLibraryCursorsAndReadTheShopRow) {
     const ui::HotKeys::Binding* plus = keys.binding(QKeyCombination(Qt::Key_Plus));
     ASSERT_NE(plus, nullptr);
     EXPECT_EQ(plus->kind, ui::HotKeys::Kind::Capture);
+}
+
+TEST_F(LibraryStateTest, UDPbNoHoldsTheShopRowLockWhileTheWindowIsOpen) {
+    dbf::WorkArea& params = makeParams();
+    ASSERT_TRUE(db.close("PARAMS").ok());  // the borrow opens it
+    (void)params;
+    testing::HookedUi hooked(ui);
+    RunState station(hooked, clock, db);
+    station.localpath = station.datapath = folder() + "/";
+    bool heldWhileOpen = false;
+    keys.bind(QKeyCombination(Qt::Key_Escape), [] {}, QStringLiteral("Esc"));
+    hooked.onInput = [&] {
+        EXPECT_TRUE(keys.boundKeys().isEmpty());  // Esc is free for the window
+        dbf::Session other({folder()});
+        auto row = other.open("PARAMS");
+        ASSERT_TRUE(row.ok());
+        heldWhileOpen = !(*row)->lockRecord(1, dbf::LockWait::OneTry).ok();
+    };
+    ui.expectInput(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
+                   QStringLiteral("Pawnbuy_no"), QStringLiteral("77"));
+    auto stored = UDPbNo(station);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_TRUE(*stored);
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_TRUE(keys.isBound(QKeyCombination(Qt::Key_Escape)));
+
+    dbf::Session other({folder()});
+    auto row = other.open("PARAMS");
+    ASSERT_TRUE(row.ok());
+    EXPECT_TRUE((*row)->lockRecord(1, dbf::LockWait::OneTry).ok());  // released afterwards
+    ASSERT_TRUE((*row)->goTo(1).ok());
+    EXPECT_EQ(numberField(**row, "PAWNBUY_NO"), 77);
 }
 
 }  // namespace
