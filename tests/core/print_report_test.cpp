@@ -196,6 +196,19 @@ TEST_F(PrintReportTest, RoutingTable) {
     }
 }
 
+TEST_F(PrintReportTest, WindowsDefaultPrinterIsTheSystemDefaultAtThatMoment) {
+    print::FixedPrinterCatalog changed{{QStringLiteral("Office"), QStringLiteral("Labels")},
+                                       QStringLiteral("Labels")};
+    PrintServices later{changed, output};
+    EXPECT_TRUE(run(QStringLiteral("genform"), QLatin1String(kDefaultPrinterChoice), 1));
+    EXPECT_TRUE(PrintReport(*rs, later, QStringLiteral("genform"),
+                            QLatin1String(kDefaultPrinterChoice), QStringLiteral("Report"), 1,
+                            "PawnTemp"));
+    ASSERT_EQ(output.jobs.size(), 2u);
+    EXPECT_EQ(output.jobs[0].printer, QStringLiteral("Office"));
+    EXPECT_EQ(output.jobs[1].printer, QStringLiteral("Labels"));
+}
+
 TEST_F(PrintReportTest, AMissingLayoutOrAFailedPrintIsAnUnexpectedFailure) {
     EXPECT_THROW(run(QStringLiteral("nosuch"), QStringLiteral("Office"), 1), os::ProgramError);
     output.failWith = QStringLiteral("No printer named Gone");
