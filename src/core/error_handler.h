@@ -39,7 +39,8 @@ class ErrorHandling {
     ErrorHandling(const ErrorHandling&) = delete;
     ErrorHandling& operator=(const ErrorHandling&) = delete;
 
-    // Arms the global handler (the main window's focus).
+    // Arms the global handler (the main window's focus). The object must outlive every arming: it
+    // lives with the run (LibraryServices).
     void arm();
     void handle(const os::FailureReport& report);
     // The armed handler: the text on the clipboard and the OK / Cancel box.
