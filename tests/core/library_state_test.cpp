@@ -282,7 +282,8 @@ TEST_F(LibraryStateTest, UDPbNoHoldsTheShopRowLockWhileTheWindowIsOpen) {
     RunState station(hooked, clock, db);
     station.localpath = station.datapath = folder() + "/";
     bool heldWhileOpen = false;
-    keys.bind(QKeyCombination(Qt::Key_Escape), [] {}, QStringLiteral("Esc"));
+    keys.bind(
+        QKeyCombination(Qt::Key_Escape), [] {}, QStringLiteral("Esc"));
     hooked.onInput = [&] {
         EXPECT_TRUE(keys.boundKeys().isEmpty());  // Esc is free for the window
         dbf::Session other({folder()});
