@@ -6,7 +6,7 @@
 #include "core/pawnbuy_number.h"
 #include "core/skip_days.h"
 #include "platform/os/program_error.h"
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -14,7 +14,7 @@ namespace {
 
 // A cursor or the shop row the run cannot do without: failing to make it is unexpected.
 void required(const dbf::Status& status) {
-    if (!status) throw os::ProgramError(ui::decodeText(status.message()));
+    if (!status) throw os::ProgramError(os::decodeText(status.message()));
 }
 
 }  // namespace

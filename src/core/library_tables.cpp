@@ -7,7 +7,7 @@
 #include "core/workarea_stack.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -121,7 +121,7 @@ Status ZapTable(RunState& rs, std::string_view alias) {
 namespace {
 
 QString text(std::string_view bytes) {
-    return ui::decodeText(bytes);
+    return os::decodeText(bytes);
 }
 
 [[noreturn]] void refuseAndEnd(RunState& rs, const QString& message) {
