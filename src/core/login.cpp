@@ -7,7 +7,7 @@
 #include "core/statlog.h"
 #include "core/users_table.h"
 #include "core/workarea_stack.h"
-#include "platform/os/text_codec.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -21,9 +21,7 @@ struct UserRow {
 };
 
 UserRow readUser(const dbf::WorkArea& area) {
-    auto text = [&](const char* field) {
-        return os::fromWindows1252(QByteArray::fromStdString(textOf(area, field)));
-    };
+    auto text = [&](const char* field) { return os::decodeText(textOf(area, field)); };
     return {static_cast<int>(numberOf(area, "USER_NO")), static_cast<int>(numberOf(area, "ACCESS")),
             text("NAME"), text("TITLE")};
 }
@@ -95,7 +93,7 @@ int login(RunState& state) {
     auto user = userByNumber(state, chosen);
     if (!user) return 0;
     state.maccess = user->access;
-    state.mtitle = os::toWindows1252(user->title).toStdString();
+    state.mtitle = os::encodeText(user->title);
     // A level-5 login is the moment to leave no plain password of older data behind.
     if (user->access == 5) convertPlainPasswords(state);
     const int result = StatLog(state, user->name, user->userNo, station);
@@ -128,8 +126,7 @@ void logcheck(RunState& state, const std::string& message) {
     (void)state.db().select(selected);
     const int ours = localUser(state);
     if (logged == ours) return;
-    state.ui().box(os::fromWindows1252(QByteArray::fromStdString(message)),
-                   QStringLiteral("Notice:"));
+    state.ui().box(os::decodeText(message), QStringLiteral("Notice:"));
     if (ours > 0) lgout(state);
     (void)state.db().closeAll();
     state.endProgram();

@@ -22,6 +22,7 @@
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
+#include "platform/ui/date_format.h"
 #include "platform/ui/ui.h"
 
 namespace kelvora::core {
@@ -108,6 +109,11 @@ public:
     std::function<void(int code)> onProgramEnd;
     // Ends the program at once.
     [[noreturn]] void endProgram(int code = 0);
+
+    // The procedure library's state.
+    bool programEnding = false;   // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;   // the main window's store-transfer box is ticked
+    ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.

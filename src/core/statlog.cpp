@@ -3,7 +3,7 @@
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/table_access.h"
-#include "platform/os/text_codec.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -94,10 +94,9 @@ int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, i
     int result = -1;
     if (validRow && takeRow(statlog, recno)) {
         const QString stamp = timeText(now) + QStringLiteral("  ") + dateText(now);
-        check(statlog.replace(
-            {{"USER_NO", dbf::Value::number(userNo)},
-             {"STATION_NO", dbf::Value::number(stationNo)},
-             {"TIME_DATE", dbf::Value::character(os::toWindows1252(stamp).toStdString())}}));
+        check(statlog.replace({{"USER_NO", dbf::Value::number(userNo)},
+                               {"STATION_NO", dbf::Value::number(stationNo)},
+                               {"TIME_DATE", dbf::Value::character(os::encodeText(stamp))}}));
         setLocalUser(state, userNo);
         state.ui().setMainWindowVisible(true);
         result = 0;

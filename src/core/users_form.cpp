@@ -12,7 +12,7 @@
 #include "core/run_state.h"
 #include "core/users_table.h"
 #include "core/workarea_stack.h"
-#include "platform/os/text_codec.h"
+#include "platform/os/code_page.h"
 #include "platform/ui/box_codes.h"
 #include "platform/ui/text_controls.h"
 
@@ -31,7 +31,7 @@ QString twoDigits(int n) {
 }
 
 QString text(const dbf::WorkArea& area, const char* field) {
-    return os::fromWindows1252(QByteArray::fromStdString(textOf(area, field)));
+    return os::decodeText(textOf(area, field));
 }
 
 // The password column edits in a masked box, and what is typed goes to the form, never into the
@@ -166,8 +166,7 @@ void UsersForm::storeField(const char* field, const QVariant& value) {
     if (value.typeId() == QMetaType::Int)
         store(area, field, dbf::Value::number(value.toInt()));
     else
-        store(area, field,
-              dbf::Value::character(os::toWindows1252(value.toString()).toStdString()));
+        store(area, field, dbf::Value::character(os::encodeText(value.toString())));
 }
 
 void UsersForm::setName(const QString& name) {

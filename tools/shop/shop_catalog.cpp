@@ -2,6 +2,8 @@
 
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
+#include "records/vendors_table.h"
+#include "transactions/inventory_tables.h"
 
 namespace kelvora::shop {
 
@@ -9,9 +11,9 @@ core::TableCatalog shopCatalog() {
     core::TableCatalog catalog;
     core::registerTables(catalog);    // STATLOG, VEKSYS, REBUILD
     config::registerTables(catalog);  // LOCAL, PARAMS
-    // Each subsystem that owns tables registers them here:
-    //   transactions::registerTables(catalog);  HISTORY, MERCH, PAWN, LAYAWAY, ...
-    //   records::registerTables(catalog);       VENDORS, ...
+    // Each subsystem that owns tables registers them here.
+    transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
+    records::registerTables(catalog);       // VENDORS
     return catalog;
 }
 

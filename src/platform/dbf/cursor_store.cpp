@@ -22,6 +22,7 @@ MemoryOrder::MemoryOrder(TagInfo tag, std::unique_ptr<RowExpression> key,
       for_(std::move(forCondition)),
       keyType_(type),
       keyLength_(length),
+      unique_(tag_.unique || tag_.kind != CdxTagKind::None),
       entries_(Less{tag_.descending}) {}
 
 Result<std::unique_ptr<MemoryOrder>> MemoryOrder::create(
@@ -35,8 +36,8 @@ Result<std::unique_ptr<MemoryOrder>> MemoryOrder::create(
                                                     "the key of tag " + tag.name + " has no type");
     }
     const ValueType type = probe->type();
-    const int length = keyLengthFor(
-        type, type == ValueType::Character ? static_cast<int>(probe->bytes().size()) : 0);
+    const int length =
+        keyLengthFor(type, type == ValueType::Character ? characterKeyLength(*key, *probe) : 0);
     if (type == ValueType::Character && (length < 1 || length > 240)) {
         return Result<std::unique_ptr<MemoryOrder>>(
             ErrorCode::InvalidArgument, "the key of tag " + tag.name + " must be 1 to 240 bytes");
@@ -62,26 +63,44 @@ Result<Bytes> MemoryOrder::encodeSearch(const Value& value, bool pad) const {
     return encodeKey(value, keyType_, keyLength_, pad);
 }
 
-Result<std::optional<OrderEntry>> MemoryOrder::first() {
-    if (entries_.empty()) return std::optional<OrderEntry>();
-    return std::optional<OrderEntry>(*entries_.begin());
+bool MemoryOrder::canonical(Entries::const_iterator it) const {
+    if (!unique_) return true;
+    // A unique order shows one entry per key: the lowest record number, which is the first of
+    // its key ascending and the last of it descending.
+    if (!tag_.descending) return it == entries_.begin() || std::prev(it)->key != it->key;
+    auto next = std::next(it);
+    return next == entries_.end() || next->key != it->key;
 }
 
-Result<std::optional<OrderEntry>> MemoryOrder::last() {
-    if (entries_.empty()) return std::optional<OrderEntry>();
-    return std::optional<OrderEntry>(*entries_.rbegin());
-}
-
-Result<std::optional<OrderEntry>> MemoryOrder::after(const OrderEntry& from) {
-    auto it = entries_.upper_bound(from);
+Result<std::optional<OrderEntry>> MemoryOrder::forwardFrom(Entries::const_iterator it) const {
+    while (it != entries_.end() && !canonical(it))
+        ++it;
     if (it == entries_.end()) return std::optional<OrderEntry>();
     return std::optional<OrderEntry>(*it);
 }
 
+Result<std::optional<OrderEntry>> MemoryOrder::backwardFrom(Entries::const_iterator it) const {
+    while (it != entries_.begin()) {
+        --it;
+        if (canonical(it)) return std::optional<OrderEntry>(*it);
+    }
+    return std::optional<OrderEntry>();
+}
+
+Result<std::optional<OrderEntry>> MemoryOrder::first() {
+    return forwardFrom(entries_.begin());
+}
+
+Result<std::optional<OrderEntry>> MemoryOrder::last() {
+    return backwardFrom(entries_.end());
+}
+
+Result<std::optional<OrderEntry>> MemoryOrder::after(const OrderEntry& from) {
+    return forwardFrom(entries_.upper_bound(from));
+}
+
 Result<std::optional<OrderEntry>> MemoryOrder::before(const OrderEntry& from) {
-    auto it = entries_.lower_bound(from);
-    if (it == entries_.begin()) return std::optional<OrderEntry>();
-    return std::optional<OrderEntry>(*std::prev(it));
+    return backwardFrom(entries_.lower_bound(from));
 }
 
 Result<std::optional<OrderEntry>> MemoryOrder::lowerBound(const Bytes& key) {
@@ -90,8 +109,7 @@ Result<std::optional<OrderEntry>> MemoryOrder::lowerBound(const Bytes& key) {
         const int c = comparePrefix(e.key, key);
         return tag_.descending ? c > 0 : c < 0;
     });
-    if (it == entries_.end()) return std::optional<OrderEntry>();
-    return std::optional<OrderEntry>(*it);
+    return forwardFrom(it);
 }
 
 Status MemoryOrder::update(uint32_t recno, const Row* oldRow, const Row& newRow) {

@@ -15,6 +15,7 @@
 namespace kelvora::dbf {
 
 // An order held in memory as a sorted set of (key, recno). The owner tells it of every change.
+// A unique order keeps every entry but shows only the lowest record number of each key.
 class MemoryOrder final : public Order {
   public:
     // `key` and `forCondition` (may be null) are bound to the rows' layout.
@@ -51,15 +52,20 @@ class MemoryOrder final : public Order {
         bool descending = false;
         bool operator()(const OrderEntry& a, const OrderEntry& b) const;
     };
+    using Entries = std::set<OrderEntry, Less>;
     MemoryOrder(TagInfo tag, std::unique_ptr<RowExpression> key,
                 std::unique_ptr<RowExpression> forCondition, ValueType type, int length);
+    [[nodiscard]] bool canonical(Entries::const_iterator it) const;
+    [[nodiscard]] Result<std::optional<OrderEntry>> forwardFrom(Entries::const_iterator it) const;
+    [[nodiscard]] Result<std::optional<OrderEntry>> backwardFrom(Entries::const_iterator it) const;
 
     TagInfo tag_;
     std::unique_ptr<RowExpression> key_;
     std::unique_ptr<RowExpression> for_;
     ValueType keyType_;
     int keyLength_;
-    std::set<OrderEntry, Less> entries_;
+    bool unique_;  // one entry per key shown: the lowest record number
+    Entries entries_;
 };
 
 class CursorStore final : public RowStore {

@@ -180,12 +180,16 @@ Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info
     const ValueType type = probe->type();
     int length = info.keyLength;
     if (length == 0)
-        length = keyLengthFor(
-            type, static_cast<int>(type == ValueType::Character ? probe->bytes().size() : 0));
+        length = keyLengthFor(type,
+                              type == ValueType::Character ? characterKeyLength(**key, *probe) : 0);
     if (type != ValueType::Character && length != keyLengthFor(type, 0))
         return Out(ErrorCode::IndexMismatch, "tag " + info.name + " has a key of the wrong length");
-    TagInfo tag{info.name, info.keyExpression, info.forExpression, info.descending,
-                info.kind != CdxTagKind::None};
+    TagInfo tag{info.name,
+                info.keyExpression,
+                info.forExpression,
+                info.descending,
+                info.kind != CdxTagKind::None,
+                info.kind};
     return std::make_unique<CdxOrder>(*index_, id, std::move(tag), std::move(*key),
                                       std::move(forCondition), type, length);
 }

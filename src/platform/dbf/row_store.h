@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/cdx_types.h"
 #include "platform/dbf/expression.h"  // sameName
 #include "platform/dbf/file.h"
 #include "platform/dbf/status.h"
@@ -85,7 +86,9 @@ struct TagInfo {
     std::string keyText;
     std::string forText;
     bool descending = false;
-    bool unique = false;
+    bool unique = false;  // one entry per distinct key (Unique; also set for Candidate/Primary)
+    // The kind as the index file stores it; a new tag with kind None and `unique` is Unique.
+    CdxTagKind kind = CdxTagKind::None;
 };
 
 class RowStore {
@@ -96,6 +99,11 @@ class RowStore {
     // Fresh record count, deleted rows included.
     [[nodiscard]] virtual Result<uint32_t> recordCount() = 0;
     [[nodiscard]] virtual Status read(uint32_t recno, Row& out) = 0;
+    // Like read, but memo fields may read empty: for tests of rows by conditions that name no
+    // memo field (a filter passing over rows), which then need not touch the memo file.
+    [[nodiscard]] virtual Status readWithoutMemos(uint32_t recno, Row& out) {
+        return read(recno, out);
+    }
     // Writes the fields whose flag is set in `changed` (all when it is empty); keeps every index in
     // step. Text is cut to the width, numbers rounded; a number that does not fit is
     // NumericOverflow and nothing is written.
@@ -123,6 +131,11 @@ class RowStore {
     // Adds a tag built from the current rows (a run-time tag of a cursor, or a new tag of a table).
     [[nodiscard]] virtual Status createTag(const TagInfo& tag) = 0;
     [[nodiscard]] virtual Status reindex() = 0;
+    // The bytes of this table's index file holding its tags and no keys (the repair catalogue
+    // keeps it to write back over a lost index before a reindex). Unsupported without an index.
+    [[nodiscard]] virtual Result<Bytes> emptyIndexImage() {
+        return Result<Bytes>(ErrorCode::Unsupported, "no index file");
+    }
 
     // Where the rows live: the table's record-file path, or "" for a cursor in memory.
     [[nodiscard]] virtual const std::string& path() const = 0;

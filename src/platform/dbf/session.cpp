@@ -4,15 +4,40 @@
 
 #include "platform/dbf/cursor_store.h"
 #include "platform/dbf/session_open.h"
+#include "platform/dbf/table.h"
 
 namespace kelvora::dbf {
 
 namespace fs = std::filesystem;
 
-Session::Session(std::vector<std::string> folders) : folders_(std::move(folders)) {
+namespace {
+
+// The compiler every store and area of the session keeps a pointer to: it stays put while the
+// implementation behind it is replaced, so no pointer ever dangles.
+class StableCompiler final : public ExpressionCompiler {
+  public:
+    std::unique_ptr<ExpressionCompiler> impl;
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compile(
+        std::string_view text, const std::vector<ColumnInfo>& columns,
+        std::string_view ownAlias) const override {
+        return impl->compile(text, columns, ownAlias);
+    }
+    [[nodiscard]] Result<std::unique_ptr<RowExpression>> compileJoined(
+        std::string_view text, const std::vector<AliasColumns>& sources) const override {
+        return impl->compileJoined(text, sources);
+    }
+};
+
+}  // namespace
+
+Session::Session(std::vector<std::string> folders) {
+    setFolders(std::move(folders));
     areas_.resize(kMaxAreas);
-    compiler_ = makeDefaultCompiler(*this);
+    auto stable = std::make_unique<StableCompiler>();
+    stable->impl = makeDefaultCompiler(*this);
+    compiler_ = std::move(stable);
     settings_.compiler = compiler_.get();
+    settings_.areaByNumber = [this](int number) { return area(number); };
 }
 
 Session::~Session() {
@@ -20,13 +45,20 @@ Session::~Session() {
     (void)closeAll();
 }
 
+void Session::setFolders(std::vector<std::string> folders) {
+    for (auto& f : folders)
+        for (char& c : f)
+            if (c == '\\') c = '/';
+    folders_ = std::move(folders);
+}
+
 void Session::setVariableResolver(VariableResolver resolver) {
     resolver_ = std::move(resolver);
 }
 
 void Session::setCompiler(std::unique_ptr<ExpressionCompiler> compiler) {
-    compiler_ = std::move(compiler);
-    settings_.compiler = compiler_.get();
+    // Texts compiled before keep working: compiled expressions do not refer to their compiler.
+    static_cast<StableCompiler&>(*compiler_).impl = std::move(compiler);
 }
 
 WorkArea* Session::area(int number) noexcept {
@@ -37,6 +69,17 @@ WorkArea* Session::area(int number) noexcept {
 WorkArea* Session::area(std::string_view alias) noexcept {
     for (auto& a : areas_)
         if (a && sameName(a->alias(), alias)) return a.get();
+    return nullptr;
+}
+
+WorkArea* Session::areaOfTable(std::string_view nameOrPath) noexcept {
+    auto file = findTableFile(nameOrPath);
+    if (!file) return nullptr;
+    for (auto& a : areas_) {
+        if (!a || a->isCursor()) continue;
+        std::error_code ec;
+        if (fs::equivalent(fs::path(*file), fs::path(a->store().path()), ec)) return a.get();
+    }
     return nullptr;
 }
 
@@ -148,6 +191,32 @@ Result<WorkArea*> Session::open(std::string_view nameOrPath, const AreaOpenOptio
     if (!store) return store.status();
     return place(*number,
                  std::make_unique<WorkArea>(settings_, *number, alias, std::move(*store), false));
+}
+
+Result<WorkArea*> Session::createTable(std::string_view nameOrPath,
+                                       const std::vector<ColumnInfo>& columns,
+                                       const std::vector<TagInfo>& tags, std::string alias) {
+    std::string path(nameOrPath);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (!fs::path(path).has_parent_path() && !folders_.empty())
+        path = (fs::path(folders_.front()) / path).string();
+    std::vector<FieldSpec> fields;
+    for (const auto& c : columns)
+        fields.push_back({c.name, c.type, c.width, c.decimals});
+    auto created = Table::create(path, fields);
+    if (!created) return created.status();
+    const std::string file = created->path();
+    if (Status s = created->close(); !s) return s;
+    auto area = open(file, AreaOpenOptions{std::move(alias), true, 0});
+    if (!area) return area.status();
+    for (const auto& tag : tags) {
+        if (Status s = (*area)->store().createTag(tag); !s) {
+            (void)close((*area)->number());
+            return s;
+        }
+    }
+    return area;
 }
 
 Result<WorkArea*> Session::createCursor(std::string_view name, std::vector<ColumnInfo> columns) {

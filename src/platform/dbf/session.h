@@ -56,12 +56,14 @@ class Session {
 
     [[nodiscard]] SessionSettings& settings() noexcept { return settings_; }
     [[nodiscard]] const SessionSettings& settingsView() const noexcept { return settings_; }
-    void setFolders(std::vector<std::string> folders) { folders_ = std::move(folders); }
+    // Folder texts written the Windows way (backslashes, a closing backslash) are accepted.
+    void setFolders(std::vector<std::string> folders);
     [[nodiscard]] const std::vector<std::string>& folders() const noexcept { return folders_; }
     // Program variables for expressions ("m.name" or a bare name that is no field).
     void setVariableResolver(VariableResolver resolver);
     [[nodiscard]] const VariableResolver& variableResolver() const noexcept { return resolver_; }
-    // Replaces the expression compiler (the default is the table engine's expression engine).
+    // Replaces the expression compiler (the default is the table engine's expression engine); the
+    // texts compiled already (filters, tags) keep their compiled form.
     void setCompiler(std::unique_ptr<ExpressionCompiler> compiler);
 
     // ---- opening ----
@@ -69,6 +71,13 @@ class Session {
     // folder part. The new area is selected.
     [[nodiscard]] Result<WorkArea*> open(std::string_view nameOrPath,
                                          const AreaOpenOptions& options = {});
+    // Creates a new table (name or path; a bare name goes into the first folder, the data folder)
+    // with `tags` built at once, and opens it EXCLUSIVELY in a free area (close and reopen it
+    // shared for use by several stations). AlreadyExists when a table of that name is there.
+    [[nodiscard]] Result<WorkArea*> createTable(std::string_view nameOrPath,
+                                                const std::vector<ColumnInfo>& columns,
+                                                const std::vector<TagInfo>& tags = {},
+                                                std::string alias = {});
     // The record file a table name resolves to, or NotFound.
     [[nodiscard]] Result<std::string> findTableFile(std::string_view nameOrPath) const;
 
@@ -89,6 +98,8 @@ class Session {
     [[nodiscard]] const WorkArea* area(std::string_view alias) const noexcept {
         return const_cast<Session*>(this)->area(alias);
     }
+    // The area that has this table file open (under any alias), or nullptr.
+    [[nodiscard]] WorkArea* areaOfTable(std::string_view nameOrPath) noexcept;
     // The selected area's table, or nullptr when the selected area is empty.
     [[nodiscard]] WorkArea* selected() noexcept { return area(selected_); }
     [[nodiscard]] int selectedNumber() const noexcept { return selected_; }

@@ -25,6 +25,7 @@ class RowContext final : public EvalContext {
   public:
     RowContext(const Row& row, uint32_t recno, const Session& session)
         : row_(row), recno_(recno), session_(session) {
+        settings_ = session.settingsView().dates;
         settings_.exact = session.settingsView().exact;
     }
     void field(const FieldSlot& slot, Value& out) const override {
@@ -78,6 +79,9 @@ class CompiledExpression final : public RowExpression {
         return out;
     }
     [[nodiscard]] const std::string& text() const override { return expression_.text(); }
+    [[nodiscard]] int maxLength() const override {
+        return expression_.type() == ValueType::Character ? expression_.maxLength() : -1;
+    }
 
   private:
     Expression expression_;

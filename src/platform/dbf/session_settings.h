@@ -5,10 +5,13 @@
 
 #include <functional>
 
+#include "platform/dbf/expression.h"
 #include "platform/dbf/file.h"
 #include "platform/dbf/workarea_expression.h"
 
 namespace kelvora::dbf {
+
+class WorkArea;
 
 struct SessionSettings {
     // Text "=" compares whole texts (trailing blanks aside) instead of "as far as the right text
@@ -18,8 +21,13 @@ struct SessionSettings {
     bool hideDeleted = false;
     // How automatic and explicit locks wait: until granted (the default) or one try.
     LockWait lockWait = LockWait::UntilGranted;
+    // Date text in expressions (DTOC, CTOD): order, separator, century digits, two-digit-year
+    // rule. Its `exact` member is ignored: the switch above rules.
+    EvalSettings dates;
     // DATE() in expressions; the system's local date when not set (tests set it).
     std::function<Date()> today;
+    // The session's work area of a number (for relations); set by the session.
+    std::function<WorkArea*(int)> areaByNumber;
     // Compiles filters, conditions and keys; owned by the session.
     const ExpressionCompiler* compiler = nullptr;
 };

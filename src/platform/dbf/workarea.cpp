@@ -84,7 +84,26 @@ Status WorkArea::setFilter(std::string_view text) {
     if (!compiled) return compiled.status();
     filter_ = std::move(*compiled);
     filterText_ = filter_ ? std::string(text) : std::string();
+    // Over-approximated: any mention of a memo field's name makes the walk read memos.
+    filterNamesMemo_ = false;
+    const std::string upper = upperAscii(filterText_);
+    for (const auto& c : columns())
+        if (c.type == 'M' && upper.find(upperAscii(c.name)) != std::string::npos)
+            filterNamesMemo_ = true;
     return {};
+}
+
+bool WorkArea::leanScan() const noexcept {
+    // Without a filter or hidden deleted rows every row read becomes current: read it whole.
+    return (filter_ || settings_.hideDeleted) && !filterNamesMemo_;
+}
+
+Status WorkArea::readCandidate(uint32_t recno, Row& row) const {
+    return leanScan() ? store_->readWithoutMemos(recno, row) : store_->read(recno, row);
+}
+
+Status WorkArea::completeCandidate(uint32_t recno, Row& row) const {
+    return leanScan() ? store_->read(recno, row) : Status{};
 }
 
 Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
@@ -111,7 +130,48 @@ Status WorkArea::positionAt(uint32_t recno, const Row& row) {
         if (!e) return e.status();
         entry_ = std::move(*e);
     }
-    return {};
+    return moveChildren();
+}
+
+Status WorkArea::setRelation(WorkArea& child, std::string_view keyExpression) {
+    if (&child == this) return {ErrorCode::InvalidArgument, "a table cannot follow itself"};
+    auto key = compile(keyExpression);
+    if (!key) return key.status();
+    relations_.push_back({child.number(), child.alias(), std::move(*key)});
+    return moveChildren();
+}
+
+Status WorkArea::moveChildren() {
+    if (relations_.empty() || movingChildren_ || !settings_.areaByNumber) return {};
+    movingChildren_ = true;
+    Status result;
+    for (const auto& relation : relations_) {
+        WorkArea* child = settings_.areaByNumber(relation.child);
+        if (!child || !sameName(child->alias(), relation.alias)) continue;
+        Status s;
+        if (eof_) {
+            s = child->leaveRow();
+            if (s) s = child->positionEof();
+        } else if (auto key = relation.key->evaluate(view_, recno_); !key) {
+            s = key.status();
+        } else if (child->order()) {
+            auto found = child->seek(*key);
+            s = found.status();
+        } else if (key->type() == ValueType::Numeric && key->number() >= 1) {
+            auto count = child->recordCount();
+            s = count.status();
+            if (s) {
+                const double n = key->number();
+                s = n <= *count ? child->goTo(static_cast<uint32_t>(n)) : child->positionEof();
+            }
+        } else {
+            s = {ErrorCode::InvalidArgument,
+                 "the relation into " + child->alias() + " needs an order or a record number"};
+        }
+        if (result && !s) result = s;
+    }
+    movingChildren_ = false;
+    return result;
 }
 
 Status WorkArea::positionEof() {
@@ -122,7 +182,7 @@ Status WorkArea::positionEof() {
     bof_ = false;
     stored_ = view_ = blankRow();
     entry_.reset();
-    return {};
+    return moveChildren();
 }
 
 Status WorkArea::firstShown(bool fromTop) {
@@ -150,10 +210,14 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         int64_t r = fromEnd ? (forward ? 1 : int64_t{*count})
                             : (forward ? int64_t{recno_} + 1 : int64_t{recno_} - 1);
         for (; r >= 1 && r <= *count; r += forward ? 1 : -1) {
-            if (Status s = store_->read(static_cast<uint32_t>(r), row); !s) return s;
-            auto shown = isShown(row, static_cast<uint32_t>(r));
+            const auto recno = static_cast<uint32_t>(r);
+            if (Status s = readCandidate(recno, row); !s) return s;
+            auto shown = isShown(row, recno);
             if (!shown) return shown.status();
-            if (*shown) return Out(static_cast<uint32_t>(r));
+            if (*shown) {
+                if (Status s = completeCandidate(recno, row); !s) return s;
+                return Out(recno);
+            }
         }
         return Out();
     }
@@ -168,10 +232,13 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         if (!e) return e.status();
         if (!*e) return Out();
         const OrderEntry entry = **e;
-        if (Status s = store_->read(entry.recno, row); !s) return s;
+        if (Status s = readCandidate(entry.recno, row); !s) return s;
         auto shown = isShown(row, entry.recno);
         if (!shown) return shown.status();
-        if (*shown) return Out(entry.recno);
+        if (*shown) {
+            if (Status s = completeCandidate(entry.recno, row); !s) return s;
+            return Out(entry.recno);
+        }
         e = forward ? ord->after(entry) : ord->before(entry);
     }
 }
@@ -237,6 +304,16 @@ Status WorkArea::refresh() {
     if (eof_) return positionEof();
     Row row;
     if (Status s = store_->read(recno_, row); !s) return s;
+    if (pending_) {
+        // Another station's changes show through; this area's own pending changes stay on top.
+        Row view = row;
+        for (size_t i = 0; i < changed_.size(); ++i)
+            if (changed_[i]) view.values[i] = view_.values[i];
+        if (pendingDeleted_) view.deleted = view_.deleted;
+        stored_ = std::move(row);
+        view_ = std::move(view);
+        return {};
+    }
     const bool bof = bof_;
     if (Status s = positionAt(recno_, row); !s) return s;
     bof_ = bof;
@@ -257,10 +334,11 @@ Result<bool> WorkArea::seek(const Value& key) {
         if (!e) return e.status();
         if (!*e || comparePrefix((*e)->key, *search) != 0) break;
         const OrderEntry entry = **e;
-        if (Status s = store_->read(entry.recno, row); !s) return s;
+        if (Status s = readCandidate(entry.recno, row); !s) return s;
         auto shown = isShown(row, entry.recno);
         if (!shown) return shown.status();
         if (*shown) {
+            if (Status s = completeCandidate(entry.recno, row); !s) return s;
             if (Status s = positionAt(entry.recno, row); !s) return s;
             found_ = true;
             return true;

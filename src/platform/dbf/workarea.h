@@ -8,8 +8,7 @@
 //   no visible row gives EOF (and BOF).
 // - Skipping back past the first visible row sets BOF and leaves the pointer on that first row.
 // - goTo(recno) ignores the filter: the row becomes current even when the filter hides it
-// (restoring
-//   remembered positions needs this).
+//   (restoring remembered positions needs this).
 // - seek finds the first key match in the current order that passes the filter and the deleted-row
 //   switch; not found leaves the pointer at EOF with found() false.
 //
@@ -40,10 +39,12 @@ struct SessionSettings;
 
 enum class Buffering { None, OptimisticRow, PessimisticRow };
 
-// One assignment of a multi-field replace: field name and the value (or expression text) to store.
+// One assignment of a replace: the field and the value to store, or (when `expression` is not
+// empty) an expression evaluated on each row before the change (REPLACE f WITH expr).
 struct FieldAssignment {
     std::string field;
     Value value;
+    std::string expression = {};
 };
 
 class WorkArea {
@@ -90,6 +91,14 @@ class WorkArea {
     [[nodiscard]] Status setFilter(std::string_view text);
     [[nodiscard]] const std::string& filterText() const noexcept { return filterText_; }
 
+    // ---- relations ----
+    // Whenever this area's pointer moves, `child` follows: it seeks the value of `keyExpression`
+    // (evaluated on this area's row) in its current order, or goes to that record number when it
+    // has no order; at this area's EOF the child goes to its EOF too. Several children may follow
+    // one parent; a child's own children follow it in turn.
+    [[nodiscard]] Status setRelation(WorkArea& child, std::string_view keyExpression);
+    void clearRelations() { relations_.clear(); }
+
     // ---- navigation ----
     [[nodiscard]] Status goTop();
     [[nodiscard]] Status goBottom();
@@ -105,7 +114,8 @@ class WorkArea {
     // continueLocate() goes on from the row after the current one.
     [[nodiscard]] Result<bool> locate(std::string_view condition);
     [[nodiscard]] Result<bool> continueLocate();
-    // Re-reads the current row from the store (another station's changes).
+    // Re-reads the current row from the store (another station's changes); buffered changes of
+    // this area stay on top of it.
     [[nodiscard]] Status refresh();
 
     // ---- the current row ----
@@ -167,6 +177,11 @@ class WorkArea {
     enum class Visibility { Shown, Hidden };
 
     [[nodiscard]] Result<bool> isShown(const Row& row, uint32_t recno) const;
+    // Reads a row a walk may pass over: without memos when the test of it cannot need them.
+    [[nodiscard]] Status readCandidate(uint32_t recno, Row& row) const;
+    // Makes a row read by readCandidate whole before it becomes current.
+    [[nodiscard]] Status completeCandidate(uint32_t recno, Row& row) const;
+    [[nodiscard]] bool leanScan() const noexcept;
     [[nodiscard]] Status leaveRow();  // commits a buffered row before any move
     [[nodiscard]] Status positionAt(uint32_t recno, const Row& row);
     [[nodiscard]] Status positionEof();
@@ -199,6 +214,7 @@ class WorkArea {
     std::string orderName_;
     std::string filterText_;
     std::unique_ptr<RowExpression> filter_;
+    bool filterNamesMemo_ = false;  // the filter text mentions a memo field's name
     std::unique_ptr<RowExpression> locateCondition_;
 
     uint32_t recno_ = 1;
@@ -216,6 +232,15 @@ class WorkArea {
     bool bufferLock_ = false;      // pessimistic lock taken by the buffer
     std::set<uint32_t> heldLocks_;
     bool fileLocked_ = false;
+
+    struct Relation {
+        int child;  // area number and alias: a closed child is passed over
+        std::string alias;
+        std::unique_ptr<RowExpression> key;
+    };
+    [[nodiscard]] Status moveChildren();
+    std::vector<Relation> relations_;
+    bool movingChildren_ = false;  // guards against a relation cycle
 };
 
 }  // namespace kelvora::dbf

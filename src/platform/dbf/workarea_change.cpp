@@ -128,7 +128,13 @@ Status WorkArea::replace(const std::vector<FieldAssignment>& assignments) {
     for (const auto& a : assignments) {
         const int i = findColumn(columns(), a.field);
         if (i < 0) return {ErrorCode::InvalidArgument, "no field " + a.field + " in " + alias_};
-        changes.emplace_back(static_cast<size_t>(i), a.value);
+        if (a.expression.empty()) {
+            changes.emplace_back(static_cast<size_t>(i), a.value);
+            continue;
+        }
+        auto v = evaluate(a.expression);  // on the row as this area sees it now
+        if (!v) return v.status();
+        changes.emplace_back(static_cast<size_t>(i), std::move(*v));
     }
     return changeFields(changes);
 }

@@ -73,6 +73,13 @@ class FunctionExpression final : public RowExpression {
     Function function_;
 };
 
+// The fixed length of a character key: the most bytes the expression can give when that is known,
+// else the length it gives on a blank row.
+[[nodiscard]] inline int characterKeyLength(const RowExpression& key, const Value& blankResult) {
+    const int most = key.maxLength();
+    return most > 0 ? most : static_cast<int>(blankResult.bytes().size());
+}
+
 // True when `expression` gives logical true on the row; a non-logical result is an error.
 [[nodiscard]] Result<bool> evaluateCondition(const RowExpression& expression, const Row& row,
                                              uint32_t recno);

@@ -85,13 +85,20 @@ Result<uint32_t> WorkArea::replaceFor(const std::vector<FieldAssignment>& assign
     if (Status s = checkWritable(); !s) return s;
     std::vector<bool> mask(columns().size(), false);
     Row values = blankRow();
+    std::vector<std::pair<size_t, std::unique_ptr<RowExpression>>> computed;
     for (const auto& a : assignments) {
         const int i = findColumn(columns(), a.field);
         if (i < 0) return Result<uint32_t>(ErrorCode::InvalidArgument, "no field " + a.field);
+        mask[static_cast<size_t>(i)] = true;
+        if (!a.expression.empty()) {
+            auto e = compile(a.expression);
+            if (!e) return e.status();
+            computed.emplace_back(static_cast<size_t>(i), std::move(*e));
+            continue;
+        }
         auto v = fitToColumn(columns()[static_cast<size_t>(i)], a.value);
         if (!v) return v.status();
         values.values[static_cast<size_t>(i)] = std::move(*v);
-        mask[static_cast<size_t>(i)] = true;
     }
     auto compiled = compileOptional(condition);
     if (!compiled) return compiled.status();
@@ -102,11 +109,19 @@ Result<uint32_t> WorkArea::replaceFor(const std::vector<FieldAssignment>& assign
     // not make the walk see a row twice or miss one.
     auto rows = shownRecnos(compiled->get());
     if (!rows) return rows.status();
-    Row row;
+    Row row, before;
     for (uint32_t r : *rows) {
         if (Status s = store_->read(r, row); !s) return s;
+        if (!computed.empty()) before = row;
         for (size_t i = 0; i < mask.size(); ++i)
             if (mask[i]) row.values[i] = values.values[i];
+        for (const auto& [i, e] : computed) {  // every expression sees the row before the change
+            auto v = e->evaluate(before, r);
+            if (!v) return v.status();
+            auto fitted = fitToColumn(columns()[i], *v);
+            if (!fitted) return fitted.status();
+            row.values[i] = std::move(*fitted);
+        }
         if (Status s = store_->write(r, row, mask); !s) return s;
     }
     if (Status s = positionEof(); !s) return s;

@@ -64,6 +64,12 @@ Status TableStore::read(uint32_t recno, Row& out) {
     return decodeRecord(table_, scratch_.data(), out);
 }
 
+Status TableStore::readWithoutMemos(uint32_t recno, Row& out) {
+    scratch_.resize(table_.recordLength());
+    if (Status s = table_.readRecord(recno, scratch_.data()); !s) return s;
+    return decodeRecord(table_, scratch_.data(), out, false);
+}
+
 Status TableStore::encode(const Row& row, const std::vector<bool>& changed, std::string& record) {
     const auto& fields = table_.fields();
     if (row.values.size() != fields.size())
@@ -116,6 +122,11 @@ Status TableStore::createTag(const TagInfo& tag) {
         table_.attachIndexHook(index_.get());
     }
     return index_->createTag(tag);
+}
+
+Result<Bytes> TableStore::emptyIndexImage() {
+    if (!index_) return Result<Bytes>(ErrorCode::Unsupported, table_.path() + " has no index");
+    return index_->index().emptyImage();
 }
 
 Status TableStore::reindex() {

@@ -27,6 +27,7 @@ class TableStore final : public RowStore {
     [[nodiscard]] const std::vector<ColumnInfo>& columns() const override { return columns_; }
     [[nodiscard]] Result<uint32_t> recordCount() override { return table_.recordCount(); }
     [[nodiscard]] Status read(uint32_t recno, Row& out) override;
+    [[nodiscard]] Status readWithoutMemos(uint32_t recno, Row& out) override;
     [[nodiscard]] Status write(uint32_t recno, const Row& row,
                                const std::vector<bool>& changed) override;
     [[nodiscard]] Result<uint32_t> append(const Row& row) override;
@@ -51,6 +52,7 @@ class TableStore final : public RowStore {
     [[nodiscard]] bool hasIndex() const override { return index_ != nullptr; }
     [[nodiscard]] Status createTag(const TagInfo& tag) override;
     [[nodiscard]] Status reindex() override;
+    [[nodiscard]] Result<Bytes> emptyIndexImage() override;
     [[nodiscard]] const std::string& path() const override { return table_.path(); }
 
     // Closes the index and the table, reporting flush errors.

@@ -49,6 +49,7 @@ class TrackedStore final : public RowStore {
     [[nodiscard]] bool hasIndex() const override { return inner_->hasIndex(); }
     [[nodiscard]] Status createTag(const TagInfo& tag) override { return inner_->createTag(tag); }
     [[nodiscard]] Status reindex() override;
+    [[nodiscard]] Result<Bytes> emptyIndexImage() override { return inner_->emptyIndexImage(); }
     [[nodiscard]] const std::string& path() const override { return inner_->path(); }
 
   private:

@@ -8,6 +8,7 @@
 
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
+#include "platform/dbf/workarea_copy.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -131,6 +132,37 @@ TEST(CursorTest, TemporaryOrderOnATableFollowsChangesAndLeavesNoFile) {
     for (const auto& e : fs::directory_iterator(dir.path()))
         files.push_back(e.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"FALOG.DBF"}));
+}
+
+TEST(CursorTest, CopiedOutToATablePairAndAppendedBack) {
+    TempDir dir;
+    Session session({dir.path()});
+    auto c = session.createCursor(
+        "TRX", {{"ITEM_NO", 'C', 7, 0}, {"QTY", 'N', 7, 0}, {"MEMO", 'M', 4, 0}});
+    ASSERT_OK(c);
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_OK((*c)->appendRow(
+            Row{{text(std::to_string(i)), Value::number(i), text(std::string(i * 300, 'a' + i))},
+                i == 2}));
+    auto copied = copyToTable(**c, dir / "Transfer_2024-03-05_1412");
+    ASSERT_OK(copied);
+    EXPECT_EQ(*copied, 4u);
+    EXPECT_EQ(copyToTable(**c, dir / "TRANSFER_2024-03-05_1412").code(), ErrorCode::AlreadyExists);
+    auto t = session.open(dir / "transfer_2024-03-05_1412.dbf", {"Transfer", false, 0});
+    ASSERT_OK(t);
+    ASSERT_OK((*t)->goTo(2));
+    EXPECT_TRUE((*t)->deleted());
+    EXPECT_EQ((*t)->field("MEMO")->bytes(), std::string(600, 'c'));
+    auto back = session.createCursor(
+        "TRXBAK", {{"ITEM_NO", 'C', 3, 0}, {"MEMO", 'M', 4, 0}, {"EXTRA", 'L', 1, 0}});
+    ASSERT_OK(back);
+    auto n = appendRowsFrom(**back, **t, "!DELETED() AND QTY > 1");
+    ASSERT_OK(n);
+    EXPECT_EQ(*n, 2u);
+    ASSERT_OK((*back)->goTo(2));
+    EXPECT_EQ((*back)->field("ITEM_NO")->bytes(), "4  ");
+    EXPECT_EQ((*back)->field("MEMO")->bytes().size(), 1200u);
+    EXPECT_FALSE(appendRowsFrom(**back, **back).ok());
 }
 
 }  // namespace

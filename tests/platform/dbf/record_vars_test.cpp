@@ -119,6 +119,25 @@ TEST_F(RecordVarsTest, OptimisticRowBufferCommitsWhenThePointerLeavesTheRow) {
     EXPECT_EQ(stored.values[3].bytes(), "memo too");
 }
 
+TEST_F(RecordVarsTest, RefreshKeepsThePendingChangesOnTop) {
+    ASSERT_TRUE(vendors_->setBuffering(Buffering::OptimisticRow).ok());
+    ASSERT_TRUE(vendors_->goTo(1).ok());
+    ASSERT_TRUE(vendors_->replace("lname", text("MINE")).ok());
+    Row other;
+    ASSERT_TRUE(vendors_->store().read(1, other).ok());
+    other.values[2] = text("999");  // another writer changes another field meanwhile
+    ASSERT_TRUE(vendors_->store().write(1, other, {false, false, true, false}).ok());
+    ASSERT_TRUE(vendors_->refresh().ok());
+    EXPECT_TRUE(vendors_->hasPendingChanges());
+    EXPECT_EQ(trimmed(*vendors_->field("lname")), "MINE");
+    EXPECT_EQ(trimmed(*vendors_->field("phone_no1")), "999");
+    ASSERT_TRUE(vendors_->commit().ok());
+    Row stored;
+    ASSERT_TRUE(vendors_->store().read(1, stored).ok());
+    EXPECT_EQ(trimmed(stored.values[1]), "MINE");
+    EXPECT_EQ(trimmed(stored.values[2]), "999");  // only the changed field was written
+}
+
 TEST_F(RecordVarsTest, RevertDropsBufferedChangesAndDeleteMarks) {
     ASSERT_TRUE(vendors_->setBuffering(Buffering::OptimisticRow).ok());
     ASSERT_TRUE(vendors_->goTo(1).ok());

@@ -78,6 +78,9 @@ TEST_F(AreaExpressionTest, RunTimeTagsWithComputedKeysAndForConditions) {
     ASSERT_TRUE(area_->store().createTag({"TD", "trx_no + DTOS(date)", "", false, false}).ok());
     ASSERT_TRUE(
         area_->store().createTag({"OPEN", "trx_no", "qty > 0 AND !DELETED()", false, false}).ok());
+    // A key whose blank-row value is empty still gets its full length.
+    ASSERT_TRUE(area_->store().createTag({"ML", "LEFT(memo, 3) + trx_no", "", false, false}).ok());
+    EXPECT_EQ(area_->store().findOrder("ML")->keyLength(), 9);
     ASSERT_TRUE(area_->setOrder("td").ok());
     EXPECT_EQ(walk(), (std::vector<uint32_t>{2, 5, 3, 1, 4}));
     ASSERT_TRUE(area_->setOrder("OPEN").ok());
@@ -117,6 +120,49 @@ TEST_F(AreaExpressionTest, ScopeCommandsWithConditions) {
     n = area_->count("date <= {^2024-03-02} AND !DELETED()");
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n, 0u);  // a second purge of the same date counts nothing
+}
+
+TEST_F(AreaExpressionTest, RelatedChildFollowsTheParentsPointer) {
+    auto v = session_.createCursor("VENDORS", {{"trx", 'C', 6, 0}, {"name", 'C', 10, 0}});
+    ASSERT_TRUE(v.ok());
+    for (const char* t : {"000003", "000001", "000002"})
+        ASSERT_TRUE((*v)->appendRow(Row{{Value::character(t), Value::character(t)}, false}).ok());
+    ASSERT_TRUE((*v)->store().createTag({"TRX", "trx", "", false, false}).ok());
+    ASSERT_TRUE((*v)->setOrder("TRX").ok());
+    ASSERT_TRUE(area_->setRelation(**v, "trx_no").ok());
+    ASSERT_TRUE(area_->goTo(2).ok());  // trx_no 000001
+    EXPECT_EQ((*v)->recno(), 2u);
+    ASSERT_TRUE(area_->skip().ok());  // 000002
+    EXPECT_EQ((*v)->recno(), 3u);
+    ASSERT_TRUE(area_->goBottom().ok());
+    ASSERT_TRUE(area_->skip().ok());  // the parent at EOF: the child too
+    EXPECT_TRUE((*v)->eof());
+    // A child without an order goes to the record number the key gives.
+    ASSERT_TRUE((*v)->setOrder("").ok());
+    area_->clearRelations();
+    ASSERT_TRUE(area_->setRelation(**v, "qty").ok());
+    ASSERT_TRUE(area_->goTo(3).ok());  // qty 3
+    EXPECT_EQ((*v)->recno(), 3u);
+    ASSERT_TRUE(area_->goTo(2).ok());  // qty 5: past the child's end
+    EXPECT_TRUE((*v)->eof());
+    // A relation back to the parent does not loop.
+    ASSERT_TRUE((*v)->setRelation(*area_, "1").ok());
+    ASSERT_TRUE(area_->goTo(1).ok());
+    ASSERT_TRUE(session_.close("VENDORS").ok());
+    EXPECT_TRUE(area_->goTo(3).ok());  // a closed child is passed over
+}
+
+TEST_F(AreaExpressionTest, ReplaceWithExpressionsSeesTheRowBeforeTheChange) {
+    auto r = area_->replaceFor({{"qty", Value(), "qty * 10 + trxstn"}, {"trxstn", Value(), "qty"}},
+                               "!DELETED()");
+    ASSERT_TRUE(r.ok()) << r.status().message();
+    EXPECT_EQ(*r, 4u);
+    ASSERT_TRUE(area_->goTo(3).ok());
+    EXPECT_EQ(area_->field("qty")->number(), 34);
+    EXPECT_EQ(area_->field("trxstn")->number(), 3);
+    ASSERT_TRUE(area_->replace({{"trx_no", Value(), "\"X\" + trx_no"}}).ok());
+    EXPECT_EQ(area_->field("trx_no")->bytes(), "X00000");                // cut to the width
+    EXPECT_FALSE(area_->replaceFor({{"qty", Value(), "trx_no"}}).ok());  // wrong type: refused
 }
 
 TEST_F(AreaExpressionTest, EvaluateOnTheCurrentRowAndRecnoField) {

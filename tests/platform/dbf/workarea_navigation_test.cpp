@@ -228,6 +228,49 @@ TEST_F(NavigationTest, PartialSeekUnlessExact) {
     EXPECT_FALSE(a.seek(num(1)).ok());  // a number on a text key is the caller's slip
 }
 
+TEST_F(NavigationTest, BinaryTextKeysSortByByteValueAndSeekByPrefix) {
+    auto c = session_.createCursor("CATEGORY", {{"CATEGORY", 'C', 8, 0}});
+    ASSERT_TRUE(c.ok());
+    const std::string codes[] = {
+        std::string("\x02\x05\0\0\0\0\0\0", 8), std::string("\xFF\x01\0\0\0\0\0\0", 8),
+        std::string("\x02\x00\0\0\0\0\0\0", 8), std::string("\x02\x05\x07\0\0\0\0\0", 8),
+        std::string("\x80\0\0\0\0\0\0\0", 8)};
+    for (const auto& code : codes)
+        ASSERT_TRUE((*c)->appendRow(Row{{text("")}, false}).ok() &&
+                    (*c)->replace("CATEGORY", Value::character(code)).ok());
+    ASSERT_TRUE((*c)->store().createTag({"CATEGORY", "category", "", false, false}).ok());
+    ASSERT_TRUE((*c)->setOrder("CATEGORY").ok());
+    EXPECT_EQ(walk(**c), (std::vector<uint32_t>{3, 1, 4, 5, 2}));  // 0x80 and 0xFF after 0x02
+    auto f = (*c)->seek(Value::character(std::string("\x02\x05", 2)));
+    ASSERT_TRUE(f.ok() && *f);
+    EXPECT_EQ((*c)->recno(), 1u);
+    session_.settings().exact = true;
+    f = (*c)->seek(Value::character(codes[3]));  // the exact eight-byte key
+    ASSERT_TRUE(f.ok() && *f);
+    EXPECT_EQ((*c)->recno(), 4u);
+    session_.settings().exact = false;
+}
+
+TEST_F(NavigationTest, UniqueOrderShowsTheLowestRecordOfEachKey) {
+    WorkArea& a = makeCursor({{"B", 1}, {"A", 2}, {"B", 3}, {"A", 4}, {"C", 5}});
+    for (const bool descending : {false, true}) {
+        ASSERT_TRUE(a.store().createTag({"U", "item", "", descending, true}).ok());
+        ASSERT_TRUE(a.setOrder("U").ok());
+        EXPECT_EQ(walk(a),
+                  descending ? (std::vector<uint32_t>{5, 1, 2}) : (std::vector<uint32_t>{2, 1, 5}));
+        ASSERT_TRUE(a.goBottom().ok());
+        ASSERT_TRUE(a.skip(-1).ok());
+        EXPECT_EQ(a.recno(), 1u);
+        auto f = a.seek(text("B"));
+        ASSERT_TRUE(f.ok() && *f);
+        EXPECT_EQ(a.recno(), 1u);
+    }
+    // When the lowest row of a key changes key, the next one of the old key shows.
+    ASSERT_TRUE(a.goTo(1).ok());
+    ASSERT_TRUE(a.replace("ITEM", text("D")).ok());
+    EXPECT_EQ(walk(a), (std::vector<uint32_t>{1, 5, 3, 2}));
+}
+
 TEST_F(NavigationTest, NumericKeysSortNumericallyWithNegatives) {
     WorkArea& a = makeCursor({{"A", 10}, {"B", -3}, {"C", 2}, {"D", -20}, {"E", 0}});
     ASSERT_TRUE(a.store().createTag({"QTY", "qty", "", false, false}).ok());

@@ -34,6 +34,18 @@ std::vector<uint32_t> walk(WorkArea& a) {
     return out;
 }
 
+// The recnos a walk from the bottom visits, reversed: must equal walk().
+std::vector<uint32_t> walkBack(WorkArea& a) {
+    std::vector<uint32_t> out;
+    EXPECT_OK(a.goBottom());
+    while (!a.eof() && !a.bof()) {
+        out.push_back(a.recno());
+        EXPECT_OK(a.skip(-1));
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
 // Record numbers of every row ordered by `key` (ties by record number), as the index must give.
 template <class Key>
 std::vector<uint32_t> sortedBy(WorkArea& a, Key key, bool keep(const Row&) = nullptr) {
@@ -108,6 +120,13 @@ TEST_F(TableAreaTest, OpensByNameInFolderListAnyCaseAndReportsErrors) {
     auto local = session_.open("Local.dbf", {"LOC", false, 0});
     ASSERT_OK(local);
     EXPECT_EQ((*local)->alias(), "LOC");
+    EXPECT_EQ(session_.areaOfTable("LOCAL"), *local);
+    EXPECT_EQ(session_.areaOfTable(data_.path() + "/merch.DBF"), &a);
+    EXPECT_EQ(session_.areaOfTable("nosuch"), nullptr);
+    {
+        Session windowsStyle({data_.path() + "\\"});  // a folder setting with a closing backslash
+        EXPECT_OK(windowsStyle.open("Merch"));
+    }
     EXPECT_NE((*local)->number(), a.number());
     // Another session (another station) cannot open exclusively while this one has it open.
     Session other;
@@ -252,6 +271,38 @@ TEST_F(TableAreaTest, RecordVariablesRoundTripThroughATableWithMemos) {
     EXPECT_EQ((*b)->field("MEMO")->bytes(), "short");
 }
 
+TEST_F(TableAreaTest, ClosingTheAreaCommitsItsBufferedRow) {
+    {
+        WorkArea& a = openMerch(false);
+        fill(a, 2);
+        ASSERT_OK(a.setBuffering(Buffering::PessimisticRow));
+        ASSERT_OK(a.goTo(2));
+        ASSERT_OK(a.replace({{"DESC0", text("given back")}, {"MEMO", text("buffered memo")}}));
+        ASSERT_OK(session_.close("MERCH"));
+    }
+    WorkArea& a = openMerch(true);  // exclusive: no lock was left behind either
+    ASSERT_OK(a.goTo(2));
+    EXPECT_EQ(a.field("DESC0")->bytes().substr(0, 10), "given back");
+    EXPECT_EQ(a.field("MEMO")->bytes(), "buffered memo");
+}
+
+TEST_F(TableAreaTest, FilteredWalksStillGiveTheCurrentRowsMemo) {
+    WorkArea& a = openMerch(false);
+    fill(a, 12);
+    for (const char* filter : {"QTY > 0", "QTY > 0 AND !EMPTY(memo)"}) {
+        ASSERT_OK(a.setFilter(filter));
+        int seen = 0;
+        ASSERT_OK(a.goTop());
+        while (!a.eof()) {
+            const uint32_t i = a.recno();
+            EXPECT_EQ(a.field("MEMO")->bytes(), i % 3 == 0 ? "memo " + std::to_string(i) : "");
+            ++seen;
+            ASSERT_OK(a.skip());
+        }
+        EXPECT_GT(seen, 0);
+    }
+}
+
 TEST_F(TableAreaTest, TagOnAMemoFollowsMemoChanges) {
     WorkArea& a = openMerch(true);
     fill(a, 9);
@@ -266,6 +317,31 @@ TEST_F(TableAreaTest, TagOnAMemoFollowsMemoChanges) {
     EXPECT_EQ(walk(a), sortedBy(a, [](const Row& r) {
                   return (r.values[5].bytes() + "      ").substr(0, 6) + r.values[0].bytes();
               }));
+}
+
+TEST_F(TableAreaTest, TablesCreatedAtRunTimeWithTags) {
+    auto amd = session_.createTable(
+        "amd", {{"DATE_TIME", 'T', 8, 0}, {"TRX_NO", 'C', 6, 0}, {"USER_NO", 'N', 4, 0}},
+        {{"date_time", "date_time", "", false, false}, {"user_no", "user_no", "", false, false}},
+        "MODS");
+    ASSERT_OK(amd);
+    EXPECT_EQ((*amd)->alias(), "MODS");
+    EXPECT_TRUE(fs::exists(data_.path() + "/AMD.DBF"));
+    EXPECT_TRUE(fs::exists(data_.path() + "/AMD.CDX"));
+    ASSERT_EQ((*amd)->store().tags().size(), 2u);
+    EXPECT_EQ((*amd)->store().tags()[1].name, "USER_NO");
+    auto image = (*amd)->store().emptyIndexImage();
+    ASSERT_OK(image);
+    EXPECT_EQ(image->size() % 512, 0u);
+    ASSERT_OK(
+        (*amd)->appendRow(Row{{Value::dateTime({2460000, 1000}), text("000001"), num(3)}, false}));
+    ASSERT_OK((*amd)->setOrder("USER_NO"));
+    auto f = (*amd)->seek(num(3));
+    ASSERT_OK(f);
+    EXPECT_TRUE(*f);
+    ASSERT_OK(session_.close("MODS"));
+    EXPECT_EQ(session_.createTable("AMD", {{"X", 'C', 1, 0}}).code(), ErrorCode::AlreadyExists);
+    EXPECT_EQ(openMerch(false).store().emptyIndexImage().code(), ErrorCode::Unsupported);
 }
 
 // An index whose tags name fields the table does not have is refused with 114, not followed; a
@@ -300,7 +376,19 @@ TEST(FixtureTags, WalksAndSeeksAnotherEnginesIndex) {
     ASSERT_OK(a);
     WorkArea& t = **a;
     ASSERT_EQ(t.store().tags().size(), 9u);
-    EXPECT_EQ(t.store().tags()[6].forText.empty(), false);
+    const auto tags = t.store().tags();
+    EXPECT_EQ(tags[6].name, "LIVE");
+    EXPECT_FALSE(tags[6].forText.empty());
+    EXPECT_TRUE(tags[3].descending);
+    EXPECT_EQ(tags[7].kind, CdxTagKind::Unique);
+    ASSERT_OK(t.setOrder("UNUM"));
+    EXPECT_EQ(walk(t).size(), 1000u);
+    for (const char* tag : {"AMTD", "DUE", "LIVE", "UNUM"}) {  // backwards too, under a filter
+        ASSERT_OK(t.setOrder(tag));
+        ASSERT_OK(t.setFilter(std::string(tag) == "DUE" ? "FLAG" : ""));
+        EXPECT_EQ(walkBack(t), walk(t)) << tag;
+    }
+    ASSERT_OK(t.setFilter(""));
     ASSERT_OK(t.setOrder("num"));
     auto numKey = [](const Row& r) { return r.values[2].number(); };
     EXPECT_EQ(walk(t), sortedBy(t, numKey));

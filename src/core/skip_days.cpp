@@ -1,0 +1,39 @@
+#include "skip_days.h"
+
+#include "core/bit_flags.h"
+#include "core/library_tables.h"
+
+namespace kelvora::core {
+
+int weekdayOf(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
+
+int PREV(int d) {
+    return d <= 1 ? 7 : d - 1;
+}
+
+int dw(int k) {
+    return k < 1 ? 7 + k : k;
+}
+
+int closedDaysBefore(const QDate& today, int64_t holidays) {
+    int count = 0;
+    for (int back = 1; back <= 6; ++back) {
+        if (!Bit(weekdayOf(today.addDays(-back)) - 1, holidays)) break;
+        ++count;
+    }
+    return count;
+}
+
+dbf::Status setskipdays(RunState& rs, bool force) {
+    const QDate today = rs.clock().today();
+    if (!force && today == rs.curdate) return {};
+    rs.curdate = today;
+    Borrow params(rs, "PARAMS");
+    dbf::WorkArea& area = params.area();
+    const auto holidays = static_cast<int64_t>(numberField(area, "HOLIDAYS"));
+    return area.replace("SKIPDAYS", dbf::Value::number(closedDaysBefore(today, holidays)));
+}
+
+}  // namespace kelvora::core

@@ -1,0 +1,102 @@
+#pragma once
+// Test helpers for the shop's table definitions: create a table with its structural index from a
+// definition, and compare what the engine and the independent python3-dbf reader find in it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/table_definition.h"
+#include "platform/dbf/index_binding.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/session_open.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/table_test_support.h"
+
+namespace kelvora::shoptest {
+
+using dbf::testing::TempDir;
+
+// Creates the table in `folder` with Table::create and its tags through the index binding.
+inline dbf::Status createTable(const std::string& folder, const core::TableDefinition& def) {
+    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
+    if (!table) return table.status();
+    if (!def.tags.empty()) {
+        dbf::Session session({folder});
+        const auto compiler = dbf::makeDefaultCompiler(session);
+        auto binding = dbf::IndexBinding::createFor(*table, compiler.get());
+        if (!binding) return binding.status();
+        table->attachIndexHook(binding->get());
+        for (const auto& tag : def.tags) {
+            const dbf::TagInfo info{tag.name, tag.key, tag.forCondition, tag.descending,
+                                    tag.kind != dbf::CdxTagKind::None};
+            if (dbf::Status s = (*binding)->createTag(info); !s) return s;
+        }
+        if (dbf::Status s = (*binding)->close(); !s) return s;
+        table->attachIndexHook(nullptr);
+    }
+    return table->close();
+}
+
+// The layout as layout.py prints it: "NAME TYPE WIDTH DECIMALS" per field.
+inline std::string layoutText(const std::vector<dbf::FieldSpec>& fields) {
+    std::string out;
+    for (const auto& f : fields)
+        out += dbf::upperAscii(f.name) + " " + f.type + " " + std::to_string(f.width) + " " +
+               std::to_string(f.decimals) + "\n";
+    return out;
+}
+
+inline std::string runCommand(const std::string& command, int& exitCode) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    exitCode = ::pclose(pipe);
+    return out;
+}
+
+// The record layout of the table file at `path` as python3-dbf reads it.
+inline std::string pythonLayout(const std::string& path) {
+    const std::string script = std::string(KELVORA_SOURCE_DIR) + "/tests/transactions/layout.py";
+    int exitCode = -1;
+    std::string out = runCommand("/usr/bin/python3 '" + script + "' '" + path + "'", exitCode);
+    EXPECT_EQ(exitCode, 0) << out;
+    return out;
+}
+
+// Creates the table, then checks it opens with every tag in the definition's order and keys, and
+// that both readers see the defined fields (names, types, widths, decimals, order).
+inline void expectCreatedAsDefined(const core::TableDefinition& def) {
+    SCOPED_TRACE(def.name);
+    TempDir dir;
+    ASSERT_OK(createTable(dir.path(), def));
+
+    dbf::Session session({dir.path()});
+    auto area = session.open(def.name);
+    ASSERT_OK(area);
+    const auto tags = (*area)->store().tags();
+    ASSERT_EQ(tags.size(), def.tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) {
+        EXPECT_TRUE(dbf::sameName(tags[i].name, def.tags[i].name)) << tags[i].name;
+        EXPECT_TRUE(dbf::sameName(tags[i].keyText, def.tags[i].key)) << tags[i].keyText;
+        EXPECT_EQ(tags[i].forText, def.tags[i].forCondition);
+        EXPECT_OK((*area)->setOrder(def.tags[i].name));
+    }
+    auto path = session.findTableFile(def.name);
+    ASSERT_OK(path);
+    ASSERT_OK(session.closeAll());
+
+    auto table = dbf::Table::open(*path);
+    ASSERT_OK(table);
+    EXPECT_TRUE(table->header().hasStructuralIndex());
+    EXPECT_EQ(layoutText(table->structure()), layoutText(def.fields));
+    ASSERT_OK(table->close());
+    EXPECT_EQ(pythonLayout(*path), layoutText(def.fields));
+}
+
+}  // namespace kelvora::shoptest
