@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdlib>
 
+#include "core/login.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
         std::exit(code);
     };
     state.steps.endEventLoop = [](core::RunState&) { QApplication::quit(); };
+    core::installLoginSteps(state.steps);
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     ui.setMainWindow(&screen);

@@ -4,6 +4,7 @@
 #include "core/run_state.h"
 #include "core/table_access.h"
 #include "platform/os/code_page.h"
+#include "platform/ui/date_format.h"
 
 namespace kelvora::core {
 
@@ -30,10 +31,10 @@ void setLocalUser(RunState& state, int userNo) {
 }
 
 QString dateText(const QDateTime& now) {
-    return now.date().toString(QStringLiteral("MM/dd/yyyy"));
+    return ui::DateFormat::fromLocale().text(now.date());  // four-digit year
 }
 QString timeText(const QDateTime& now) {
-    return now.time().toString(QStringLiteral("HH:mm:ss"));
+    return ui::DateFormat::timeText(now.time());
 }
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

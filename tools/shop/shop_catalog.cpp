@@ -2,6 +2,7 @@
 
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
+#include "core/users_table.h"
 #include "records/vendors_table.h"
 #include "transactions/inventory_tables.h"
 
@@ -11,6 +12,7 @@ core::TableCatalog shopCatalog() {
     core::TableCatalog catalog;
     core::registerTables(catalog);    // STATLOG, VEKSYS, REBUILD
     config::registerTables(catalog);  // LOCAL, PARAMS
+    core::registerUserTables(catalog);  // USERS
     // Each subsystem that owns tables registers them here.
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
     records::registerTables(catalog);       // VENDORS
