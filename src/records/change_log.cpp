@@ -32,13 +32,9 @@ dbf::DateTime stamp(const QDateTime& now) {
             now.time().msecsSinceStartOfDay()};
 }
 
-// Builds an empty AMD with its tags in a private folder, then links its files into the data
-// folder: a link refuses an existing name, so of two stations creating it at once only one table
-// is ever there, and it is there whole (index first, record file last).
-dbf::Status buildAndPlace(core::RunState& state, const fs::path& folder, bool& placed) {
-    placed = false;
+// Builds an empty AMD with its tags in the private folder `work`.
+dbf::Status buildEmpty(core::RunState& state, const fs::path& work) {
     const core::TableDefinition def = changeLogDefinition();
-    const fs::path work = folder / ("AMD.NEW." + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directory(work);
     const std::string path = (work / "AMD.DBF").string();
@@ -57,30 +53,36 @@ dbf::Status buildAndPlace(core::RunState& state, const fs::path& folder, bool& p
                 (*opened)->store().createTag({t.name, t.key, t.forCondition, t.descending, false});
             !s)
             return s;
-    if (dbf::Status s = state.db().close("AMDNEW"); !s) return s;
+    return state.db().close("AMDNEW");
+}
+
+// Links the built files into the data folder: a link refuses an existing name, so even without a
+// catalogue to take turns by, two stations never both place a table, and the record file comes
+// last, so whoever finds AMD finds it whole.
+void place(const fs::path& work, const fs::path& folder) {
     std::error_code ec;
     fs::create_hard_link(work / "AMD.CDX", folder / "AMD.CDX", ec);
-    if (!ec) {
-        fs::create_hard_link(work / "AMD.DBF", folder / "AMD.DBF", ec);
-        placed = !ec;
-    }
-    fs::remove_all(work);
-    return {};
+    if (!ec) fs::create_hard_link(work / "AMD.DBF", folder / "AMD.DBF", ec);
 }
 
 void createChangeLog(core::RunState& state) {
     const fs::path folder = dataFolder(state);
+    const fs::path work = folder / ("AMD.NEW." + std::to_string(::getpid()));
+    // Holding the catalogue, stations make the table one at a time.
     dbf::Status held = core::withCatalogueHeld(state, [&](dbf::WorkArea* rebuild) -> dbf::Status {
         if (state.db().findTableFile((folder / "AMD").string())) return {};  // made meanwhile
-        // Holding the catalogue, nobody else is making it: an index alone is left by a creation
-        // that stopped half-way.
+        // An index without its table is what a creation stopped half-way leaves.
         if (rebuild) fs::remove(folder / "AMD.CDX");
-        bool placed = false;
-        if (dbf::Status s = buildAndPlace(state, folder, placed); !s) return s;
-        if (!placed || !rebuild) return {};
-        return core::writeCatalogueRow(*rebuild, changeLogDefinition(),
-                                       (folder / "AMD.CDX").string());
+        if (dbf::Status s = buildEmpty(state, work); !s) return s;
+        // Registered from the private copy, so the index image is that of the empty table even
+        // when another station appends the moment AMD is in place.
+        dbf::Status registered = rebuild ? core::writeCatalogueRow(*rebuild, changeLogDefinition(),
+                                                                   (work / "AMD.CDX").string())
+                                         : dbf::Status{};
+        if (registered.ok()) place(work, folder);
+        return registered;
     });
+    fs::remove_all(work);
     // Without a catalogue the table is still made; anything else is a real failure.
     if (!held.ok() && held.code() != dbf::ErrorCode::NotFound) check(held);
 }

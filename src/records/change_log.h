@@ -15,8 +15,8 @@ namespace kelvora::records {
 
 inline constexpr int kActionWidth = 25;
 
+// Not in the shop catalogue: the table is made by its first change, not with the data.
 [[nodiscard]] core::TableDefinition changeLogDefinition();
-void registerRecordTables(core::TableCatalog& catalog);
 
 // Appends one AMD row stamped now (creating the table first when there is none).
 void addmoddel(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
