@@ -104,10 +104,6 @@ core::TableDefinition changeLogDefinition() {
             core::TableHome::DataFolder};
 }
 
-void registerRecordTables(core::TableCatalog& catalog) {
-    catalog.add(changeLogDefinition());
-}
-
 void addmoddel(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
                int userNo, const std::string& action) {
     const fs::path folder = dataFolder(state);
