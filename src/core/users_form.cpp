@@ -109,7 +109,9 @@ UsersForm::UsersForm(RunState& state, QWidget* parent)
 }
 
 void UsersForm::onOpen() {
-    // Opening the users form is the moment to leave no plain password of older data behind.
+    // The form is where hashes are written: the password field is made wide enough first (before
+    // USERS is borrowed), and no plain password of older data is left behind.
+    (void)ensureWidePasswordField(state_);
     convertPlainPasswords(state_);
     UseFile(state_, "USERS", std::string_view("USER_NO"));
     borrowed_ = true;
@@ -182,11 +184,10 @@ void UsersForm::setAccess(int level) {
 void UsersForm::setPassword(const QString& typed) {
     if (shown_.empty()) return;
     gotoShown(current_);
-    if (!ensureWidePasswordField(state_)) return;  // the table is busy elsewhere: nothing stored
-    gotoShown(current_);
-    (void)storePassword(state_, typed);
+    // False while the field is still too narrow (USERS was in use elsewhere at opening).
+    const bool stored = storePassword(state_, typed);
     const QSignalBlocker quiet(grid_);
-    if (QTableWidgetItem* cell = grid_->item(current_, 3))
+    if (QTableWidgetItem* cell = grid_->item(current_, 3); cell && stored)
         cell->setText(typed.trimmed().isEmpty() ? QString() : QStringLiteral("****"));
 }
 

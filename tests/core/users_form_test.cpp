@@ -171,3 +171,32 @@ TEST(UsersForm, AddNewAndSaveKeepsTheUserWithAHashedPassword) {
 
 }  // namespace
 }  // namespace kelvora::core
+
+namespace kelvora::core {
+namespace {
+
+TEST(UsersForm, ANarrowPasswordFieldIsWidenedAtOpeningSoANewPasswordIsStoredHashed) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    shoptest::makeShopTables(folder, {{1, "ANN", 5, ""}}, 10);
+    shoptest::ShopRun run(folder);
+    run.ui().onForm(QStringLiteral("Users"), [](ui::Form& f) {
+        auto& form = dynamic_cast<UsersForm&>(f);
+        form.setPassword(QStringLiteral("boss"));
+        form.exitOrCancel();
+    });
+    UsersForm form(run.state());
+    run.ui().runModal(form);
+    dbf::Session db({folder});
+    auto users = db.open("USERS");
+    ASSERT_TRUE(users.ok());
+    ASSERT_TRUE((*users)->goTop().ok());
+    const std::string stored = (*users)->field("PASSWORD")->bytes();
+    EXPECT_EQ(stored.size(), static_cast<size_t>(kPasswordFieldWidth));
+    EXPECT_TRUE(passwordMatches(TypedPassword(QStringLiteral("BOSS")), stored));
+    ASSERT_TRUE((*users)->setOrder("USER_NO").ok());
+    EXPECT_TRUE(*(*users)->seek(dbf::Value::number(1)));
+}
+
+}  // namespace
+}  // namespace kelvora::core
