@@ -2,6 +2,7 @@
 
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/small_services.h"
 #include "core/table_access.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/date_format.h"
@@ -87,7 +88,7 @@ int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, i
         statlog.unlockAll();
         setLocalUser(state, 0);
         check(statlog.flush());
-        state.ui().setMainWindowVisible(false);
+        hidemain(state);
         (void)state.db().select(selected);
         return 0;
     }
@@ -99,7 +100,7 @@ int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, i
                                {"STATION_NO", dbf::Value::number(stationNo)},
                                {"TIME_DATE", dbf::Value::character(os::encodeText(stamp))}}));
         setLocalUser(state, userNo);
-        state.ui().setMainWindowVisible(true);
+        showmain(state);  // shown and its page refreshed
         result = 0;
     } else {
         state.ui().box(

@@ -84,6 +84,7 @@ ShopRun::ShopRun(const std::string& folder, int workstation)
     ui_.setFailureReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     state_ = std::make_unique<core::RunState>(ui_, clock_, db_);
     state_->datapath = folder + "/";
+    state_->mainWindowOpen = true;
     const std::string own = folder + "/station" + std::to_string(workstation);
     state_->localpath = own + "/";
     EXPECT_TRUE(db_.open(own + "/LOCAL.DBF").ok());
