@@ -15,7 +15,7 @@ namespace {
 using test::num;
 
 class Stations : public test::ShopFixture {
-public:
+  public:
     void TearDown() override {
         if (other.state() != QProcess::NotRunning) {
             other.closeWriteChannel();
