@@ -16,8 +16,7 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db)
-    : ui_(ui), clock_(clock), db_(db) {
+RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), clock_(clock), db_(db) {
     declareGlobals();
     db_.setVariableResolver([this](std::string_view name) { return variable(name); });
 }
@@ -38,8 +37,7 @@ void RunState::declareGlobals() {
     tempno2 = 0;
     dbfname = {};
     const char* names[] = {"HISTORY", "MERCH", "PAWN", "LAYAWAY", "FALOG", "VENDORS"};
-    for (size_t i = 0; i < 6; ++i)
-        dbfname[i + 1] = names[i];
+    for (size_t i = 0; i < 6; ++i) dbfname[i + 1] = names[i];
 }
 
 void RunState::endProgram(int code) {
