@@ -40,6 +40,9 @@ TEST_F(Start, FoldersMadeByTheSetupToolAreAcceptedAndTheRunIsReady) {
     EXPECT_EQ(GetVal(run.state, QStringLiteral("TrxHeader")), dbf::Value::character("-----"));
     EXPECT_EQ(stackDepth(run.state), 1u);
     EXPECT_EQ(run.state.maccess, 0);  // nobody logs in until the login is there
+    EXPECT_EQ(run.state.variable("taxable"), dbf::Value::logical(true));
+    EXPECT_EQ(run.state.variable("cust_no"), dbf::Value::number(0));
+    EXPECT_EQ(run.state.variable("duedate"), dbf::Value::date({}));
     EXPECT_TRUE(run.db.area("STATLOG")->holdsRecordLock(1));
     ui::HotKeys& keys = run.keys;
     for (QKeyCombination key :
