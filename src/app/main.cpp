@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cstdlib>
 
+#include "core/library_steps.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -49,6 +50,9 @@ int main(int argc, char* argv[]) {
         std::exit(code);
     };
     state.steps.endEventLoop = [](core::RunState&) { QApplication::quit(); };
+    // The library's services live for the whole run; they fill the start-up steps they own.
+    core::LibraryServices library(state);
+    core::connectLibrarySteps(state, library);
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     ui.setMainWindow(&screen);
@@ -63,6 +67,9 @@ int main(int argc, char* argv[]) {
     } catch (const core::ProgramEnded& ended) {
         return ended.code();
     }
+    // The global keys are bound by now; the bar-code key becomes the reader's capture so no key
+    // typed right after the "+" slips past the scan.
+    if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
     screen.setStatusText(logoutStatus(state, clock));
     return QApplication::exec();
 }
