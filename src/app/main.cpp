@@ -1,6 +1,8 @@
 // The program: starts the workstation's run in the folder it was started in and runs the event loop
 // until the shut-down ends it.
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdlib>
 
 #include "core/library_steps.h"
@@ -56,6 +58,9 @@ int main(int argc, char* argv[]) {
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     ui.setMainWindow(&screen);
+    // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screen.setGeometry(primary->availableGeometry());
     screen.showMaximized();
 
     core::Startup startup(state, startFolder);
