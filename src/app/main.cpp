@@ -1,8 +1,11 @@
 // The program: starts the workstation's run in the folder it was started in and runs the event loop
 // until the shut-down ends it.
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <cstdlib>
 
+#include "core/library_steps.h"
 #include "core/login.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
@@ -50,10 +53,16 @@ int main(int argc, char* argv[]) {
         std::exit(code);
     };
     state.steps.endEventLoop = [](core::RunState&) { QApplication::quit(); };
+    // The library's services live for the whole run; they fill the start-up steps they own.
+    core::LibraryServices library(state);
+    core::connectLibrarySteps(state, library);
     core::installLoginSteps(state.steps);
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     ui.setMainWindow(&screen);
+    // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screen.setGeometry(primary->availableGeometry());
     screen.showMaximized();
 
     core::Startup startup(state, startFolder);
@@ -65,6 +74,9 @@ int main(int argc, char* argv[]) {
     } catch (const core::ProgramEnded& ended) {
         return ended.code();
     }
+    // The global keys are bound by now; the bar-code key becomes the reader's capture so no key
+    // typed right after the "+" slips past the scan.
+    if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
     screen.setStatusText(logoutStatus(state, clock));
     return QApplication::exec();
 }
