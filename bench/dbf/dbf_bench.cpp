@@ -1,5 +1,7 @@
 // dbf-bench: writes, verifies and times the BENCH table.
-//   dbf-bench create DIR ROWS    write DIR/BENCH by the recipe and print the time it took
+//   dbf-bench create DIR ROWS [--no-tags]
+//                                write DIR/BENCH (with its six tags unless --no-tags) by the recipe
+//                                and print the time it took
 //   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when all match
 //   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
 
@@ -21,7 +23,7 @@ using namespace kelvora::bench;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dbf-bench create DIR ROWS | verify DIR ROWS | compare ROWS\n");
+                 "usage: dbf-bench create DIR ROWS [--no-tags] | verify DIR ROWS | compare ROWS\n");
     return 2;
 }
 
@@ -61,9 +63,17 @@ int compare(int64_t rows) {
     try {
         PhaseSeconds ours = runEngine(dir.string(), rows, picks);
         PhaseSeconds sqlite = runSqlite(dir.string(), rows, picks, seekPicks, false);
-        for (const char* phase : {"append", "scan", "read", "replace"}) printPhase(phase, ours, sqlite);
-        std::printf("rows %lld, random reads and replaces %zu\n", static_cast<long long>(rows),
-                    picks.size());
+        PhaseSeconds oursIndexed = runEngineIndexed(dir.string(), rows, seekPicks);
+        PhaseSeconds sqliteIndexed = runSqlite(dir.string(), rows, picks, seekPicks, true);
+        ours.insert(oursIndexed.begin(), oursIndexed.end());
+        sqlite.insert(sqliteIndexed.begin(), sqliteIndexed.end());
+        for (const char* phase : {"append", "scan", "read", "replace", "append-tags", "seek",
+                                  "ordered-scan", "reindex"})
+            printPhase(phase, ours, sqlite);
+        std::printf("rows %lld, random reads and replaces %zu, seeks %zu\n",
+                    static_cast<long long>(rows), picks.size(), seekPicks.size());
+        std::printf("index pages read: seeks %.0f, ordered scan %.0f\n", ours["seek-pages"],
+                    ours["ordered-scan-pages"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compare failed: %s\n", e.what());
         rc = 1;
@@ -79,11 +89,12 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
     int64_t rows = 0;
-    if ((cmd == "create" || cmd == "verify") && argc == 4 && parseRows(argv[3], rows)) {
+    const bool noTags = cmd == "create" && argc == 5 && std::string(argv[4]) == "--no-tags";
+    if ((cmd == "create" || cmd == "verify") && (argc == 4 || noTags) && parseRows(argv[3], rows)) {
         if (cmd == "create") {
             std::filesystem::create_directories(argv[2]);
             Stopwatch sw;
-            std::string err = createBench(argv[2], rows);
+            std::string err = createBench(argv[2], rows, !noTags);
             if (!err.empty()) {
                 std::fprintf(stderr, "create failed: %s\n", err.c_str());
                 return 1;
