@@ -1,7 +1,8 @@
 // dbf-bench: writes, verifies and times the BENCH table.
-//   dbf-bench create DIR ROWS [--no-tags]
-//                                write DIR/BENCH (with its six tags unless --no-tags) by the recipe
-//                                and print the time it took
+//   dbf-bench create DIR ROWS [--no-tags | --maintained]
+//                                write DIR/BENCH by the recipe and print the time it took; the six
+//                                tags are built after the rows, kept in step by every append
+//                                (--maintained) or left out (--no-tags)
 //   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when all match
 //   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
 
@@ -23,7 +24,7 @@ using namespace kelvora::bench;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dbf-bench create DIR ROWS [--no-tags] | verify DIR ROWS | compare ROWS\n");
+                 "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | compare ROWS\n");
     return 2;
 }
 
@@ -89,12 +90,19 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
     int64_t rows = 0;
-    const bool noTags = cmd == "create" && argc == 5 && std::string(argv[4]) == "--no-tags";
-    if ((cmd == "create" || cmd == "verify") && (argc == 4 || noTags) && parseRows(argv[3], rows)) {
+    TagMode mode = TagMode::Bulk;
+    bool modeGiven = false;
+    if (cmd == "create" && argc == 5) {
+        const std::string flag = argv[4];
+        modeGiven = flag == "--no-tags" || flag == "--maintained";
+        mode = flag == "--no-tags" ? TagMode::None : TagMode::Maintained;
+    }
+    if ((cmd == "create" || cmd == "verify") && (argc == 4 || modeGiven) &&
+        parseRows(argv[3], rows)) {
         if (cmd == "create") {
             std::filesystem::create_directories(argv[2]);
             Stopwatch sw;
-            std::string err = createBench(argv[2], rows, !noTags);
+            std::string err = createBench(argv[2], rows, mode);
             if (!err.empty()) {
                 std::fprintf(stderr, "create failed: %s\n", err.c_str());
                 return 1;

@@ -130,16 +130,30 @@ Status openBench(OpenBench& out, const std::string& dir, const OpenOptions& opti
 
 }  // namespace
 
-std::string createBench(const std::string& dir, int64_t rows, bool withTags) {
+std::string createBench(const std::string& dir, int64_t rows, TagMode mode) {
+    if (mode == TagMode::Maintained) {
+        BenchCompiler compiler;
+        auto table = Table::create(dir + "/BENCH", benchFields());
+        if (!table) return table.status().message();
+        Table& t = *table;
+        auto binding = buildTags(t, compiler);  // six empty tags, kept in step by every append
+        if (!binding) return binding.status().message();
+        BenchLayout L(t);
+        std::string rec = t.blankRecord();
+        for (int64_t i = 1; i <= rows; ++i) {
+            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s) return s.message();
+            if (auto n = t.appendRecord(rec.data()); !n) return n.status().message();
+        }
+        if (auto s = closeIndexed(t, *binding); !s) return s.message();
+        return {};
+    }
     auto table = createTable(dir, rows);
     if (!table) return table.status().message();
-    std::unique_ptr<IndexBinding> binding;
-    if (withTags) {
+    if (mode == TagMode::Bulk) {
         BenchCompiler compiler;
         auto made = buildTags(*table, compiler);
         if (!made) return made.status().message();
-        binding = std::move(*made);
-        if (auto s = closeIndexed(*table, binding); !s) return s.message();
+        if (auto s = closeIndexed(*table, *made); !s) return s.message();
         return {};
     }
     if (auto s = table->close(); !s) return s.message();
@@ -248,19 +262,8 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
     BenchCompiler compiler;
     {
         Stopwatch sw;
-        auto table = Table::create(dir + "/BENCH", benchFields());
-        if (!table) throw std::runtime_error(table.status().message());
-        Table& t = *table;
-        auto binding = buildTags(t, compiler);  // six empty tags, kept in step by every append
-        if (!binding) throw std::runtime_error(binding.status().message());
-        BenchLayout L(t);
-        std::string rec = t.blankRecord();
-        for (int64_t i = 1; i <= rows; ++i) {
-            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s)
-                throw std::runtime_error(s.message());
-            if (auto n = t.appendRecord(rec.data()); !n) throw std::runtime_error(n.status().message());
-        }
-        if (auto s = closeIndexed(t, *binding); !s) throw std::runtime_error(s.message());
+        if (auto err = createBench(dir, rows, TagMode::Maintained); !err.empty())
+            throw std::runtime_error(err);
         out["append-tags"] = sw.seconds();
     }
     OpenBench bench;

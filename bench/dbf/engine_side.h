@@ -9,9 +9,13 @@
 
 namespace kelvora::bench {
 
-// Writes DIR/BENCH (.DBF, .FPT and, `withTags`, .CDX with the six tags) by the recipe, opened
-// exclusively. Returns an error text or "".
-[[nodiscard]] std::string createBench(const std::string& dir, int64_t rows, bool withTags);
+// How `create` makes the six tags: none, built in bulk after the rows, or kept in step by every
+// append (as the append-tags phase measures).
+enum class TagMode { None, Bulk, Maintained };
+
+// Writes DIR/BENCH (.DBF, .FPT and, unless TagMode::None, .CDX with the six tags) by the recipe,
+// opened exclusively. Returns an error text or "".
+[[nodiscard]] std::string createBench(const std::string& dir, int64_t rows, TagMode mode);
 
 // Checks every row, field, memo and deleted mark against the recipe, then every tag. Returns the problems found
 // (at most a few dozen are listed); empty when everything matches.

@@ -319,6 +319,8 @@ Result<Bytes> CdxIndex::emptyImage() {
 
 Status CdxIndex::writeImage(const Bytes& image) {
     dirtyPages_.clear();  // the image replaces every page
+    undo_.clear();
+    newlyDirty_.clear();
     if (auto st = file_.writeAt(0, image.data(), image.size()); !st) return st;
     if (auto st = file_.truncate(image.size()); !st) return st;
     invalidate();

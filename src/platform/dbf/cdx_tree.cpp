@@ -324,7 +324,7 @@ Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);
-    if (Status st = endWrite(done.status()); !st) return st;
+    if (Status st = endKeyWrite(done.status()); !st) return st;
     return done;
 }
 
@@ -358,7 +358,7 @@ Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno)
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = eraseHeld(tag, key, recno);
-    if (Status st = endWrite(done.status()); !st) return st;
+    if (Status st = endKeyWrite(done.status()); !st) return st;
     return done;
 }
 

@@ -146,9 +146,10 @@ Result<std::unique_ptr<IndexBinding>> IndexBinding::createFor(Table& table,
 }
 
 Status IndexBinding::close() {
+    Status s = index_ ? index_->flush() : Status{};
     orders_.clear();
     index_.reset();
-    return {};
+    return s;
 }
 
 Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info, CdxTagId id) {

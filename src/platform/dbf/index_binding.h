@@ -52,7 +52,7 @@ class IndexBinding final : public TableIndexHook {
                                            std::string_view newRecord) override;
     [[nodiscard]] Status afterZap() override;
     [[nodiscard]] Status afterPack(Table& table) override;
-    [[nodiscard]] Status flush(bool) override { return {}; }
+    [[nodiscard]] Status flush(bool) override { return index_ ? index_->flush() : Status{}; }
 
   private:
     IndexBinding(Table& table, std::unique_ptr<CdxIndex> index, const ExpressionCompiler* compiler);
