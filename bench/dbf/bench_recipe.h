@@ -11,14 +11,14 @@
 namespace kelvora::bench {
 
 struct BenchRow {
-    std::string itemNo;  // C(7)
-    std::string trxNo;   // C(6)
-    std::string desc0;   // C(70), unpadded
-    int qty = 0;         // N(7,0)
-    double amount = 0;   // N(8,2)
-    dbf::Date date;      // D
-    bool pbvoid = false; // L
-    std::string memo;    // M, empty when none
+    std::string itemNo;   // C(7)
+    std::string trxNo;    // C(6)
+    std::string desc0;    // C(70), unpadded
+    int qty = 0;          // N(7,0)
+    double amount = 0;    // N(8,2)
+    dbf::Date date;       // D
+    bool pbvoid = false;  // L
+    std::string memo;     // M, empty when none
     bool deleted = false;
 };
 
@@ -32,7 +32,8 @@ inline std::string benchMemo(int64_t i) {
     if (i % 4 != 0) return {};
     const std::string line = "Memo of item " + std::to_string(i);
     std::string memo = line;
-    for (int64_t k = 1; k < i % 13 + 1; ++k) memo += "\r\n" + line;
+    for (int64_t k = 1; k < i % 13 + 1; ++k)
+        memo += "\r\n" + line;
     return memo;
 }
 

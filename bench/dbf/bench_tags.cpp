@@ -56,7 +56,10 @@ std::string hex(std::string_view bytes) {
 
 void walkTag(CdxIndex& index, CdxTagId id, Tag tag, const std::string& name, int64_t rows,
              const Report& report) {
-    CdxKeyList expected(tag == Tag::Desc0 ? 70 : tag == Tag::Hist1 ? 13 : tag == Tag::Date || tag == Tag::Amount ? 8 : 7);
+    CdxKeyList expected(tag == Tag::Desc0                        ? 70
+                        : tag == Tag::Hist1                      ? 13
+                        : tag == Tag::Date || tag == Tag::Amount ? 8
+                                                                 : 7);
     expected.reserve(static_cast<size_t>(rows));
     for (int64_t i = 1; i <= rows; ++i) {
         std::string k = recipeKey(tag, benchRow(i));
@@ -130,8 +133,8 @@ void seekSample(CdxIndex& index, const std::vector<CdxTagId>& ids, int64_t rows,
 
 const std::vector<TagInfo>& benchTags() {
     static const std::vector<TagInfo> tags = {
-        {"ITEM_NO", "ITEM_NO", "", false, false}, {"HIST1", "TRX_NO+ITEM_NO", "", false, false},
-        {"DATE", "DATE", "", false, false},       {"AMOUNT", "AMOUNT", "", false, false},
+        {"ITEM_NO", "ITEM_NO", "", false, false},    {"HIST1", "TRX_NO+ITEM_NO", "", false, false},
+        {"DATE", "DATE", "", false, false},          {"AMOUNT", "AMOUNT", "", false, false},
         {"DESC0", "UPPER(DESC0)", "", false, false}, {"VOIDS", "ITEM_NO", "PBVOID", false, false},
     };
     return tags;

@@ -3,16 +3,17 @@
 //                                write DIR/BENCH by the recipe and print the time it took; the six
 //                                tags are built after the rows, kept in step by every append
 //                                (--maintained) or left out (--no-tags)
-//   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when all match
-//   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
+//   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when
+//   all match dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per
+//   phase
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench_timer.h"
 #include "engine_side.h"
@@ -24,7 +25,8 @@ using namespace kelvora::bench;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | compare ROWS\n");
+                 "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | "
+                 "compare ROWS\n");
     return 2;
 }
 
@@ -42,7 +44,8 @@ std::vector<uint32_t> randomPicks(int64_t rows, size_t count, uint64_t seed) {
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<uint32_t> dist(1, static_cast<uint32_t>(rows));
     picks.reserve(count);
-    for (size_t i = 0; i < count; ++i) picks.push_back(dist(rng));
+    for (size_t i = 0; i < count; ++i)
+        picks.push_back(dist(rng));
     return picks;
 }
 
@@ -107,12 +110,14 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "create failed: %s\n", err.c_str());
                 return 1;
             }
-            std::printf("created %lld rows in %.3f s\n", static_cast<long long>(rows), sw.seconds());
+            std::printf("created %lld rows in %.3f s\n", static_cast<long long>(rows),
+                        sw.seconds());
             return 0;
         }
         Stopwatch sw;
         auto problems = verifyBench(argv[2], rows);
-        for (const auto& p : problems) std::printf("MISMATCH %s\n", p.c_str());
+        for (const auto& p : problems)
+            std::printf("MISMATCH %s\n", p.c_str());
         if (!problems.empty()) return 1;
         std::printf("verified %lld rows in %.3f s: all match\n", static_cast<long long>(rows),
                     sw.seconds());

@@ -17,9 +17,8 @@ using namespace kelvora::dbf;
 
 const std::vector<FieldSpec>& benchFields() {
     static const std::vector<FieldSpec> fields = {
-        {"ITEM_NO", 'C', 7, 0}, {"TRX_NO", 'C', 6, 0}, {"DESC0", 'C', 70, 0},
-        {"QTY", 'N', 7, 0},     {"AMOUNT", 'N', 8, 2}, {"DATE", 'D', 8, 0},
-        {"PBVOID", 'L', 1, 0},  {"MEMO", 'M', 4, 0},
+        {"ITEM_NO", 'C', 7, 0}, {"TRX_NO", 'C', 6, 0}, {"DESC0", 'C', 70, 0}, {"QTY", 'N', 7, 0},
+        {"AMOUNT", 'N', 8, 2},  {"DATE", 'D', 8, 0},   {"PBVOID", 'L', 1, 0}, {"MEMO", 'M', 4, 0},
     };
     return fields;
 }
@@ -29,9 +28,14 @@ struct BenchLayout {
     int itemNo, trxNo, desc0, qty, amount, date, pbvoid, memo;
 
     explicit BenchLayout(const Table& t)
-        : itemNo(t.fieldIndex("ITEM_NO")), trxNo(t.fieldIndex("TRX_NO")), desc0(t.fieldIndex("DESC0")),
-          qty(t.fieldIndex("QTY")), amount(t.fieldIndex("AMOUNT")), date(t.fieldIndex("DATE")),
-          pbvoid(t.fieldIndex("PBVOID")), memo(t.fieldIndex("MEMO")) {}
+        : itemNo(t.fieldIndex("ITEM_NO")),
+          trxNo(t.fieldIndex("TRX_NO")),
+          desc0(t.fieldIndex("DESC0")),
+          qty(t.fieldIndex("QTY")),
+          amount(t.fieldIndex("AMOUNT")),
+          date(t.fieldIndex("DATE")),
+          pbvoid(t.fieldIndex("PBVOID")),
+          memo(t.fieldIndex("MEMO")) {}
     [[nodiscard]] bool complete() const {
         return itemNo >= 0 && trxNo >= 0 && desc0 >= 0 && qty >= 0 && amount >= 0 && date >= 0 &&
                pbvoid >= 0 && memo >= 0;
@@ -188,7 +192,8 @@ std::vector<std::string> verifyBench(const std::string& dir, int64_t rows) {
         if ((p[0] == '*') != r.deleted) report(i, "deleted mark");
         if (fieldBytes(t.field(L.itemNo), p) != padded(r.itemNo, 7)) report(i, "ITEM_NO");
         if (fieldBytes(t.field(L.trxNo), p) != padded(r.trxNo, 6)) report(i, "TRX_NO");
-        if (fieldBytes(t.field(L.desc0), p) != padded(r.desc0, t.field(L.desc0).width)) report(i, "DESC0");
+        if (fieldBytes(t.field(L.desc0), p) != padded(r.desc0, t.field(L.desc0).width))
+            report(i, "DESC0");
         if (fieldNumber(t.field(L.qty), p) != r.qty) report(i, "QTY");
         if (std::fabs(fieldNumber(t.field(L.amount), p) - r.amount) > 0.001) report(i, "AMOUNT");
         if (fieldDate(t.field(L.date), p) != r.date) report(i, "DATE");
@@ -267,7 +272,8 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
         out["append-tags"] = sw.seconds();
     }
     OpenBench bench;
-    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Exclusive, false, false}, compiler); !s)
+    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Exclusive, false, false}, compiler);
+        !s)
         throw std::runtime_error(s.message());
     Table& t = bench.table;
     CdxIndex& index = bench.binding->index();
@@ -302,7 +308,8 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
         for (auto on = c.first();; on = c.next()) {
             if (!on) throw std::runtime_error(on.status().message());
             if (!*on) break;
-            if (!t.readRecord(c.recno(), rec.data())) throw std::runtime_error("ordered read failed");
+            if (!t.readRecord(c.recno(), rec.data()))
+                throw std::runtime_error("ordered read failed");
             sink += touchRow(t, L, rec.data());
         }
         hold->release();

@@ -17,8 +17,8 @@ enum class TagMode { None, Bulk, Maintained };
 // opened exclusively. Returns an error text or "".
 [[nodiscard]] std::string createBench(const std::string& dir, int64_t rows, TagMode mode);
 
-// Checks every row, field, memo and deleted mark against the recipe, then every tag. Returns the problems found
-// (at most a few dozen are listed); empty when everything matches.
+// Checks every row, field, memo and deleted mark against the recipe, then every tag. Returns the
+// problems found (at most a few dozen are listed); empty when everything matches.
 [[nodiscard]] std::vector<std::string> verifyBench(const std::string& dir, int64_t rows);
 
 // The record-file phases of `compare` on a fresh table in `dir`.

@@ -321,12 +321,7 @@ Status CdxIndex::checkPageOffset(uint32_t offset) {
 }
 
 Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) {
-    if (auto hit = dirtyPages_.find(offset); hit != dirtyPages_.end()) {
-        // A kept page a write may change in place: remember it as it was, to undo a failed write.
-        if (writeInHold_ && keepsPages() && !undo_.count(offset))
-            undo_.emplace(offset, std::make_shared<Node>(*hit->second));
-        return hit->second;
-    }
+    if (auto hit = dirtyPages_.find(offset); hit != dirtyPages_.end()) return hit->second;
     if (auto hit = cache_.find(offset); hit != cache_.end()) return hit->second;
     if (auto st = checkPageOffset(offset); !st) return st;
     uint8_t page[kPageSize];
@@ -340,6 +335,16 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     auto ptr = std::make_shared<Node>(std::move(*node));
     cache_[offset] = ptr;
     return ptr;
+}
+
+void CdxIndex::keep(const NodePtr& node) {
+    // Only pages changed by earlier writes and not yet written need a copy: the file has the rest.
+    if (!keepsPages() || !writeInHold_ || dirtyPages_.count(node->offset) == 0) return;
+    for (const auto& [offset, before] : undo_)
+        if (offset == node->offset) return;
+    for (uint32_t offset : newlyDirty_)
+        if (offset == node->offset) return;  // first changed under this hold: the file has it
+    undo_.emplace_back(node->offset, std::make_shared<Node>(*node));
 }
 
 void CdxIndex::touch(const NodePtr& node) {
@@ -404,10 +409,10 @@ Status CdxIndex::endKeyWrite(Status status) {
     if (status) return status;
     // Back to the pages as they were when the outermost hold began: earlier calls' changes, not
     // yet written, stay; pages first changed under this hold are read again from the file.
+    for (uint32_t offset : newlyDirty_)
+        dirtyPages_.erase(offset);
     for (auto& [offset, before] : undo_)
         dirtyPages_[offset] = before;
-    for (uint32_t offset : newlyDirty_)
-        if (!undo_.count(offset)) dirtyPages_.erase(offset);
     undo_.clear();
     newlyDirty_.clear();
     invalidate();

@@ -164,6 +164,9 @@ class CdxIndex {
     // Marks a node changed in place; changed pages are written together when the outermost
     // hold ends (or at flush()).
     void touch(const NodePtr& node);
+    // Call before changing a node in place: in Exclusive mode keeps a copy of a page that earlier
+    // writes changed and that is not yet written, so a failed write can be undone.
+    void keep(const NodePtr& node);
     NodePtr adopt(cdx::Node&& node);
     [[nodiscard]] Status flushPages();
     // Ends a write call: on failure forgets unwritten pages and every cached page.
@@ -222,7 +225,7 @@ class CdxIndex {
     // Exclusive mode, under a write hold: kept pages as they were before the hold changed them,
     // and the pages the hold changed first.
     bool writeInHold_ = false;
-    std::unordered_map<uint32_t, NodePtr> undo_;
+    std::vector<std::pair<uint32_t, NodePtr>> undo_;
     std::vector<uint32_t> newlyDirty_;
     Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
 };

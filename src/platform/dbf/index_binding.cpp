@@ -372,7 +372,7 @@ Status IndexBinding::createTags(const std::vector<TagInfo>& tags) {
         CdxTagDef def = info;
         def.keyLength = static_cast<uint16_t>((*order)->keyLength());
         def.keyType = (*order)->keyType() == ValueType::Character ? CdxKeyType::Character
-                                                                    : CdxKeyType::Binary;
+                                                                  : CdxKeyType::Binary;
         defs.push_back(std::move(def));
         made.push_back(std::move(*order));
     }

@@ -167,8 +167,8 @@ Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const
     const uint64_t windowEnd = windowStart_ + window_.size();
     if (window_.empty() || offset < windowStart_ || offset + size > windowEnd) {
         // A memo at or just past the window: the reads run forward, so read ahead.
-        const bool forward = !window_.empty() && offset >= windowStart_ &&
-                             offset <= windowEnd + kReadAheadBytes;
+        const bool forward =
+            !window_.empty() && offset >= windowStart_ && offset <= windowEnd + kReadAheadBytes;
         window_.resize(std::max(size, forward ? kReadAheadBytes : kFirstChunk));
         auto got = file_.readAt(offset, window_.data(), window_.size());
         if (!got) {
