@@ -32,34 +32,38 @@ bool CdxKeyList::sorted() const {
 
 void CdxKeyList::sort() {
     if (sorted()) return;
-    // Sort (first eight key bytes as a big-endian number, position) and break ties on the rest,
-    // so most comparisons are one integer compare.
+    // Sort (first sixteen key bytes as two big-endian numbers, position) and break ties on the
+    // rest, so most comparisons are one or two integer compares.
     struct Item {
         uint64_t head;
+        uint64_t next;
         uint32_t index;
     };
     std::vector<Item> items(size());
-    const size_t headBytes = std::min<size_t>(8, keyLength_);
+    auto word = [&](const char* k, size_t from) {
+        uint64_t w = 0;
+        for (size_t b = from; b < from + 8; ++b)
+            w = (w << 8) | (b < keyLength_ ? static_cast<unsigned char>(k[b]) : 0u);
+        return w;
+    };
     for (size_t i = 0; i < size(); ++i) {
-        uint64_t head = 0;
         const char* k = keys_.data() + i * keyLength_;
-        for (size_t b = 0; b < 8; ++b)
-            head = (head << 8) | (b < headBytes ? static_cast<unsigned char>(k[b]) : 0u);
-        items[i] = {head, static_cast<uint32_t>(i)};
+        items[i] = {word(k, 0), keyLength_ > 8 ? word(k, 8) : 0, static_cast<uint32_t>(i)};
     }
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.head != b.head) return a.head < b.head;
-        if (keyLength_ > 8) {
-            const int c = key(a.index).substr(8).compare(key(b.index).substr(8));
+        if (a.next != b.next) return a.next < b.next;
+        if (keyLength_ > 16) {
+            const int c = key(a.index).substr(16).compare(key(b.index).substr(16));
             if (c != 0) return c < 0;
         }
         return recnos_[a.index] < recnos_[b.index];
     });
-    std::string keys(keys_.size(), '\0');
+    std::string keys;  // appended, not zero-filled first: the lists are large
+    keys.reserve(keys_.size());
     std::vector<uint32_t> recnos(size());
     for (size_t i = 0; i < items.size(); ++i) {
-        std::memcpy(keys.data() + i * keyLength_,
-                    keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
+        keys.append(keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
         recnos[i] = recnos_[items[i].index];
     }
     keys_ = std::move(keys);
