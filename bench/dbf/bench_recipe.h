@@ -3,7 +3,6 @@
 // the three can never disagree, and by any other tool that wants to check a BENCH table.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "platform/dbf/value.h"
@@ -11,28 +10,36 @@
 namespace kelvora::bench {
 
 struct BenchRow {
-    std::string itemNo;  // C(7)
-    std::string trxNo;   // C(6)
-    std::string desc0;   // C(70), unpadded
-    int qty = 0;         // N(7,0)
-    double amount = 0;   // N(8,2)
-    dbf::Date date;      // D
-    bool pbvoid = false; // L
-    std::string memo;    // M, empty when none
+    std::string itemNo;   // C(7)
+    std::string trxNo;    // C(6)
+    std::string desc0;    // C(70), unpadded
+    int qty = 0;          // N(7,0)
+    double amount = 0;    // N(8,2)
+    dbf::Date date;       // D
+    bool pbvoid = false;  // L
+    std::string memo;     // M, empty when none
     bool deleted = false;
 };
 
+// n (not negative) in decimal with leading zeros to `width` digits (more when it needs them).
 inline std::string zeroPadded(int64_t n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(n));
-    return buf;
+    char buf[24];
+    int len = 0;
+    do {
+        buf[sizeof buf - 1 - len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0 && len < 20);
+    while (len < width && len < 20)
+        buf[sizeof buf - 1 - len++] = '0';
+    return std::string(buf + sizeof buf - len, static_cast<size_t>(len));
 }
 
 inline std::string benchMemo(int64_t i) {
     if (i % 4 != 0) return {};
     const std::string line = "Memo of item " + std::to_string(i);
     std::string memo = line;
-    for (int64_t k = 1; k < i % 13 + 1; ++k) memo += "\r\n" + line;
+    for (int64_t k = 1; k < i % 13 + 1; ++k)
+        memo += "\r\n" + line;
     return memo;
 }
 

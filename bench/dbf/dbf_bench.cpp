@@ -1,15 +1,19 @@
 // dbf-bench: writes, verifies and times the BENCH table.
-//   dbf-bench create DIR ROWS    write DIR/BENCH by the recipe and print the time it took
-//   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when all match
-//   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
+//   dbf-bench create DIR ROWS [--no-tags | --maintained]
+//                                write DIR/BENCH by the recipe and print the time it took; the six
+//                                tags are built after the rows, kept in step by every append
+//                                (--maintained) or left out (--no-tags)
+//   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when
+//   all match dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per
+//   phase
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench_timer.h"
 #include "engine_side.h"
@@ -21,7 +25,8 @@ using namespace kelvora::bench;
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dbf-bench create DIR ROWS | verify DIR ROWS | compare ROWS\n");
+                 "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | "
+                 "compare ROWS\n");
     return 2;
 }
 
@@ -39,7 +44,8 @@ std::vector<uint32_t> randomPicks(int64_t rows, size_t count, uint64_t seed) {
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<uint32_t> dist(1, static_cast<uint32_t>(rows));
     picks.reserve(count);
-    for (size_t i = 0; i < count; ++i) picks.push_back(dist(rng));
+    for (size_t i = 0; i < count; ++i)
+        picks.push_back(dist(rng));
     return picks;
 }
 
@@ -61,9 +67,17 @@ int compare(int64_t rows) {
     try {
         PhaseSeconds ours = runEngine(dir.string(), rows, picks);
         PhaseSeconds sqlite = runSqlite(dir.string(), rows, picks, seekPicks, false);
-        for (const char* phase : {"append", "scan", "read", "replace"}) printPhase(phase, ours, sqlite);
-        std::printf("rows %lld, random reads and replaces %zu\n", static_cast<long long>(rows),
-                    picks.size());
+        PhaseSeconds oursIndexed = runEngineIndexed(dir.string(), rows, seekPicks);
+        PhaseSeconds sqliteIndexed = runSqlite(dir.string(), rows, picks, seekPicks, true);
+        ours.insert(oursIndexed.begin(), oursIndexed.end());
+        sqlite.insert(sqliteIndexed.begin(), sqliteIndexed.end());
+        for (const char* phase : {"append", "scan", "read", "replace", "append-tags", "seek",
+                                  "ordered-scan", "reindex"})
+            printPhase(phase, ours, sqlite);
+        std::printf("rows %lld, random reads and replaces %zu, seeks %zu\n",
+                    static_cast<long long>(rows), picks.size(), seekPicks.size());
+        std::printf("index pages read: seeks %.0f, ordered scan %.0f\n", ours["seek-pages"],
+                    ours["ordered-scan-pages"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compare failed: %s\n", e.what());
         rc = 1;
@@ -79,21 +93,31 @@ int main(int argc, char* argv[]) {
     if (argc < 2) return usage();
     const std::string cmd = argv[1];
     int64_t rows = 0;
-    if ((cmd == "create" || cmd == "verify") && argc == 4 && parseRows(argv[3], rows)) {
+    TagMode mode = TagMode::Bulk;
+    bool modeGiven = false;
+    if (cmd == "create" && argc == 5) {
+        const std::string flag = argv[4];
+        modeGiven = flag == "--no-tags" || flag == "--maintained";
+        mode = flag == "--no-tags" ? TagMode::None : TagMode::Maintained;
+    }
+    if ((cmd == "create" || cmd == "verify") && (argc == 4 || modeGiven) &&
+        parseRows(argv[3], rows)) {
         if (cmd == "create") {
             std::filesystem::create_directories(argv[2]);
             Stopwatch sw;
-            std::string err = createBench(argv[2], rows);
+            std::string err = createBench(argv[2], rows, mode);
             if (!err.empty()) {
                 std::fprintf(stderr, "create failed: %s\n", err.c_str());
                 return 1;
             }
-            std::printf("created %lld rows in %.3f s\n", static_cast<long long>(rows), sw.seconds());
+            std::printf("created %lld rows in %.3f s\n", static_cast<long long>(rows),
+                        sw.seconds());
             return 0;
         }
         Stopwatch sw;
         auto problems = verifyBench(argv[2], rows);
-        for (const auto& p : problems) std::printf("MISMATCH %s\n", p.c_str());
+        for (const auto& p : problems)
+            std::printf("MISMATCH %s\n", p.c_str());
         if (!problems.empty()) return 1;
         std::printf("verified %lld rows in %.3f s: all match\n", static_cast<long long>(rows),
                     sw.seconds());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bench_recipe.h"
+#include "bench_tags.h"
 #include "bench_timer.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/table.h"
@@ -16,9 +17,8 @@ using namespace kelvora::dbf;
 
 const std::vector<FieldSpec>& benchFields() {
     static const std::vector<FieldSpec> fields = {
-        {"ITEM_NO", 'C', 7, 0}, {"TRX_NO", 'C', 6, 0}, {"DESC0", 'C', 70, 0},
-        {"QTY", 'N', 7, 0},     {"AMOUNT", 'N', 8, 2}, {"DATE", 'D', 8, 0},
-        {"PBVOID", 'L', 1, 0},  {"MEMO", 'M', 4, 0},
+        {"ITEM_NO", 'C', 7, 0}, {"TRX_NO", 'C', 6, 0}, {"DESC0", 'C', 70, 0}, {"QTY", 'N', 7, 0},
+        {"AMOUNT", 'N', 8, 2},  {"DATE", 'D', 8, 0},   {"PBVOID", 'L', 1, 0}, {"MEMO", 'M', 4, 0},
     };
     return fields;
 }
@@ -28,9 +28,14 @@ struct BenchLayout {
     int itemNo, trxNo, desc0, qty, amount, date, pbvoid, memo;
 
     explicit BenchLayout(const Table& t)
-        : itemNo(t.fieldIndex("ITEM_NO")), trxNo(t.fieldIndex("TRX_NO")), desc0(t.fieldIndex("DESC0")),
-          qty(t.fieldIndex("QTY")), amount(t.fieldIndex("AMOUNT")), date(t.fieldIndex("DATE")),
-          pbvoid(t.fieldIndex("PBVOID")), memo(t.fieldIndex("MEMO")) {}
+        : itemNo(t.fieldIndex("ITEM_NO")),
+          trxNo(t.fieldIndex("TRX_NO")),
+          desc0(t.fieldIndex("DESC0")),
+          qty(t.fieldIndex("QTY")),
+          amount(t.fieldIndex("AMOUNT")),
+          date(t.fieldIndex("DATE")),
+          pbvoid(t.fieldIndex("PBVOID")),
+          memo(t.fieldIndex("MEMO")) {}
     [[nodiscard]] bool complete() const {
         return itemNo >= 0 && trxNo >= 0 && desc0 >= 0 && qty >= 0 && amount >= 0 && date >= 0 &&
                pbvoid >= 0 && memo >= 0;
@@ -89,11 +94,72 @@ int64_t touchRow(Table& t, const BenchLayout& L, const char* rec) {
     return sum;
 }
 
+// Builds the six tags from the rows already in `t` (one pass over the rows).
+Result<std::unique_ptr<IndexBinding>> buildTags(Table& t, const BenchCompiler& compiler) {
+    auto binding = IndexBinding::createFor(t, compiler.get());
+    if (!binding) return binding.status();
+    t.attachIndexHook(binding->get());
+    if (auto s = (*binding)->createTags(benchTags()); !s) return s;
+    return binding;
+}
+
+// Flushes and closes a table and its index binding; returns the first error.
+Status closeIndexed(Table& t, std::unique_ptr<IndexBinding>& binding) {
+    Status s = t.flush(false);
+    t.attachIndexHook(nullptr);
+    Status i = binding ? binding->close() : Status{};
+    binding.reset();
+    Status c = t.close();
+    if (!s) return s;
+    return i ? c : i;
+}
+
+// Opens DIR/BENCH with its structural index attached.
+struct OpenBench {
+    Table table;
+    std::unique_ptr<IndexBinding> binding;
+};
+
+Status openBench(OpenBench& out, const std::string& dir, const OpenOptions& options,
+                 const BenchCompiler& compiler) {
+    auto table = Table::open(dir + "/BENCH", options);
+    if (!table) return table.status();
+    out.table = std::move(*table);
+    auto binding = IndexBinding::open(out.table, compiler.get());
+    if (!binding) return binding.status();
+    out.binding = std::move(*binding);
+    out.table.attachIndexHook(out.binding.get());
+    return {};
+}
+
 }  // namespace
 
-std::string createBench(const std::string& dir, int64_t rows) {
+std::string createBench(const std::string& dir, int64_t rows, TagMode mode) {
+    if (mode == TagMode::Maintained) {
+        BenchCompiler compiler;
+        auto table = Table::create(dir + "/BENCH", benchFields());
+        if (!table) return table.status().message();
+        Table& t = *table;
+        auto binding = buildTags(t, compiler);  // six empty tags, kept in step by every append
+        if (!binding) return binding.status().message();
+        BenchLayout L(t);
+        std::string rec = t.blankRecord();
+        for (int64_t i = 1; i <= rows; ++i) {
+            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s) return s.message();
+            if (auto n = t.appendRecord(rec.data()); !n) return n.status().message();
+        }
+        if (auto s = closeIndexed(t, *binding); !s) return s.message();
+        return {};
+    }
     auto table = createTable(dir, rows);
     if (!table) return table.status().message();
+    if (mode == TagMode::Bulk) {
+        BenchCompiler compiler;
+        auto made = buildTags(*table, compiler);
+        if (!made) return made.status().message();
+        if (auto s = closeIndexed(*table, *made); !s) return s.message();
+        return {};
+    }
     if (auto s = table->close(); !s) return s.message();
     return {};
 }
@@ -103,9 +169,11 @@ std::vector<std::string> verifyBench(const std::string& dir, int64_t rows) {
     auto report = [&](int64_t i, const std::string& what) {
         if (problems.size() < 40) problems.push_back("row " + std::to_string(i) + ": " + what);
     };
-    auto table = Table::open(dir + "/BENCH", OpenOptions{OpenMode::Shared, true, false});
-    if (!table) return {table.status().message()};
-    Table& t = *table;
+    BenchCompiler compiler;
+    OpenBench bench;
+    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Shared, true, false}, compiler); !s)
+        return {s.message()};
+    Table& t = bench.table;
     BenchLayout L(t);
     if (!L.complete()) return {"BENCH lacks one of the recipe's fields"};
     auto count = t.recordCount();
@@ -124,7 +192,8 @@ std::vector<std::string> verifyBench(const std::string& dir, int64_t rows) {
         if ((p[0] == '*') != r.deleted) report(i, "deleted mark");
         if (fieldBytes(t.field(L.itemNo), p) != padded(r.itemNo, 7)) report(i, "ITEM_NO");
         if (fieldBytes(t.field(L.trxNo), p) != padded(r.trxNo, 6)) report(i, "TRX_NO");
-        if (fieldBytes(t.field(L.desc0), p) != padded(r.desc0, t.field(L.desc0).width)) report(i, "DESC0");
+        if (fieldBytes(t.field(L.desc0), p) != padded(r.desc0, t.field(L.desc0).width))
+            report(i, "DESC0");
         if (fieldNumber(t.field(L.qty), p) != r.qty) report(i, "QTY");
         if (std::fabs(fieldNumber(t.field(L.amount), p) - r.amount) > 0.001) report(i, "AMOUNT");
         if (fieldDate(t.field(L.date), p) != r.date) report(i, "DATE");
@@ -136,6 +205,9 @@ std::vector<std::string> verifyBench(const std::string& dir, int64_t rows) {
             report(i, "MEMO");
         }
     }
+    verifyTags(*bench.binding, rows, [&](const std::string& what) {
+        if (problems.size() < 40) problems.push_back(what);
+    });
     return problems;
 }
 
@@ -182,6 +254,74 @@ PhaseSeconds runEngine(const std::string& dir, int64_t rows, const std::vector<u
         out["replace"] = sw.seconds();
     }
     if (!t.close()) throw std::runtime_error("close failed");
+    if (sink == 42) out["never"] = 0;
+    return out;
+}
+
+PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
+                              const std::vector<uint32_t>& seekPicks) {
+    namespace fs = std::filesystem;
+    for (const char* ext : {".DBF", ".FPT", ".CDX"})
+        fs::remove(dir + "/BENCH" + ext);
+    PhaseSeconds out;
+    BenchCompiler compiler;
+    {
+        Stopwatch sw;
+        if (auto err = createBench(dir, rows, TagMode::Maintained); !err.empty())
+            throw std::runtime_error(err);
+        out["append-tags"] = sw.seconds();
+    }
+    OpenBench bench;
+    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Exclusive, false, false}, compiler);
+        !s)
+        throw std::runtime_error(s.message());
+    Table& t = bench.table;
+    CdxIndex& index = bench.binding->index();
+    BenchLayout L(t);
+    int64_t sink = 0;
+    {
+        auto id = index.findTag("ITEM_NO");
+        if (!id) throw std::runtime_error(id.status().message());
+        const uint64_t pagesBefore = index.pagesRead();
+        Stopwatch sw;
+        auto hold = index.holdRead();
+        if (!hold) throw std::runtime_error(hold.status().message());
+        CdxCursor c = index.cursor(*id);
+        for (uint32_t recno : seekPicks) {
+            auto found = c.seek(zeroPadded(recno, 7));
+            if (!found || !*found) throw std::runtime_error("seek failed");
+            sink += c.recno();
+        }
+        hold->release();
+        out["seek"] = sw.seconds();
+        out["seek-pages"] = static_cast<double>(index.pagesRead() - pagesBefore);
+    }
+    {
+        auto id = index.findTag("DATE");
+        if (!id) throw std::runtime_error(id.status().message());
+        std::string rec(t.recordLength(), '\0');
+        const uint64_t pagesBefore = index.pagesRead();
+        Stopwatch sw;
+        auto hold = index.holdRead();
+        if (!hold) throw std::runtime_error(hold.status().message());
+        CdxCursor c = index.cursor(*id);
+        for (auto on = c.first();; on = c.next()) {
+            if (!on) throw std::runtime_error(on.status().message());
+            if (!*on) break;
+            if (!t.readRecord(c.recno(), rec.data()))
+                throw std::runtime_error("ordered read failed");
+            sink += touchRow(t, L, rec.data());
+        }
+        hold->release();
+        out["ordered-scan"] = sw.seconds();
+        out["ordered-scan-pages"] = static_cast<double>(index.pagesRead() - pagesBefore);
+    }
+    {
+        Stopwatch sw;
+        if (auto s = bench.binding->reindex(); !s) throw std::runtime_error(s.message());
+        if (auto s = closeIndexed(t, bench.binding); !s) throw std::runtime_error(s.message());
+        out["reindex"] = sw.seconds();
+    }
     if (sink == 42) out["never"] = 0;
     return out;
 }

@@ -12,7 +12,7 @@ namespace kelvora::bench {
 namespace {
 
 class Db {
-public:
+  public:
     explicit Db(const std::string& path) {
         if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite open");
     }
@@ -35,7 +35,7 @@ public:
         return st;
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
@@ -71,14 +71,18 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
         sqlite3_stmt* ins = db.prepare("INSERT INTO bench VALUES(?,?,?,?,?,?,?,?,?)");
         for (int64_t i = 1; i <= rows; ++i) {
             BenchRow r = benchRow(i);
-            sqlite3_bind_text(ins, 1, r.itemNo.data(), static_cast<int>(r.itemNo.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, r.trxNo.data(), static_cast<int>(r.trxNo.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, r.desc0.data(), static_cast<int>(r.desc0.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 1, r.itemNo.data(), static_cast<int>(r.itemNo.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, r.trxNo.data(), static_cast<int>(r.trxNo.size()),
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 3, r.desc0.data(), static_cast<int>(r.desc0.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 4, r.qty);
             sqlite3_bind_double(ins, 5, r.amount);
             sqlite3_bind_int(ins, 6, r.date.jd);
             sqlite3_bind_int(ins, 7, r.pbvoid ? 1 : 0);
-            sqlite3_bind_blob(ins, 8, r.memo.data(), static_cast<int>(r.memo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(ins, 8, r.memo.data(), static_cast<int>(r.memo.size()),
+                              SQLITE_TRANSIENT);
             sqlite3_bind_int(ins, 9, r.deleted ? 1 : 0);
             step(ins);
             sqlite3_reset(ins);
@@ -105,7 +109,8 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
     if (!indexed) {
         Stopwatch sw;
         sqlite3_stmt* st = db.prepare("SELECT * FROM bench");
-        while (sqlite3_step(st) == SQLITE_ROW) readRow(st, sink);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            readRow(st, sink);
         sqlite3_finalize(st);
         out["scan"] = sw.seconds();
     }
@@ -149,7 +154,8 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
     if (indexed) {
         Stopwatch sw;
         sqlite3_stmt* st = db.prepare("SELECT * FROM bench INDEXED BY i_date ORDER BY date");
-        while (sqlite3_step(st) == SQLITE_ROW) readRow(st, sink);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            readRow(st, sink);
         sqlite3_finalize(st);
         out["ordered-scan"] = sw.seconds();
     }

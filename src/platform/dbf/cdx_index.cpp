@@ -12,6 +12,9 @@ namespace {
 
 // Beyond this many decoded pages the cache starts over (about 20 MB for typical keys).
 constexpr size_t kCacheLimit = 40000;
+// Exclusive use: changed pages are kept across calls (nobody else reads the file) and written at
+// flush(), at close, or once this many have gathered.
+constexpr size_t kDeferredPageLimit = 4096;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -47,10 +50,9 @@ CdxIndex::CdxIndex(File file, Sharing sharing, bool writable)
     : file_(std::move(file)), sharing_(sharing), writable_(writable) {}
 
 CdxIndex::~CdxIndex() {
-    if (holdDepth_ > 0) {  // a hold outlived us: write what it changed and drop the lock
-        (void)flushPages();
-        if (sharing_ == Sharing::Shared) file_.unlock(kIndexLockByte, 1);
-    }
+    // A hold outlived us, or exclusive use kept changed pages: write them (and drop the lock).
+    (void)flushPages();
+    if (holdDepth_ > 0 && sharing_ == Sharing::Shared) file_.unlock(kIndexLockByte, 1);
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::string& path, Sharing sharing,
@@ -86,6 +88,7 @@ Result<CdxIndex::Hold> CdxIndex::holdRead() {
 Result<CdxIndex::Hold> CdxIndex::holdWrite() {
     if (auto st = requireWritable(); !st) return st;
     if (auto st = acquire(LockKind::Exclusive); !st) return st;
+    writeInHold_ = true;
     return Hold(this);
 }
 
@@ -123,6 +126,10 @@ Status CdxIndex::acquire(LockKind kind) {
 void CdxIndex::releaseOne() noexcept {
     if (holdDepth_ == 0) return;
     if (--holdDepth_ > 0) return;
+    writeInHold_ = false;
+    undo_.clear();
+    newlyDirty_.clear();
+    if (keepsPages() && dirtyPages_.size() < kDeferredPageLimit) return;
     if (!dirtyPages_.empty()) {
         if (Status st = flushPages(); !st) {
             dirtyPages_.clear();
@@ -160,6 +167,8 @@ Status CdxIndex::ensureLoaded() {
     if (fileSize_ < kHeaderSize + kPageSize || fileSize_ % kPageSize != 0)
         return damaged(file_.path() + ": the index file is truncated (" +
                        std::to_string(fileSize_) + " bytes)");
+    for (const auto& [offset, node] : dirtyPages_)  // kept pages not yet written past the end
+        fileSize_ = std::max<uint64_t>(fileSize_, uint64_t{offset} + kPageSize);
     if (auto st = loadDirectory(); !st) {
         cache_.clear();
         return st;
@@ -341,7 +350,18 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     return ptr;
 }
 
+void CdxIndex::keep(const NodePtr& node) {
+    // Only pages changed by earlier writes and not yet written need a copy: the file has the rest.
+    if (!keepsPages() || !writeInHold_ || dirtyPages_.count(node->offset) == 0) return;
+    for (const auto& [offset, before] : undo_)
+        if (offset == node->offset) return;
+    for (uint32_t offset : newlyDirty_)
+        if (offset == node->offset) return;  // first changed under this hold: the file has it
+    undo_.emplace_back(node->offset, std::make_shared<Node>(*node));
+}
+
 void CdxIndex::touch(const NodePtr& node) {
+    if (keepsPages() && !dirtyPages_.count(node->offset)) newlyDirty_.push_back(node->offset);
     dirtyPages_[node->offset] = node;
     cache_[node->offset] = node;
     ++epoch_;
@@ -373,11 +393,15 @@ Status CdxIndex::flushPages() {
         i = j;
     }
     dirtyPages_.clear();
+    undo_.clear();
+    newlyDirty_.clear();
     return {};
 }
 
 Status CdxIndex::flush() {
+    if (!deferredError_.ok()) return std::exchange(deferredError_, Status{});
     if (auto st = flushPages(); !st) return endWrite(st);
+    if (holdDepth_ == 0) dirty_ = false;
     return {};
 }
 
@@ -390,6 +414,21 @@ Status CdxIndex::endWrite(Status status) {
     if (holdDepth_ == 1) {
         if (Status st = flushPages(); !st) return endWrite(std::move(st));
     }
+    return status;
+}
+
+Status CdxIndex::endKeyWrite(Status status) {
+    if (!keepsPages()) return endWrite(std::move(status));
+    if (status) return status;
+    // Back to the pages as they were when the outermost hold began: earlier calls' changes, not
+    // yet written, stay; pages first changed under this hold are read again from the file.
+    for (uint32_t offset : newlyDirty_)
+        dirtyPages_.erase(offset);
+    for (auto& [offset, before] : undo_)
+        dirtyPages_[offset] = before;
+    undo_.clear();
+    newlyDirty_.clear();
+    invalidate();
     return status;
 }
 

@@ -123,8 +123,9 @@ class CdxIndex {
     [[nodiscard]] Result<Hold> holdRead();
     [[nodiscard]] Result<Hold> holdWrite();
 
-    // Writes the pages changed under the current write hold now (they are written anyway when the
-    // outermost hold ends; call this to learn of a write failure before releasing the hold).
+    // Writes the changed pages now. In Shared mode they are written anyway when the outermost
+    // hold ends (call this to learn of a write failure before releasing the hold); in Exclusive
+    // mode they are kept across calls until flush(), the index's end, or a few thousand gather.
     [[nodiscard]] Status flush();
 
     // Pages read from the file since open (a measure for tests and benchmarks).
@@ -169,16 +170,23 @@ class CdxIndex {
     [[nodiscard]] uint32_t rootOf(const Tree& tree) const;
     [[nodiscard]] Status setRoot(const Tree& tree, uint32_t root);
     [[nodiscard]] Status requireWritable() const;
+    [[nodiscard]] bool keepsPages() const noexcept { return sharing_ == Sharing::Exclusive; }
 
     // Pages.
     [[nodiscard]] Result<NodePtr> readNode(const Tree& tree, uint32_t offset);
     // Marks a node changed in place; changed pages are written together when the outermost
     // hold ends (or at flush()).
     void touch(const NodePtr& node);
+    // Call before changing a node in place: in Exclusive mode keeps a copy of a page that earlier
+    // writes changed and that is not yet written, so a failed write can be undone.
+    void keep(const NodePtr& node);
     NodePtr adopt(cdx::Node&& node);
     [[nodiscard]] Status flushPages();
     // Ends a write call: on failure forgets unwritten pages and every cached page.
     [[nodiscard]] Status endWrite(Status status);
+    // Ends an insert or erase: like endWrite, except that Exclusive mode keeps the changed pages
+    // and on failure goes back to the pages as the outermost hold found them.
+    [[nodiscard]] Status endKeyWrite(Status status);
     [[nodiscard]] Result<uint32_t> allocatePage();
     [[nodiscard]] Status releasePage(uint32_t offset);
     [[nodiscard]] Status checkPageOffset(uint32_t offset);
@@ -232,6 +240,11 @@ class CdxIndex {
     std::unordered_map<std::string, CdxKeyType> keyTypes_;  // by upper-case name
     std::unordered_map<uint32_t, NodePtr> cache_;
     std::unordered_map<uint32_t, NodePtr> dirtyPages_;
+    // Exclusive mode, under a write hold: kept pages as they were before the hold changed them,
+    // and the pages the hold changed first.
+    bool writeInHold_ = false;
+    std::vector<std::pair<uint32_t, NodePtr>> undo_;
+    std::vector<uint32_t> newlyDirty_;
     Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
 };
 

@@ -134,6 +134,7 @@ Result<CdxIndex::Position> CdxIndex::seekPrefix(const Tree& tree, std::string_vi
 Status CdxIndex::patchSibling(const Tree& tree, uint32_t offset, bool leftPointer, uint32_t value) {
     auto node = readNode(tree, offset);
     if (!node) return node.status();
+    keep(*node);
     (leftPointer ? (*node)->left : (*node)->right) = value;
     touch(*node);
     return {};
@@ -141,6 +142,7 @@ Status CdxIndex::patchSibling(const Tree& tree, uint32_t offset, bool leftPointe
 
 Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& rightOut,
                            bool atEnd) {
+    keep(nodePtr);
     Node& node = *nodePtr;
     Node right;
     right.keyLength = node.keyLength;
@@ -200,6 +202,7 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         return setRoot(tree, *offset);
     }
     const NodePtr parentPtr = path[level - 1].node;
+    keep(parentPtr);
     Node& parent = *parentPtr;
     const size_t i = path[level - 1].index;
     const std::string oldLast(parent.key(parent.size() - 1));
@@ -236,6 +239,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
     const size_t i = path->back().index;
     if (i < leaf.size() && leaf.key(i) == key && leaf.recnos[i] == recno) return false;
     if (auto st = markDirty(); !st) return st;
+    keep(leafPtr);
     leaf.insert(i, key, recno, 0);
     touch(leafPtr);
     const size_t level = path->size() - 1;
@@ -262,6 +266,7 @@ Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t le
     }
     if (auto st = releasePage(node.offset); !st) return st;
     const NodePtr parentPtr = path[level - 1].node;
+    keep(parentPtr);
     Node& parent = *parentPtr;
     const size_t i = path[level - 1].index;
     parent.erase(i);
@@ -290,6 +295,7 @@ Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_
     const size_t i = path->back().index;
     if (i >= leaf.size() || leaf.key(i) != key || leaf.recnos[i] != recno) return false;
     if (auto st = markDirty(); !st) return st;
+    keep(leafPtr);
     leaf.erase(i);
     if (leaf.empty() && !leaf.root()) {
         if (auto st = removeNode(tree, *path, level); !st) return st;
@@ -326,7 +332,7 @@ Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);
-    if (Status st = endWrite(done.status()); !st) return st;
+    if (Status st = endKeyWrite(done.status()); !st) return st;
     return done;
 }
 
@@ -360,7 +366,7 @@ Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno)
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = eraseHeld(tag, key, recno);
-    if (Status st = endWrite(done.status()); !st) return st;
+    if (Status st = endKeyWrite(done.status()); !st) return st;
     return done;
 }
 

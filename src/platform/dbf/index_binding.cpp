@@ -146,9 +146,10 @@ Result<std::unique_ptr<IndexBinding>> IndexBinding::createFor(Table& table,
 }
 
 Status IndexBinding::close() {
+    Status s = index_ ? index_->flush() : Status{};
     orders_.clear();
     index_.reset();
-    return {};
+    return s;
 }
 
 Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info, CdxTagId id) {
@@ -346,6 +347,55 @@ Status IndexBinding::createTag(const TagInfo& tag) {
         auto found = index_->findTag(o->name());
         if (!found) return found.status();
         o->rebind(*found);
+    }
+    return {};
+}
+
+Status IndexBinding::createTags(const std::vector<TagInfo>& tags) {
+    if (!table_.isExclusive()) {
+        return {ErrorCode::InvalidArgument,
+                "new tags need " + table_.path() + " opened exclusively"};
+    }
+    std::vector<std::unique_ptr<CdxOrder>> made;
+    std::vector<CdxTagDef> defs;
+    for (const TagInfo& tag : tags) {
+        if (tag.name.empty() || tag.name.size() > 10)
+            return {ErrorCode::InvalidArgument, "a tag name has 1 to 10 characters"};
+        bool taken = findOrder(tag.name) != nullptr;
+        for (const auto& d : defs)
+            taken = taken || sameName(d.name, tag.name);
+        if (taken) return {ErrorCode::AlreadyExists, "tag " + tag.name + " already exists"};
+        CdxTagInfo info;
+        info.name = upperAscii(tag.name);
+        info.keyExpression = tag.keyText;
+        info.forExpression = tag.forText;
+        info.descending = tag.descending;
+        info.kind = kindOf(tag);
+        auto order = makeOrder(info, CdxTagId{});
+        if (!order) return order.status();
+        CdxTagDef def = info;
+        def.keyLength = static_cast<uint16_t>((*order)->keyLength());
+        def.keyType = (*order)->keyType() == ValueType::Character ? CdxKeyType::Character
+                                                                  : CdxKeyType::Binary;
+        defs.push_back(std::move(def));
+        made.push_back(std::move(*order));
+    }
+    const bool hadMemoUse = needsMemos_;
+    for (const auto& o : made)
+        noteMemoUse(o->tag());
+    std::vector<CdxOrder*> raw;
+    for (const auto& o : made)
+        raw.push_back(o.get());
+    auto keys = computeKeys(raw);
+    if (!keys) {
+        needsMemos_ = hadMemoUse;
+        return keys.status();
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        auto id = index_->addTag(defs[i], std::move((*keys)[i]));
+        if (!id) return id.status();
+        made[i]->rebind(*id);
+        orders_.push_back(std::move(made[i]));
     }
     return {};
 }

@@ -39,6 +39,9 @@ class IndexBinding final : public TableIndexHook {
     [[nodiscard]] CdxIndex& index() noexcept { return *index_; }
     // Builds a new tag from the table's rows (bottom-up); a tag of that name is replaced.
     [[nodiscard]] Status createTag(const TagInfo& tag);
+    // Builds several new tags, in the order given, from one pass over the rows (much faster than
+    // one createTag per tag on a large table). Names must be new and distinct.
+    [[nodiscard]] Status createTags(const std::vector<TagInfo>& tags);
     // Rebuilds every tag from its stored key and FOR expressions.
     [[nodiscard]] Status reindex();
     [[nodiscard]] Status close();
@@ -49,7 +52,7 @@ class IndexBinding final : public TableIndexHook {
                                            std::string_view newRecord) override;
     [[nodiscard]] Status afterZap() override;
     [[nodiscard]] Status afterPack(Table& table) override;
-    [[nodiscard]] Status flush(bool) override { return {}; }
+    [[nodiscard]] Status flush(bool) override { return index_ ? index_->flush() : Status{}; }
 
   private:
     IndexBinding(Table& table, std::unique_ptr<CdxIndex> index, const ExpressionCompiler* compiler);

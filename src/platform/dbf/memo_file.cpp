@@ -10,6 +10,10 @@ namespace kelvora::dbf {
 namespace {
 
 constexpr size_t kPendingFlushSize = 8u << 20;  // write buffered blocks out past this size
+// One read takes a memo's header with its first bytes (most memos are short) ...
+constexpr size_t kFirstChunk = 512;
+// ... and, in exclusive use when the reads run forward, a window this large.
+constexpr size_t kReadAheadBytes = 64u << 10;
 
 Status invalid(const std::string& path, const std::string& what) {
     return {ErrorCode::MemoInvalid, "Memo file " + path + " is invalid: " + what};
@@ -41,6 +45,7 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
     // Never hand out blocks inside the used part of the file, whatever the header says.
     const uint64_t end = (*size + m.blockSize_ - 1) / m.blockSize_;
     m.nextFree_ = end > next && end <= 0xFFFFFFFFu ? static_cast<uint32_t>(end) : next;
+    m.fileSize_ = *size;
     return m;
 }
 
@@ -98,15 +103,28 @@ Result<MemoFile> MemoFile::create(const std::string& path, uint16_t blockSize) {
     // A header larger than 512 bytes when blocks are bigger: pad to the first data block.
     head.resize(uint64_t{m.nextFree_} * blockSize, '\0');
     if (auto s = m.file_.writeAt(0, head.data(), head.size()); !s) return s;
+    m.fileSize_ = head.size();
     return m;
 }
 
 void MemoFile::close() noexcept {
     file_.close();
     pending_.clear();
+    window_.clear();
+}
+
+Status MemoFile::writeFile(uint64_t offset, const char* data, size_t size) {
+    window_.clear();
+    Status s = file_.writeAt(offset, data, size);
+    if (s && offset + size > fileSize_) fileSize_ = offset + size;
+    return s;
 }
 
 Result<uint64_t> MemoFile::fileEnd() const {
+    if (buffered_) {
+        const uint64_t end = pending_.empty() ? 0 : pendingStart_ + pending_.size();
+        return end > fileSize_ ? end : fileSize_;
+    }
     auto size = file_.size();
     if (!size) return size;
     if (buffered_ && !pending_.empty()) {
@@ -135,7 +153,37 @@ Status MemoFile::writeBytes(uint64_t offset, std::string_view data) {
         std::memcpy(pending_.data() + (offset - pendingStart_), data.data(), data.size());
         return {};
     }
-    return file_.writeAt(offset, data.data(), data.size());
+    return writeFile(offset, data.data(), data.size());
+}
+
+Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const {
+    if (buffered_ && !pending_.empty() && offset >= pendingStart_) {
+        const uint64_t rel = offset - pendingStart_;
+        const size_t n = rel >= pending_.size()
+                             ? 0
+                             : static_cast<size_t>(std::min<uint64_t>(size, pending_.size() - rel));
+        std::memcpy(out, pending_.data() + rel, n);
+        return n;
+    }
+    if (!buffered_) return file_.readAt(offset, out, size);
+    const uint64_t windowEnd = windowStart_ + window_.size();
+    if (window_.empty() || offset < windowStart_ || offset + size > windowEnd) {
+        // A memo at or just past the window: the reads run forward, so read ahead.
+        const bool forward =
+            !window_.empty() && offset >= windowStart_ && offset <= windowEnd + kReadAheadBytes;
+        window_.resize(std::max(size, forward ? kReadAheadBytes : kFirstChunk));
+        auto got = file_.readAt(offset, window_.data(), window_.size());
+        if (!got) {
+            window_.clear();
+            return got;
+        }
+        window_.resize(*got);
+        windowStart_ = offset;
+    }
+    const size_t n =
+        static_cast<size_t>(std::min<uint64_t>(size, windowStart_ + window_.size() - offset));
+    std::memcpy(out, window_.data() + (offset - windowStart_), n);
+    return n;
 }
 
 Result<uint32_t> MemoFile::readNextFree() const {
@@ -161,27 +209,34 @@ Status MemoFile::writeNextFree(uint32_t next) {
     }
     char head[4];
     be::put32(head, next);
-    return file_.writeAt(0, head, sizeof head);
+    return writeFile(0, head, sizeof head);
 }
 
 Result<Bytes> MemoFile::read(uint32_t block) const {
     if (block == 0) return Bytes();
     if (dbaseIII_) return readDbaseIII(block);
-    auto end = fileEnd();
-    if (!end) return end.status();
     const uint64_t offset = uint64_t{block} * blockSize_;
-    if (offset < kMemoHeaderSize || offset + 8 > *end)
+    auto beyond = [&] {
         return invalid(file_.path(),
                        "memo block " + std::to_string(block) + " is beyond the end of the file");
-    char head[8];
-    if (auto s = readBytes(offset, head, sizeof head); !s) return s;
-    const uint32_t length = be::u32(head + 4);
+    };
+    if (offset < kMemoHeaderSize) return beyond();
+    // The header and the first bytes in one read; the file's size is asked only for long memos.
+    char first[kFirstChunk];
+    auto got = readUpTo(offset, first, sizeof first);
+    if (!got) return got.status();
+    if (*got < 8) return beyond();
+    const uint32_t length = be::u32(first + 4);
+    if (8 + uint64_t{length} <= *got) return Bytes(first + 8, length);
+    auto end = fileEnd();
+    if (!end) return end.status();
     if (offset + 8 + length > *end)
         return invalid(file_.path(),
                        "memo at block " + std::to_string(block) + " runs past the end of the file");
     Bytes out(length, '\0');
-    if (length > 0)
-        if (auto s = readBytes(offset + 8, out.data(), length); !s) return s;
+    const size_t have = *got - 8;
+    std::memcpy(out.data(), first + 8, have);
+    if (auto s = readBytes(offset + 8 + have, out.data() + have, length - have); !s) return s;
     return out;
 }
 
@@ -250,7 +305,7 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
         return s;
     auto next = readNextFree();
     Status s = next.status();
-    if (next) s = file_.writeAt(uint64_t{*next} * blockSize_, image.data(), image.size());
+    if (next) s = writeFile(uint64_t{*next} * blockSize_, image.data(), image.size());
     if (s) s = writeNextFree(*next + needed);
     file_.unlock(kMemoAllocLockByte, 1);
     if (!s) return s;
@@ -259,13 +314,13 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
 
 Status MemoFile::flush(bool sync) {
     if (!pending_.empty()) {
-        if (auto s = file_.writeAt(pendingStart_, pending_.data(), pending_.size()); !s) return s;
+        if (auto s = writeFile(pendingStart_, pending_.data(), pending_.size()); !s) return s;
         pending_.clear();
     }
     if (headerDirty_) {
         char head[4];
         be::put32(head, nextFree_);
-        if (auto s = file_.writeAt(0, head, sizeof head); !s) return s;
+        if (auto s = writeFile(0, head, sizeof head); !s) return s;
         headerDirty_ = false;
     }
     return sync ? file_.sync() : Status{};
@@ -273,13 +328,15 @@ Status MemoFile::flush(bool sync) {
 
 Status MemoFile::clear() {
     pending_.clear();
+    window_.clear();
     const uint32_t first = (kMemoHeaderSize + blockSize_ - 1) / blockSize_;
     if (auto s = file_.truncate(uint64_t{first} * blockSize_); !s) return s;
+    fileSize_ = uint64_t{first} * blockSize_;
     headerDirty_ = false;
     nextFree_ = first;
     char head[4];
     be::put32(head, first);
-    return file_.writeAt(0, head, sizeof head);
+    return writeFile(0, head, sizeof head);
 }
 
 }  // namespace kelvora::dbf

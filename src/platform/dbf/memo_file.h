@@ -69,6 +69,10 @@ class MemoFile {
     [[nodiscard]] Result<Bytes> readDbaseIII(uint32_t block) const;
     [[nodiscard]] Status readBytes(uint64_t offset, char* out, size_t size) const;
     [[nodiscard]] Status writeBytes(uint64_t offset, std::string_view data);
+    // Every write to the file goes through here, so the cached size and read window stay true.
+    [[nodiscard]] Status writeFile(uint64_t offset, const char* data, size_t size);
+    // Up to `size` bytes at `offset` (fewer at the end); from the read window when it has them.
+    [[nodiscard]] Result<size_t> readUpTo(uint64_t offset, char* out, size_t size) const;
     [[nodiscard]] Result<uint32_t> usedBlocks(uint32_t block) const;
     [[nodiscard]] Result<uint32_t> readNextFree() const;
     [[nodiscard]] Status writeNextFree(uint32_t next);
@@ -85,6 +89,11 @@ class MemoFile {
     uint64_t pendingStart_ = 0;
     std::string pending_;
     bool headerDirty_ = false;
+    // Exclusive use: the file's size (nobody else can change it) and a window of file bytes read
+    // ahead, so a scan reads its memos with one system call per window instead of three per memo.
+    uint64_t fileSize_ = 0;
+    mutable std::string window_;
+    mutable uint64_t windowStart_ = 0;
 };
 
 }  // namespace kelvora::dbf

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr size_t kTailFlushBytes = 8u << 20;    // buffered appends written out past this size
 constexpr size_t kReadAheadBytes = 256u << 10;  // exclusive sequential read-ahead
+constexpr size_t kBlockBytes = 4096;            // exclusive random reads: cached blocks ...
+constexpr size_t kBlockSlots = 1024;            // ... this many (4 MiB)
+constexpr uint64_t kNoBlock = ~uint64_t{0};
 
 Status inUse(const std::string& path) {
     return {ErrorCode::InUse, "File is in use by another: " + path};
@@ -65,6 +69,9 @@ Table& Table::operator=(Table&& o) noexcept {
     window_ = std::move(o.window_);
     windowFirst_ = o.windowFirst_;
     windowRows_ = o.windowRows_;
+    blocks_ = std::move(o.blocks_);
+    blockTags_ = std::move(o.blockTags_);
+    lastRead_ = o.lastRead_;
     headerDirty_ = o.headerDirty_;
     hasAutoIncrement_ = o.hasAutoIncrement_;
     o.tail_.clear();
@@ -244,6 +251,54 @@ void Table::resetCaches() noexcept {
     tail_.clear();
     window_.clear();
     windowRows_ = 0;
+    blocks_.clear();
+    blockTags_.clear();
+    lastRead_ = 0;
+}
+
+Status Table::readThroughBlocks(uint64_t offset, char* out, size_t size) {
+    if (blockTags_.empty()) {
+        blocks_.assign(kBlockBytes * kBlockSlots, '\0');
+        blockTags_.assign(kBlockSlots, kNoBlock);
+    }
+    while (size > 0) {
+        const uint64_t block = offset / kBlockBytes;
+        const size_t slot = static_cast<size_t>(block % kBlockSlots);
+        char* data = blocks_.data() + slot * kBlockBytes;
+        if (blockTags_[slot] != block) {
+            blockTags_[slot] = kNoBlock;
+            auto got = file_.readAt(block * kBlockBytes, data, kBlockBytes);
+            if (!got) return got.status();
+            // A block cut short by the end of the file is not kept; the row must still be whole.
+            if (*got == kBlockBytes) {
+                blockTags_[slot] = block;
+            } else {
+                return file_.readExactly(offset, out, size);
+            }
+        }
+        const size_t at = static_cast<size_t>(offset - block * kBlockBytes);
+        const size_t n = std::min(size, kBlockBytes - at);
+        std::memcpy(out, data + at, n);
+        out += n;
+        offset += n;
+        size -= n;
+    }
+    return {};
+}
+
+void Table::patchBlocks(uint64_t offset, const char* data, size_t size) noexcept {
+    if (blockTags_.empty()) return;
+    while (size > 0) {
+        const uint64_t block = offset / kBlockBytes;
+        const size_t slot = static_cast<size_t>(block % kBlockSlots);
+        const size_t at = static_cast<size_t>(offset - block * kBlockBytes);
+        const size_t n = std::min(size, kBlockBytes - at);
+        if (blockTags_[slot] == block)
+            std::memcpy(blocks_.data() + slot * kBlockBytes + at, data, n);
+        data += n;
+        offset += n;
+        size -= n;
+    }
 }
 
 Status Table::readHeaderCount(uint32_t& count) const {
@@ -290,12 +345,17 @@ Status Table::readRecord(uint32_t recno, char* out) {
         }
         if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_) {
             std::memcpy(out, window_.data() + size_t{recno - windowFirst_} * len, len);
+            lastRead_ = recno;
             return {};
         }
         // Read ahead when the reads run forward; a random read fetches just its row.
         const uint32_t onFile = tail_.empty() ? count_ : tailFirst_ - 1;
-        const bool sequential = windowRows_ > 0 && recno == windowFirst_ + windowRows_;
-        uint32_t rows = sequential ? static_cast<uint32_t>(kReadAheadBytes / len) : 1;
+        // A row right after the last one read starts a read-ahead window; other reads go through
+        // the block cache.
+        const bool sequential = lastRead_ != 0 && recno == lastRead_ + 1;
+        lastRead_ = recno;
+        if (!sequential) return readThroughBlocks(rowOffset(recno), out, len);
+        uint32_t rows = static_cast<uint32_t>(kReadAheadBytes / len);
         if (rows == 0) rows = 1;
         if (rows > onFile - recno + 1) rows = onFile - recno + 1;
         window_.resize(size_t{rows} * len);
@@ -353,6 +413,7 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
         }
         if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_)
             std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, record, len);
+        patchBlocks(rowOffset(recno), record, len);
     }
     return file_.writeAt(rowOffset(recno), record, len);
 }
@@ -450,6 +511,7 @@ Result<uint32_t> Table::appendBlank() {
 Status Table::flushTail() {
     if (!tail_.empty()) {
         tail_.push_back(static_cast<char>(header::kEndOfFile));
+        patchBlocks(rowOffset(tailFirst_), tail_.data(), tail_.size());
         Status s = file_.writeAt(rowOffset(tailFirst_), tail_.data(), tail_.size());
         tail_.clear();
         if (!s) return s;

@@ -222,6 +222,13 @@ class Table {
     uint32_t tailFirst_ = 0;  // record number of the first row in tail_
     std::string window_;
     uint32_t windowFirst_ = 0, windowRows_ = 0;
+    // Exclusive opens only: aligned blocks of the record file kept for random reads (an ordered
+    // walk comes back to rows next to the ones it read a moment ago); slot = block % slot count.
+    std::string blocks_;
+    std::vector<uint64_t> blockTags_;  // the block number each slot holds, kNoBlock when none
+    uint32_t lastRead_ = 0;            // the row the last read from the file asked for
+    [[nodiscard]] Status readThroughBlocks(uint64_t offset, char* out, size_t size);
+    void patchBlocks(uint64_t offset, const char* data, size_t size) noexcept;
     bool headerDirty_ = false;
     std::string scratch_;
     std::string rowBuffer_;

@@ -1,5 +1,6 @@
 // Indexes written here: built, maintained, reopened and read back against independent models.
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -369,6 +370,50 @@ TEST(CdxRoundTrip, UniqueKeepsTheLowestRecordAndCandidateRefusesDuplicates) {
     EXPECT_EQ(dup.status().message(), "Uniqueness of index C is violated");
     EXPECT_EQ(*index->count(*cand), 1u);
     EXPECT_EQ(index->insert(*cand, "abc", 1).code(), ErrorCode::InvalidArgument);  // short key
+}
+
+// Exclusive use keeps changed pages in memory across writes: a failed write must undo only its
+// own hold's changes, and what earlier writes changed must reach the file at the end.
+TEST(CdxRoundTrip, ExclusiveKeptPagesSurviveAFailedWriteAndReachTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("k.cdx");
+    std::vector<Entry> expected;
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        auto tag =
+            index->addTag(def("C", 7, CdxKeyType::Character, CdxTagKind::Candidate), CdxKeyList(7));
+        ASSERT_TRUE(tag.ok());
+        for (uint32_t r = 600; r >= 1; --r) {  // descending keys: splits and parent changes
+            char key[8];
+            std::snprintf(key, sizeof key, "%07u", r);
+            ASSERT_TRUE(*index->insert(*tag, key, r));
+        }
+        for (uint32_t r = 1; r <= 600; ++r) {
+            char key[8];
+            std::snprintf(key, sizeof key, "%07u", r);
+            expected.emplace_back(key, r);
+        }
+        {
+            auto hold = index->holdWrite();
+            ASSERT_TRUE(hold.ok());
+            for (uint32_t r = 601; r <= 700; ++r) {  // undone with the failed write below
+                char key[8];
+                std::snprintf(key, sizeof key, "%07u", r);
+                ASSERT_TRUE(*index->insert(*tag, key, r));
+            }
+            EXPECT_EQ(index->insert(*tag, "0000005", 9999).code(), ErrorCode::AlreadyExists);
+        }
+        EXPECT_EQ(testing::walkForward(*index, *tag), expected);
+        ASSERT_TRUE(*index->insert(*tag, "0000800", 800));
+        expected.emplace_back("0000800", 800);
+        EXPECT_EQ(testing::walkForward(*index, *tag), expected);
+    }
+    auto reopened = openIndex(path);
+    ASSERT_TRUE(reopened);
+    auto tag = reopened->findTag("C");
+    ASSERT_TRUE(tag.ok());
+    EXPECT_EQ(testing::walkForward(*reopened, *tag), expected);
 }
 
 TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {

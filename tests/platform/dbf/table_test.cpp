@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <random>
 
 #include "platform/dbf/byte_order.h"
 #include "platform/dbf/decimal.h"
@@ -317,6 +318,50 @@ TEST(TableRows, BlockReadsGiveTheSameRowsAsSingleReads) {
         EXPECT_EQ(next, 1001u);
         EXPECT_EQ(t->readRecords(1001, 1, block.data()).code(), ErrorCode::InvalidArgument);
     }
+}
+
+// Exclusive opens keep blocks of the file for random reads and a window for forward reads: rows
+// written meanwhile (in place, or appended and flushed into a kept block) must read back new.
+TEST(TableRows, ExclusiveRandomReadsSeeEveryWrite) {
+    TempDir dir;
+    {
+        auto t = Table::create(dir / "r", {{"N", 'N', 7, 0}, {"PAD", 'C', 50, 0}});
+        ASSERT_OK(t);
+        for (int i = 1; i <= 3000; ++i)
+            ASSERT_OK(t->replace(t->appendBlank().value(), 0, Value::number(i)));
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "r", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    std::vector<int> want(3001);
+    for (int i = 1; i <= 3000; ++i)
+        want[static_cast<size_t>(i)] = i;
+    std::string rec(t->recordLength(), '\0');
+    auto check = [&](uint32_t recno) {
+        ASSERT_OK(t->readRecord(recno, rec.data()));
+        ASSERT_EQ(fieldNumber(t->field(0), rec.data()), want[recno]) << "row " << recno;
+    };
+    std::mt19937 rng(5);
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 0; k < 2000; ++k) {
+            const uint32_t recno = 1 + rng() % static_cast<uint32_t>(want.size() - 1);
+            check(recno);
+            if (k % 7 == 0) {
+                want[recno] = -static_cast<int>(recno) - round;
+                ASSERT_OK(t->replace(recno, 0, Value::number(want[recno])));
+            }
+        }
+        for (uint32_t recno = 1; recno < want.size(); ++recno)  // forward, through the window
+            check(recno);
+        for (int k = 0; k < 100; ++k) {  // appended rows land in blocks read before
+            const uint32_t recno = t->appendBlank().value();
+            want.push_back(static_cast<int>(recno) * 10);
+            ASSERT_OK(t->replace(recno, 0, Value::number(want.back())));
+        }
+        ASSERT_OK(t->flush(false));
+    }
+    for (uint32_t recno = static_cast<uint32_t>(want.size()) - 1; recno >= 1; --recno)
+        check(recno);
 }
 
 // A VFP table with two nullable fields and the _NullFlags system field, made byte by byte.
