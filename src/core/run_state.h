@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
+#include "platform/ui/date_format.h"
 #include "platform/ui/ui.h"
 
 namespace kelvora::core {
@@ -72,6 +74,15 @@ public:
     std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
     std::string version = "4.00";
     const std::string crlf = "\r\n";
+
+    // The procedure library's state.
+    std::string datapath;            // the data folder, with its trailing separator
+    bool errorHandlerArmed = false;  // the main window arms it, every table borrow disarms it
+    bool programEnding = false;      // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;      // the main window's store-transfer box is ticked
+    ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
+    // Ends the program at once (tests put an observer here); empty: the real end, see endProgram().
+    std::function<void(int exitCode)> endProgramHook;
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.

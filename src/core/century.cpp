@@ -1,0 +1,32 @@
+#include "century.h"
+
+#include "core/library_tables.h"
+
+namespace kelvora::core {
+
+dbf::Status SetCentury(RunState& rs, const CenturyEditor& edit) {
+    SelectionKeeper keep(rs.db());
+    auto params = borrowTable(rs, "PARAMS");
+    if (!params) return params.status();
+    dbf::WorkArea& area = **params;
+    if (area.eof()) {
+        if (dbf::Status top = area.goTop(); !top) return top;
+    }
+    if (edit) {
+        edit(area);
+        const int base = static_cast<int>(numberField(area, "YY_CENTURY"));
+        if (base != 0 && base != 19 && base != 20) {
+            rs.ui().box(QStringLiteral("y y can only be 19 or 20"),
+                        QStringLiteral("Invalid century base entered"), ui::box::kOk);
+            if (dbf::Status reset = area.replace("YY_CENTURY", dbf::Value::number(0)); !reset)
+                return reset;
+        }
+    }
+    const int base = static_cast<int>(numberField(area, "YY_CENTURY"));
+    const int rollover = static_cast<int>(numberField(area, "YY_ROLLOV"));
+    rs.centuryRule =
+        base > 0 ? ui::centuryRule(base, rollover) : ui::CenturyRule(ui::defaultCentury);
+    return {};
+}
+
+}  // namespace kelvora::core

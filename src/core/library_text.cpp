@@ -1,0 +1,92 @@
+#include "library_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kelvora::core {
+
+std::string trimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string StrReplace(std::string_view text, std::string_view start, std::string_view end,
+                       std::string_view value, bool onNewLine) {
+    std::string result;
+    const size_t from = start.empty() ? std::string_view::npos : text.find(start);
+    const size_t to = from == std::string_view::npos || end.empty() ? std::string_view::npos
+                                                                    : text.find(end, from);
+    const bool found = to != std::string_view::npos;
+    if (found) {
+        const std::string_view before = text.substr(0, from);
+        const std::string_view after = text.substr(to + end.size());
+        result = std::string(before);
+        if (!value.empty()) result.append(start).append(value).append(end);
+        result.append(after);
+    } else if (!value.empty()) {
+        result = trimBlanks(text);
+        result += onNewLine ? '\r' : ' ';
+        result.append(start).append(value).append(end);
+    } else {
+        result = std::string(text);
+    }
+    result = trimBlanks(result);
+    if (!result.empty() && result.front() == '\r') result.erase(0, 1);
+    if (!result.empty() && result.front() == '\n') result.erase(0, 1);
+    return result;
+}
+
+std::string strextract(std::string_view text, std::string_view start, std::string_view end) {
+    const size_t from = text.find(start);
+    if (from == std::string_view::npos) return {};
+    const size_t valueAt = from + start.size();
+    const size_t to = text.find(end, valueAt);
+    if (to == std::string_view::npos) return {};
+    return std::string(text.substr(valueAt, to - valueAt));
+}
+
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return out;
+}
+
+}  // namespace
+
+std::string CodeGet(std::string_view label, std::string_view codes) {
+    const std::string wanted = upper(trimBlanks(label));
+    if (wanted.empty()) return {};
+    const size_t at = upper(codes).find(wanted);
+    if (at == std::string::npos || at + 10 > codes.size()) return {};
+    return trimBlanks(codes.substr(at + 10, 20));
+}
+
+std::string GetNumeric(std::string_view text) {
+    std::string digits;
+    for (const char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+bool ChkItemNo(std::string_view text) {
+    const std::string trimmed = trimBlanks(text);
+    return std::all_of(trimmed.begin(), trimmed.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::string PersAge(const QDate& birth, const QDate& today) {
+    int age = today.year() - birth.year();
+    if (today.month() < birth.month() ||
+        (today.month() == birth.month() && today.day() < birth.day()))
+        --age;
+    std::string text = std::to_string(age);
+    if (text.size() > 2) return "**";
+    return std::string(2 - text.size(), ' ') + text;
+}
+
+}  // namespace kelvora::core

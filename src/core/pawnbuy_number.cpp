@@ -1,0 +1,55 @@
+#include "pawnbuy_number.h"
+
+#include "core/library_tables.h"
+#include "platform/ui/hot_keys.h"
+
+namespace kelvora::core {
+
+namespace {
+
+class SavedBindings {
+  public:
+    explicit SavedBindings(ui::HotKeys& keys) : keys_(keys) {
+        keys_.push();
+        keys_.clearAll();
+    }
+    ~SavedBindings() { keys_.pop(); }
+    SavedBindings(const SavedBindings&) = delete;
+    SavedBindings& operator=(const SavedBindings&) = delete;
+
+  private:
+    ui::HotKeys& keys_;
+};
+
+}  // namespace
+
+dbf::Result<bool> UDPbNo(RunState& rs) {
+    SelectionKeeper keep(rs.db());
+    auto params = borrowTable(rs, "PARAMS");
+    if (!params) return params.status();
+    dbf::WorkArea& area = **params;
+    if (area.eof()) {
+        if (dbf::Status top = area.goTop(); !top) return top;
+    }
+    SavedBindings saved(rs.ui().hotKeys());
+    if (dbf::Status locked = area.lockRecord(dbf::LockWait::UntilGranted); !locked) return locked;
+    const uint32_t row = area.recno();
+    const auto current = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
+    const auto typed = rs.ui().inputBox(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
+                                        QStringLiteral("Pawnbuy_no"), QString::number(current));
+    bool stored = false;
+    dbf::Status written;
+    if (typed) {
+        bool number = false;
+        const qlonglong next = typed->trimmed().toLongLong(&number);
+        if (number && next >= 0 && next != current) {
+            written = area.replace("PAWNBUY_NO", dbf::Value::number(static_cast<double>(next)));
+            stored = written.ok();
+        }
+    }
+    area.unlockRecord(row);
+    if (!written) return written;
+    return stored;
+}
+
+}  // namespace kelvora::core

@@ -1,0 +1,13 @@
+#pragma once
+// Alt+5: the next extra pawn/buy number PARAMS.pawnbuy_no, edited alone in a small window titled
+// "Enter next No. - TAB to save, ESC to exit". The key bindings are saved and cleared meanwhile
+// (so Esc is free) and the PARAMS row is locked while the window is open.
+
+#include "core/run_state.h"
+
+namespace kelvora::core {
+
+// True when a new number was stored.
+[[nodiscard]] dbf::Result<bool> UDPbNo(RunState& rs);
+
+}  // namespace kelvora::core

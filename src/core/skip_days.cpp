@@ -1,0 +1,44 @@
+#include "skip_days.h"
+
+#include "core/bit_flags.h"
+#include "core/library_tables.h"
+
+namespace kelvora::core {
+
+int weekdayOf(const QDate& date) {
+    return date.dayOfWeek() % 7 + 1;
+}
+
+int PREV(int d) {
+    return d <= 1 ? 7 : d - 1;
+}
+
+int dw(int k) {
+    return k < 1 ? 7 + k : k;
+}
+
+int closedDaysBefore(const QDate& today, int64_t holidays) {
+    int count = 0;
+    for (int back = 1; back <= 6; ++back) {
+        if (!Bit(weekdayOf(today.addDays(-back)) - 1, holidays)) break;
+        ++count;
+    }
+    return count;
+}
+
+dbf::Status setskipdays(RunState& rs, bool force) {
+    const QDate today = rs.clock().today();
+    if (!force && today == rs.curdate) return {};
+    rs.curdate = today;
+    SelectionKeeper keep(rs.db());
+    auto params = borrowTable(rs, "PARAMS");
+    if (!params) return params.status();
+    dbf::WorkArea& area = **params;
+    if (area.eof()) {
+        if (dbf::Status top = area.goTop(); !top) return top;
+    }
+    const auto holidays = static_cast<int64_t>(numberField(area, "HOLIDAYS"));
+    return area.replace("SKIPDAYS", dbf::Value::number(closedDaysBefore(today, holidays)));
+}
+
+}  // namespace kelvora::core
