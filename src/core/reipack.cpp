@@ -63,12 +63,14 @@ Status packOne(RunState& rs, const CatalogueEntry& entry, const std::string& nam
         auto b = dbf::IndexBinding::open(*table, rs.db().settingsView().compiler);
         if (!b) return b.status();
         binding = std::move(*b);
+        table->attachIndexHook(binding.get());
     }
     Status s;
     if (name == "MERCH" || name == "LAYAWAY") s = markEmptyStock(*table);
     if (s && binding) s = binding->reindex();
     if (s) s = table->pack();
     if (binding) {
+        table->attachIndexHook(nullptr);
         Status closed = binding->close();
         if (s) s = closed;
     }
