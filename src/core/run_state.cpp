@@ -32,9 +32,17 @@ void RunState::declareGlobals() {
     brno = 1;
     brrec = {};
     brmax = 4;
+    temps.clear();
+    tempno = 0;
+    tempno2 = 0;
     dbfname = {};
     const char* names[] = {"HISTORY", "MERCH", "PAWN", "LAYAWAY", "FALOG", "VENDORS"};
     for (size_t i = 0; i < 6; ++i) dbfname[i + 1] = names[i];
+}
+
+void RunState::endProgram(int code) {
+    if (onProgramEnd) onProgramEnd(code);
+    throw ProgramEnded(code);
 }
 
 std::optional<dbf::Value> RunState::variable(std::string_view name) const {

@@ -9,10 +9,15 @@
 
 #include <QDate>
 #include <array>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/later_steps.h"
+#include "core/workarea_entry.h"
 
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
@@ -45,6 +50,20 @@ struct TransactionState {
     std::string tempdesc0;
     int objectnum = 0;
     std::string cfpno = "00";
+};
+
+class TableCatalog;
+
+// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches it;
+// tests catch it to see the end.
+class ProgramEnded : public std::exception {
+public:
+    explicit ProgramEnded(int code) : code_(code) {}
+    [[nodiscard]] int code() const noexcept { return code_; }
+    [[nodiscard]] const char* what() const noexcept override { return "program ended"; }
+
+private:
+    int code_;
 };
 
 class RunState {
@@ -83,6 +102,21 @@ public:
     ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
     // Ends the program at once (tests put an observer here); empty: the real end, see endProgram().
     std::function<void(int exitCode)> endProgramHook;
+
+    // Where the run lives and what it can call.
+    const TableCatalog* catalog = nullptr;    // the shop's table definitions, when known
+    LaterSteps steps;
+    bool mainWindowOpen = false;              // the main window exists
+    std::vector<WorkAreaEntry> useEnd;        // the work-area stack (bottom first)
+    bool useEndCreated = false;
+    std::string temps;                        // scratch, no meaning across calls
+    double tempno = 0;
+    double tempno2 = 0;
+
+    // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
+    std::function<void(int code)> onProgramEnd;
+    // Ends the program at once.
+    [[noreturn]] void endProgram(int code = 0);
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.

@@ -1,0 +1,26 @@
+#pragma once
+// Small services beside the work-area stack: the temporary-file path, the wait window, hiding and
+// showing the main window and the image converter hand-off.
+
+#include <QString>
+
+namespace kelvora::core {
+
+class RunState;
+
+// The full path of the named file in the system's temporary folder.
+[[nodiscard]] QString TempFile(const QString& name);
+
+// With a text: shows it in the wait window (made when not shown); empty: closes the window.
+void waitwin(RunState& state, const QString& text = {});
+
+// Hide or show the main window when it exists; showmain then refreshes its current page.
+void hidemain(RunState& state);
+void showmain(RunState& state);
+
+// Converts an image into the format the output file's extension names. The conversion runs inside
+// the program; the caller's contract stays: the output exists afterwards unless the 10 seconds ran
+// out. Returns 0 when the output was written, -1 otherwise.
+int Convert(RunState& state, const QString& infile, const QString& outfile);
+
+}  // namespace kelvora::core

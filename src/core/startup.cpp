@@ -1,0 +1,268 @@
+#include "core/startup.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "core/record_fields.h"
+#include "core/run_state.h"
+#include "core/startup_messages.h"
+#include "core/table_access.h"
+#include "core/workarea_stack.h"
+#include "platform/os/hooks.h"
+#include "platform/os/program_error.h"
+#include "platform/os/paths.h"
+#include "platform/ui/date_format.h"
+#include "platform/ui/hot_keys.h"
+
+namespace kelvora::core {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+uint32_t rowsOf(dbf::WorkArea& area) {
+    auto count = area.recordCount();
+    return count ? *count : 0;
+}
+
+dbf::WorkArea& localArea(RunState& state) {
+    dbf::WorkArea* area = state.db().area("LOCAL");
+    if (!area) throw os::ProgramError(QStringLiteral("LOCAL is not open"));
+    return *area;
+}
+
+}  // namespace
+
+Startup::Startup(RunState& state, QString startFolder)
+    : state_(state), startFolder_(std::move(startFolder)) {
+    screenWidth = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 0;
+    };
+}
+
+StepOutcome Startup::stop() {
+    (void)state_.db().closeAll();
+    return StepOutcome::Stop;
+}
+
+StepOutcome Startup::run() {
+    const std::function<StepOutcome()> steps[] = {
+        [this] { return checkScreen(); },
+        [this] { return findWorkstationRecord(); },
+        [this] { checkDateFormat(); return StepOutcome::Continue; },
+        [this] { return claimWorkstation(); },
+        [this] { return enterDataFolder(); },
+        [this] { return runUpdatePrograms(); },
+        [this] { return readSystemRecord(); },
+        [this] { return claimStation(); },
+        [this] { orderTables(); return StepOutcome::Continue; },
+        [this] { return openWorkingSet(); },
+        [this] { prepareLibrary(); return StepOutcome::Continue; },
+        [this] { return logIn(); },
+        [this] { clearSoftLocksStep(); return StepOutcome::Continue; },
+        [this] { installHotKeys(); return StepOutcome::Continue; },
+        [this] { offerUpgradePage(); return StepOutcome::Continue; },
+        [this] { finishStart(); return StepOutcome::Continue; },
+        [this] { openMainWindow(); return StepOutcome::Continue; },
+    };
+    for (const auto& step : steps)
+        if (step() == StepOutcome::Stop) return StepOutcome::Stop;
+    return StepOutcome::Continue;
+}
+
+// 1
+StepOutcome Startup::checkScreen() {
+    if (screenWidth() < 800) {
+        state_.ui().box(msg::kScreenTooSmall, msg::kNotice);
+        return StepOutcome::Stop;
+    }
+    return StepOutcome::Continue;
+}
+
+// 2
+StepOutcome Startup::findWorkstationRecord() {
+    if (!os::fileExistsCI(startFolder_, QStringLiteral("LOCAL.DBF"))) {
+        state_.ui().box(msg::kIncorrectSetup, msg::kStartupError);
+        return StepOutcome::Stop;
+    }
+    state_.declareGlobals();
+    state_.localpath = os::withTrailingSeparator(QDir(startFolder_).absolutePath()).toStdString();
+    state_.db().setFolders({state_.localpath});
+    ui::HotKeys& keys = state_.ui().hotKeys();
+    keys.bindSwallow(QKeyCombination(Qt::Key_Escape));
+    keys.bindSwallow(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
+    return StepOutcome::Continue;
+}
+
+// 3. Dates are shown in the program's own format (the locale gives only the order; two digits
+// for day and month, "/" between), so the short date always has the shape the check asks for.
+void Startup::checkDateFormat() {
+    const QString shortDate = ui::DateFormat::fromLocale().text(state_.clock().today(),
+                                                                 ui::YearDigits::Two);
+    if (shortDate.size() != 8 || shortDate.at(2) != QLatin1Char('/'))
+        state_.ui().box(msg::kShortDateFormat, msg::kKelvoraNotice);
+}
+
+// 4
+StepOutcome Startup::claimWorkstation() {
+    dbf::Session& db = state_.db();
+    const std::string local = state_.localpath + "LOCAL";
+    auto exclusive = db.open(local, {.alias = "LOCAL", .exclusive = true});
+    if (!exclusive) {
+        if (exclusive.code() == dbf::ErrorCode::InUse) {
+            state_.ui().box(msg::kAlreadyRunning, msg::kNotice);
+        } else {
+            state_.ui().box(msg::kIncorrectSetup + QStringLiteral("\r") +
+                                q(exclusive.status().message()),
+                            msg::kStartupError);
+        }
+        return StepOutcome::Stop;
+    }
+    check(db.close("LOCAL"));
+    auto shared = db.open(local, {.alias = "LOCAL"});
+    if (!shared || rowsOf(**shared) == 0) {
+        state_.ui().box(msg::kIncorrectSetup, msg::kStartupError);
+        return stop();
+    }
+    dbf::WorkArea& area = **shared;
+    check(area.goTop());
+    const int dbrno = std::max(1, static_cast<int>(numberOf(area, "DBRNO")));
+    store(area, "DBRNO", dbf::Value::number(dbrno));
+    state_.brno = std::min(dbrno, state_.brmax);
+    // The last run ended without logging out: its page comes back on the row it showed.
+    if (numberOf(area, "USER_NO") > 0)
+        state_.brrec[static_cast<size_t>(state_.brno)] =
+            static_cast<uint32_t>(numberOf(area, "RECNO"));
+    return StepOutcome::Continue;
+}
+
+QString Startup::syspath() const {
+    return q(textOf(localArea(state_), "SYSPATH"));
+}
+
+bool Startup::enterFolder(const QString& folder) {
+    return !folder.isEmpty() && QDir::setCurrent(folder);
+}
+
+void Startup::readDataFolder() {
+    state_.datapath = os::withTrailingSeparator(QDir(syspath()).absolutePath()).toStdString();
+    state_.db().setFolders({state_.datapath, state_.localpath});
+}
+
+void Startup::workstationSetup(const QString& text) {
+    if (state_.steps.workstationSetup) state_.steps.workstationSetup(state_, text);
+}
+
+// 5
+StepOutcome Startup::enterDataFolder() {
+    dbf::WorkArea& local = localArea(state_);
+    if (syspath().isEmpty()) {
+        store(local, "SYSPATH", dbf::Value::character(state_.localpath));
+        const QString images = os::withTrailingSeparator(
+            os::joinPath(q(state_.localpath), QStringLiteral("IMAGES")));
+        store(local, "PICT_PATH", dbf::Value::character(images.toStdString()));
+        workstationSetup(msg::kFirstRunHint);
+    }
+    if (!enterFolder(syspath())) {
+        workstationSetup(msg::kInvalidServerDirectory);
+        (void)enterFolder(syspath());
+    }
+    readDataFolder();
+    if (!tableExists(state_, "MERCH")) {
+        (void)enterFolder(q(state_.localpath));
+        workstationSetup(msg::kInvalidServerDirectory);
+        (void)enterFolder(syspath());
+        readDataFolder();
+        if (!tableExists(state_, "MERCH")) {
+            qWarning("Kelvora: no MERCH table in the data folder %s",
+                     qPrintable(q(state_.datapath)));
+            return stop();
+        }
+    }
+    return StepOutcome::Continue;
+}
+
+// 6. Update programs run from the program folder only: one found only in the shared data folder
+// is left alone, since anyone who can write there could otherwise run code on every station.
+StepOutcome Startup::runUpdatePrograms() {
+    const QString program = q(state_.localpath);
+    const QString data = q(state_.datapath);
+    const bool separate = QDir(program).canonicalPath() != QDir(data).canonicalPath();
+    const os::HookRunner runner(program, separate ? data : QString());
+    if (auto upgrade = runner.find(QStringLiteral("upgrade32_40"))) {
+        if (runner.run(QStringLiteral("upgrade32_40"), {}).resultTrue()) QFile::remove(*upgrade);
+    }
+    // Nothing is registered on Linux: the marker is only erased.
+    if (os::fileExistsCI(program, QStringLiteral("scanner.ocx"))) {
+        if (auto marker = os::findFileCI(program, QStringLiteral("reg.app")))
+            QFile::remove(*marker);
+    }
+    if (auto update = runner.find(QStringLiteral("UPDATE40"))) {
+        const os::HookResult r = runner.run(QStringLiteral("UPDATE40"), {}, {}, program);
+        // Not started, crashed or no result: failed.
+        const int result = r.succeeded() && r.outputs.value(u"result").isDouble()
+                               ? r.outputs.value(u"result").toInt()
+                               : -1;
+        if (result == -1) {
+            state_.ui().box(msg::kUpdateIncomplete, msg::kNotice);
+            return stop();
+        }
+        QFile::remove(*update);
+        state_.ui().box(msg::kUpdateFinished, msg::kKelvoraUpdate);
+        return stop();
+    }
+    return StepOutcome::Continue;
+}
+
+// 7
+StepOutcome Startup::readSystemRecord() {
+    (void)enterFolder(q(state_.datapath));
+    if (!tableExists(state_, "VEKSYS")) {
+        state_.ui().box(msg::kIncorrectSetup, msg::kNotice);
+        return stop();
+    }
+    UseFile(state_, "VEKSYS");
+    dbf::WorkArea& veksys = *state_.db().selected();
+    check(veksys.goTop());
+    state_.thecompany = textOf(veksys, "COMPANY");
+    EndFile(state_, "VEKSYS");
+    return StepOutcome::Continue;
+}
+
+// 8
+StepOutcome Startup::claimStation() {
+    dbf::Session& db = state_.db();
+    const int selected = db.selectedNumber();
+    // No other workstation runs: logins left by stopped runs are cleared.
+    if (auto alone = openTable(state_, "STATLOG", true)) {
+        (void)(*alone)->replaceFor({{"USER_NO", dbf::Value::number(0)},
+                                    {"TIME_DATE", dbf::Value::character("")}});
+        (void)db.close("STATLOG");
+    }
+    auto opened = openTable(state_, "STATLOG");
+    if (!opened) {
+        state_.ui().box(msg::kIncorrectSetup, msg::kNotice);
+        return stop();
+    }
+    dbf::WorkArea& statlog = **opened;
+    auto elsewhere = statlog.count("user_no <> 0");
+    check(elsewhere.status());
+    usersElsewhere_ = static_cast<int>(*elsewhere);
+    const int station = static_cast<int>(numberOf(localArea(state_), "STATION_NO"));
+    const uint32_t rows = rowsOf(statlog);
+    if (station < 1 || station > 99 || static_cast<uint32_t>(station) > rows) {
+        state_.ui().box(msg::invalidStationNumber(station), msg::kNotice);
+        return stop();
+    }
+    if (!statlog.lockRecord(static_cast<uint32_t>(station), dbf::LockWait::OneTry).ok()) {
+        state_.ui().box(msg::kStationInUse, msg::kNotice);
+        return stop();
+    }
+    check(db.select(selected));
+    if (state_.steps.presetLoginUser) state_.steps.presetLoginUser(state_);
+    return StepOutcome::Continue;
+}
+
+}  // namespace kelvora::core

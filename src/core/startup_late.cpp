@@ -1,0 +1,112 @@
+// The start-up steps after the station's log row is held: ordering and opening the tables, the
+// login, the soft-lock clean-up, the hot keys and the main window.
+#include <QUrl>
+
+#include "core/global_hot_keys.h"
+#include "core/named_values.h"
+#include "core/record_fields.h"
+#include "core/run_state.h"
+#include "core/soft_lock_cleanup.h"
+#include "core/startup.h"
+#include "core/startup_messages.h"
+#include "core/table_access.h"
+#include "core/workarea_stack.h"
+#include "platform/os/program_error.h"
+
+namespace kelvora::core {
+
+namespace {
+
+void call(RunState& state, const LaterSteps::Step& step) {
+    if (step) step(state);
+}
+
+// Until the working set's own opening lands: the two one-record tables the run reads.
+std::string openRecordTables(RunState& state) {
+    for (const char* table : {"VEKSYS", "PARAMS"}) {
+        if (state.db().area(table)) continue;
+        auto opened = openTable(state, table);
+        if (!opened) {
+            state.ui().box(QStringLiteral("Error accessing ") + QString::fromLatin1(table) +
+                               QStringLiteral(" data file. ") +
+                               QString::fromStdString(opened.status().message()),
+                           msg::kNotice);
+            return table;
+        }
+        check((*opened)->goTop());
+    }
+    return {};
+}
+
+}  // namespace
+
+// 9
+void Startup::orderTables() {
+    state_.ui().progress(msg::kOrdering);
+    call(state_, state_.steps.orderTables);
+    state_.ui().progress({});
+}
+
+// 10
+StepOutcome Startup::openWorkingSet() {
+    const int selected = state_.db().selectedNumber();
+    const std::string failed =
+        state_.steps.openDats ? state_.steps.openDats(state_) : openRecordTables(state_);
+    if (!failed.empty()) return stop();
+    if (!state_.steps.openDats) check(state_.db().select(selected));
+    call(state_, state_.steps.setCentury);
+    return StepOutcome::Continue;
+}
+
+// 11
+void Startup::prepareLibrary() {
+    call(state_, state_.steps.frequentPostCode);
+    call(state_, state_.steps.createTrxCursor);
+}
+
+// 12. Without the login nobody is logged in (level 0).
+StepOutcome Startup::logIn() {
+    if (state_.steps.login && state_.steps.login(state_) == -1) return stop();
+    call(state_, state_.steps.createLcTemp);
+    if (state_.steps.logcheck) state_.steps.logcheck(state_, msg::kLoginsViolation.toStdString());
+    return StepOutcome::Continue;
+}
+
+// 13
+void Startup::clearSoftLocksStep() {
+    if (usersElsewhere_ != 0 || state_.maccess != 5) return;
+    const dbf::WorkArea* local = state_.db().area("LOCAL");
+    const int station = local ? static_cast<int>(numberOf(*local, "STATION_NO")) : 0;
+    state_.ui().progress(msg::kCheckingTrxLocks);
+    clearStationSoftLocks(state_, station);
+    state_.ui().progress({});
+}
+
+// 14
+void Startup::installHotKeys() {
+    bindGlobalHotKeys(state_);
+    call(state_, state_.steps.installMenu);
+    call(state_, state_.steps.startRefresh);
+}
+
+// 15
+void Startup::offerUpgradePage() {
+    const dbf::WorkArea* params = state_.db().area("PARAMS");
+    if (!params || textOf(*params, "LAST_TRX") != "000001") return;
+    if (!previousVersionFound() || state_.datapath != state_.localpath) return;
+    if (state_.ui().box(msg::kUpgradeOffer, msg::kUpgradeTitle, ui::box::kYesNo) ==
+        ui::Button::Yes)
+        (void)state_.ui().openUrl(QUrl(msg::kUpgradePage));
+}
+
+// 16
+void Startup::finishStart() {
+    call(state_, state_.steps.setskipdays);
+    SaveVal(state_, QStringLiteral("TrxHeader"), dbf::Value::character("-----"));
+    os::setErrorHandler({});
+}
+
+// 17. Until the main window lands the main screen stays empty.
+void Startup::openMainWindow() { call(state_, state_.steps.openMainWindow); }
+
+}  // namespace kelvora::core

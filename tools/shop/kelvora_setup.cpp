@@ -1,0 +1,81 @@
+// kelvora-setup: lays out a shop's data folder and its workstations' program folders.
+//   kelvora-setup data DIR [COMPANY]        a new data folder
+//   kelvora-setup program DIR STATION DATA  a workstation's program folder using data folder DATA
+//   kelvora-setup demo DIR                  DIR/data and DIR/station1 (station 1)
+//   kelvora-setup station DIR N             DIR/stationN for station N, using DIR/data
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "shop_catalog.h"
+#include "shop_setup.h"
+
+namespace {
+
+using kelvora::dbf::Status;
+
+const QString kDemoCompany = QStringLiteral("Kelvora Demo Pawn & Loan");
+
+int usage() {
+    std::fputs(
+        "usage: kelvora-setup data DIR [COMPANY]\n"
+        "       kelvora-setup program DIR STATION DATA\n"
+        "       kelvora-setup demo DIR\n"
+        "       kelvora-setup station DIR N\n",
+        stderr);
+    return 2;
+}
+
+int report(const Status& status, const QString& done) {
+    if (!status.ok()) {
+        std::fprintf(stderr, "kelvora-setup: %s\n", status.message().c_str());
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(done));
+    return 0;
+}
+
+bool stationNumber(const QString& text, int& station) {
+    bool ok = false;
+    station = text.toInt(&ok);
+    return ok;
+}
+
+QString resources() { return QStringLiteral(KELVORA_SOURCE_DIR); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) return usage();
+    const QString command = args[0];
+    const QString dir = QDir(args[1]).absolutePath();
+    const auto catalog = kelvora::shop::shopCatalog();
+    int station = 0;
+    if (command == QLatin1String("data") && args.size() <= 3) {
+        const QString company = args.size() == 3 ? args[2] : kDemoCompany;
+        return report(kelvora::shop::createDataFolder(dir, catalog, company),
+                      QStringLiteral("Data folder ") + dir);
+    }
+    if (command == QLatin1String("program") && args.size() == 4 && stationNumber(args[2], station))
+        return report(kelvora::shop::createProgramFolder(dir, station,
+                                                         QDir(args[3]).absolutePath(), resources()),
+                      QStringLiteral("Program folder ") + dir);
+    if (command == QLatin1String("demo") && args.size() == 2) {
+        const QString data = QDir(dir).filePath(QStringLiteral("data"));
+        if (int rc = report(kelvora::shop::createDataFolder(data, catalog, kDemoCompany),
+                            QStringLiteral("Data folder ") + data))
+            return rc;
+        const QString program = QDir(dir).filePath(QStringLiteral("station1"));
+        return report(kelvora::shop::createProgramFolder(program, 1, data, resources()),
+                      QStringLiteral("Program folder of station 1: ") + program);
+    }
+    if (command == QLatin1String("station") && args.size() == 3 && stationNumber(args[2], station)) {
+        const QString data = QDir(dir).filePath(QStringLiteral("data"));
+        const QString program = QDir(dir).filePath(QStringLiteral("station%1").arg(station));
+        return report(kelvora::shop::createProgramFolder(program, station, data, resources()),
+                      QStringLiteral("Program folder of station %1: ").arg(station) + program);
+    }
+    return usage();
+}

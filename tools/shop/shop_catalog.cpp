@@ -1,0 +1,18 @@
+#include "shop_catalog.h"
+
+#include "config/workstation_tables.h"
+#include "core/core_tables.h"
+
+namespace kelvora::shop {
+
+core::TableCatalog shopCatalog() {
+    core::TableCatalog catalog;
+    core::registerTables(catalog);    // STATLOG, VEKSYS, REBUILD
+    config::registerTables(catalog);  // LOCAL, PARAMS
+    // Each subsystem that owns tables registers them here:
+    //   transactions::registerTables(catalog);  HISTORY, MERCH, PAWN, LAYAWAY, ...
+    //   records::registerTables(catalog);       VENDORS, ...
+    return catalog;
+}
+
+}  // namespace kelvora::shop
