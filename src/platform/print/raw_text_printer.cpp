@@ -2,7 +2,7 @@
 
 #include <cups/cups.h>
 
-#include "platform/os/text_codec.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::print {
 
@@ -12,7 +12,7 @@ using os::Status;
 QByteArray rawTextJob(const QStringList& lines, const TextEncoder& encode) {
     QByteArray out;
     for (const QString& line : lines) {
-        out += encode ? encode(line) : os::toWindows1252(line);
+        out += encode ? encode(line) : QByteArray::fromStdString(os::encodeText(line));
         out += "\r\n";
     }
     out += '\f';

@@ -1,6 +1,6 @@
 #include "report_file_writer.h"
 
-#include "platform/os/text_codec.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::print {
 
@@ -35,7 +35,7 @@ void ReportFileWriter::writeLine(const QString& line) {
         status_ = Status(ErrorCode::IoError, QStringLiteral("Not open: ") + path_);
         return;
     }
-    QByteArray bytes = encode_ ? encode_(line) : os::toWindows1252(line);
+    QByteArray bytes = encode_ ? encode_(line) : QByteArray::fromStdString(os::encodeText(line));
     bytes += "\r\n";
     if (file_->write(bytes) != bytes.size()) fail(QStringLiteral("Cannot write"));
 }

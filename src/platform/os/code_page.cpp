@@ -4,7 +4,7 @@
 #include <QStringEncoder>
 #include <array>
 
-namespace kelvora::ui {
+namespace kelvora::os {
 namespace {
 
 // Windows-1252 bytes 0x80-0x9F; the rest of the page equals Latin-1.
@@ -36,7 +36,8 @@ char encode1252(char16_t u) {
 std::string encode1252(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar ch : text) bytes.push_back(encode1252(ch.unicode()));
+    for (QChar ch : text)
+        bytes.push_back(encode1252(ch.unicode()));
     return bytes;
 }
 
@@ -77,7 +78,8 @@ QString decodeText(std::string_view bytes, CodePage page) {
     if (const char* name = platformName(page)) {
         QStringDecoder decoder(name);
         if (decoder.isValid()) {
-            return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            return decoder.decode(
+                QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         }
     }
     return decode1252(bytes);
@@ -106,4 +108,4 @@ std::string encodeText(const QString& text, CodePage page) {
     return encode1252(text);
 }
 
-}  // namespace kelvora::ui
+}  // namespace kelvora::os

@@ -1,0 +1,80 @@
+#include "platform/ui/grid_delegate.h"
+
+#include <QSpinBox>
+
+#include "platform/ui/number_mask.h"
+#include "platform/ui/table_grid_model.h"
+#include "platform/ui/text_controls.h"
+
+namespace kelvora::ui {
+
+GridDelegate::GridDelegate(const TableGridModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const GridColumn& column = model_.gridColumns()[static_cast<size_t>(index.column())];
+    const dbf::ColumnInfo* info = model_.fieldInfo(index.column());
+    switch (column.editor) {
+        case CellEditor::Text:
+        case CellEditor::UpperText: {
+            auto* box = new TextBox(parent);
+            box->setUpperCase(column.editor == CellEditor::UpperText);
+            if (info && info->type == 'C') box->setMaxLength(info->width);
+            return box;
+        }
+        case CellEditor::Number:
+            if (auto mask = NumberMask::parse(column.numberMask)) {
+                return new MaskedNumberEdit(*mask, parent);
+            }
+            break;
+        case CellEditor::Password:
+            return new PasswordBox(parent);
+        case CellEditor::Spinner: {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(column.spinMinimum, column.spinMaximum);
+            return spin;
+        }
+        case CellEditor::Check:
+        case CellEditor::None:
+            return nullptr;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (qobject_cast<PasswordBox*>(editor)) return;  // starts empty: the hash is never shown
+    if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
+        number->setValue(index.data(Qt::EditRole).toDouble());
+        return;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(index.data(Qt::EditRole).toInt());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    if (auto* password = qobject_cast<PasswordBox*>(editor)) {
+        model->setData(index, password->typed(), Qt::EditRole);
+        return;
+    }
+    if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
+        model->setData(index, number->value(), Qt::EditRole);
+        return;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->interpretText();
+        model->setData(index, spin->value(), Qt::EditRole);
+        return;
+    }
+    if (auto* box = qobject_cast<TextBox*>(editor)) {
+        model->setData(index, box->value(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+}  // namespace kelvora::ui
