@@ -1,7 +1,7 @@
 #include "barcode.h"
 
 #include "core/library_tables.h"
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -79,7 +79,7 @@ void BarcodeInput::findItem(dbf::WorkArea& table, const QString& number) {
     const Position before(table);
     bool found = table.setOrder("item_no").ok();
     if (found) {
-        auto hit = table.seek(dbf::Value::character(ui::encodeText(number)));
+        auto hit = table.seek(dbf::Value::character(os::encodeText(number)));
         found = hit.ok() && *hit;
     }
     if (found) {
@@ -97,7 +97,7 @@ void BarcodeInput::findTransaction(dbf::WorkArea& table, const QString& number) 
     const Position before(table);
     bool found = table.setOrder("trx_no").ok();
     if (found) {
-        auto hit = table.seek(dbf::Value::character(ui::encodeText(number)));
+        auto hit = table.seek(dbf::Value::character(os::encodeText(number)));
         found = hit.ok() && *hit;
     }
     if (found) return;

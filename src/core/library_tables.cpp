@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -105,7 +105,7 @@ Status ZapTable(RunState& rs, std::string_view alias) {
 namespace {
 
 QString text(std::string_view bytes) {
-    return ui::decodeText(bytes);
+    return os::decodeText(bytes);
 }
 
 Status refuseAndEnd(RunState& rs, const QString& message, ErrorCode code) {

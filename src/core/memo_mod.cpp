@@ -7,7 +7,7 @@
 
 #include "core/run_state.h"
 #include "platform/os/program_error.h"
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
@@ -42,14 +42,14 @@ void MemoMod(RunState& state) {
     auto memo = area->field("MEMO");
     if (!memo) return;
     const bool editable = state.maccess >= 3;
-    QString shown = ui::decodeText(memo->bytes());
+    QString shown = os::decodeText(memo->bytes());
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     MemoForm form(shown, editable);
     if (state.ui().runModal(form) != MemoForm::Saved || !editable) return;
     // No soft lock and no change-log row: the memo is written as it is.
     QString stored = form.text();
     stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));  // memos keep CR LF
-    dbf::Status written = area->replace("MEMO", dbf::Value::character(ui::encodeText(stored)));
+    dbf::Status written = area->replace("MEMO", dbf::Value::character(os::encodeText(stored)));
     if (written.ok() && area->hasPendingChanges()) written = area->commit();
     if (!written.ok()) throw os::ProgramError(QString::fromStdString(written.message()));
 }

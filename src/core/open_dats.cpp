@@ -128,6 +128,15 @@ std::string OpenDats(RunState& rs) {
     return failed;
 }
 
+void installTableSteps(RunState& rs) {
+    rs.steps.orderTables = [](RunState& r) {
+        const dbf::WorkArea* local = r.db().area("LOCAL");
+        const int dbrno = local ? static_cast<int>(numberField(*local, "dbrno")) : 0;
+        (void)orderMainTables(r, dbrno);
+    };
+    rs.steps.openDats = [](RunState& r) { return OpenDats(r); };
+}
+
 bool CheckUse(RunState& rs) {
     auto statlog = borrowTable(rs, "STATLOG");
     int loggedIn = 0;

@@ -26,6 +26,9 @@ namespace kelvora::core {
 // The failure exit of OpenDats: "Error accessing NAME data file. " + the error text, "Notice:".
 std::string retvald(RunState& rs, std::string_view name, const QString& errorText);
 
+// Fills the start-up's seams: the ordering (with LOCAL.dbrno, when LOCAL is open) and OpenDats.
+void installTableSteps(RunState& rs);
+
 // False, with its notice, when more than one STATLOG row has a user number other than 0.
 [[nodiscard]] bool CheckUse(RunState& rs);
 

@@ -17,7 +17,7 @@ using dbf::ErrorCode;
 using dbf::Status;
 
 std::vector<dbf::FieldSpec> rebuildFields() {
-    return {{"FILE_NAME", 'C', 40, 0}, {"REC_OPTS", 'C', 40, 0}, {"GEN_OPTS", 'C', 40, 0},
+    return {{"FILE_NAME", 'C', 12, 0}, {"REC_OPTS", 'C', 40, 0}, {"GEN_OPTS", 'C', 40, 0},
             {"MEMO1", 'M', 4, 0},      {"MEMO2", 'M', 4, 0},     {"MEMO3", 'M', 4, 0},
             {"TAG_COUNT", 'N', 3, 0}};
 }

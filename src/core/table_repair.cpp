@@ -26,7 +26,7 @@ std::string definitionText(const std::vector<dbf::FieldSpec>& fields) {
     std::string out;
     for (const auto& f : fields) {
         if (!out.empty()) out += '\r';
-        out += f.name + ' ' + f.type + ' ' + std::to_string(f.width) + ' ' +
+        out += f.name + ',' + f.type + ',' + std::to_string(f.width) + ',' +
                std::to_string(f.decimals);
     }
     return out;
@@ -37,6 +37,7 @@ Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text) {
     std::string normalised(text);
     for (char& c : normalised)
         if (c == '\r') c = '\n';
+        else if (c == ',') c = ' ';
     std::istringstream in(normalised);
     std::string line;
     while (std::getline(in, line)) {

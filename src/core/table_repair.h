@@ -19,7 +19,8 @@
 
 namespace kelvora::core {
 
-// One line per field, "NAME TYPE WIDTH DECIMALS", lines separated by a carriage return.
+// One line per field, "NAME,TYPE,WIDTH,DECIMALS", lines separated by a carriage return (the
+// data-folder tool writes the same text); blanks are also taken as separators when read.
 [[nodiscard]] std::string definitionText(const std::vector<dbf::FieldSpec>& fields);
 // Reads such a text back; NotATable when a line is malformed or there is no field.
 [[nodiscard]] dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text);

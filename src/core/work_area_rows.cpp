@@ -1,13 +1,13 @@
 #include "work_area_rows.h"
 
-#include "platform/ui/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace kelvora::core {
 
 QVariant toVariant(const dbf::Value& value) {
     switch (value.type()) {
         case dbf::ValueType::Character:
-            return ui::decodeText(value.bytes());
+            return os::decodeText(value.bytes());
         case dbf::ValueType::Numeric:
             return value.number();
         case dbf::ValueType::Date:

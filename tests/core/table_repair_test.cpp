@@ -213,7 +213,7 @@ TEST_F(RepairTest, RegisteringATableTwiceLeavesOneRow) {
     EXPECT_EQ(rows->back().tagCount, 1);
     EXPECT_EQ(rows->back().tagList, "WHEN;WHEN;;");
     EXPECT_EQ(rows->back().recOpts.substr(0, 2), "/Q");
-    EXPECT_EQ(rows->back().definition, "WHEN C 10 0");
+    EXPECT_EQ(rows->back().definition, "WHEN,C,10,0");
 }
 
 TEST_F(RepairTest, ATableOpenElsewhereIsPassedOverUntouched) {
