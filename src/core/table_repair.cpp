@@ -36,8 +36,10 @@ Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text) {
     std::vector<dbf::FieldSpec> fields;
     std::string normalised(text);
     for (char& c : normalised)
-        if (c == '\r') c = '\n';
-        else if (c == ',') c = ' ';
+        if (c == '\r')
+            c = '\n';
+        else if (c == ',')
+            c = ' ';
     std::istringstream in(normalised);
     std::string line;
     while (std::getline(in, line)) {
