@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/file.h"
+#include "platform/dbf/index_binding.h"
 #include "platform/dbf/lock_scheme.h"
 #include "platform/dbf/memo_file.h"
 #include "platform/dbf/session.h"
@@ -120,15 +123,22 @@ Result<dbf::TableHeader> chooseHeader(const std::string& raw, const std::string&
 
 }  // namespace
 
+// Another station's start-up check holds a table only for a moment.
+constexpr int kBusyRetries = 100;
+
 Result<uint32_t> recoverTable(const std::string& tablePath,
                               const std::vector<dbf::FieldSpec>& definition) {
     auto file = dbf::File::open(tablePath, dbf::File::Access::ReadWrite);
     if (!file) return file.status();
     // The same byte an exclusive open takes: nobody opens the table while it is being repaired.
-    if (auto s = file->lock(dbf::lock_scheme::kOpenByte, 1, dbf::LockKind::Exclusive,
-                            dbf::LockWait::OneTry);
-        !s)
-        return Status(ErrorCode::InUse, "Table " + tablePath + " is in use");
+    for (int attempt = 0;; ++attempt) {
+        if (file->lock(dbf::lock_scheme::kOpenByte, 1, dbf::LockKind::Exclusive,
+                       dbf::LockWait::OneTry))
+            break;
+        if (attempt >= kBusyRetries)
+            return Status(ErrorCode::InUse, "Table " + tablePath + " is in use");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     auto size = file->size();
     if (!size) return size.status();
     std::string raw(static_cast<size_t>(std::min<uint64_t>(*size, 65536)), '\0');
@@ -214,23 +224,35 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
 }
 
 Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image) {
+    // The table stays open exclusively from before the image is written until every tag is
+    // rebuilt, so no station ever opens it with the empty index.
+    auto table = openExclusiveRetrying(tablePath);
+    if (!table) return table.status();
     auto existing = dbf::findCompanionFile(tablePath, ".CDX");
     const std::string cdxPath = existing ? *existing : dbf::newCompanionPath(tablePath, ".CDX");
     if (auto s = writeFileReplacing(cdxPath, image); !s) return s;
-    {
-        auto table =
-            dbf::Table::open(tablePath, {.mode = dbf::OpenMode::Exclusive, .withoutIndex = true});
-        if (!table) return table.status();
-        if (!table->header().hasStructuralIndex())
-            if (auto s = table->setStructuralIndexFlag(true); !s) return s;
-        if (auto s = table->close(); !s) return s;
-    }
-    dbf::Session session;
-    auto area = session.open(tablePath, {.alias = "REPAIRED", .exclusive = true});
-    if (!area) return area.status();
-    Status s = (*area)->store().reindex();
-    Status closed = session.closeAll();
+    if (!table->header().hasStructuralIndex())
+        if (auto s = table->setStructuralIndexFlag(true); !s) return s;
+    dbf::Session compilerHome;
+    auto binding = dbf::IndexBinding::open(*table, compilerHome.settingsView().compiler);
+    if (!binding) return binding.status();
+    table->attachIndexHook(binding->get());
+    Status s = (*binding)->reindex();
+    table->attachIndexHook(nullptr);
+    Status closed = (*binding)->close();
+    if (s) s = closed;
+    closed = table->close();
     return s ? closed : s;
+}
+
+Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath) {
+    // Another station's start-up check holds a table only for a moment: wait it out (5 s at most).
+    for (int attempt = 0;; ++attempt) {
+        auto table = dbf::Table::open(
+            tablePath, {.mode = dbf::OpenMode::Exclusive, .readOnly = false, .withoutIndex = true});
+        if (table || table.code() != ErrorCode::InUse || attempt >= kBusyRetries) return table;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 }  // namespace kelvora::core

@@ -15,6 +15,7 @@
 
 #include "platform/dbf/header_format.h"
 #include "platform/dbf/status.h"
+#include "platform/dbf/table.h"
 #include "platform/dbf/value.h"
 
 namespace kelvora::core {
@@ -27,13 +28,18 @@ namespace kelvora::core {
 
 // Repairs the record and memo files of the table at `tablePath` (the exact path of its record
 // file). Needs the table closed everywhere: the open byte is held exclusively for the whole repair
-// (InUse when another process has the table open). Returns the rows the repaired table holds.
+// (InUse when another process keeps the table open for more than a few seconds). Returns the rows
+// the repaired table holds.
 [[nodiscard]] dbf::Result<uint32_t> recoverTable(const std::string& tablePath,
                                                  const std::vector<dbf::FieldSpec>& definition);
 
 // Replaces the table's compound index file by the empty-index `image`, opens the table
 // exclusively and rebuilds every tag from its rows.
 [[nodiscard]] dbf::Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image);
+
+// Opens the table exclusively without its index, waiting a few seconds while another station holds
+// it for a moment.
+[[nodiscard]] dbf::Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath);
 
 // Writes `bytes` to `path` through a temporary file renamed over it when complete.
 [[nodiscard]] dbf::Status writeFileReplacing(const std::string& path, std::string_view bytes);
