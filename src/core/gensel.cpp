@@ -72,6 +72,16 @@ class GenSelForm final : public ui::Form {
             top->setObjectName(QStringLiteral("TopLine"));
             left->addWidget(top);
         }
+        rows_ = rowsCounted(area);
+        if (p.tagSort && rows_ > 1) {
+            // The gap holds a cyan sample of the sortable headers' colour.
+            auto* note = new QLabel(area.store().tags().empty()
+                                        ? QString()
+                                        : QStringLiteral("(Click on        column header to sort)"),
+                                    this);
+            note->setObjectName(QStringLiteral("SortNote"));
+            left->addWidget(note);
+        }
         gridBox_ = new QVBoxLayout;
         left->addLayout(gridBox_);
         auto* f1 = new QLabel(QStringLiteral("F1 for help"), this);
@@ -116,6 +126,20 @@ class GenSelForm final : public ui::Form {
     }
 
     [[nodiscard]] bool selected() const { return selected_; }
+    static constexpr int kFullGridHeight = 330;
+
+    // The rows the height is made for: with fewer than 100 records the rows shown under the
+    // filter (deleted ones hidden), else the record count. The pointer is put back.
+    static int rowsCounted(dbf::WorkArea& area) {
+        auto records = area.recordCount();
+        if (!records) return 0;
+        if (*records >= 100) return static_cast<int>(*records);
+        const NotedPosition noted{area.recno(), area.eof(), area.bof()};
+        auto shown = area.count();
+        restorePosition(area, noted);
+        if (noted.eof || noted.bof) (void)area.goTop();
+        return shown ? static_cast<int>(*shown) : 0;
+    }
     [[nodiscard]] ui::TableGridView* grid() const { return view_; }
 
   private:
@@ -193,7 +217,12 @@ class GenSelForm final : public ui::Form {
         view->horizontalHeader()->setVisible(p_.headerRow());
         for (size_t i = 0; i < widths.size(); ++i)
             view->setColumnWidth(static_cast<int>(i), widths[i]);
-        const bool sorting = p_.tagSort && area_.recordCount().ok() && *area_.recordCount() > 1;
+        const int rows = rows_;  // counted once: a count would commit a buffered row
+        if (rows < 18) {
+            view->setFixedHeight(std::max(50, kFullGridHeight - 18 * (17 - rows)));
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        const bool sorting = p_.tagSort && rows > 1;
         view->setSortingEnabled(false);
         view->horizontalHeader()->setSectionsClickable(sorting);
         if (sorting)
@@ -219,6 +248,7 @@ class GenSelForm final : public ui::Form {
     QPushButton *select_, *edit_, *add_, *delete_, *undo_, *help_, *exit_;
     bool editPressed_ = false;
     bool selected_ = false;
+    int rows_ = 0;
 };
 
 }  // namespace

@@ -250,5 +250,50 @@ TEST_F(GenSelFormTest, AMissingHelpFileGivesItsNotice) {
     EXPECT_TRUE(st_->ui.verifyDone());
 }
 
+TEST_F(GenSelFormTest, TagSortOrdersByTheColumnsTagAndKeepsTheRow) {
+    ASSERT_TRUE(st_->db.close("MERCH").ok());
+    {
+        auto a = st_->db.open("MERCH", {.alias = "", .exclusive = true});
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE((*a)->store().createTag({"ITEM_NO", "ITEM_NO", "", true, false}).ok());
+        ASSERT_TRUE(st_->db.close("MERCH").ok());
+    }
+    auto a = st_->db.open("MERCH");
+    ASSERT_TRUE(a.ok());
+    area_ = *a;
+    ASSERT_TRUE(area_->goTo(3).ok());
+    st_->ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+        auto* note = child<QLabel>(f, "SortNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), QStringLiteral("(Click on        column header to sort)"));
+        auto* header = child<ui::TableGridView>(f, "Grid")->horizontalHeader();
+        emit header->sectionClicked(1);  // qty: no tag, the order stays
+        EXPECT_EQ(area_->orderName(), "");
+        emit header->sectionClicked(0);
+        EXPECT_TRUE(dbf::namesEqual(area_->orderName(), "ITEM_NO"));
+        EXPECT_EQ(area_->recno(), 3u);
+        child<QAbstractButton>(f, "Select")->click();
+    });
+    EXPECT_EQ(GenSel(st_->rs, QStringLiteral("S TAGSORT|Items|MERCH||item_no,qty|Item,Qty")),
+              QStringLiteral("RecordSelectionMade"));
+}
+
+TEST_F(GenSelFormTest, UndoRowDropsTheRowsUnsavedChangesAndBufferingComesBack) {
+    st_->ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+        EXPECT_EQ(area_->buffering(), dbf::Buffering::OptimisticRow);
+        auto* grid = child<ui::TableGridView>(f, "Grid");
+        const int row = *grid->gridModel()->pointerRow();
+        EXPECT_TRUE(grid->model()->setData(grid->model()->index(row, 0), QStringLiteral("9999999"),
+                                           Qt::EditRole));
+        EXPECT_TRUE(area_->hasPendingChanges());
+        child<QAbstractButton>(f, "UndoRow")->click();
+        EXPECT_FALSE(area_->hasPendingChanges());
+        child<QAbstractButton>(f, "Exit")->click();
+    });
+    EXPECT_EQ(GenSel(st_->rs, QStringLiteral("U|Items|MERCH||item_no|Item")), QString());
+    EXPECT_EQ(area_->buffering(), dbf::Buffering::None);
+    EXPECT_EQ(area_->field("item_no")->bytes(), itemNo(3));
+}
+
 }  // namespace
 }  // namespace kelvora::core
