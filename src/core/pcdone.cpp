@@ -1,6 +1,7 @@
 #include "core/pcdone.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/default_form.h"
@@ -38,6 +39,13 @@ class FocusRestorer final : public DefaultForm {
     }
 
   protected:
+    void showEvent(QShowEvent* e) override {
+        DefaultForm::showEvent(e);
+        // Where the window manager never hands the focus to a window out of sight, it still goes.
+        QTimer::singleShot(1000, this, [this] {
+            if (!isClosed()) done(0);
+        });
+    }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) done(0);
         return DefaultForm::event(e);
