@@ -3,6 +3,10 @@
 
 #include "core/open_dats.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+
+#include "core/default_form.h"
 #include "core/pcdone.h"
 #include "repair_test_support.h"
 
@@ -103,6 +107,27 @@ TEST(PercentDone, ArgumentRules) {
                                                QStringLiteral("percent \"Packing\" -> 100%"),
                                                QStringLiteral("percent -> closed"),
                                                QStringLiteral("percent -> closed")}));
+}
+
+TEST(SmallDialogs, DefaultFormAndFocusRestorer) {
+    DefaultForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_FALSE(form.decoration().closeBox);
+    EXPECT_TRUE(form.decoration().centred);
+    EXPECT_TRUE(form.isModal());
+
+    TempFolder dir;
+    Station st(dir.path());
+    bool ran = false;
+    st.ui.onForm(QStringLiteral("GetFocus"), [&](ui::Form& f) {
+        ran = true;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Restoring inventory window"));
+        EXPECT_LT(f.geometry().right(), 0);  // out of sight to the left
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(&f, &focus);  // the focus closes it
+    });
+    GetFocus(st.rs);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
