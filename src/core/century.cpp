@@ -5,13 +5,8 @@
 namespace kelvora::core {
 
 dbf::Status SetCentury(RunState& rs, const CenturyEditor& edit) {
-    SelectionKeeper keep(rs.db());
-    auto params = borrowTable(rs, "PARAMS");
-    if (!params) return params.status();
-    dbf::WorkArea& area = **params;
-    if (area.eof()) {
-        if (dbf::Status top = area.goTop(); !top) return top;
-    }
+    Borrow params(rs, "PARAMS");
+    dbf::WorkArea& area = params.area();
     if (edit) {
         edit(area);
         const int base = static_cast<int>(numberField(area, "YY_CENTURY"));

@@ -1,17 +1,12 @@
 #include "error_handler.h"
 
-#include <cstdlib>
+#include "platform/os/program_scope.h"
 
 namespace kelvora::core {
 
 void endProgram(RunState& rs, int exitCode) {
     rs.programEnding = true;
-    if (rs.endProgramHook) {
-        rs.endProgramHook(exitCode);
-        return;
-    }
-    (void)rs.db().closeAll();
-    std::_Exit(exitCode);
+    rs.endProgram(exitCode);
 }
 
 namespace {
@@ -20,6 +15,34 @@ bool isHandlerLevel(const QString& name) {
     return name.startsWith(QStringLiteral("ON KEY"), Qt::CaseInsensitive) ||
            name.compare(QStringLiteral("errhand"), Qt::CaseInsensitive) == 0 ||
            name.compare(QStringLiteral("ErrHandler"), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<QString> namesOf(const std::vector<os::ScopeFrame>& stack) {
+    std::vector<QString> names;
+    for (const os::ScopeFrame& f : stack)
+        names.push_back(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())));
+    return names;
+}
+
+// The report of the exception being handled, as the event loop would build it.
+os::FailureReport currentFailure() {
+    os::FailureReport report;
+    try {
+        throw;
+    } catch (const os::ProgramError& e) {
+        report.message = e.message();
+        report.line = static_cast<int>(e.where().line());
+        report.stack = e.programStack();
+    } catch (const std::exception& e) {
+        report.message = QString::fromLocal8Bit(e.what());
+        report.stack = os::ProgramScope::takeFailureTrail();
+        if (!report.stack.empty()) report.line = static_cast<int>(report.stack.back().where.line());
+    } catch (...) {
+        report.message = QStringLiteral("Unknown error");
+        report.stack = os::ProgramScope::takeFailureTrail();
+    }
+    if (!report.stack.empty()) report.program = namesOf({report.stack.back()}).front();
+    return report;
 }
 
 }  // namespace
@@ -42,45 +65,21 @@ QString errorText(int line, const QString& chain, const QString& message) {
            message + QLatin1Char('\r');
 }
 
-void ErrHandler(RunState& rs) {
-    rs.errorHandlerArmed = false;
-}
-void armErrorHandler(RunState& rs) {
-    rs.errorHandlerArmed = true;
+QString errorText(const os::FailureReport& report) {
+    return errorText(report.line, programChain(report.program, namesOf(report.stack)),
+                     report.message);
 }
 
-void ErrorHandling::install() {
-    previous_ = os::setErrorHandler([this](const os::FailureReport& r) { handle(r); });
-    installed_ = true;
-}
-
-ErrorHandling::~ErrorHandling() {
-    if (installed_) os::setErrorHandler(std::move(previous_));
+void ErrorHandling::arm() {
+    os::setErrorHandler([this](const os::FailureReport& r) { handle(r); });
 }
 
 void ErrorHandling::handle(const os::FailureReport& report) {
-    if (rs_.programEnding) {
-        endProgram(rs_, 1);
-        return;
-    }
-    std::vector<QString> names;
-    for (const os::ScopeFrame& f : report.stack)
-        names.push_back(QString::fromUtf8(f.name.data(), static_cast<qsizetype>(f.name.size())));
-    const QString chain = programChain(report.program, names);
-    if (rs_.errorHandlerArmed) {
-        errhand(report.line, chain, report.message);
-        return;
-    }
-    const QString text = errorText(report.line, chain, report.message);
-    rs_.ui().setClipboardText(text);
-    rs_.ui().box(text, QStringLiteral("Program ERROR:"), ui::box::kOk | ui::box::kStop);
+    errhand(report.line, programChain(report.program, namesOf(report.stack)), report.message);
 }
 
 void ErrorHandling::errhand(int line, const QString& chain, const QString& message) {
-    if (rs_.programEnding) {
-        endProgram(rs_, 1);
-        return;
-    }
+    if (rs_.programEnding) endProgram(rs_, 1);
     const QString text = errorText(line, chain, message);
     rs_.ui().setClipboardText(text);
     const QString shown =
@@ -92,9 +91,23 @@ void ErrorHandling::errhand(int line, const QString& chain, const QString& messa
     // OK: back to the event loop; the failed event stays abandoned.
 }
 
-void runWritePath(RunState& rs, const std::function<void()>& body) {
+void ErrHandler(RunState&) {
+    os::setErrorHandler({});
+}
+
+bool errorHandlerArmed() {
+    os::ErrorHandler current = os::setErrorHandler({});
+    const bool armed = static_cast<bool>(current);
+    os::setErrorHandler(std::move(current));
+    return armed;
+}
+
+bool runWritePath(RunState& rs, const std::function<void()>& body) {
     try {
         body();
+        return true;
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (...) {
         for (const dbf::AreaInfo& info : rs.db().openAreas()) {
             if (dbf::WorkArea* area = rs.db().area(info.number)) {
@@ -102,7 +115,11 @@ void runWritePath(RunState& rs, const std::function<void()>& body) {
                 area->unlockAll();
             }
         }
-        throw;
+        if (errorHandlerArmed()) throw;
+        const QString text = errorText(currentFailure());
+        rs.ui().setClipboardText(text);
+        rs.ui().box(text, QStringLiteral("Program ERROR:"), ui::box::kOk | ui::box::kStop);
+        return false;
     }
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 // The global error handler. An unexpected failure is an exception caught where the event loop
 // hands out events and queued actions (os::Application::notify, os::guarded); the failed event is
-// abandoned. While the handler is armed (by the main window's focus) the "Program ERROR:" box
-// shows where it happened: OK returns to the event loop, Cancel ends the program at once. While it
-// is disarmed (ErrHandler(), every table borrow) the failure is reported with OK alone.
+// abandoned. While the handler is armed (the main window arms it when it gets the focus) the
+// "Program ERROR:" box shows where it happened: OK returns to the event loop, Cancel ends the
+// program at once. ErrHandler() and every table borrow disarm it: the platform's own handling
+// (the log) applies.
 //
-// Write paths (posting, void, merge, pack, repair) run inside runWritePath, so a failure releases
-// the locks and drops the buffered changes of every open area before it is reported; the
-// operation never carries on to its success message.
+// Write paths (posting, void, merge, pack, repair) run inside runWritePath: a failure releases the
+// locks and drops the buffered changes of every open area and is reported, and the operation never
+// carries on to its success message.
 
 #include <QString>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "core/run_state.h"
@@ -19,9 +19,8 @@
 
 namespace kelvora::core {
 
-// Ends the program at once through rs.endProgramHook when set (tests); otherwise the open tables
-// are closed and the process ends without any further handler or logout.
-void endProgram(RunState& rs, int exitCode);
+// Marks the program as ending and ends it at once (RunState::endProgram).
+[[noreturn]] void endProgram(RunState& rs, int exitCode);
 
 // The "Program:" line: the failing program, then "/" and each procedure at call depths 7 down to
 // 3 that exists (stack is outermost first, depth 1 = stack[0]), leaving out key and error handler
@@ -31,34 +30,33 @@ void endProgram(RunState& rs, int exitCode);
 // "Line: n\rProgram: chain\rMessage: text\r", the text put on the clipboard.
 [[nodiscard]] QString errorText(int line, const QString& chain, const QString& message);
 
-// Disarms the global handler until the main window arms it again.
-void ErrHandler(RunState& rs);
-void armErrorHandler(RunState& rs);
+// The text of a caught failure.
+[[nodiscard]] QString errorText(const os::FailureReport& report);
 
-// The handler of the failures caught at the event loop.
 class ErrorHandling {
   public:
     explicit ErrorHandling(RunState& rs) : rs_(rs) {}
-
-    // Installs handle() as the platform's error handler (the previous one comes back on
-    // destruction).
-    void install();
-    ~ErrorHandling();
     ErrorHandling(const ErrorHandling&) = delete;
     ErrorHandling& operator=(const ErrorHandling&) = delete;
 
+    // Arms the global handler (the main window's focus). The object must outlive every arming: it
+    // lives with the run (LibraryServices).
+    void arm();
     void handle(const os::FailureReport& report);
-    // The armed handler itself.
+    // The armed handler: the text on the clipboard and the OK / Cancel box.
     void errhand(int line, const QString& chain, const QString& message);
 
   private:
     RunState& rs_;
-    os::ErrorHandler previous_;
-    bool installed_ = false;
 };
 
-// Runs a write path; on an exception every open area's locks are released and its buffered
-// changes dropped, then the exception goes on to the event loop's handler.
-void runWritePath(RunState& rs, const std::function<void()>& body);
+// Disarms the global handler until the main window arms it again.
+void ErrHandler(RunState& rs);
+[[nodiscard]] bool errorHandlerArmed();
+
+// Runs a write path. On a failure every open area's locks are released and its buffered changes
+// dropped; then the failure goes on to the armed handler, or, while it is disarmed, is reported
+// here in a "Program ERROR:" box with OK alone. True when the body ran to its end.
+[[nodiscard]] bool runWritePath(RunState& rs, const std::function<void()>& body);
 
 }  // namespace kelvora::core

@@ -5,30 +5,24 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/messages.h"
+#include "core/named_values.h"
+#include "core/table_access.h"
 #include "platform/dbf/query.h"
+#include "platform/ui/date_format.h"
 
 namespace kelvora::core {
 
 bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) {
-    SelectionKeeper keep(rs.db());
-    auto vendors = borrowTable(rs, "VENDORS");
-    if (!vendors) return false;
-    dbf::WorkArea& area = **vendors;
-    const std::string order = area.orderName();
-    const uint32_t recno = area.recno();
-    const bool wasEof = area.eof();
-    bool found = area.setOrder("vend_no").ok();
-    if (found) {
-        auto hit = area.seek(dbf::Value::number(number));
-        found = hit.ok() && *hit;
-    }
-    if (found) rs.vars.load(area);
-    (void)area.setOrder(order);
-    if (wasEof) {
-        (void)area.goBottom();
-        (void)area.skip(1);
-    } else {
-        (void)area.goTo(recno);
+    bool found = false;
+    {
+        Borrow vendors(rs, "VENDORS");  // given back where it was
+        dbf::WorkArea& area = vendors.area();
+        found = area.setOrder("vend_no").ok();
+        if (found) {
+            auto hit = area.seek(dbf::Value::number(number));
+            found = hit.ok() && *hit;
+        }
+        if (found) rs.vars.load(area);
     }
     if (!found) {
         MBox(rs.ui(),
@@ -40,12 +34,105 @@ bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) 
     return true;
 }
 
+namespace {
+
+// Finds a customer by number in VENDORS (order vend_no), loading the row into the record
+// variables; VENDORS is given back where it was.
+bool loadCustomer(RunState& rs, double number) {
+    Borrow vendors(rs, "VENDORS");
+    dbf::WorkArea& area = vendors.area();
+    if (!area.setOrder("vend_no").ok()) return false;
+    auto hit = area.seek(dbf::Value::number(number));
+    if (!hit.ok() || !*hit) return false;
+    rs.vars.load(area);
+    return true;
+}
+
+std::string varText(const RunState& rs, std::string_view name) {
+    const dbf::Value* v = rs.vars.find(name);
+    return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
+}
+
+double varNumber(const RunState& rs, std::string_view name) {
+    const dbf::Value* v = rs.vars.find(name);
+    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
+}
+
+dbf::Value personName(const RunState& rs) {
+    std::string name = trimBlanks(varText(rs, "lname")) + ", " + trimBlanks(varText(rs, "fname"));
+    if (name.size() > 20) name.resize(20);
+    return dbf::Value::character(name);
+}
+
+}  // namespace
+
+void CustPawnsv(RunState& rs, int number) {
+    std::string notice;
+    if (rs.db().area("HoldCon") || tableExists(rs, "HoldCon")) {
+        Borrow holds(rs, "HoldCon");
+        dbf::WorkArea& area = holds.area();
+        if (area.setOrder("vend_no").ok()) {
+            auto hit = area.seek(dbf::Value::number(number));
+            if (hit.ok() && *hit && numberField(area, "CONFTYPE") != 2)
+                notice = "Hold/Confisc. history. ";
+        }
+    }
+    if (rs.db().area("PAWN") || tableExists(rs, "PAWN")) {
+        Borrow pawns(rs, "PAWN");
+        dbf::WorkArea& area = pawns.area();
+        for (dbf::Status s = area.goTop(); s && !area.eof(); s = area.skip(1)) {
+            if (numberField(area, "VEND_NO") != number) continue;
+            if (!area.deleted()) {
+                auto date = area.field("A_DATE");
+                const QDate pawned =
+                    date && date->type() == dbf::ValueType::Date && !date->date().empty()
+                        ? QDate::fromJulianDay(date->date().jd)
+                        : QDate();
+                notice += " * " + ui::DateFormat::fromLocale().text(pawned).toStdString() +
+                          " pawn exists.";
+            }
+            break;
+        }
+    }
+    rs.trx.custpawns = notice;
+}
+
+bool GetCusDet(RunState& rs, int number) {
+    rs.ui().transient(QStringLiteral("Please Wait..."));
+    rs.ui().progress(QStringLiteral("Please wait"));
+    const bool found = loadCustomer(rs, number);
+    rs.ui().progress(QString());
+    if (!found) {
+        rs.ui().transient(QStringLiteral("Customer or Vendor not found in database"));
+        rs.ui().beep();
+        rs.vars.set("cusven_no", dbf::Value::number(0));
+        return false;
+    }
+    rs.vars.set("cusven_no", dbf::Value::number(number));
+    rs.vars.set("vendorname", personName(rs));
+    CustPawnsv(rs, number);
+    return true;
+}
+
+bool GetCusDet2(RunState& rs, const std::function<void()>& saveLocal) {
+    const double number = varNumber(rs, "cust_no");
+    const dbf::Value* vendor = rs.vars.find("vend_no");
+    const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
+    rs.ui().progress(QStringLiteral("Please Wait..."));
+    const bool found = loadCustomer(rs, number);
+    rs.ui().progress(QString());
+    if (!found) return false;
+    rs.vars.set("vend_no", keptVendor);
+    rs.vars.set("cust_no", dbf::Value::number(number));
+    rs.vars.set("custname", personName(rs));
+    if (saveLocal) saveLocal();
+    return true;
+}
+
 std::string frequentPostCode(RunState& rs) {
-    SelectionKeeper keep(rs.db());
-    auto vendors = borrowTable(rs, "VENDORS");
-    if (!vendors) return {};
+    Borrow vendors(rs, "VENDORS");
     const std::string name = "FreqPostTmp";
-    auto codes = dbf::Query(**vendors)
+    auto codes = dbf::Query(vendors.area())
                      .where("!DELETED() AND !EMPTY(postal_zip)")
                      .field("postal_zip")
                      .into(rs.db(), name);
@@ -64,6 +151,10 @@ std::string frequentPostCode(RunState& rs) {
         }
     }
     return best;
+}
+
+void FrequentPostCode(RunState& rs) {
+    SaveVal(rs, QStringLiteral("FreqPostCo"), dbf::Value::character(frequentPostCode(rs)));
 }
 
 }  // namespace kelvora::core

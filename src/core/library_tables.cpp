@@ -4,6 +4,7 @@
 
 #include "core/error_handler.h"
 #include "core/messages.h"
+#include "core/workarea_stack.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "platform/os/code_page.h"
@@ -17,11 +18,26 @@ using dbf::Status;
 using dbf::Value;
 using dbf::WorkArea;
 
-Result<WorkArea*> borrowTable(RunState& rs, std::string_view alias) {
-    rs.errorHandlerArmed = false;
-    if (WorkArea* open = rs.db().area(alias)) return open;
-    SelectionKeeper keep(rs.db());
-    return rs.db().open(alias);
+namespace {
+
+WorkArea& borrowed(RunState& rs, std::string_view table) {
+    UseFile(rs, table);
+    WorkArea& area = *rs.db().selected();
+    if (area.eof()) (void)area.goTop();
+    return area;
+}
+
+}  // namespace
+
+Borrow::Borrow(RunState& rs, std::string_view table)
+    : rs_(rs), table_(table), area_(borrowed(rs, table)) {}
+
+Borrow::~Borrow() {
+    try {
+        EndFile(rs_, table_);
+    } catch (...) {
+        // Giving back while a failure unwinds: the failure is what gets reported.
+    }
 }
 
 double numberField(const WorkArea& area, std::string_view name) {
@@ -108,10 +124,9 @@ QString text(std::string_view bytes) {
     return os::decodeText(bytes);
 }
 
-Status refuseAndEnd(RunState& rs, const QString& message, ErrorCode code) {
+[[noreturn]] void refuseAndEnd(RunState& rs, const QString& message) {
     rs.ui().box(message, QStringLiteral("Main/CopyStruct Error:!"), ui::box::kOk);
     endProgram(rs, 1);
-    return {code, message.toStdString()};
 }
 
 }  // namespace
@@ -120,20 +135,16 @@ Status CopyStruct(RunState& rs, std::string_view source, std::string_view target
                   std::string_view kind) {
     WorkArea* from = rs.db().area(source);
     if (!from)
-        return refuseAndEnd(rs,
-                            QStringLiteral("SourceAlias: ") + text(source) +
-                                QStringLiteral(" does not exist. Process cancelled."),
-                            ErrorCode::NotFound);
+        refuseAndEnd(rs, QStringLiteral("SourceAlias: ") + text(source) +
+                             QStringLiteral(" does not exist. Process cancelled."));
     const bool cursor = kind == "C" || kind == "c";
     const std::string tablePath =
         os::joinPath(QString::fromStdString(rs.localpath), text(target)).toStdString();
     const bool exists =
         rs.db().area(target) != nullptr || (!cursor && rs.db().findTableFile(tablePath).ok());
     if (exists)
-        return refuseAndEnd(rs,
-                            QStringLiteral("TargetAlias: ") + text(target) +
-                                QStringLiteral(" already exists. Process cancelled."),
-                            ErrorCode::AlreadyExists);
+        refuseAndEnd(rs, QStringLiteral("TargetAlias: ") + text(target) +
+                             QStringLiteral(" already exists. Process cancelled."));
     if (cursor) {
         SelectionKeeper keep(rs.db());
         auto made = rs.db().createCursorLike(target, *from);

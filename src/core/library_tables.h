@@ -24,9 +24,23 @@ class SelectionKeeper {
     int saved_;
 };
 
-// The open area of `alias`, or the table of that name opened shared in a free area (a borrow: the
-// global error handler is disarmed). The selected area stays as it was.
-[[nodiscard]] dbf::Result<dbf::WorkArea*> borrowTable(RunState& rs, std::string_view alias);
+// A borrowed table (UseFile) for the lifetime of the object, given back (EndFile) at its end, so
+// the caller's work area, order, filter and record come back however the procedure ends.
+class Borrow {
+  public:
+    Borrow(RunState& rs, std::string_view table);
+    ~Borrow();
+    Borrow(const Borrow&) = delete;
+    Borrow& operator=(const Borrow&) = delete;
+
+    // The table's area, on its first row when it was at the end (one-row tables such as PARAMS).
+    [[nodiscard]] dbf::WorkArea& area() { return area_; }
+
+  private:
+    RunState& rs_;
+    std::string table_;
+    dbf::WorkArea& area_;
+};
 
 // A field's value as a number (0 when it is no number) or as bytes (empty when it is no text).
 [[nodiscard]] double numberField(const dbf::WorkArea& area, std::string_view name);
@@ -51,7 +65,7 @@ void GoBrRec(RunState& rs);
 
 // Creates `target` with the fields of `source`, as a cursor when kind is "C" in any case, else as
 // a table in the program folder. A missing source or an existing target is reported and ends the
-// program (then the failure comes back, for a program-end seam that returns).
+// program (RunState::endProgram).
 [[nodiscard]] dbf::Status CopyStruct(RunState& rs, std::string_view source, std::string_view target,
                                      std::string_view kind);
 

@@ -50,8 +50,7 @@ bool orderMainTables(RunState& rs, int dbrno) {
         if (!area && isRepairCode(area.code())) {
             if (!rebuildats(rs, name)) {
                 damageBox(rs, name);
-                endProgram(rs, 1);
-                return false;
+                endProgram(rs, 1);  // does not return
             }
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
             (void)(*area)->store().reindex();
@@ -138,15 +137,24 @@ void installTableSteps(RunState& rs) {
 }
 
 bool CheckUse(RunState& rs) {
-    auto statlog = borrowTable(rs, "STATLOG");
+    SelectionKeeper keep(rs.db());
+    dbf::WorkArea* statlog = rs.db().area("STATLOG");
+    const bool opened = statlog == nullptr;
+    if (opened) {
+        auto area = rs.db().open("STATLOG", {.alias = "STATLOGCHECK"});
+        statlog = area ? *area : nullptr;
+    }
     int loggedIn = 0;
     if (statlog) {
-        dbf::WorkArea& area = **statlog;
-        const uint32_t keep = area.recno();
-        auto count = area.recordCount();
+        const uint32_t keepRecno = statlog->recno();
+        auto count = statlog->recordCount();
         for (uint32_t r = 1; count && r <= *count; ++r)
-            if (area.goTo(r) && numberField(area, "user_no") != 0) ++loggedIn;
-        if (keep > 0) (void)area.goTo(keep);
+            if (statlog->goTo(r) && numberField(*statlog, "user_no") != 0) ++loggedIn;
+        if (opened) {
+            (void)rs.db().close("STATLOGCHECK");
+        } else if (keepRecno > 0) {
+            (void)statlog->goTo(keepRecno);
+        }
     }
     if (loggedIn > 1) {
         MBox(rs.ui(),

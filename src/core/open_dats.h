@@ -16,7 +16,7 @@ namespace kelvora::core {
 // Orders HISTORY, MERCH, PAWN, LAYAWAY, FALOG and VENDORS: each is opened exclusively, repaired
 // when damaged, reindexed when it is the table of the station's last page (`dbrno` 1 to 4) and
 // closed; a table another station holds is passed over. A table that cannot be repaired shows the
-// damage box and ends the program; the result is then false (for a program end that returns).
+// damage box and ends the program (ProgramEnded). True when the ordering went through.
 [[nodiscard]] bool orderMainTables(RunState& rs, int dbrno);
 
 // Opens the working set, each table in a free work area with its order and filter; empty when all

@@ -24,13 +24,8 @@ class SavedBindings {
 }  // namespace
 
 dbf::Result<bool> UDPbNo(RunState& rs) {
-    SelectionKeeper keep(rs.db());
-    auto params = borrowTable(rs, "PARAMS");
-    if (!params) return params.status();
-    dbf::WorkArea& area = **params;
-    if (area.eof()) {
-        if (dbf::Status top = area.goTop(); !top) return top;
-    }
+    Borrow params(rs, "PARAMS");
+    dbf::WorkArea& area = params.area();
     SavedBindings saved(rs.ui().hotKeys());
     if (dbf::Status locked = area.lockRecord(dbf::LockWait::UntilGranted); !locked) return locked;
     const uint32_t row = area.recno();

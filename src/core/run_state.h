@@ -94,16 +94,8 @@ public:
     std::string version = "4.00";
     const std::string crlf = "\r\n";
 
-    // The procedure library's state.
-    std::string datapath;            // the data folder, with its trailing separator
-    bool errorHandlerArmed = false;  // the main window arms it, every table borrow disarms it
-    bool programEnding = false;      // Cancel in the error box ran: the program is ending
-    bool storeTransfer = false;      // the main window's store-transfer box is ticked
-    ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
-    // Ends the program at once (tests put an observer here); empty: the real end, see endProgram().
-    std::function<void(int exitCode)> endProgramHook;
-
     // Where the run lives and what it can call.
+    std::string datapath;                     // the data folder, with its trailing separator
     const TableCatalog* catalog = nullptr;    // the shop's table definitions, when known
     LaterSteps steps;
     bool mainWindowOpen = false;              // the main window exists
@@ -117,6 +109,11 @@ public:
     std::function<void(int code)> onProgramEnd;
     // Ends the program at once.
     [[noreturn]] void endProgram(int code = 0);
+
+    // The procedure library's state.
+    bool programEnding = false;   // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;   // the main window's store-transfer box is ticked
+    ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
 
     // A program value by name, for expressions: the run and transaction values expressions name,
     // then the record variables. Names compare case-insensitively; nullopt when unknown.

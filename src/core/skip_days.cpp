@@ -30,13 +30,8 @@ dbf::Status setskipdays(RunState& rs, bool force) {
     const QDate today = rs.clock().today();
     if (!force && today == rs.curdate) return {};
     rs.curdate = today;
-    SelectionKeeper keep(rs.db());
-    auto params = borrowTable(rs, "PARAMS");
-    if (!params) return params.status();
-    dbf::WorkArea& area = **params;
-    if (area.eof()) {
-        if (dbf::Status top = area.goTop(); !top) return top;
-    }
+    Borrow params(rs, "PARAMS");
+    dbf::WorkArea& area = params.area();
     const auto holidays = static_cast<int64_t>(numberField(area, "HOLIDAYS"));
     return area.replace("SKIPDAYS", dbf::Value::number(closedDaysBefore(today, holidays)));
 }

@@ -53,6 +53,8 @@ std::optional<QVariant> WorkAreaRows::variable(const QString& name) const {
         auto value = other->field(fieldName);
         return value ? toVariant(*value) : QVariant();
     }
+    if (name.compare(QLatin1String("thecompany"), Qt::CaseInsensitive) == 0)
+        return os::decodeText(rs_.thecompany);
     if (auto v = rs_.variable(name.toStdString())) return toVariant(*v);
     return std::nullopt;
 }

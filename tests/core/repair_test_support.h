@@ -65,7 +65,7 @@ struct Station {
           rs(ui, clock, db) {
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         rs.datapath = folder + "/";
-        rs.endProgramHook = [this](int code) { endedWith = code; };
+        rs.onProgramEnd = [this](int code) { endedWith = code; };
     }
     ui::HotKeys keys;
     os::TestClock clock;

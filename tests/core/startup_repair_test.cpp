@@ -32,7 +32,7 @@ TEST_F(StartupRepair, MerchWhoseIndexWasDeletedIsRepairedAndTheStartGoesOn) {
 
     installTableSteps(run.state);
     run.state.steps.openDats = {};  // this shop has only part of the working set
-    run.state.endProgramHook = [](int code) { ADD_FAILURE() << "program ended " << code; };
+    run.state.onProgramEnd = [](int code) { ADD_FAILURE() << "program ended " << code; };
     EXPECT_EQ(startup().run(), StepOutcome::Continue);
     EXPECT_TRUE(run.ui.verifyDone());
     EXPECT_TRUE(QFile::exists(cdx));

@@ -174,7 +174,7 @@ TEST_F(RepairTest, TableMissingFromTheCatalogueEndsWithTheDamageBox) {
         QStringLiteral("PAWN file was damaged beyond repair - cannot continue.\n"
                        "Please restore from backup and add missing transactions!"),
         QStringLiteral("Kelvora file damage notice!"));
-    EXPECT_FALSE(orderMainTables(station_->rs, 1));
+    EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
     EXPECT_EQ(station_->endedWith, 1);
     EXPECT_TRUE(station_->ui.verifyDone());
     EXPECT_EQ(fileBytes(dir_ / "PAWN.DBF"), before);
