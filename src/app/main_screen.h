@@ -10,15 +10,15 @@ namespace kelvora::app {
 
 class MainScreen final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // `mayClose` runs the shut-down; the window closes only when it ended the run.
     explicit MainScreen(std::function<bool()> mayClose);
     void setStatusText(const QString& text) { status_->setText(text); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     std::function<bool()> mayClose_;
     QLabel* status_;
 };

@@ -24,7 +24,9 @@ enum class ParamsFlag : int {
 inline constexpr int kFlagsWidth = 4;
 
 // A flags value with no bit set (a blank field would read as bits 5 and 13 set).
-[[nodiscard]] inline std::string noFlags() { return std::string(kFlagsWidth, '\0'); }
+[[nodiscard]] inline std::string noFlags() {
+    return std::string(kFlagsWidth, '\0');
+}
 
 [[nodiscard]] core::TableDefinition localTable();
 [[nodiscard]] core::TableDefinition paramsTable();

@@ -7,10 +7,8 @@ void registerTables(TableCatalog& catalog) {
                  {{"USER_NO", 'N', 4, 0}, {"STATION_NO", 'N', 2, 0}, {"TIME_DATE", 'C', 20, 0}},
                  {},
                  TableHome::DataFolder});
-    catalog.add({"VEKSYS",
-                 {{"COMPANY", 'C', 40, 0}, {"SUPPORT", 'C', 80, 0}},
-                 {},
-                 TableHome::DataFolder});
+    catalog.add(
+        {"VEKSYS", {{"COMPANY", 'C', 40, 0}, {"SUPPORT", 'C', 80, 0}}, {}, TableHome::DataFolder});
     catalog.add({"REBUILD",
                  {{"FILE_NAME", 'C', 12, 0},
                   {"REC_OPTS", 'C', 40, 0},

@@ -43,8 +43,8 @@ void bindGlobalHotKeys(RunState& state) {
     keys.bindSwallow(QKeyCombination(Qt::Key_Escape));
     keys.bindSwallow(QKeyCombination(Qt::ControlModifier, Qt::Key_W));
     keys.bind(
-        QKeyCombination(Qt::Key_F1),
-        [&state] { state.ui().showHelp(QStringLiteral("Kelvora")); }, QStringLiteral("Help"));
+        QKeyCombination(Qt::Key_F1), [&state] { state.ui().showHelp(QStringLiteral("Kelvora")); },
+        QStringLiteral("Help"));
     keys.bind(
         QKeyCombination(Qt::ControlModifier, Qt::Key_M), [&state] { MemoMod(state); },
         QStringLiteral("MemoMod"));

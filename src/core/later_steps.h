@@ -20,17 +20,17 @@ struct LaterSteps {
     std::function<void(RunState&, const QString& text)> workstationSetup;
 
     // Start-up steps. Empty: nothing is done (no ordering, no library cursors yet).
-    Step orderTables;       // the exclusive ordering and repair of the main tables
-    Step presetLoginUser;   // LOCAL.user_no for a login without passwords
+    Step orderTables;      // the exclusive ordering and repair of the main tables
+    Step presetLoginUser;  // LOCAL.user_no for a login without passwords
     Step setCentury;
     Step frequentPostCode;
     Step createTrxCursor;
     Step createLcTemp;
     Step installMenu;
     Step restoreMenu;
-    Step startRefresh;      // other stations' changes every 5 seconds
+    Step startRefresh;  // other stations' changes every 5 seconds
     Step setskipdays;
-    Step openMainWindow;    // empty: the main screen stays empty
+    Step openMainWindow;  // empty: the main screen stays empty
     Step releaseMainWindow;
     // The working set; the name of the table that failed, empty when all opened. Empty: PARAMS
     // and VEKSYS are opened when present.

@@ -30,7 +30,9 @@ MemoForm::MemoForm(const QString& text, bool editable) : editor_(new QPlainTextE
     resize(600, 400);
 }
 
-QString MemoForm::text() const { return editor_->toPlainText(); }
+QString MemoForm::text() const {
+    return editor_->toPlainText();
+}
 
 void MemoMod(RunState& state) {
     if (!state.ui().mainIsTop() || state.maccess < 1) return;

@@ -14,7 +14,7 @@ class RunState;
 
 class MemoForm final : public ui::Form {
     Q_OBJECT
-public:
+  public:
     enum Code { Quit = 0, Saved = 1 };
     MemoForm(const QString& text, bool editable);
 
@@ -25,7 +25,7 @@ public:
     // Esc: close without saving.
     void quit() { done(Quit); }
 
-private:
+  private:
     QPlainTextEdit* editor_;
 };
 

@@ -39,26 +39,33 @@ std::pair<std::string, char> asText(const dbf::Value& value) {
             return {QString::number(value.number(), 'f', 10).toStdString(), 'N'};
         case dbf::ValueType::Date:
             return {format.text(qdateOf(value.date())).toStdString(), 'D'};
-        case dbf::ValueType::Logical: return {value.logical() ? "T" : "F", 'L'};
+        case dbf::ValueType::Logical:
+            return {value.logical() ? "T" : "F", 'L'};
         case dbf::ValueType::Character: {
             std::string t = value.bytes();
-            while (!t.empty() && t.back() == ' ') t.pop_back();
+            while (!t.empty() && t.back() == ' ')
+                t.pop_back();
             return {t, 'C'};
         }
-        default: return {std::string(), 'C'};
+        default:
+            return {std::string(), 'C'};
     }
 }
 
 dbf::Value fromText(std::string text, char type) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     switch (type) {
-        case 'N': return dbf::Value::number(QString::fromStdString(text).toDouble());
+        case 'N':
+            return dbf::Value::number(QString::fromStdString(text).toDouble());
         case 'D': {
             auto d = ui::DateFormat::fromLocale().parse(QString::fromStdString(text));
             return dbf::Value::date(d ? dateOf(*d) : dbf::Date{});
         }
-        case 'L': return dbf::Value::logical(!text.empty() && text.front() == 'T');
-        default: return dbf::Value::character(text);
+        case 'L':
+            return dbf::Value::logical(!text.empty() && text.front() == 'T');
+        default:
+            return dbf::Value::character(text);
     }
 }
 
@@ -74,9 +81,9 @@ bool seekName(RunState& state, const std::string& key) {
 void createCursor(RunState& state) {
     dbf::Session& db = state.db();
     const int selected = db.selectedNumber();
-    auto made = db.createCursor(kCursor, {{"SVNAME", 'C', kNameWidth, 0},
-                                          {"SVVAL", 'C', kValueWidth, 0},
-                                          {"SVTYPE", 'C', 1, 0}});
+    auto made = db.createCursor(
+        kCursor,
+        {{"SVNAME", 'C', kNameWidth, 0}, {"SVVAL", 'C', kValueWidth, 0}, {"SVTYPE", 'C', 1, 0}});
     if (!made) check(made.status());
     check((*made)->addTemporaryOrder({"SVNAME", "svname", "", false, false}));
     check(db.select(selected));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/record_variables.h"
+
 namespace kelvora::core {
 
 namespace {
@@ -22,7 +24,7 @@ RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), cl
 }
 
 void RunState::declareGlobals() {
-    vars = dbf::Record{};
+    declareRecordVariables(vars);
     trx = TransactionState{};
     maccess = 0;
     mtitle.clear();

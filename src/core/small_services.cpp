@@ -8,9 +8,13 @@
 
 namespace kelvora::core {
 
-QString TempFile(const QString& name) { return os::tempFilePath(name); }
+QString TempFile(const QString& name) {
+    return os::tempFilePath(name);
+}
 
-void waitwin(RunState& state, const QString& text) { state.ui().progress(text); }
+void waitwin(RunState& state, const QString& text) {
+    state.ui().progress(text);
+}
 
 void hidemain(RunState& state) {
     if (state.mainWindowOpen) state.ui().setMainWindowVisible(false);

@@ -10,8 +10,8 @@
 #include "core/table_access.h"
 #include "core/workarea_stack.h"
 #include "platform/os/hooks.h"
-#include "platform/os/program_error.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_error.h"
 #include "platform/ui/date_format.h"
 #include "platform/ui/hot_keys.h"
 
@@ -19,7 +19,9 @@ namespace kelvora::core {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 uint32_t rowsOf(dbf::WorkArea& area) {
     auto count = area.recordCount();
@@ -51,21 +53,45 @@ StepOutcome Startup::run() {
     const std::function<StepOutcome()> steps[] = {
         [this] { return checkScreen(); },
         [this] { return findWorkstationRecord(); },
-        [this] { checkDateFormat(); return StepOutcome::Continue; },
+        [this] {
+            checkDateFormat();
+            return StepOutcome::Continue;
+        },
         [this] { return claimWorkstation(); },
         [this] { return enterDataFolder(); },
         [this] { return runUpdatePrograms(); },
         [this] { return readSystemRecord(); },
         [this] { return claimStation(); },
-        [this] { orderTables(); return StepOutcome::Continue; },
+        [this] {
+            orderTables();
+            return StepOutcome::Continue;
+        },
         [this] { return openWorkingSet(); },
-        [this] { prepareLibrary(); return StepOutcome::Continue; },
+        [this] {
+            prepareLibrary();
+            return StepOutcome::Continue;
+        },
         [this] { return logIn(); },
-        [this] { clearSoftLocksStep(); return StepOutcome::Continue; },
-        [this] { installHotKeys(); return StepOutcome::Continue; },
-        [this] { offerUpgradePage(); return StepOutcome::Continue; },
-        [this] { finishStart(); return StepOutcome::Continue; },
-        [this] { openMainWindow(); return StepOutcome::Continue; },
+        [this] {
+            clearSoftLocksStep();
+            return StepOutcome::Continue;
+        },
+        [this] {
+            installHotKeys();
+            return StepOutcome::Continue;
+        },
+        [this] {
+            offerUpgradePage();
+            return StepOutcome::Continue;
+        },
+        [this] {
+            finishStart();
+            return StepOutcome::Continue;
+        },
+        [this] {
+            openMainWindow();
+            return StepOutcome::Continue;
+        },
     };
     for (const auto& step : steps)
         if (step() == StepOutcome::Stop) return StepOutcome::Stop;
@@ -99,8 +125,8 @@ StepOutcome Startup::findWorkstationRecord() {
 // 3. Dates are shown in the program's own format (the locale gives only the order; two digits
 // for day and month, "/" between), so the short date always has the shape the check asks for.
 void Startup::checkDateFormat() {
-    const QString shortDate = ui::DateFormat::fromLocale().text(state_.clock().today(),
-                                                                 ui::YearDigits::Two);
+    const QString shortDate =
+        ui::DateFormat::fromLocale().text(state_.clock().today(), ui::YearDigits::Two);
     if (shortDate.size() != 8 || shortDate.at(2) != QLatin1Char('/'))
         state_.ui().box(msg::kShortDateFormat, msg::kKelvoraNotice);
 }
@@ -114,9 +140,9 @@ StepOutcome Startup::claimWorkstation() {
         if (exclusive.code() == dbf::ErrorCode::InUse) {
             state_.ui().box(msg::kAlreadyRunning, msg::kNotice);
         } else {
-            state_.ui().box(msg::kIncorrectSetup + QStringLiteral("\r") +
-                                q(exclusive.status().message()),
-                            msg::kStartupError);
+            state_.ui().box(
+                msg::kIncorrectSetup + QStringLiteral("\r") + q(exclusive.status().message()),
+                msg::kStartupError);
         }
         return StepOutcome::Stop;
     }
@@ -160,8 +186,8 @@ StepOutcome Startup::enterDataFolder() {
     dbf::WorkArea& local = localArea(state_);
     if (syspath().isEmpty()) {
         store(local, "SYSPATH", dbf::Value::character(state_.localpath));
-        const QString images = os::withTrailingSeparator(
-            os::joinPath(q(state_.localpath), QStringLiteral("IMAGES")));
+        const QString images =
+            os::withTrailingSeparator(os::joinPath(q(state_.localpath), QStringLiteral("IMAGES")));
         store(local, "PICT_PATH", dbf::Value::character(images.toStdString()));
         workstationSetup(msg::kFirstRunHint);
     }
@@ -237,8 +263,8 @@ StepOutcome Startup::claimStation() {
     const int selected = db.selectedNumber();
     // No other workstation runs: logins left by stopped runs are cleared.
     if (auto alone = openTable(state_, "STATLOG", true)) {
-        (void)(*alone)->replaceFor({{"USER_NO", dbf::Value::number(0)},
-                                    {"TIME_DATE", dbf::Value::character("")}});
+        (void)(*alone)->replaceFor(
+            {{"USER_NO", dbf::Value::number(0)}, {"TIME_DATE", dbf::Value::character("")}});
         (void)db.close("STATLOG");
     }
     auto opened = openTable(state_, "STATLOG");

@@ -17,7 +17,7 @@ class RunState;
 enum class StepOutcome { Continue, Stop };
 
 class Startup {
-public:
+  public:
     // `startFolder`: the folder the program was started in (the working folder at start).
     Startup(RunState& state, QString startFolder);
 
@@ -52,7 +52,7 @@ public:
     // Users logged in at other stations when this one claimed its row.
     [[nodiscard]] int usersElsewhere() const { return usersElsewhere_; }
 
-private:
+  private:
     [[nodiscard]] bool enterFolder(const QString& folder);
     [[nodiscard]] QString syspath() const;
     void readDataFolder();

@@ -94,8 +94,7 @@ void Startup::offerUpgradePage() {
     const dbf::WorkArea* params = state_.db().area("PARAMS");
     if (!params || textOf(*params, "LAST_TRX") != "000001") return;
     if (!previousVersionFound() || state_.datapath != state_.localpath) return;
-    if (state_.ui().box(msg::kUpgradeOffer, msg::kUpgradeTitle, ui::box::kYesNo) ==
-        ui::Button::Yes)
+    if (state_.ui().box(msg::kUpgradeOffer, msg::kUpgradeTitle, ui::box::kYesNo) == ui::Button::Yes)
         (void)state_.ui().openUrl(QUrl(msg::kUpgradePage));
 }
 
@@ -107,6 +106,8 @@ void Startup::finishStart() {
 }
 
 // 17. Until the main window lands the main screen stays empty.
-void Startup::openMainWindow() { call(state_, state_.steps.openMainWindow); }
+void Startup::openMainWindow() {
+    call(state_, state_.steps.openMainWindow);
+}
 
 }  // namespace kelvora::core

@@ -14,12 +14,13 @@ inline const QString kWarning = QStringLiteral("Warning!");
 inline const QString kScreenTooSmall =
     QStringLiteral("Please set your Screen resolution to at least 800x600");
 inline const QString kIncorrectSetup = QStringLiteral("Incorrect Kelvora directory setup.");
-inline const QString kShortDateFormat =
-    QStringLiteral("Please change your Windows Control panel, Regional short\r"
-                   "format date setting to MM/dd/yy (USA) or yy/MM/dd");
-inline const QString kAlreadyRunning = QStringLiteral("Kelvora is already running on this station!");
-inline const QString kFirstRunHint = QStringLiteral(
-    "A single workstation can accept the proposed folders with OK.");
+inline const QString kShortDateFormat = QStringLiteral(
+    "Please change your Windows Control panel, Regional short\r"
+    "format date setting to MM/dd/yy (USA) or yy/MM/dd");
+inline const QString kAlreadyRunning =
+    QStringLiteral("Kelvora is already running on this station!");
+inline const QString kFirstRunHint =
+    QStringLiteral("A single workstation can accept the proposed folders with OK.");
 inline const QString kInvalidServerDirectory =
     QStringLiteral("ERROR: Invalid Server Directory OR required files missing.");
 inline const QString kUpdateIncomplete = QStringLiteral(
@@ -48,9 +49,10 @@ inline const QString kBackupWarning = QStringLiteral(
 
 // A station number with no row of its own in the station log.
 [[nodiscard]] inline QString invalidStationNumber(int station) {
-    return QStringLiteral("ERROR: Station No %1 is not a valid station number. Station numbers run "
-                          "from 1 to 99, each with its own row in STATLOG. Please correct it in "
-                          "the workstation setup.")
+    return QStringLiteral(
+               "ERROR: Station No %1 is not a valid station number. Station numbers run "
+               "from 1 to 99, each with its own row in STATLOG. Please correct it in "
+               "the workstation setup.")
         .arg(station);
 }
 

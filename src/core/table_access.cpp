@@ -19,8 +19,10 @@ bool hasFolderPart(std::string_view text) {
 
 std::string trimmed(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
     return std::string(text.substr(b, e - b));
 }
 
@@ -71,9 +73,10 @@ dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPa
     options.alias = aliasOf(name);
     if (auto file = dataFolderFile(state, name)) {
         if (file->empty())
-            return dbf::Result<dbf::WorkArea*>(dbf::ErrorCode::NotFound,
-                                               "File '" + options.alias + ".DBF' does not exist "
-                                               "in the data folder " + state.datapath);
+            return dbf::Result<dbf::WorkArea*>(dbf::ErrorCode::NotFound, "File '" + options.alias +
+                                                                             ".DBF' does not exist "
+                                                                             "in the data folder " +
+                                                                             state.datapath);
         return state.db().open(*file, options);
     }
     return state.db().open(name, options);

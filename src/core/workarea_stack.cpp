@@ -14,7 +14,9 @@ std::string cut(std::string text, size_t width) {
     return text;
 }
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 [[noreturn]] void platformError(const dbf::Status& status) {
     throw os::ProgramError(text(status.message()));
@@ -124,6 +126,8 @@ int64_t jumpto(RunState& state, int64_t recno) {
     return *result;
 }
 
-size_t stackDepth(const RunState& state) { return state.useEnd.size(); }
+size_t stackDepth(const RunState& state) {
+    return state.useEnd.size();
+}
 
 }  // namespace kelvora::core

@@ -51,7 +51,11 @@ inline void makeTable(const QString& folder, const std::string& name,
     ASSERT_TRUE(session.closeAll().ok());
 }
 
-inline dbf::Value text(const std::string& s) { return dbf::Value::character(s); }
-inline dbf::Value num(double n) { return dbf::Value::number(n); }
+inline dbf::Value text(const std::string& s) {
+    return dbf::Value::character(s);
+}
+inline dbf::Value num(double n) {
+    return dbf::Value::number(n);
+}
 
 }  // namespace kelvora::core::test

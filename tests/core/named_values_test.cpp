@@ -17,7 +17,7 @@ struct RoundTrip {
 };
 
 class SaveValGetVal : public ::testing::TestWithParam<RoundTrip> {
-protected:
+  protected:
     test::TestRun run;
 };
 
@@ -30,18 +30,18 @@ TEST_P(SaveValGetVal, GivesTheValueBackInItsType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveValGetVal,
-    ::testing::Values(
-        RoundTrip{"Number", dbf::Value::number(3), dbf::Value::number(3)},
-        RoundTrip{"Fraction", dbf::Value::number(-12.125), dbf::Value::number(-12.125)},
-        RoundTrip{"Date", dbf::Value::date(dbf::Date::fromYmd(2026, 2, 28)),
-                  dbf::Value::date(dbf::Date::fromYmd(2026, 2, 28))},
-        RoundTrip{"EmptyDate", dbf::Value::date({}), dbf::Value::date({})},
-        RoundTrip{"False", dbf::Value::logical(false), dbf::Value::logical(false)},
-        RoundTrip{"True", dbf::Value::logical(true), dbf::Value::logical(true)},
-        RoundTrip{"TextLosesTrailingBlanks", dbf::Value::character("-----   "),
-                  dbf::Value::character("-----")},
-        RoundTrip{"TextIsCutAt50", dbf::Value::character(std::string(60, 'x')),
-                  dbf::Value::character(std::string(50, 'x'))}),
+    ::testing::Values(RoundTrip{"Number", dbf::Value::number(3), dbf::Value::number(3)},
+                      RoundTrip{"Fraction", dbf::Value::number(-12.125),
+                                dbf::Value::number(-12.125)},
+                      RoundTrip{"Date", dbf::Value::date(dbf::Date::fromYmd(2026, 2, 28)),
+                                dbf::Value::date(dbf::Date::fromYmd(2026, 2, 28))},
+                      RoundTrip{"EmptyDate", dbf::Value::date({}), dbf::Value::date({})},
+                      RoundTrip{"False", dbf::Value::logical(false), dbf::Value::logical(false)},
+                      RoundTrip{"True", dbf::Value::logical(true), dbf::Value::logical(true)},
+                      RoundTrip{"TextLosesTrailingBlanks", dbf::Value::character("-----   "),
+                                dbf::Value::character("-----")},
+                      RoundTrip{"TextIsCutAt50", dbf::Value::character(std::string(60, 'x')),
+                                dbf::Value::character(std::string(50, 'x'))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NamedValues, ALaterValueReplacesTheEarlierOneAndKeepsItsOwnType) {

@@ -15,7 +15,7 @@
 namespace kelvora::core::test {
 
 class ShopFixture : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         savedCwd = QDir::currentPath();
@@ -41,8 +41,8 @@ public:
     QString folder(const char* name) const { return root.filePath(QString::fromLatin1(name)); }
 
     Startup& startup(const QString& startFolder = {}) {
-        startup_ = std::make_unique<Startup>(run.state,
-                                             startFolder.isEmpty() ? program() : startFolder);
+        startup_ =
+            std::make_unique<Startup>(run.state, startFolder.isEmpty() ? program() : startFolder);
         startup_->screenWidth = [] { return 1024; };
         return *startup_;
     }
@@ -74,17 +74,16 @@ public:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(body);
         f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                         QFileDevice::ExeOwner);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     static void touch(const QString& path) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     static void removeTable(const QString& folder, const char* table) {
-        ASSERT_TRUE(dbf::Table::remove(QDir(folder).filePath(QString::fromLatin1(table))
-                                           .toStdString())
-                        .ok());
+        ASSERT_TRUE(
+            dbf::Table::remove(QDir(folder).filePath(QString::fromLatin1(table)).toStdString())
+                .ok());
     }
 
     QTemporaryDir root;

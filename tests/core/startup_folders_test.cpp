@@ -15,7 +15,7 @@ using test::num;
 using test::text;
 
 class StartFolders : public test::ShopFixture {
-public:
+  public:
     // The setup form as a person would use it: it records its text and may pick a data folder.
     void setupFormPicks(const QString& dataFolder) {
         run.state.steps.workstationSetup = [this, dataFolder](RunState& state, const QString& t) {
@@ -24,8 +24,11 @@ public:
             proposedSyspath = QString::fromStdString(local->field("SYSPATH")->bytes()).trimmed();
             proposedPictPath = QString::fromStdString(local->field("PICT_PATH")->bytes()).trimmed();
             if (!dataFolder.isEmpty()) {
-                ASSERT_TRUE(state.db().area("LOCAL")->replace(
-                    "SYSPATH", text((dataFolder + QLatin1Char('/')).toStdString())).ok());
+                ASSERT_TRUE(
+                    state.db()
+                        .area("LOCAL")
+                        ->replace("SYSPATH", text((dataFolder + QLatin1Char('/')).toStdString()))
+                        .ok());
             }
         };
     }
@@ -34,7 +37,9 @@ public:
     QString proposedPictPath;
 };
 
-QString withSlash(const QString& folder) { return QDir(folder).absolutePath() + QLatin1Char('/'); }
+QString withSlash(const QString& folder) {
+    return QDir(folder).absolutePath() + QLatin1Char('/');
+}
 
 TEST_F(StartFolders, FirstRunProposesTheProgramFolderInTheSetupForm) {
     setField(program(), "LOCAL", 1, "SYSPATH", text(""));

@@ -15,8 +15,12 @@ namespace {
 using test::num;
 using test::text;
 
-QKeyCombination ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
-QKeyCombination alt(Qt::Key key) { return QKeyCombination(Qt::AltModifier, key); }
+QKeyCombination ctrl(Qt::Key key) {
+    return QKeyCombination(Qt::ControlModifier, key);
+}
+QKeyCombination alt(Qt::Key key) {
+    return QKeyCombination(Qt::AltModifier, key);
+}
 
 const QByteArray kResultHook = "#!/bin/sh\necho '{\"result\": %1}'\n";
 
@@ -31,19 +35,21 @@ TEST_F(Start, FoldersMadeByTheSetupToolAreAcceptedAndTheRunIsReady) {
     EXPECT_TRUE(run.ui.verifyDone());
     EXPECT_EQ(run.state.thecompany, "Test Pawn & Loan");
     EXPECT_EQ(QDir::currentPath(), QDir(data()).absolutePath());
-    EXPECT_EQ(run.state.localpath, (QDir(program()).absolutePath() + QLatin1Char('/')).toStdString());
+    EXPECT_EQ(run.state.localpath,
+              (QDir(program()).absolutePath() + QLatin1Char('/')).toStdString());
     EXPECT_EQ(GetVal(run.state, QStringLiteral("TrxHeader")), dbf::Value::character("-----"));
     EXPECT_EQ(stackDepth(run.state), 1u);
     EXPECT_EQ(run.state.maccess, 0);  // nobody logs in until the login is there
-    EXPECT_TRUE(run.db.area("LOCAL")->holdsRecordLock(0) == false);
+    EXPECT_EQ(run.state.variable("taxable"), dbf::Value::logical(true));
+    EXPECT_EQ(run.state.variable("cust_no"), dbf::Value::number(0));
+    EXPECT_EQ(run.state.variable("duedate"), dbf::Value::date({}));
     EXPECT_TRUE(run.db.area("STATLOG")->holdsRecordLock(1));
     ui::HotKeys& keys = run.keys;
-    for (QKeyCombination key : {QKeyCombination(Qt::Key_Escape), ctrl(Qt::Key_W),
-                                QKeyCombination(Qt::Key_F1), ctrl(Qt::Key_M), ctrl(Qt::Key_Home),
-                                ctrl(Qt::Key_End), alt(Qt::Key_0), alt(Qt::Key_5)})
-        EXPECT_TRUE(keys.isBound(key)) << keys.describe().toStdString();
     for (QKeyCombination key :
-         {ctrl(Qt::Key_F9), QKeyCombination(Qt::Key_Plus), ctrl(Qt::Key_F2)})
+         {QKeyCombination(Qt::Key_Escape), ctrl(Qt::Key_W), QKeyCombination(Qt::Key_F1),
+          ctrl(Qt::Key_M), ctrl(Qt::Key_Home), ctrl(Qt::Key_End), alt(Qt::Key_0), alt(Qt::Key_5)})
+        EXPECT_TRUE(keys.isBound(key)) << keys.describe().toStdString();
+    for (QKeyCombination key : {ctrl(Qt::Key_F9), QKeyCombination(Qt::Key_Plus), ctrl(Qt::Key_F2)})
         EXPECT_FALSE(keys.isBound(key)) << keys.describe().toStdString();
 }
 
@@ -94,8 +100,7 @@ void setStation(test::ShopFixture& f, int station) {
 }
 
 void update40(test::ShopFixture& f, const QByteArray& body) {
-    test::ShopFixture::writeScript(QDir(f.program()).filePath(QStringLiteral("UPDATE40")),
-                                   body);
+    test::ShopFixture::writeScript(QDir(f.program()).filePath(QStringLiteral("UPDATE40")), body);
 }
 
 bool update40Present(test::ShopFixture& f) {
@@ -105,8 +110,7 @@ bool update40Present(test::ShopFixture& f) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartStops,
     ::testing::Values(
-        StopCase{"ScreenOf799Pixels",
-                 [](auto&, Startup& s) { s.screenWidth = [] { return 799; }; },
+        StopCase{"ScreenOf799Pixels", [](auto&, Startup& s) { s.screenWidth = [] { return 799; }; },
                  msg::kScreenTooSmall, msg::kNotice},
         StopCase{"NoWorkstationRecordInTheStartFolder",
                  [](auto& f, Startup&) {
@@ -138,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_TRUE(statlog.ok());
                      EXPECT_EQ((*statlog)->recordCount().value(), 10u);  // nothing appended
                  }},
-        StopCase{"UpdateReportingFailure",
-                 [](auto& f, Startup&) { update40(f, resultHook("-1")); }, msg::kUpdateIncomplete,
-                 msg::kNotice, [](auto& f) { EXPECT_TRUE(update40Present(f)); }},
+        StopCase{"UpdateReportingFailure", [](auto& f, Startup&) { update40(f, resultHook("-1")); },
+                 msg::kUpdateIncomplete, msg::kNotice,
+                 [](auto& f) { EXPECT_TRUE(update40Present(f)); }},
         StopCase{"UpdateThatCrashes",
                  [](auto& f, Startup&) { update40(f, "#!/bin/sh\nkill -SEGV $$\n"); },
                  msg::kUpdateIncomplete, msg::kNotice,

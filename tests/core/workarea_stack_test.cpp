@@ -10,11 +10,12 @@ using test::num;
 using test::text;
 
 class WorkAreaStack : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         std::vector<std::vector<dbf::Value>> rows;
-        for (int i = 1; i <= 5; ++i) rows.push_back({text("I" + std::to_string(6 - i)), num(i)});
+        for (int i = 1; i <= 5; ++i)
+            rows.push_back({text("I" + std::to_string(6 - i)), num(i)});
         test::makeTable(dir.path(), "ITEMS", {{"ITEM", 'C', 5, 0}, {"QTY", 'N', 3, 0}}, rows);
         test::makeTable(dir.path(), "OTHER", {{"NAME", 'C', 5, 0}},
                         {{text("A")}, {text("B")}, {text("C")}});
@@ -79,12 +80,12 @@ TEST_P(FiltersAndOrders, AreRestoredOrKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FiltersAndOrders,
-    ::testing::Values(
-        FilterOrderCase{"NoFilterGetsNoneBack", "", "qty > 2", "", "", "", ""},
-        FilterOrderCase{"LongerFilterWithSameStartGivesOwnBack", "qty > 1", "qty > 1 AND qty < 5",
-                        "qty > 1", "", "", ""},
-        FilterOrderCase{"RecordOrderKeepsOrderSetInside", "", "", "", "", "QTY", "QTY"},
-        FilterOrderCase{"OrderGetsItsOwnBack", "", "", "", "ITEM", "QTY", "ITEM"}),
+    ::testing::Values(FilterOrderCase{"NoFilterGetsNoneBack", "", "qty > 2", "", "", "", ""},
+                      FilterOrderCase{"LongerFilterWithSameStartGivesOwnBack", "qty > 1",
+                                      "qty > 1 AND qty < 5", "qty > 1", "", "", ""},
+                      FilterOrderCase{"RecordOrderKeepsOrderSetInside", "", "", "", "", "QTY",
+                                      "QTY"},
+                      FilterOrderCase{"OrderGetsItsOwnBack", "", "", "", "ITEM", "QTY", "ITEM"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkAreaStack, CallersWorkAreaIsSelectedAgainOnItsRecord) {
@@ -151,7 +152,8 @@ TEST_F(WorkAreaStack, UseFileWithoutEndFileLeavesTwoEntriesALaterEndFileConsumes
 TEST_F(WorkAreaStack, FilterThatCannotBeSetBackIsReportedAndTheRunGoesOn) {
     // The stack keeps 150 characters of a filter: a longer one cannot come back whole.
     std::string filter = "qty > 0";
-    while (filter.size() < 160) filter += " AND qty > 0";
+    while (filter.size() < 160)
+        filter += " AND qty > 0";
     ASSERT_TRUE(items().setFilter(filter).ok());
     os::ProgramScope scope("TRXLIST");
     savedb(run.state);

@@ -41,7 +41,9 @@ bool stationNumber(const QString& text, int& station) {
     return ok;
 }
 
-QString resources() { return QStringLiteral(KELVORA_SOURCE_DIR); }
+QString resources() {
+    return QStringLiteral(KELVORA_SOURCE_DIR);
+}
 
 }  // namespace
 
@@ -59,8 +61,8 @@ int main(int argc, char** argv) {
                       QStringLiteral("Data folder ") + dir);
     }
     if (command == QLatin1String("program") && args.size() == 4 && stationNumber(args[2], station))
-        return report(kelvora::shop::createProgramFolder(dir, station,
-                                                         QDir(args[3]).absolutePath(), resources()),
+        return report(kelvora::shop::createProgramFolder(dir, station, QDir(args[3]).absolutePath(),
+                                                         resources()),
                       QStringLiteral("Program folder ") + dir);
     if (command == QLatin1String("demo") && args.size() == 2) {
         const QString data = QDir(dir).filePath(QStringLiteral("data"));
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
         return report(kelvora::shop::createProgramFolder(program, 1, data, resources()),
                       QStringLiteral("Program folder of station 1: ") + program);
     }
-    if (command == QLatin1String("station") && args.size() == 3 && stationNumber(args[2], station)) {
+    if (command == QLatin1String("station") && args.size() == 3 &&
+        stationNumber(args[2], station)) {
         const QString data = QDir(dir).filePath(QStringLiteral("data"));
         const QString program = QDir(dir).filePath(QStringLiteral("station%1").arg(station));
         return report(kelvora::shop::createProgramFolder(program, station, data, resources()),

@@ -36,9 +36,9 @@ Status createTable(const QString& folder, const core::TableDefinition& def) {
     auto area = session.open(path(folder, def.name), exclusive());
     if (!area) return area.status();
     for (const auto& tag : def.tags) {
-        Status made = (*area)->store().createTag({tag.name, tag.key, tag.forCondition,
-                                                  tag.descending,
-                                                  tag.kind != dbf::CdxTagKind::None});
+        Status made =
+            (*area)->store().createTag({tag.name, tag.key, tag.forCondition, tag.descending,
+                                        tag.kind != dbf::CdxTagKind::None});
         if (!made) return made;
     }
     return session.closeAll();
@@ -71,12 +71,12 @@ Status fillRebuild(dbf::Session& session, const QString& folder,
         return s;
     for (const auto& def : catalog.all()) {
         if (def.home != core::TableHome::DataFolder) continue;
-        Status s = appendRow(
-            rebuild, {{"FILE_NAME", Value::character(def.name + ".DBF")},
-                      {"MEMO1", Value::character(core::definitionText(def))},
-                      {"MEMO2", Value::character(core::tagListText(def.tags))},
-                      {"MEMO3", Value::character(emptyIndexImage(folder, def.name))},
-                      {"TAG_COUNT", Value::number(static_cast<double>(def.tags.size()))}});
+        Status s = appendRow(rebuild,
+                             {{"FILE_NAME", Value::character(def.name + ".DBF")},
+                              {"MEMO1", Value::character(core::definitionText(def))},
+                              {"MEMO2", Value::character(core::tagListText(def.tags))},
+                              {"MEMO3", Value::character(emptyIndexImage(folder, def.name))},
+                              {"TAG_COUNT", Value::number(static_cast<double>(def.tags.size()))}});
         if (!s) return s;
     }
     return session.close("REBUILD");
@@ -96,8 +96,7 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
         if (Status s = appendRow(**statlog, {}); !s) return s;
     auto veksys = session.open(path(folder, "VEKSYS"), exclusive());
     if (!veksys) return veksys.status();
-    if (Status s = appendRow(**veksys, {{"COMPANY", Value::character(company.toStdString())}});
-        !s)
+    if (Status s = appendRow(**veksys, {{"COMPANY", Value::character(company.toStdString())}}); !s)
         return s;
     return session.closeAll();
 }

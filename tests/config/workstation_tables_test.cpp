@@ -1,0 +1,104 @@
+#include "config/workstation_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/core_tables.h"
+#include "platform/dbf/session.h"
+#include "shop_catalog.h"
+#include "shop_setup.h"
+
+namespace kelvora::config {
+namespace {
+
+const dbf::FieldSpec* fieldOf(const core::TableDefinition& def, const std::string& name) {
+    for (const auto& f : def.fields)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+TEST(ShopRecords, FlagsHoldBitTwelveAndLocalLivesInTheProgramFolder) {
+    const auto params = paramsTable();
+    const dbf::FieldSpec* flags = fieldOf(params, "FLAGS");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_GE(flags->width * 8, static_cast<int>(ParamsFlag::FourDigitYearsShortColours) + 1);
+    EXPECT_EQ(fieldOf(params, "LAST_TRX")->width, 6);
+    EXPECT_EQ(fieldOf(params, "LAST_ITEM")->width, 7);
+    EXPECT_EQ(localTable().home, core::TableHome::ProgramFolder);
+    EXPECT_EQ(params.home, core::TableHome::DataFolder);
+    for (const char* field : {"STATION_NO", "SYSPATH", "PICT_PATH", "USER_NO", "DBRNO", "RECNO"})
+        EXPECT_NE(fieldOf(localTable(), field), nullptr) << field;
+}
+
+dbf::Value valueAt(dbf::Session& session, const char* table, uint32_t recno, const char* field) {
+    auto area = session.area(table) ? session.area(table) : *session.open(table);
+    EXPECT_TRUE(area->goTo(recno).ok());
+    return *area->field(field);
+}
+
+// The set-up tool itself, as the README runs it.
+TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QProcess tool;
+    tool.start(QStringLiteral(KELVORA_SETUP_TOOL), {QStringLiteral("demo"), root.path()});
+    ASSERT_TRUE(tool.waitForFinished(30'000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    tool.start(QStringLiteral(KELVORA_SETUP_TOOL),
+               {QStringLiteral("station"), root.path(), QStringLiteral("2")});
+    ASSERT_TRUE(tool.waitForFinished(30'000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    const QString data = root.filePath(QStringLiteral("data"));
+    dbf::Session session({data.toStdString()});
+    auto params = session.open("PARAMS");
+    ASSERT_TRUE(params.ok());
+    EXPECT_EQ((*params)->recordCount().value(), 1u);
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(noFlags()));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000000"));
+    auto statlog = session.open("STATLOG");
+    ASSERT_TRUE(statlog.ok());
+    EXPECT_EQ((*statlog)->recordCount().value(), 99u);
+    EXPECT_EQ((*statlog)->count("user_no <> 0").value(), 0u);
+    EXPECT_FALSE(valueAt(session, "VEKSYS", 1, "COMPANY").bytes().empty());
+
+    // One catalogue row per data table after the tools row, each with its definition.
+    const auto catalog = shop::shopCatalog();
+    auto rebuild = session.open("REBUILD");
+    ASSERT_TRUE(rebuild.ok());
+    EXPECT_EQ(valueAt(session, "REBUILD", 1, "FILE_NAME").bytes().substr(0, 9), "TOOLS.APP");
+    uint32_t row = 2;
+    for (const auto& def : catalog.all()) {
+        if (def.home != core::TableHome::DataFolder) continue;
+        EXPECT_EQ(
+            valueAt(session, "REBUILD", row, "FILE_NAME").bytes().substr(0, def.name.size() + 4),
+            def.name + ".DBF");
+        EXPECT_EQ(valueAt(session, "REBUILD", row, "MEMO1").bytes(), core::definitionText(def));
+        EXPECT_EQ(valueAt(session, "REBUILD", row, "MEMO2").bytes(), core::tagListText(def.tags));
+        ++row;
+    }
+    EXPECT_EQ((*rebuild)->recordCount().value(), row - 1);
+
+    for (int station : {1, 2}) {
+        const QString program = root.filePath(QStringLiteral("station%1").arg(station));
+        dbf::Session local({program.toStdString()});
+        EXPECT_EQ(valueAt(local, "LOCAL", 1, "STATION_NO"), dbf::Value::number(station));
+        const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
+        EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
+                  QDir(data).absolutePath() + QLatin1Char('/'));
+    }
+}
+
+TEST(SetupTool, RefusesToOverwriteAShopsTables) {
+    QTemporaryDir root;
+    const auto catalog = shop::shopCatalog();
+    ASSERT_TRUE(shop::createDataFolder(root.path(), catalog, QStringLiteral("A")).ok());
+    const dbf::Status again = shop::createDataFolder(root.path(), catalog, QStringLiteral("B"));
+    EXPECT_EQ(again.code(), dbf::ErrorCode::AlreadyExists);
+}
+
+}  // namespace
+}  // namespace kelvora::config
