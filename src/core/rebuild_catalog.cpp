@@ -133,9 +133,10 @@ bool rebuildats(RunState& rs, std::string_view alias) {
     if (opensSoundly(rs, alias)) return true;
 
     auto path = rs.db().findTableFile(alias);
+    if (!path) return false;
+    // A row without a readable definition still repairs a table whose own header reads.
     auto definition = parseDefinition(entry->definition);
-    if (!path || !definition) return false;
-    auto recovered = recoverTable(*path, *definition);
+    auto recovered = recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{});
     if (!recovered || entry->tagCount <= 0) return false;
     return restoreIndex(*path, entry->indexImage).ok();
 }

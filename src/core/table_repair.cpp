@@ -106,7 +106,7 @@ Result<dbf::TableHeader> chooseHeader(const std::string& raw, const std::string&
                                       const std::vector<dbf::FieldSpec>& definition,
                                       std::string& headerBytes) {
     auto own = dbf::parseTableHeader(raw, path);
-    if (own && sameLayout(*own, definition)) {
+    if (own && (definition.empty() || sameLayout(*own, definition))) {
         headerBytes = raw.substr(0, own->headerLength);
         return own;
     }

@@ -27,9 +27,9 @@ namespace kelvora::core {
 [[nodiscard]] dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text);
 
 // Repairs the record and memo files of the table at `tablePath` (the exact path of its record
-// file). Needs the table closed everywhere: the open byte is held exclusively for the whole repair
-// (InUse when another process keeps the table open for more than a few seconds). Returns the rows
-// the repaired table holds.
+// file). An empty definition trusts the file's own field descriptors. Needs the table closed
+// everywhere: the open byte is held exclusively for the whole repair (InUse when another process
+// keeps the table open for more than a few seconds). Returns the rows the repaired table holds.
 [[nodiscard]] dbf::Result<uint32_t> recoverTable(const std::string& tablePath,
                                                  const std::vector<dbf::FieldSpec>& definition);
 

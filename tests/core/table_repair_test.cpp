@@ -228,6 +228,19 @@ TEST_F(RepairTest, ATableOpenElsewhereIsPassedOverUntouched) {
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
 }
 
+TEST_F(RepairTest, WithoutAStoredDefinitionTheTablesOwnHeaderIsTrusted) {
+    setHeaderCount(dir_ / "MERCH.DBF", 2);
+    auto rows = recoverTable(dir_ / "MERCH.DBF", {});
+    ASSERT_TRUE(rows.ok()) << rows.status().message();
+    EXPECT_EQ(*rows, static_cast<uint32_t>(kRows));
+    // A header that does not read cannot be rebuilt without the definition.
+    std::string b = fileBytes(dir_ / "MERCH.DBF");
+    b[8] = b[9] = b[10] = b[11] = '\0';
+    writeBytes(dir_ / "MERCH.DBF", b);
+    EXPECT_FALSE(recoverTable(dir_ / "MERCH.DBF", {}).ok());
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), b);  // left as it was
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
