@@ -1,0 +1,168 @@
+#include "core/open_dats.h"
+
+#include <array>
+
+#include "core/error_handler.h"
+#include "core/library_tables.h"
+#include "core/messages.h"
+#include "core/rebuild_catalog.h"
+
+namespace kelvora::core {
+
+using dbf::ErrorCode;
+
+bool isRepairCode(ErrorCode code) noexcept {
+    switch (code) {
+        case ErrorCode::NotATable:
+        case ErrorCode::MemoInvalid:
+        case ErrorCode::IndexMismatch:
+        case ErrorCode::IndexMissing:
+        case ErrorCode::TableDamaged:
+            return true;
+        default:
+            return false;
+    }
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kMainTables = {"HISTORY", "MERCH", "PAWN",
+                                                         "LAYAWAY", "FALOG", "VENDORS"};
+
+constexpr std::string_view kOrderingAlias = "ORDERING";
+
+void damageBox(RunState& rs, std::string_view table) {
+    MBox(rs.ui(),
+         QString::fromStdString(std::string(table)) +
+             QStringLiteral(" file was damaged beyond repair - cannot continue.\n"
+                            "Please restore from backup and add missing transactions!"),
+         QStringLiteral("Kelvora file damage notice!"));
+}
+
+}  // namespace
+
+bool orderMainTables(RunState& rs, int dbrno) {
+    SelectionKeeper keep(rs.db());
+    for (size_t i = 0; i < kMainTables.size(); ++i) {
+        const std::string_view name = kMainTables[i];
+        if (rs.db().area(name)) (void)rs.db().close(name);
+        auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
+        if (!area && isRepairCode(area.code())) {
+            if (!rebuildats(rs, name)) {
+                damageBox(rs, name);
+                endProgram(rs, 1);  // does not return
+            }
+        } else if (area && static_cast<int>(i) + 1 == dbrno) {
+            (void)(*area)->store().reindex();
+        }
+        if (rs.db().area(kOrderingAlias)) (void)rs.db().close(kOrderingAlias);
+        rs.errorcode = 0;
+    }
+    return true;
+}
+
+std::string retvald(RunState& rs, std::string_view name, const QString& errorText) {
+    MBox(rs.ui(),
+         QStringLiteral("Error accessing ") + QString::fromStdString(std::string(name)) +
+             QStringLiteral(" data file. ") + errorText,
+         QStringLiteral("Notice:"));
+    return std::string(name);
+}
+
+namespace {
+
+struct WorkingSetTable {
+    std::string_view name;
+    std::string_view order;
+    std::string_view filter;
+    bool onlyWhenNotOpen;
+};
+
+constexpr std::array<WorkingSetTable, 10> kWorkingSet = {{
+    {"MERCH", "desc0", "", false},
+    {"PAWN", "vendorname", "", false},
+    {"LAYAWAY", "custname", "", false},
+    {"HISTORY", "hist1", "", false},
+    {"VENDORS", "vend_no", "!DELETED()", false},
+    {"VEKSYS", "", "", true},
+    {"FEES", "feeseq", "!DELETED()", true},
+    {"PARAMS", "", "", true},
+    {"TRXPARAM", "trx_type", "", true},
+    {"HoldCon", "item_no", "", true},
+}};
+
+// msetno: the set of the first FEES row in key order; msetnomax: the set of the last type-1 row.
+void noteFeeSets(RunState& rs, dbf::WorkArea& fees) {
+    if (!fees.goTop() || fees.eof()) return;
+    rs.trx.msetno = static_cast<int>(numberField(fees, "set_no"));
+    while (!fees.eof()) {
+        if (numberField(fees, "feetype") == 1)
+            rs.trx.msetnomax = static_cast<int>(numberField(fees, "set_no"));
+        if (!fees.skip(1)) break;
+    }
+    (void)fees.goTop();
+}
+
+}  // namespace
+
+std::string OpenDats(RunState& rs) {
+    std::string failed;
+    for (const auto& t : kWorkingSet) {
+        if (rs.db().area(t.name)) {
+            if (t.onlyWhenNotOpen) continue;
+            (void)rs.db().close(t.name);
+        }
+        auto area = rs.db().open(t.name);
+        dbf::Status s = area.status();
+        if (s && !t.order.empty()) s = (*area)->setOrder(t.order);
+        if (s && !t.filter.empty()) s = (*area)->setFilter(t.filter);
+        if (s) s = (*area)->goTop();
+        if (!s) {
+            failed = retvald(rs, t.name, QString::fromStdString(s.message()));
+            break;
+        }
+        if (t.name == "FEES") noteFeeSets(rs, **area);
+    }
+    ErrHandler(rs);
+    return failed;
+}
+
+void installTableSteps(RunState& rs) {
+    rs.steps.orderTables = [](RunState& r) {
+        const dbf::WorkArea* local = r.db().area("LOCAL");
+        const int dbrno = local ? static_cast<int>(numberField(*local, "dbrno")) : 0;
+        (void)orderMainTables(r, dbrno);
+    };
+    rs.steps.openDats = [](RunState& r) { return OpenDats(r); };
+}
+
+bool CheckUse(RunState& rs) {
+    SelectionKeeper keep(rs.db());
+    dbf::WorkArea* statlog = rs.db().area("STATLOG");
+    const bool opened = statlog == nullptr;
+    if (opened) {
+        auto area = rs.db().open("STATLOG", {.alias = "STATLOGCHECK"});
+        statlog = area ? *area : nullptr;
+    }
+    int loggedIn = 0;
+    if (statlog) {
+        const uint32_t keepRecno = statlog->recno();
+        auto count = statlog->recordCount();
+        for (uint32_t r = 1; count && r <= *count; ++r)
+            if (statlog->goTo(r) && numberField(*statlog, "user_no") != 0) ++loggedIn;
+        if (opened) {
+            (void)rs.db().close("STATLOGCHECK");
+        } else if (keepRecno > 0) {
+            (void)statlog->goTo(keepRecno);
+        }
+    }
+    if (loggedIn > 1) {
+        MBox(rs.ui(),
+             QStringLiteral("Cannot proceed! More than one user logged in or improperly shutdown!"),
+             QStringLiteral("Notice:"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kelvora::core

@@ -1,0 +1,204 @@
+#include "core/rebuild_catalog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/library_tables.h"
+#include "core/messages.h"
+#include "core/table_definition.h"
+#include "core/table_repair.h"
+#include "platform/dbf/cdx_index.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/table_paths.h"
+
+namespace kelvora::core {
+
+using dbf::ErrorCode;
+using dbf::Status;
+
+std::vector<dbf::FieldSpec> rebuildFields() {
+    return {{"FILE_NAME", 'C', 12, 0}, {"REC_OPTS", 'C', 40, 0}, {"GEN_OPTS", 'C', 40, 0},
+            {"MEMO1", 'M', 4, 0},      {"MEMO2", 'M', 4, 0},     {"MEMO3", 'M', 4, 0},
+            {"TAG_COUNT", 'N', 3, 0}};
+}
+
+std::string catalogueFileName(std::string_view tableOrFile) {
+    std::string name(tableOrFile);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".DBF") != 0) name += ".DBF";
+    return name;
+}
+
+dbf::Result<std::vector<CatalogueEntry>> readCatalogue(dbf::WorkArea& catalogue) {
+    std::vector<CatalogueEntry> rows;
+    auto count = catalogue.recordCount();
+    if (!count) return count.status();
+    for (uint32_t r = 1; r <= *count; ++r) {
+        if (auto s = catalogue.goTo(r); !s) return s;
+        if (catalogue.deleted()) continue;
+        CatalogueEntry e;
+        e.recno = r;
+        std::string name = textField(catalogue, "file_name");
+        name.erase(name.find_last_not_of(' ') + 1);
+        name.erase(0, name.find_first_not_of(' '));
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        e.fileName = name;
+        e.recOpts = textField(catalogue, "rec_opts");
+        e.genOpts = textField(catalogue, "gen_opts");
+        e.definition = textField(catalogue, "memo1");
+        e.tagList = textField(catalogue, "memo2");
+        e.indexImage = textField(catalogue, "memo3");
+        e.tagCount = static_cast<int>(numberField(catalogue, "tag_count"));
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+namespace {
+
+// The catalogue in its own work area for the length of one repair or registration.
+class CatalogueUse {
+  public:
+    CatalogueUse(RunState& rs, bool exclusive) : rs_(rs), keep_(rs.db()) {
+        if (rs.db().area(kCatalogueName) && exclusive) (void)rs.db().close(kCatalogueName);
+        if (auto* open = rs.db().area(kCatalogueName)) {
+            area_ = open;
+            return;
+        }
+        auto opened = rs.db().open(kCatalogueName,
+                                   {.alias = std::string(kCatalogueName), .exclusive = exclusive});
+        if (!opened) {
+            error_ = opened.status();
+            return;
+        }
+        area_ = *opened;
+        owned_ = true;
+    }
+    ~CatalogueUse() {
+        if (area_) area_->unlockAll();
+        if (owned_) (void)rs_.db().close(kCatalogueName);
+    }
+    CatalogueUse(const CatalogueUse&) = delete;
+    CatalogueUse& operator=(const CatalogueUse&) = delete;
+    [[nodiscard]] dbf::WorkArea* area() const { return area_; }
+    [[nodiscard]] const Status& error() const { return error_; }
+
+  private:
+    RunState& rs_;
+    SelectionKeeper keep_;
+    dbf::WorkArea* area_ = nullptr;
+    bool owned_ = false;
+    Status error_;
+};
+
+const CatalogueEntry* findEntry(const std::vector<CatalogueEntry>& rows, const std::string& file) {
+    auto it = std::find_if(rows.begin(), rows.end(),
+                           [&](const CatalogueEntry& e) { return e.fileName == file; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+// Whether the table opens exclusively with its index now; InUse counts as sound (another station
+// has it open, so it opened there).
+bool opensSoundly(RunState& rs, std::string_view alias) {
+    SelectionKeeper keep(rs.db());
+    auto area = rs.db().open(alias, {.alias = "REPAIRCHECK", .exclusive = true});
+    if (area) {
+        (void)rs.db().close("REPAIRCHECK");
+        return true;
+    }
+    return area.code() == ErrorCode::InUse;
+}
+
+}  // namespace
+
+bool rebuildats(RunState& rs, std::string_view alias) {
+    CatalogueUse catalogue(rs, false);
+    if (!catalogue.area()) return false;
+    auto rows = readCatalogue(*catalogue.area());
+    const std::string file = catalogueFileName(alias);
+    const CatalogueEntry* entry = rows ? findEntry(*rows, file) : nullptr;
+    if (!entry) {
+        MBox(rs.ui(),
+             QStringLiteral("Rebuildats error! ") + QString::fromStdString(std::string(alias)) +
+                 QStringLiteral(" Not in Rebuild"),
+             QStringLiteral("Notice!"));
+        return false;
+    }
+    // One repair at a time over all stations; the one that waited finds the table sound.
+    if (!catalogue.area()->lockFile(dbf::LockWait::UntilGranted)) return false;
+    if (opensSoundly(rs, alias)) return true;
+
+    auto path = rs.db().findTableFile(alias);
+    if (!path) return false;
+    // A row without a readable definition still repairs a table whose own header reads.
+    auto definition = parseDefinition(entry->definition);
+    auto recovered = recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{});
+    if (!recovered || entry->tagCount <= 0) return false;
+    return restoreIndex(*path, entry->indexImage).ok();
+}
+
+Status rebuildinsert(RunState& rs, std::string_view file) {
+    dbf::WorkArea* table = rs.db().selected();
+    if (!table || table->isCursor()) return {ErrorCode::InvalidArgument, "No table is selected"};
+    const std::string tablePath = rs.db().findTableFile(table->alias()).ok()
+                                      ? *rs.db().findTableFile(table->alias())
+                                      : std::string();
+    if (auto s = rs.db().close(table->number()); !s) return s;
+    if (tablePath.empty()) return {ErrorCode::NotFound, "The selected table has no file"};
+
+    // The tag list and the index image, read from the index file the table has now.
+    std::vector<TagDefinition> tags;
+    std::string image;
+    if (auto cdx = dbf::findCompanionFile(tablePath, ".CDX")) {
+        auto index = dbf::CdxIndex::open(*cdx, dbf::CdxIndex::Sharing::Exclusive,
+                                         dbf::File::Access::ReadOnly);
+        if (!index) return index.status();
+        auto stored = (*index)->tags();
+        if (!stored) return stored.status();
+        for (const auto& t : *stored)
+            tags.push_back({t.name, t.keyExpression, t.forExpression, t.kind, t.descending});
+        auto bytes = readWholeFile(*cdx);
+        if (!bytes) return bytes.status();
+        image = std::move(*bytes);
+    }
+    auto opened = dbf::Table::open(
+        tablePath, {.mode = dbf::OpenMode::Shared, .readOnly = true, .withoutIndex = true});
+    if (!opened) return opened.status();
+    const std::string definition = definitionText(opened->structure());
+    (void)opened->close();
+
+    CatalogueUse catalogue(rs, true);
+    if (!catalogue.area()) return catalogue.error();
+    dbf::WorkArea& cat = *catalogue.area();
+    auto rows = readCatalogue(cat);
+    if (!rows) return rows.status();
+    const std::string name = catalogueFileName(file);
+    bool removed = false;
+    for (const auto& e : *rows)
+        if (e.fileName == name && e.recno != 1) {
+            if (auto s = cat.goTo(e.recno); !s) return s;
+            if (auto s = cat.deleteRow(); !s) return s;
+            removed = true;
+        }
+    if (removed)
+        if (auto s = cat.pack(); !s) return s;
+    std::string recOpts, genOpts;
+    if (!rows->empty()) {
+        recOpts = rows->front().recOpts;
+        genOpts = rows->front().genOpts;
+    }
+    if (auto r = cat.appendBlank(); !r) return r.status();
+    return cat.replace({{"file_name", dbf::Value::character(name)},
+                        {"rec_opts", dbf::Value::character(recOpts)},
+                        {"gen_opts", dbf::Value::character(genOpts)},
+                        {"memo1", dbf::Value::character(definition)},
+                        {"memo2", dbf::Value::character(tagListText(tags))},
+                        {"memo3", dbf::Value::character(image)},
+                        {"tag_count", dbf::Value::number(static_cast<double>(tags.size()))}});
+}
+
+}  // namespace kelvora::core

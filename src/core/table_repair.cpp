@@ -1,0 +1,258 @@
+#include "core/table_repair.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/dbf/field_codec.h"
+#include "platform/dbf/file.h"
+#include "platform/dbf/index_binding.h"
+#include "platform/dbf/lock_scheme.h"
+#include "platform/dbf/memo_file.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/table_paths.h"
+
+namespace kelvora::core {
+
+using dbf::ErrorCode;
+using dbf::Result;
+using dbf::Status;
+
+std::string definitionText(const std::vector<dbf::FieldSpec>& fields) {
+    std::string out;
+    for (const auto& f : fields) {
+        if (!out.empty()) out += '\r';
+        out += f.name + ',' + f.type + ',' + std::to_string(f.width) + ',' +
+               std::to_string(f.decimals);
+    }
+    return out;
+}
+
+Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text) {
+    std::vector<dbf::FieldSpec> fields;
+    std::string normalised(text);
+    for (char& c : normalised)
+        if (c == '\r')
+            c = '\n';
+        else if (c == ',')
+            c = ' ';
+    std::istringstream in(normalised);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream parts(line);
+        dbf::FieldSpec f;
+        std::string type;
+        if (!(parts >> f.name >> type >> f.width >> f.decimals) || type.size() != 1 ||
+            f.name.size() > 10 || f.width < 0 || f.decimals < 0)
+            return Status(ErrorCode::NotATable, "Bad table definition line: " + line);
+        f.type = type[0];
+        fields.push_back(std::move(f));
+    }
+    if (fields.empty()) return Status(ErrorCode::NotATable, "The table definition has no field");
+    return fields;
+}
+
+Result<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Status(ErrorCode::NotFound, "Cannot read " + path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return Status(ErrorCode::IoError, "Cannot read " + path);
+    return out.str();
+}
+
+Status writeFileReplacing(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(tmp.c_str());
+            return {ErrorCode::IoError, "Cannot write " + tmp};
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return {ErrorCode::IoError, "Cannot replace " + path};
+    }
+    return {};
+}
+
+namespace {
+
+bool sameLayout(const dbf::TableHeader& h, const std::vector<dbf::FieldSpec>& definition) {
+    if (h.fields.size() != definition.size()) return false;
+    for (size_t i = 0; i < definition.size(); ++i) {
+        const auto& f = h.fields[i];
+        const auto& d = definition[i];
+        const int width = dbf::fixedWidthOf(d.type) ? dbf::fixedWidthOf(d.type) : d.width;
+        if (!dbf::namesEqual(f.name, d.name) || f.type != d.type || f.width != width) return false;
+    }
+    return true;
+}
+
+// The header the repaired file gets: the file's own when it reads and agrees with the definition,
+// else one made from the definition (the rows must then have the definition's length).
+Result<dbf::TableHeader> chooseHeader(const std::string& raw, const std::string& path,
+                                      const std::vector<dbf::FieldSpec>& definition,
+                                      std::string& headerBytes) {
+    auto own = dbf::parseTableHeader(raw, path);
+    if (own && (definition.empty() || sameLayout(*own, definition))) {
+        headerBytes = raw.substr(0, own->headerLength);
+        return own;
+    }
+    auto made = dbf::makeVfpHeader(definition, raw.size() > 29 ? uint8_t(raw[29]) : uint8_t{3});
+    if (!made) return made.status();
+    if (own && own->recordLength != made->recordLength)
+        return Status(ErrorCode::NotATable,
+                      path + ": its fields disagree with the stored definition");
+    // The structural-index flag is set again by restoreIndex when the table has tags.
+    if (own) made->tableFlags = own->tableFlags;
+    headerBytes = dbf::serializeTableHeader(*made);
+    return made;
+}
+
+}  // namespace
+
+// Another station's start-up check holds a table only for a moment.
+constexpr int kBusyRetries = 100;
+
+Result<uint32_t> recoverTable(const std::string& tablePath,
+                              const std::vector<dbf::FieldSpec>& definition) {
+    auto file = dbf::File::open(tablePath, dbf::File::Access::ReadWrite);
+    if (!file) return file.status();
+    // The same byte an exclusive open takes: nobody opens the table while it is being repaired.
+    for (int attempt = 0;; ++attempt) {
+        if (file->lock(dbf::lock_scheme::kOpenByte, 1, dbf::LockKind::Exclusive,
+                       dbf::LockWait::OneTry))
+            break;
+        if (attempt >= kBusyRetries)
+            return Status(ErrorCode::InUse, "Table " + tablePath + " is in use");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    auto size = file->size();
+    if (!size) return size.status();
+    std::string raw(static_cast<size_t>(std::min<uint64_t>(*size, 65536)), '\0');
+    if (auto s = file->readExactly(0, raw.data(), raw.size()); !s) return s;
+
+    std::string headerBytes;
+    auto header = chooseHeader(raw, tablePath, definition, headerBytes);
+    if (!header) return header.status();
+    dbf::TableHeader& h = *header;
+    const uint64_t dataBytes = *size > h.headerLength ? *size - h.headerLength : 0;
+    const auto rows = static_cast<uint32_t>(dataBytes / h.recordLength);
+
+    // The memo file: kept when it opens, otherwise made anew (every pointer then blanked).
+    std::string memoPath, newMemoPath;
+    dbf::MemoFile memo;
+    if (h.hasMemoFields()) {
+        auto found = dbf::findCompanionFile(tablePath, ".FPT");
+        memoPath = found ? *found : dbf::newCompanionPath(tablePath, ".FPT");
+        auto opened = found ? dbf::MemoFile::open(memoPath, dbf::File::Access::ReadOnly, false)
+                            : Result<dbf::MemoFile>(Status(ErrorCode::MemoInvalid, "missing"));
+        if (opened) {
+            memo = std::move(*opened);
+        } else {
+            newMemoPath = memoPath + ".new" + std::to_string(::getpid());
+            std::remove(newMemoPath.c_str());
+            auto made = dbf::MemoFile::create(newMemoPath);
+            if (!made) return made.status();
+            if (auto s = made->flush(true); !s) return s;
+        }
+    }
+
+    const std::string tmpTable = tablePath + ".new" + std::to_string(::getpid());
+    auto cleanup = [&] {
+        std::remove(tmpTable.c_str());
+        if (!newMemoPath.empty()) std::remove(newMemoPath.c_str());
+    };
+    auto out = dbf::File::create(tmpTable);
+    if (!out) {
+        cleanup();
+        return out.status();
+    }
+    h.recordCount = rows;
+    dbf::stampToday(h);
+    char prefix[8];
+    dbf::encodeHeaderPrefix(h, prefix);
+    headerBytes.replace(0, 8, prefix, 8);
+    Status s = out->writeAt(0, headerBytes.data(), headerBytes.size());
+    std::string record(h.recordLength, ' ');
+    for (uint32_t r = 0; s && r < rows; ++r) {
+        const uint64_t at = h.headerLength + uint64_t{r} * h.recordLength;
+        s = file->readExactly(at, record.data(), record.size());
+        if (!s) break;
+        if (record[0] != '*') record[0] = ' ';
+        for (const auto& f : h.fields) {
+            if (f.type != 'M') continue;
+            const uint32_t block = dbf::memoBlock(f, record.data());
+            if (block != 0 && (!memo.isOpen() || !memo.read(block)))
+                dbf::setMemoBlock(f, record.data(), 0);
+        }
+        s = out->writeAt(at, record.data(), record.size());
+    }
+    if (s) {
+        const char eof = static_cast<char>(dbf::header::kEndOfFile);
+        s = out->writeAt(h.headerLength + uint64_t{rows} * h.recordLength, &eof, 1);
+    }
+    if (s) s = out->sync();
+    out->close();
+    memo.close();
+    if (!s) {
+        cleanup();
+        return s;
+    }
+    // The memo goes first: a table whose memo was swapped but not its record file still opens.
+    if (!newMemoPath.empty() && std::rename(newMemoPath.c_str(), memoPath.c_str()) != 0) {
+        cleanup();
+        return Status(ErrorCode::IoError, "Cannot replace " + memoPath);
+    }
+    if (std::rename(tmpTable.c_str(), tablePath.c_str()) != 0) {
+        cleanup();
+        return Status(ErrorCode::IoError, "Cannot replace " + tablePath);
+    }
+    return rows;
+}
+
+Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image) {
+    // The table stays open exclusively from before the image is written until every tag is
+    // rebuilt, so no station ever opens it with the empty index.
+    auto table = openExclusiveRetrying(tablePath);
+    if (!table) return table.status();
+    auto existing = dbf::findCompanionFile(tablePath, ".CDX");
+    const std::string cdxPath = existing ? *existing : dbf::newCompanionPath(tablePath, ".CDX");
+    if (auto s = writeFileReplacing(cdxPath, image); !s) return s;
+    if (!table->header().hasStructuralIndex())
+        if (auto s = table->setStructuralIndexFlag(true); !s) return s;
+    dbf::Session compilerHome;
+    auto binding = dbf::IndexBinding::open(*table, compilerHome.settingsView().compiler);
+    if (!binding) return binding.status();
+    table->attachIndexHook(binding->get());
+    Status s = (*binding)->reindex();
+    table->attachIndexHook(nullptr);
+    Status closed = (*binding)->close();
+    if (s) s = closed;
+    closed = table->close();
+    return s ? closed : s;
+}
+
+Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath) {
+    // Another station's start-up check holds a table only for a moment: wait it out (5 s at most).
+    for (int attempt = 0;; ++attempt) {
+        auto table = dbf::Table::open(
+            tablePath, {.mode = dbf::OpenMode::Exclusive, .readOnly = false, .withoutIndex = true});
+        if (table || table.code() != ErrorCode::InUse || attempt >= kBusyRetries) return table;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+}  // namespace kelvora::core

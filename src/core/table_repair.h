@@ -1,0 +1,49 @@
+#pragma once
+// The built-in repair of a damaged table (the catalogue's `recover`) and the text of a table's
+// definition that the catalogue keeps for it (what `gendef` writes).
+//
+// The repair works only from the table's own files and the stored definition: the header's record
+// count is set from the file's size, field descriptors that cannot be read are rebuilt from the
+// definition, a missing or invalid memo file is made anew and memo pointers that lead nowhere are
+// blanked. The repaired record file is written beside the old one and swapped in only when
+// complete, so a failed or interrupted repair leaves the table as it was. Nothing from the
+// catalogue is run.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbf/header_format.h"
+#include "platform/dbf/status.h"
+#include "platform/dbf/table.h"
+#include "platform/dbf/value.h"
+
+namespace kelvora::core {
+
+// One line per field, "NAME,TYPE,WIDTH,DECIMALS", lines separated by a carriage return (the
+// data-folder tool writes the same text); blanks are also taken as separators when read.
+[[nodiscard]] std::string definitionText(const std::vector<dbf::FieldSpec>& fields);
+// Reads such a text back; NotATable when a line is malformed or there is no field.
+[[nodiscard]] dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text);
+
+// Repairs the record and memo files of the table at `tablePath` (the exact path of its record
+// file). An empty definition trusts the file's own field descriptors. Needs the table closed
+// everywhere: the open byte is held exclusively for the whole repair (InUse when another process
+// keeps the table open for more than a few seconds). Returns the rows the repaired table holds.
+[[nodiscard]] dbf::Result<uint32_t> recoverTable(const std::string& tablePath,
+                                                 const std::vector<dbf::FieldSpec>& definition);
+
+// Replaces the table's compound index file by the empty-index `image`, opens the table
+// exclusively and rebuilds every tag from its rows.
+[[nodiscard]] dbf::Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image);
+
+// Opens the table exclusively without its index, waiting a few seconds while another station holds
+// it for a moment.
+[[nodiscard]] dbf::Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath);
+
+// Writes `bytes` to `path` through a temporary file renamed over it when complete.
+[[nodiscard]] dbf::Status writeFileReplacing(const std::string& path, std::string_view bytes);
+// The whole file, or NotFound / IoError.
+[[nodiscard]] dbf::Result<std::string> readWholeFile(const std::string& path);
+
+}  // namespace kelvora::core

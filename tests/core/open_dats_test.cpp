@@ -1,0 +1,134 @@
+// The working set: every table in its own area with its order and filter, the fee set numbers,
+// and the first failure named; plus the percent-done window's argument rules.
+
+#include "core/open_dats.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+
+#include "core/default_form.h"
+#include "core/pcdone.h"
+#include "repair_test_support.h"
+
+namespace kelvora::core {
+namespace {
+
+using namespace testing;
+
+struct SetTable {
+    const char* name;
+    std::vector<dbf::FieldSpec> fields;
+    const char* tag;  // "" for none
+    const char* key;
+};
+
+const SetTable kTables[] = {
+    {"MERCH", {{"DESC0", 'C', 10, 0}}, "DESC0", "DESC0"},
+    {"PAWN", {{"VENDORNAME", 'C', 10, 0}}, "VENDORNAME", "VENDORNAME"},
+    {"LAYAWAY", {{"CUSTNAME", 'C', 10, 0}}, "CUSTNAME", "CUSTNAME"},
+    {"HISTORY", {{"TRX_NO", 'C', 6, 0}}, "HIST1", "TRX_NO"},
+    {"VENDORS", {{"VEND_NO", 'C', 6, 0}}, "VEND_NO", "VEND_NO"},
+    {"VEKSYS", {{"COMPANY", 'C', 10, 0}}, "", ""},
+    {"FEES", {{"SET_NO", 'N', 2, 0}, {"FEETYPE", 'N', 1, 0}}, "FEESEQ", "SET_NO*1000+FEETYPE*100"},
+    {"PARAMS", {{"FLAGS", 'C', 10, 0}}, "", ""},
+    {"TRXPARAM", {{"TRX_TYPE", 'N', 2, 0}}, "TRX_TYPE", "TRX_TYPE"},
+    {"HOLDCON", {{"ITEM_NO", 'C', 7, 0}}, "ITEM_NO", "ITEM_NO"},
+};
+
+class OpenDatsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const auto& t : kTables) {
+            auto made = dbf::Table::create(dir_ / t.name, t.fields);
+            ASSERT_TRUE(made.ok());
+            ASSERT_TRUE(made->close().ok());
+            if (!*t.tag) continue;
+            auto a = st_.db.open(t.name, {.alias = "", .exclusive = true});
+            ASSERT_TRUE(a.ok());
+            ASSERT_TRUE((*a)->store().createTag({t.tag, t.key, "", false, false}).ok());
+            ASSERT_TRUE(st_.db.close(t.name).ok());
+        }
+        auto fees = st_.db.open("FEES");
+        ASSERT_TRUE(fees.ok());
+        // Set 3 has only type-2 fees; a deleted row of set 4 is hidden by the filter.
+        for (auto [set, type] : {std::pair{2, 1}, {1, 1}, {1, 2}, {3, 2}, {4, 1}}) {
+            ASSERT_TRUE((*fees)->appendBlank().ok());
+            ASSERT_TRUE((*fees)
+                            ->replace({{"set_no", dbf::Value::number(set)},
+                                       {"feetype", dbf::Value::number(type)}})
+                            .ok());
+        }
+        ASSERT_TRUE((*fees)->deleteRow().ok());
+        ASSERT_TRUE(st_.db.closeAll().ok());
+    }
+    TempFolder dir_;
+    Station st_{dir_.path()};
+};
+
+TEST_F(OpenDatsTest, OpensTheWorkingSetWithOrdersFiltersAndFeeSets) {
+    EXPECT_EQ(OpenDats(st_.rs), "");
+    EXPECT_TRUE(st_.ui.verifyDone());
+    for (const auto& t : kTables) {
+        dbf::WorkArea* a = st_.db.area(t.name);
+        ASSERT_NE(a, nullptr) << t.name;
+        EXPECT_TRUE(dbf::namesEqual(a->orderName(), t.tag)) << t.name << " " << a->orderName();
+    }
+    EXPECT_EQ(st_.db.area("VENDORS")->filterText(), "!DELETED()");
+    EXPECT_EQ(st_.db.area("FEES")->filterText(), "!DELETED()");
+    EXPECT_EQ(st_.rs.trx.msetno, 1);
+    EXPECT_EQ(st_.rs.trx.msetnomax, 2);
+}
+
+TEST_F(OpenDatsTest, TheFirstFailureIsNamedAndStopsTheOpening) {
+    std::filesystem::remove(dir_ / "LAYAWAY.CDX");
+    std::string engineText;
+    {
+        dbf::Session probe({dir_.path()});
+        engineText = probe.open("LAYAWAY").status().message();
+    }
+    st_.ui.expectBox(
+        QStringLiteral("Error accessing LAYAWAY data file. ") + QString::fromStdString(engineText),
+        QStringLiteral("Notice:"));
+    EXPECT_EQ(OpenDats(st_.rs), "LAYAWAY");
+    EXPECT_TRUE(st_.ui.verifyDone());
+    EXPECT_NE(st_.db.area("PAWN"), nullptr);
+    EXPECT_EQ(st_.db.area("HISTORY"), nullptr);
+}
+
+TEST(PercentDone, ArgumentRules) {
+    TempFolder dir;
+    Station st(dir.path());
+    EXPECT_TRUE(pcdone(st.rs, false, 50, QStringLiteral("hidden")));
+    EXPECT_TRUE(pcdone(st.rs, true, 50, QStringLiteral("Packing")));
+    EXPECT_TRUE(pcdone(st.rs, true, 150, QStringLiteral("Packing")));
+    EXPECT_TRUE(pcdone(st.rs, true));
+    EXPECT_TRUE(pcdone(st.rs));
+    EXPECT_EQ(st.ui.transcript(), (QStringList{QStringLiteral("percent \"Packing\" -> 50%"),
+                                               QStringLiteral("percent \"Packing\" -> 100%"),
+                                               QStringLiteral("percent -> closed"),
+                                               QStringLiteral("percent -> closed")}));
+}
+
+TEST(SmallDialogs, DefaultFormAndFocusRestorer) {
+    DefaultForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+    EXPECT_FALSE(form.decoration().closeBox);
+    EXPECT_TRUE(form.decoration().centred);
+    EXPECT_TRUE(form.isModal());
+
+    TempFolder dir;
+    Station st(dir.path());
+    bool ran = false;
+    st.ui.onForm(QStringLiteral("GetFocus"), [&](ui::Form& f) {
+        ran = true;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Restoring inventory window"));
+        EXPECT_LT(f.geometry().right(), 0);  // out of sight to the left
+        QFocusEvent focus(QEvent::FocusIn);
+        QCoreApplication::sendEvent(&f, &focus);  // the focus closes it
+    });
+    GetFocus(st.rs);
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace kelvora::core

@@ -1,0 +1,276 @@
+// Start-up ordering and repair of damaged tables from the catalogue, on real files: each kind of
+// damage is made to a catalogued MERCH and start-up must leave it whole and usable, or end with
+// the damage box; two stations starting together on a damaged table never repair it twice.
+
+#include "core/table_repair.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/open_dats.h"
+#include "core/rebuild_catalog.h"
+#include "platform/dbf/cdx_index.h"
+#include "repair_test_support.h"
+
+namespace kelvora::core {
+namespace {
+
+using namespace testing;
+using dbf::ErrorCode;
+
+class RepairTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        station_ = std::make_unique<Station>(dir_.path());
+        createCatalogue(*station_);
+        createCatalogued(*station_, "MERCH", merchFields(),
+                         {{"ITEM_NO", "ITEM_NO", "", false, false},
+                          {"DESC0", "UPPER(DESC0)", "", false, false}});
+        auto area = station_->db.open("MERCH");
+        ASSERT_TRUE(area.ok());
+        for (int i = 1; i <= kRows; ++i) {
+            ASSERT_TRUE((*area)->appendBlank().ok());
+            ASSERT_TRUE(
+                (*area)
+                    ->replace({{"item_no", dbf::Value::character(itemNo(i))},
+                               {"desc0", dbf::Value::character("ring " + itemNo(kRows - i))},
+                               {"qty", dbf::Value::number(i % 3)},
+                               {"notes", dbf::Value::character("note " + std::to_string(i))}})
+                    .ok());
+        }
+        ASSERT_TRUE(station_->db.closeAll().ok());
+    }
+
+    ErrorCode openCode(const std::string& name) {
+        dbf::Session s({dir_.path()});
+        auto a = s.open(name, {.alias = "", .exclusive = true});
+        return a.code();
+    }
+
+    // MERCH opens with its index; every row is there and found through both tags.
+    void expectMerchWhole(int rows, bool memosKept) {
+        dbf::Session s({dir_.path()});
+        auto a = s.open("MERCH");
+        ASSERT_TRUE(a.ok()) << a.status().message();
+        auto count = (*a)->recordCount();
+        ASSERT_TRUE(count.ok());
+        EXPECT_EQ(*count, static_cast<uint32_t>(rows));
+        ASSERT_TRUE((*a)->setOrder("ITEM_NO").ok());
+        for (int i = 1; i <= rows; ++i) {
+            auto found = (*a)->seek(dbf::Value::character(itemNo(i)));
+            ASSERT_TRUE(found.ok());
+            EXPECT_TRUE(*found) << itemNo(i);
+            auto notes = (*a)->field("notes");
+            ASSERT_TRUE(notes.ok());
+            EXPECT_EQ(notes->bytes(), memosKept ? "note " + std::to_string(i) : "");
+        }
+        ASSERT_TRUE((*a)->setOrder("DESC0").ok());
+        auto found = (*a)->seek(dbf::Value::character("RING " + itemNo(kRows - 1)));
+        ASSERT_TRUE(found.ok());
+        EXPECT_TRUE(*found);
+    }
+
+    static constexpr int kRows = 12;
+    TempFolder dir_;
+    std::unique_ptr<Station> station_;
+};
+
+struct Damage {
+    const char* name;
+    ErrorCode code;
+    int rowsAfter;
+    bool memosKept;
+    std::function<void(const TempFolder&)> make;
+};
+
+void truncateBy(const std::string& path, int bytes) {
+    std::string b = fileBytes(path);
+    b.resize(b.size() - static_cast<size_t>(bytes));
+    writeBytes(path, b);
+}
+
+void setHeaderCount(const std::string& path, uint32_t count) {
+    std::string b = fileBytes(path);
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    writeBytes(path, b);
+}
+
+const Damage kDamages[] = {
+    {"IndexFileDeleted", ErrorCode::IndexMissing, 12, true,
+     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.CDX"); }},
+    // The last row cut in half (and the end byte gone): the header still counts 12.
+    {"TableTruncated", ErrorCode::TableDamaged, 11, true,
+     [](const TempFolder& d) { truncateBy(d / "MERCH.DBF", 1 + 20); }},
+    {"HeaderCountTooHigh", ErrorCode::TableDamaged, 12, true,
+     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 17); }},
+    {"HeaderCountTooLow", ErrorCode::TableDamaged, 12, true,
+     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 3); }},
+    {"MemoHeaderCorrupt", ErrorCode::MemoInvalid, 12, false,
+     [](const TempFolder& d) {
+         std::string b = fileBytes(d / "MERCH.FPT");
+         b[6] = b[7] = '\0';  // block size 0
+         b[0] = b[1] = b[2] = b[3] = '\xFF';
+         writeBytes(d / "MERCH.FPT", b);
+     }},
+    {"MemoFileDeleted", ErrorCode::MemoInvalid, 12, false,
+     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.FPT"); }},
+    {"NotATable", ErrorCode::NotATable, 12, true,
+     [](const TempFolder& d) {
+         std::string b = fileBytes(d / "MERCH.DBF");
+         b[10] = b[11] = '\0';  // record length 0
+         b[8] = b[9] = '\0';    // header length 0
+         writeBytes(d / "MERCH.DBF", b);
+     }},
+    // An index whose tag names a field the table does not have.
+    {"IndexOfAnotherTable", ErrorCode::IndexMismatch, 12, true,
+     [](const TempFolder& d) {
+         dbf::CdxTagDef tag;
+         tag.name = "OTHER";
+         tag.keyExpression = "NOSUCH";
+         tag.keyLength = 8;
+         auto image = dbf::CdxIndex::imageOf({tag});
+         ASSERT_TRUE(image.ok());
+         writeBytes(d / "MERCH.CDX", *image);
+     }},
+};
+
+class DamageTest : public RepairTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
+    const Damage& damage = GetParam();
+    damage.make(dir_);
+    ASSERT_EQ(openCode("MERCH"), damage.code);
+
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_EQ(station_->endedWith, -1);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    expectMerchWhole(damage.rowsAfter, damage.memosKept);
+    // Nothing of the repair is left beside the table.
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == "MERCH.DBF" || n == "MERCH.FPT" || n == "MERCH.CDX" ||
+                    n == "REBUILD.DBF" || n == "REBUILD.FPT")
+            << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RepairTest, TableMissingFromTheCatalogueEndsWithTheDamageBox) {
+    auto pawn = dbf::Table::create(dir_ / "PAWN", {{"TRX_NO", 'C', 6, 0}});
+    ASSERT_TRUE(pawn.ok());
+    ASSERT_TRUE(pawn->appendBlank().ok());
+    ASSERT_TRUE(pawn->close().ok());
+    setHeaderCount(dir_ / "PAWN.DBF", 9);
+    const std::string before = fileBytes(dir_ / "PAWN.DBF");
+
+    station_->ui.expectBox(QStringLiteral("Rebuildats error! PAWN Not in Rebuild"),
+                           QStringLiteral("Notice!"));
+    station_->ui.expectBox(
+        QStringLiteral("PAWN file was damaged beyond repair - cannot continue.\n"
+                       "Please restore from backup and add missing transactions!"),
+        QStringLiteral("Kelvora file damage notice!"));
+    EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
+    EXPECT_EQ(station_->endedWith, 1);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_EQ(fileBytes(dir_ / "PAWN.DBF"), before);
+}
+
+TEST_F(RepairTest, CatalogueRowsMatchTheWholeFileName) {
+    // A row for "XMERCH.DBF" must not serve MERCH, nor "MERCH.DBF" serve "ERCH".
+    Station& st = *station_;
+    EXPECT_EQ(catalogueFileName(" merch "), "MERCH.DBF");
+    EXPECT_EQ(catalogueFileName("Merch.dbf"), "MERCH.DBF");
+    auto t = dbf::Table::create(dir_ / "ERCH", {{"A", 'C', 2, 0}});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t->close().ok());
+    setHeaderCount(dir_ / "ERCH.DBF", 4);
+    st.ui.expectBox(QStringLiteral("Rebuildats error! ERCH Not in Rebuild"),
+                    QStringLiteral("Notice!"));
+    EXPECT_FALSE(rebuildats(st.rs, "ERCH"));
+    EXPECT_TRUE(st.ui.verifyDone());
+}
+
+TEST_F(RepairTest, RegisteringATableTwiceLeavesOneRow) {
+    Station& st = *station_;
+    createCatalogued(st, "AMD", {{"WHEN", 'C', 10, 0}}, {{"WHEN", "WHEN", "", false, false}});
+    createCatalogued(st, "CDI", {{"AMT", 'N', 8, 2}}, {});
+    auto area = st.db.open("AMD", {.alias = "", .exclusive = true});
+    ASSERT_TRUE(area.ok());
+    ASSERT_TRUE(rebuildinsert(st.rs, "amd.dbf").ok());
+    auto cat = st.db.open("REBUILD");
+    ASSERT_TRUE(cat.ok());
+    auto rows = readCatalogue(**cat);
+    ASSERT_TRUE(rows.ok());
+    std::vector<std::string> names;
+    for (const auto& r : *rows)
+        names.push_back(r.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"RECOVER.FXP", "MERCH.DBF", "CDI.DBF", "AMD.DBF"}));
+    EXPECT_EQ(rows->back().tagCount, 1);
+    EXPECT_EQ(rows->back().tagList, "WHEN;WHEN;;");
+    EXPECT_EQ(rows->back().recOpts.substr(0, 2), "/Q");
+    EXPECT_EQ(rows->back().definition, "WHEN,C,10,0");
+}
+
+TEST_F(RepairTest, ATableOpenElsewhereIsPassedOverUntouched) {
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    const std::string before = fileBytes(dir_ / "MERCH.DBF");
+    auto held = dbf::File::open(dir_ / "MERCH.DBF", dbf::File::Access::ReadWrite);
+    ASSERT_TRUE(held.ok());
+    // Another station's shared open: the byte every exclusive open needs.
+    ASSERT_TRUE(held->lock(0x7FFFFFFF, 1, dbf::LockKind::Shared, dbf::LockWait::OneTry).ok());
+    EXPECT_EQ(recoverTable(dir_ / "MERCH.DBF", merchFields()).code(), ErrorCode::InUse);
+    EXPECT_TRUE(orderMainTables(station_->rs, 2));
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
+}
+
+TEST_F(RepairTest, WithoutAStoredDefinitionTheTablesOwnHeaderIsTrusted) {
+    setHeaderCount(dir_ / "MERCH.DBF", 2);
+    auto rows = recoverTable(dir_ / "MERCH.DBF", {});
+    ASSERT_TRUE(rows.ok()) << rows.status().message();
+    EXPECT_EQ(*rows, static_cast<uint32_t>(kRows));
+    // A header that does not read cannot be rebuilt without the definition.
+    std::string b = fileBytes(dir_ / "MERCH.DBF");
+    b[8] = b[9] = b[10] = b[11] = '\0';
+    writeBytes(dir_ / "MERCH.DBF", b);
+    EXPECT_FALSE(recoverTable(dir_ / "MERCH.DBF", {}).ok());
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), b);  // left as it was
+}
+
+int exitCodeOf(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST_F(RepairTest, TwoStationsStartingTogetherRepairOnce) {
+    std::filesystem::remove(dir_ / "MERCH.CDX");
+    setHeaderCount(dir_ / "MERCH.DBF", 40);
+    station_.reset();
+    std::vector<pid_t> children;
+    for (int c = 0; c < 3; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 3;
+            try {
+                Station st(dir_.path());
+                code =
+                    orderMainTables(st.rs, 2) && st.endedWith == -1 && st.ui.verifyDone() ? 0 : 2;
+            } catch (...) {
+                code = 4;
+            }
+            ::_exit(code);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children)
+        EXPECT_EQ(exitCodeOf(pid), 0);
+    expectMerchWhole(kRows, true);
+}
+
+}  // namespace
+}  // namespace kelvora::core
