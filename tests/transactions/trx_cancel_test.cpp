@@ -181,6 +181,30 @@ TEST_F(TrxCancelTest, DeletedRowsHiddenBySessionAreStillGivenBack) {
     EXPECT_EQ(field("MERCH", ring, "QTY").number(), 5);
 }
 
+// Esc strikes out every line: a Redeem of two loans gives both back for the other stations.
+TEST_F(TrxCancelTest, CancellingARedeemOfTwoLoansFreesBoth) {
+    const uint32_t first = addRow("PAWN", {{"TRXSTN", num(kStation)}}, /*deleted=*/true);
+    const uint32_t second = addRow("PAWN", {{"TRXSTN", num(kStation)}}, /*deleted=*/true);
+    addLine(TrxType::Redeem, first, 1);
+    addLine(TrxType::Redeem, second, 1);
+    ASSERT_TRUE(strikeLine(*rs, 1).ok());
+    ASSERT_TRUE(strikeLine(*rs, 2).ok());
+    ui.clearTranscript();
+
+    EXPECT_EQ(giveBackAll().linesGivenBack, 2);
+    for (uint32_t loan : {first, second}) {
+        EXPECT_FALSE(deleted("PAWN", loan));
+        EXPECT_EQ(field("PAWN", loan, "TRXSTN").number(), 0);
+    }
+    EXPECT_EQ(count("TRX"), 0u);
+    EXPECT_TRUE(ui.transcript()
+                    .join(QStringLiteral("\n"))
+                    .contains(QStringLiteral(
+                        "Restoring Canceled Redeem Transaction item(s). Please Wait....")))
+        << ui.transcript().join(QStringLiteral("\n")).toStdString();
+    EXPECT_FALSE(ui.progressShown());
+}
+
 // Another workstation holds the MERCH row and sells from it while our give-back waits for the
 // lock: the stock we give back is added to what the row holds after that sale.
 TEST_F(TrxCancelTest, StockIsAddedToTheRowAsAnotherStationLeftIt) {
