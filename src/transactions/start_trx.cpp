@@ -1,6 +1,8 @@
 #include "transactions/start_trx.h"
 
 #include <QString>
+#include <initializer_list>
+#include <optional>
 
 #include "core/library_tables.h"
 #include "core/named_values.h"
