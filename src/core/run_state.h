@@ -50,6 +50,10 @@ struct TransactionState {
     std::string tempdesc0;
     int objectnum = 0;
     std::string cfpno = "00";
+
+    // The open transaction's list (its lines are trxarray): the header as the list shows it. The
+    // named value "TrxHeader" holds only its first 50 characters, too few for most types.
+    std::string trxheader;
 };
 
 class TableCatalog;
