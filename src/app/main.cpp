@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/library_steps.h"
+#include "core/open_dats.h"
 #include "core/login.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
@@ -57,8 +58,17 @@ int main(int argc, char* argv[]) {
     core::LibraryServices library(state);
     core::connectLibrarySteps(state, library);
     core::installLoginSteps(state.steps);
+    // Start-up orders and repairs the main tables. The full working set (OpenDats) waits until
+    // the fee, print-text and hold tables exist in a shop's data folder; until then the start-up's
+    // own opening of VEKSYS and PARAMS stands.
+    {
+        auto openDatsDefault = state.steps.openDats;
+        core::installTableSteps(state);
+        state.steps.openDats = openDatsDefault;
+    }
 
     app::MainScreen screen([&state] { return core::extproc(state); });
+    state.showStatusLine = [&screen](const QString& text) { screen.setStatusText(text); };
     ui.setMainWindow(&screen);
     // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
     if (const QScreen* primary = QGuiApplication::primaryScreen())
@@ -77,6 +87,6 @@ int main(int argc, char* argv[]) {
     // The global keys are bound by now; the bar-code key becomes the reader's capture so no key
     // typed right after the "+" slips past the scan.
     if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
-    screen.setStatusText(logoutStatus(state, clock));
+    if (state.maccess == 0) screen.setStatusText(logoutStatus(state, clock));
     return QApplication::exec();
 }

@@ -111,6 +111,8 @@ public:
 
     // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
     std::function<void(int code)> onProgramEnd;
+    // The status line at the top of the main screen (who is logged in where); empty in tests.
+    std::function<void(const QString& text)> showStatusLine;
     // Ends the program at once.
     [[noreturn]] void endProgram(int code = 0);
 

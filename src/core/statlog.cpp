@@ -67,7 +67,7 @@ QString loggedOutText(int stationNo, const QDateTime& now) {
            QStringLiteral("  ") + timeText(now);
 }
 
-int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, int stationNo) {
+int StatLog(RunState& state, const QString& name, int userNo, int stationNo) {
     dbf::WorkArea& statlog = statlogArea(state);
     const int selected = state.db().selectedNumber();
     const auto recno = static_cast<uint32_t>(stationNo);
@@ -88,6 +88,7 @@ int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, i
         statlog.unlockAll();
         setLocalUser(state, 0);
         check(statlog.flush());
+        if (state.showStatusLine) state.showStatusLine(loggedOutText(stationNo, now));
         hidemain(state);
         (void)state.db().select(selected);
         return 0;
@@ -100,6 +101,7 @@ int StatLog(RunState& state, [[maybe_unused]] const QString& name, int userNo, i
                                {"STATION_NO", dbf::Value::number(stationNo)},
                                {"TIME_DATE", dbf::Value::character(os::encodeText(stamp))}}));
         setLocalUser(state, userNo);
+        if (state.showStatusLine) state.showStatusLine(loggedInText(name, userNo, stationNo, now));
         showmain(state);  // shown and its page refreshed
         result = 0;
     } else {

@@ -98,6 +98,17 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
     if (!veksys) return veksys.status();
     if (Status s = appendRow(**veksys, {{"COMPANY", Value::character(company.toStdString())}}); !s)
         return s;
+    // One level-5 user without a password: the shop starts by logging it in without asking and
+    // sets the passwords in the users form.
+    if (os::fileExistsCI(folder, QStringLiteral("USERS.DBF"))) {
+        auto users = session.open(path(folder, "USERS"), exclusive());
+        if (!users) return users.status();
+        if (Status s = appendRow(**users, {{"USER_NO", Value::number(1)},
+                                           {"NAME", Value::character("MANAGER")},
+                                           {"ACCESS", Value::number(5)}});
+            !s)
+            return s;
+    }
     return session.closeAll();
 }
 
