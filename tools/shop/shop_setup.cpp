@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include "config/category_sample.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "platform/dbf/session.h"
@@ -98,6 +99,7 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
     if (!veksys) return veksys.status();
     if (Status s = appendRow(**veksys, {{"COMPANY", Value::character(company.toStdString())}}); !s)
         return s;
+    if (Status s = config::fillSampleCategories(session, folder.toStdString()); !s) return s;
     return session.closeAll();
 }
 
