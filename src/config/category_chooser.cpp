@@ -1,7 +1,9 @@
 #include "config/category_chooser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,9 @@
 namespace kelvora::config {
 
 namespace {
+
+constexpr int kListDoubleClickMs = 1100;
+constexpr int kOtherDoubleClickMs = 500;
 
 QString shown(const std::string& bytes) {
     return os::decodeText(bytes).trimmed();
@@ -147,11 +152,25 @@ CategoryForm::CategoryForm(core::RunState& state, bool maintain)
     connect(altX, &QShortcut::activated, this, [this] {
         if (panel_ == Panel::None) doneExit();
     });
+    list_->installEventFilter(this);
     setEscapeButton(doneButton_);
     policeBox_->setVisible(anyExternalCode(state_));
     resize(maintain_ ? 640 : 460, 420);
     setBrowsing(true);
     refresh();
+}
+
+bool CategoryForm::eventFilter(QObject* watched, QEvent* event) {
+    // A slower double-click while the list has focus: people read the names before choosing.
+    if (watched == list_ && event->type() == QEvent::FocusIn)
+        QApplication::setDoubleClickInterval(kListDoubleClickMs);
+    else if (watched == list_ && event->type() == QEvent::FocusOut)
+        QApplication::setDoubleClickInterval(kOtherDoubleClickMs);
+    return ui::Form::eventFilter(watched, event);
+}
+
+void CategoryForm::onClose() {
+    QApplication::setDoubleClickInterval(kOtherDoubleClickMs);
 }
 
 QStringList CategoryForm::listedNames() const {

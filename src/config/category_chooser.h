@@ -62,6 +62,10 @@ class CategoryForm final : public ui::Form {
     QCheckBox* brandBox = nullptr;
     QLineEdit* extCodeEdit = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void onClose() override;
+
   private:
     void refresh();
     void startPanel(Panel panel);

@@ -1,8 +1,12 @@
 #include "config/category_store.h"
 
+#include <QString>
+#include <utility>
+
 #include "config/category_code.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/small_services.h"
 #include "core/table_access.h"
 #include "core/workarea_stack.h"
 
@@ -227,8 +231,15 @@ uint32_t replaceCategoryCode(core::RunState& state, std::string_view oldCode,
     const std::string from = codeOf(oldCode);
     const Value to = Value::character(codeOf(newCode));
     uint32_t replaced = 0;
-    for (const char* name : {"MERCH", "PAWN", "LAYAWAY", "HISTORY"}) {
+    const std::pair<const char*, const char*> passes[] = {
+        {"MERCH", "Scanning Merch Inventory..."},
+        {"PAWN", "Scanning Pawn Inventory..."},
+        {"LAYAWAY", "Scanning LayAway Inventory..."},
+        {"HISTORY", "Scanning History Inventory..."},
+    };
+    for (const auto& [name, message] : passes) {
         if (!state.db().area(name) && !core::tableExists(state, name)) continue;
+        core::waitwin(state, QString::fromLatin1(message));
         Borrowed table(state, name);
         table.eachRow([&](uint32_t) {
             if (rawCode(table.area()) != from) return;
@@ -236,6 +247,7 @@ uint32_t replaceCategoryCode(core::RunState& state, std::string_view oldCode,
             ++replaced;
         });
     }
+    core::waitwin(state);
     return replaced;
 }
 
