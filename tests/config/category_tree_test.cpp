@@ -116,6 +116,38 @@ TEST_F(CategoryTreeTest, NewNodesFollowTheBrandOfTheirList) {
     EXPECT_TRUE(findCategoryNode(state, key({33, 0, 2}))->brand);
 }
 
+TEST_F(CategoryTreeTest, AddNewProposesTheListsDataCodeAndImporterAtTheFirearmLeaf) {
+    CategoryTree tree(state);
+    walk(tree, {"FIREARMS"});
+    EXPECT_EQ(tree.newValues(false).code, "TYPE");
+    EXPECT_TRUE(tree.newValues(false).show);
+    // Special processing is the main category's: nothing can be typed below it.
+    EXPECT_FALSE(tree.specProcEditable(std::nullopt));
+    tree.reset();
+    EXPECT_TRUE(tree.specProcEditable(listed(tree, "FIREARMS")));
+    walk(tree, {"TOOLS"});
+    EXPECT_TRUE(tree.specProcEditable(std::nullopt));
+    EXPECT_EQ(tree.newValues(false).code, "");
+
+    // A firearm path of seven levels: the eighth proposes IMPORTER.
+    addNode({33, 1, 1, 1, 1, 1, 1}, "L7");
+    addNode({33, 1, 1, 1, 1, 1}, "L6");
+    addNode({33, 1, 1, 1, 1}, "L5");
+    addNode({33, 1, 1, 1}, "L4");
+    addNode({33, 1, 1}, "L3");
+    tree.reset();
+    walk(tree, {"FIREARMS", "HANDGUN", "L3", "L4", "L5", "L6", "L7"});
+    ASSERT_EQ(tree.levels(), 7);
+    EXPECT_EQ(tree.newValues(false).code, "IMPORTER");
+    NodeValues importer = tree.newValues(true);
+    importer.name = "IMPORTED BY ACME";
+    ASSERT_EQ(tree.add(importer), ChangeResult::Done);
+    walk(tree, {"IMPORTED BY ACME"});
+    EXPECT_EQ(tree.chosenCode(), key({33, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(tree.list().empty());
+    EXPECT_EQ(des0(state, tree.chosenCode(), true).substr(0, 10), "FALOG     ");
+}
+
 TEST_F(CategoryTreeTest, AFullLevelRefusesWithTheNotice) {
     for (int b = 3; b <= 255; ++b)
         if (b != 33) addNode({b}, "MAIN" + std::to_string(b));
