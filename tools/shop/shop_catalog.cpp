@@ -1,5 +1,6 @@
 #include "shop_catalog.h"
 
+#include "config/category_tables.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "core/users_table.h"
@@ -16,6 +17,7 @@ core::TableCatalog shopCatalog() {
     // Each subsystem that owns tables registers them here.
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
     records::registerTables(catalog);       // VENDORS
+    config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
     return catalog;
 }
 

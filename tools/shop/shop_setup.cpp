@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include "config/category_sample.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "platform/dbf/session.h"
@@ -109,6 +110,7 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
             !s)
             return s;
     }
+    if (Status s = config::fillSampleCategories(session, folder.toStdString()); !s) return s;
     return session.closeAll();
 }
 
