@@ -74,10 +74,4 @@ void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xco
     }
 }
 
-void SaveLocal(core::RunState& rs) {
-    core::Borrow local(rs, "LOCAL");
-    core::check(dbf::gatherExcept(local.area(), rs.vars, {"USER_NO"}));
-    core::check(local.area().commit());
-}
-
 }  // namespace kelvora::transactions

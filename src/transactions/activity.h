@@ -1,7 +1,7 @@
 #pragma once
 // The activity counters of a customer/vendor (buy_only, active, redeemed, delinquent, with the
 // date and type of the last counted transaction), moved once per transaction under the row's
-// record lock; and the copy of the current entry into the workstation record.
+// record lock.
 
 #include <string_view>
 
@@ -13,8 +13,5 @@ namespace kelvora::transactions {
 // `vendcust`: xcount above 0 counts up (and sets last_date and last_ttype), below 0 counts down (a
 // void), 0 does nothing. House and store accounts (below 100) and unknown customers are left alone.
 void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount);
-
-// Copies the record variables that name a field of LOCAL into it, except user_no.
-void SaveLocal(core::RunState& rs);
 
 }  // namespace kelvora::transactions
