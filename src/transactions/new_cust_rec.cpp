@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/library_tables.h"
 #include "core/messages.h"
@@ -16,33 +17,49 @@ namespace kelvora::transactions {
 
 namespace {
 
-// Walks the rows whose last name is the new one; the number of the row the user chose as the same
-// person, if any.
-std::optional<int> pickedDuplicate(core::RunState& rs, dbf::WorkArea& vendors,
-                                   const DuplicateWarning& dupVend) {
+// The rows not marked deleted whose last name is the new one and that may be the same person, in
+// last-name order. Read under the file lock: rows other stations are appending right now are seen
+// whole or not at all.
+std::vector<uint32_t> possibleDuplicates(core::RunState& rs, dbf::WorkArea& vendors) {
     const std::string lname = trimmedText(rs.vars.find("lname"));
     core::check(vendors.setOrder("lname"));
-    dbf::SessionSettings& settings = rs.db().settings();
-    const bool exact = settings.exact;
-    settings.exact = false;  // the seek finds the first row that starts with the name
-    auto found = vendors.seek(dbf::Value::character(lname));
-    settings.exact = exact;
-    core::check(found.status());
-    while (!vendors.eof()) {
-        auto value = vendors.field("LNAME");
-        core::check(value.status());
-        const std::string rowName = trimmedText(&*value);
-        if (rowName.compare(0, lname.size(), lname) != 0) break;
-        if (rowName == lname && !vendors.deleted() && mayBeSamePerson(rs.vars, vendors)) {
-            const uint32_t recno = vendors.recno();
-            if (dupVend && dupVend(rs, vendors)) {
-                core::check(vendors.goTo(recno));
-                rs.vars.load(vendors);
-                return static_cast<int>(core::numberOf(vendors, "VEND_NO"));
-            }
-            core::check(vendors.goTo(recno));
+    core::check(vendors.lockFile(dbf::LockWait::UntilGranted));
+    std::vector<uint32_t> found;
+    try {
+        dbf::SessionSettings& settings = rs.db().settings();
+        const bool exact = settings.exact;
+        settings.exact = false;  // the seek finds the first row that starts with the name
+        auto sought = vendors.seek(dbf::Value::character(lname));
+        settings.exact = exact;
+        core::check(sought.status());
+        while (!vendors.eof()) {
+            auto value = vendors.field("LNAME");
+            core::check(value.status());
+            const std::string rowName = trimmedText(&*value);
+            if (rowName.compare(0, lname.size(), lname) != 0) break;
+            if (rowName == lname && !vendors.deleted() && mayBeSamePerson(rs.vars, vendors))
+                found.push_back(vendors.recno());
+            core::check(vendors.skip(1));
         }
-        core::check(vendors.skip(1));
+    } catch (...) {
+        vendors.unlockAll();
+        throw;
+    }
+    vendors.unlockAll();
+    return found;
+}
+
+// Shows the warning for each possible duplicate (without any lock: the user takes their time); the
+// number of the row the user chose as the same person, if any.
+std::optional<int> pickedDuplicate(core::RunState& rs, dbf::WorkArea& vendors,
+                                   const DuplicateWarning& dupVend) {
+    for (uint32_t recno : possibleDuplicates(rs, vendors)) {
+        core::check(vendors.goTo(recno));
+        if (vendors.deleted()) continue;  // deleted meanwhile (a merge)
+        if (!dupVend || !dupVend(rs, vendors)) continue;
+        core::check(vendors.goTo(recno));  // the warning may have moved the table
+        rs.vars.load(vendors);
+        return static_cast<int>(core::numberOf(vendors, "VEND_NO"));
     }
     return std::nullopt;
 }

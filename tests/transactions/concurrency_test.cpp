@@ -5,10 +5,12 @@
 #include <set>
 
 #include "core/record_variables.h"
+#include "core/workarea_stack.h"
 #include "station_processes.h"
 #include "station_support.h"
 #include "transactions/new_cust_rec.h"
 #include "transactions/next_numbers.h"
+#include "transactions/trxmark.h"
 
 namespace kelvora::transactions::test {
 namespace {
@@ -76,6 +78,28 @@ TEST_F(ConcurrencyTest, StationsAddingCustomersAtOnceGetDistinctNumbers) {
     EXPECT_EQ(*numbers.begin(), 100);
     EXPECT_EQ(*numbers.rbegin(), 100 + kStations * k - 1);
     EXPECT_EQ(rowCount(data(), "VENDORS"), static_cast<uint32_t>(kStations * k));
+}
+
+TEST_F(ConcurrencyTest, OneStationWinsARowClaimedByAllAtOnce) {
+    makeShopWith("0000099", "000000", false, kStations);
+    for (int row = 0; row < 10; ++row)
+        addRow(data(), "PAWN", {{"ITEM_NO", text("00001" + std::to_string(10 + row))}});
+    // Every station tries every row once; each row goes to exactly one of them.
+    const auto claims = drawAtOnce(10, [](Station& s, int i) {
+        core::UseFile(s.rs, "PAWN");
+        if (!s.db.selected()->goTo(static_cast<uint32_t>(i + 1)).ok()) return std::string("?");
+        const bool claimed = trxmark(s.rs, MarkAction::Claim);
+        core::EndFile(s.rs, "PAWN");
+        return claimed ? std::to_string(i + 1) : std::string("-");
+    });
+    std::vector<int> winners(11, 0);
+    for (const auto& c : claims)
+        if (c != "-") ++winners.at(static_cast<size_t>(std::stoi(c)));
+    for (uint32_t row = 1; row <= 10; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(winners[row], 1);
+        EXPECT_NE(valueAt(data(), "PAWN", row, "TRXSTN").number(), 0);
+    }
 }
 
 }  // namespace

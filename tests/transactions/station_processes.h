@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -28,6 +30,8 @@ inline std::vector<int> runStations(int n, const std::function<int(int station)>
             int code = 3;
             try {
                 code = body(station);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "station %d: %s\n", station, e.what());
             } catch (...) {
             }
             ::_exit(code);
