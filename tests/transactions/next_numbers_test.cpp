@@ -41,6 +41,17 @@ TEST_F(NextNumbersTest, TransactionNumbersFollowEachOtherAndAreKeptInBothRecords
     EXPECT_EQ(valueAt(program(1), "LOCAL", 1, "LASTTRX").bytes(), "000131");
 }
 
+TEST_F(NextNumbersTest, EveryDrawReadsTheCounterAfresh) {
+    makeShopWith("0000099", "000129");
+    auto s = station(1);
+    EXPECT_EQ(*NextTrxNo(s->rs), "000130");
+    EXPECT_EQ(*NextItemNo(s->rs), "0000100");
+    setParams("LAST_TRX", text("000500"));  // another station drew meanwhile
+    setParams("LAST_ITEM", text("0000700"));
+    EXPECT_EQ(*NextTrxNo(s->rs), "000501");
+    EXPECT_EQ(*NextItemNo(s->rs), "0000701");
+}
+
 TEST_F(NextNumbersTest, LettersFollowNineWhenAlphanumericIsOn) {
     makeShopWith("0000099", "000129", true);
     auto s = station(1);
