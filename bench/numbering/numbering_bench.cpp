@@ -63,6 +63,13 @@ void addRow(const std::string& folder, const char* table,
     (void)session.closeAll();
 }
 
+// Monotonic and shared by all processes on the machine, so the children's times compare.
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int drawNumbers(const std::string& data, const std::string& program, int k,
                 const std::string& out) {
     ui::HotKeys keys;
@@ -73,11 +80,14 @@ int drawNumbers(const std::string& data, const std::string& program, int k,
     rs.datapath = data + "/";
     rs.localpath = program + "/";
     std::ofstream file(out);
+    std::ofstream times(out + ".t");
+    times << nowNs() << "\n";
     for (int i = 0; i < k; ++i) {
         auto number = transactions::NextTrxNo(rs);
         if (!number) return 1;
         file << *number << "\n";
     }
+    times << nowNs() << "\n";
     (void)db.closeAll();
     return file ? 0 : 1;
 }
@@ -131,10 +141,23 @@ int main(int argc, char** argv) {
             distinct.insert(line);
             ++total;
         }
+    // The drawing window: from the first station's first draw to the last station's last one
+    // (process start and the closing write-through left out).
+    long long first = 0, last = 0;
+    for (int s = 1; s <= n; ++s) {
+        const auto t = transactions::test::readLines(root + "/out" + std::to_string(s) + ".t");
+        if (t.size() != 2) continue;
+        const long long from = std::stoll(t[0]), to = std::stoll(t[1]);
+        if (first == 0 || from < first) first = from;
+        if (to > last) last = to;
+    }
+    const double drawing = static_cast<double>(last - first) / 1e9;
     const bool allDistinct = total == static_cast<size_t>(n) * k && distinct.size() == total;
     std::printf(
-        "%d processes x %d numbers: %zu drawn in %.3f s, %.0f numbers/s, all distinct: %s\n", n, k,
-        total, seconds, static_cast<double>(total) / seconds, allDistinct && ok ? "yes" : "NO");
+        "%d processes x %d numbers: %zu drawn; drawing %.3f s, %.0f numbers/s (whole run "
+        "%.3f s, %.0f/s); all distinct: %s\n",
+        n, k, total, drawing, static_cast<double>(total) / drawing, seconds,
+        static_cast<double>(total) / seconds, allDistinct && ok ? "yes" : "NO");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
     return allDistinct && ok ? 0 : 1;
