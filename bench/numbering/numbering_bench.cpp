@@ -1,0 +1,164 @@
+// numbering-bench N K: N workstation processes each draw K transaction numbers at once from the
+// PARAMS counter of a fresh data folder (every draw: lock, re-read, skip over HISTORY, write
+// through, release). Prints the numbers drawn per second and checks that all of them are different.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "config/workstation_tables.h"
+#include "core/run_state.h"
+#include "platform/dbf/index_binding.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/session_open.h"
+#include "platform/dbf/table.h"
+#include "platform/os/clock.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/scripted_ui.h"
+#include "station_processes.h"
+#include "transactions/inventory_tables.h"
+#include "transactions/next_numbers.h"
+
+using namespace kelvora;
+
+namespace {
+
+void fail(const std::string& what, const dbf::Status& status) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
+    std::exit(2);
+}
+
+void createTable(const std::string& folder, const core::TableDefinition& def) {
+    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
+    if (!table) fail(def.name, table.status());
+    if (!def.tags.empty()) {
+        dbf::Session session({folder});
+        const auto compiler = dbf::makeDefaultCompiler(session);
+        auto binding = dbf::IndexBinding::createFor(*table, compiler.get());
+        if (!binding) fail(def.name, binding.status());
+        table->attachIndexHook(binding->get());
+        for (const auto& tag : def.tags) {
+            const dbf::TagInfo info{tag.name, tag.key, tag.forCondition, tag.descending,
+                                    tag.kind != dbf::CdxTagKind::None};
+            if (dbf::Status s = (*binding)->createTag(info); !s) fail(def.name, s);
+        }
+        if (dbf::Status s = (*binding)->close(); !s) fail(def.name, s);
+        table->attachIndexHook(nullptr);
+    }
+    if (dbf::Status s = table->close(); !s) fail(def.name, s);
+}
+
+void addRow(const std::string& folder, const char* table,
+            const std::vector<std::pair<const char*, dbf::Value>>& fields) {
+    dbf::Session session({folder});
+    auto area = session.open(table);
+    if (!area) fail(table, area.status());
+    if (auto added = (*area)->appendBlank(); !added) fail(table, added.status());
+    for (const auto& [name, value] : fields)
+        if (dbf::Status s = (*area)->replace(name, value); !s) fail(table, s);
+    (void)session.closeAll();
+}
+
+// Monotonic and shared by all processes on the machine, so the children's times compare.
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int drawNumbers(const std::string& data, const std::string& program, int k,
+                const std::string& out) {
+    ui::HotKeys keys;
+    os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
+    ui::ScriptedUi ui{keys, clock};
+    dbf::Session db({data, program});
+    core::RunState rs(ui, clock, db);
+    rs.datapath = data + "/";
+    rs.localpath = program + "/";
+    std::ofstream file(out);
+    std::ofstream times(out + ".t");
+    times << nowNs() << "\n";
+    for (int i = 0; i < k; ++i) {
+        auto number = transactions::NextTrxNo(rs);
+        if (!number) return 1;
+        file << *number << "\n";
+    }
+    times << nowNs() << "\n";
+    (void)db.closeAll();
+    return file ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: numbering-bench N K\n");
+        return 2;
+    }
+    const int n = std::atoi(argv[1]);
+    const int k = std::atoi(argv[2]);
+    if (n < 1 || k < 1 || static_cast<long>(n) * k > 999000) {
+        std::fprintf(stderr, "N and K must be at least 1, N*K at most 999000\n");
+        return 2;
+    }
+    std::string root =
+        (std::filesystem::temp_directory_path() / "kelvora-numbering-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) return 2;
+    const std::string data = root + "/data";
+    std::filesystem::create_directories(data);
+    createTable(data, config::paramsTable());
+    createTable(data, transactions::historyTable());
+    addRow(data, "PARAMS",
+           {{"LAST_ITEM", dbf::Value::character("0000099")},
+            {"LAST_TRX", dbf::Value::character("000000")},
+            {"FLAGS", dbf::Value::character(config::noFlags())}});
+    for (int s = 1; s <= n; ++s) {
+        const std::string program = root + "/station" + std::to_string(s);
+        std::filesystem::create_directories(program);
+        createTable(program, config::localTable());
+        addRow(program, "LOCAL", {{"STATION_NO", dbf::Value::number(s)}});
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto codes = transactions::test::runStations(n, [&](int s) {
+        return drawNumbers(data, root + "/station" + std::to_string(s), k,
+                           root + "/out" + std::to_string(s));
+    });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    bool ok = true;
+    for (int code : codes)
+        ok = ok && code == 0;
+    std::set<std::string> distinct;
+    size_t total = 0;
+    for (int s = 1; s <= n; ++s)
+        for (const auto& line : transactions::test::readLines(root + "/out" + std::to_string(s))) {
+            distinct.insert(line);
+            ++total;
+        }
+    // The drawing window: from the first station's first draw to the last station's last one
+    // (process start and the closing write-through left out).
+    long long first = 0, last = 0;
+    for (int s = 1; s <= n; ++s) {
+        const auto t = transactions::test::readLines(root + "/out" + std::to_string(s) + ".t");
+        if (t.size() != 2) continue;
+        const long long from = std::stoll(t[0]), to = std::stoll(t[1]);
+        if (first == 0 || from < first) first = from;
+        if (to > last) last = to;
+    }
+    const double drawing = static_cast<double>(last - first) / 1e9;
+    const bool allDistinct = total == static_cast<size_t>(n) * k && distinct.size() == total;
+    std::printf(
+        "%d processes x %d numbers: %zu drawn; drawing %.3f s, %.0f numbers/s (whole run "
+        "%.3f s, %.0f/s); all distinct: %s\n",
+        n, k, total, drawing, static_cast<double>(total) / drawing, seconds,
+        static_cast<double>(total) / seconds, allDistinct && ok ? "yes" : "NO");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return allDistinct && ok ? 0 : 1;
+}

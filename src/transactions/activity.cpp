@@ -1,0 +1,77 @@
+#include "transactions/activity.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/library_tables.h"
+#include "core/record_fields.h"
+#include "records/customer_numbers.h"
+#include "transactions/customer_match.h"
+#include "transactions/record_lock.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+// The counters are N(4): kept within what the field holds.
+constexpr double kCounterMax = 9999;
+
+// The counters a type moves: +1 with the count, -1 against it.
+std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
+    if (type == "Buy") return {{"BUY_ONLY", 1}};
+    if (type == "Pawn" || type == "LayAw") return {{"ACTIVE", 1}};
+    if (type == "Redeem") return {{"REDEEMED", 1}, {"ACTIVE", -1}};
+    if (type == "LaSale") return {{"ACTIVE", -1}};
+    if (type == "Delinq") return {{"DELINQUENT", 1}, {"ACTIVE", -1}};
+    return {};
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    return s;
+}
+
+}  // namespace
+
+void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount) {
+    if (xcount == 0 || !records::keepsActivity(vendcust)) return;
+    const auto counters = countersOf(trimmed(trxtyp));
+    const int direction = xcount > 0 ? 1 : -1;
+
+    core::Borrow borrowed(rs, "VENDORS");
+    dbf::WorkArea& vendors = borrowed.area();
+    core::check(vendors.setFilter(""));
+    core::check(vendors.setOrder("vend_no"));
+    std::optional<bool> found;
+    {
+        ExactLookup lookup(rs.db().settings());
+        auto sought = vendors.seek(dbf::Value::number(vendcust));
+        core::check(sought.status());
+        found = *sought;
+    }
+    if (!*found) return;  // no such customer: nothing to count
+
+    HeldRecordLock lock(vendors, dbf::LockWait::UntilGranted);
+    core::check(lock.status());
+    std::vector<dbf::FieldAssignment> changes;
+    for (const auto& [field, sign] : counters) {
+        const double moved = core::numberOf(vendors, field) + sign * direction;
+        changes.push_back({field, dbf::Value::number(std::clamp(moved, 0.0, kCounterMax))});
+    }
+    if (direction > 0) {
+        const QDate today = rs.clock().today();
+        changes.push_back({"LAST_DATE", dbf::Value::date(dbf::Date::fromYmd(
+                                            today.year(), today.month(), today.day()))});
+        changes.push_back({"LAST_TTYPE", dbf::Value::character(std::string(trimmed(trxtyp)))});
+    }
+    if (!changes.empty()) {
+        core::check(vendors.replace(changes));
+        core::check(vendors.commit());
+    }
+}
+
+}  // namespace kelvora::transactions
