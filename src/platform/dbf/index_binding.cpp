@@ -11,9 +11,11 @@ namespace kelvora::dbf {
 // walks done with index cursors that re-seek on every call (so other stations' changes are seen).
 class CdxOrder final : public Order {
   public:
-    CdxOrder(CdxIndex& index, CdxTagId id, TagInfo tag, std::unique_ptr<RowExpression> key,
-             std::unique_ptr<RowExpression> forCondition, ValueType type, int length)
-        : index_(index),
+    CdxOrder(Table& table, CdxIndex& index, CdxTagId id, TagInfo tag,
+             std::unique_ptr<RowExpression> key, std::unique_ptr<RowExpression> forCondition,
+             ValueType type, int length)
+        : table_(table),
+          index_(index),
           id_(id),
           tag_(std::move(tag)),
           key_(std::move(key)),
@@ -52,40 +54,62 @@ class CdxOrder final : public Order {
 
     [[nodiscard]] Result<std::optional<OrderEntry>> first() override {
         CdxCursor c = index_.cursor(id_);
-        return entry(c, c.first());
+        return entry(c, c.first(), Step::Forward);
     }
     [[nodiscard]] Result<std::optional<OrderEntry>> last() override {
         CdxCursor c = index_.cursor(id_);
-        return entry(c, c.last());
+        return entry(c, c.last(), Step::Backward);
     }
     [[nodiscard]] Result<std::optional<OrderEntry>> after(const OrderEntry& from) override {
         CdxCursor c = index_.cursor(id_);
         auto on = c.seekEntry(from.key, from.recno);
         if (!on) return on.status();
-        if (c.valid() && c.key() == from.key && c.recno() == from.recno) return entry(c, c.next());
-        return entry(c, Result<bool>(c.valid()));
+        if (c.valid() && c.key() == from.key && c.recno() == from.recno)
+            return entry(c, c.next(), Step::Forward);
+        return entry(c, Result<bool>(c.valid()), Step::Forward);
     }
     [[nodiscard]] Result<std::optional<OrderEntry>> before(const OrderEntry& from) override {
         CdxCursor c = index_.cursor(id_);
         auto on = c.seekEntry(from.key, from.recno);
         if (!on) return on.status();
-        if (!c.valid()) return entry(c, c.last());  // `from` would stand past the end
-        return entry(c, c.prev());
+        if (!c.valid())
+            return entry(c, c.last(), Step::Backward);  // `from` would stand past the end
+        return entry(c, c.prev(), Step::Backward);
     }
     [[nodiscard]] Result<std::optional<OrderEntry>> lowerBound(const Bytes& key) override {
         CdxCursor c = index_.cursor(id_);
         auto on = c.seek(key);
         if (!on) return on.status();
-        return entry(c, Result<bool>(c.valid()));
+        return entry(c, Result<bool>(c.valid()), Step::Forward);
     }
 
   private:
-    static Result<std::optional<OrderEntry>> entry(const CdxCursor& c, Result<bool> moved) {
+    enum class Step { Forward, Backward };
+
+    // Another station's append writes the row's index entries before the row and the new record
+    // count, so a reader taking no lock can meet an entry whose row is not there yet. Such an entry
+    // is passed over (in the direction of the move) as not yet appended, after one fresh look at
+    // the record count.
+    Result<std::optional<OrderEntry>> entry(CdxCursor& c, Result<bool> moved, Step step) {
         if (!moved) return moved.status();
+        uint32_t count = table_.knownRecordCount();
+        bool countRefreshed = false;
+        while (*moved && c.valid() && c.recno() > count) {
+            if (!countRefreshed) {
+                auto fresh = table_.recordCount();
+                if (!fresh) return fresh.status();
+                count = *fresh;
+                countRefreshed = true;
+                continue;
+            }
+            moved = step == Step::Forward ? c.next() : c.prev();
+            if (!moved) return moved.status();
+        }
         if (!*moved || !c.valid()) return std::optional<OrderEntry>();
         return std::optional<OrderEntry>(OrderEntry{c.key(), c.recno()});
     }
 
+    Table& table_;
     CdxIndex& index_;
     CdxTagId id_;
     TagInfo tag_;
@@ -191,7 +215,7 @@ Result<std::unique_ptr<CdxOrder>> IndexBinding::makeOrder(const CdxTagInfo& info
                 info.descending,
                 info.kind != CdxTagKind::None,
                 info.kind};
-    return std::make_unique<CdxOrder>(*index_, id, std::move(tag), std::move(*key),
+    return std::make_unique<CdxOrder>(table_, *index_, id, std::move(tag), std::move(*key),
                                       std::move(forCondition), type, length);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/dbf/cdx_index.h"
+#include "platform/dbf/cdx_key.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
@@ -412,6 +414,42 @@ TEST(FixtureTags, WalksAndSeeksAnotherEnginesIndex) {
         EXPECT_TRUE(t.deleted() || !t.field("FLAG")->logical());
         ASSERT_OK(t.skip());
     }
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
+
+namespace kelvora::dbf {
+namespace {
+
+// Another station's append writes its index entries before the row and the record count. A
+// reader that meets such an entry passes it over instead of failing on a row that is not there.
+TEST_F(TableAreaTest, IndexEntryOfAnAppendNotYetWrittenIsPassedOver) {
+    {
+        WorkArea& a = openMerch(true);
+        fill(a, 5);
+        ASSERT_OK(a.store().createTag({"ITEM_NO", "item_no", "", false, false}));
+        ASSERT_OK(session_.closeAll());
+    }
+    WorkArea& a = openMerch(false);
+    {
+        // The half-done append of another station: its key is in the index, its row is not.
+        auto index = CdxIndex::open(data_.path() + "/MERCH.CDX", CdxIndex::Sharing::Shared,
+                                    File::Access::ReadWrite);
+        ASSERT_OK(index);
+        auto tag = (*index)->findTag("ITEM_NO");
+        ASSERT_OK(tag);
+        ASSERT_OK((*index)->insert(*tag, cdxCharacterKey("0000000", 7), 6));
+        ASSERT_OK((*index)->insert(*tag, cdxCharacterKey("9999999", 7), 7));
+        ASSERT_OK((*index)->flush());
+    }
+    ASSERT_OK(a.setOrder("ITEM_NO"));
+    EXPECT_EQ(walk(a), sortedBy(a, itemKey));
+    EXPECT_EQ(walkBack(a), sortedBy(a, itemKey));
+    auto found = a.seek(text("9999999"));
+    ASSERT_OK(found);
+    EXPECT_FALSE(*found);
+    EXPECT_TRUE(a.eof());
 }
 
 }  // namespace
