@@ -1,19 +1,14 @@
 #include "table_definition.h"
 
-#include <algorithm>
-#include <cctype>
 #include <sstream>
+
+#include "platform/dbf/expression.h"
 
 namespace kelvora::core {
 
-namespace {
+using dbf::sameName;
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+namespace {
 
 std::string_view kindText(dbf::CdxTagKind kind) {
     switch (kind) {
