@@ -107,6 +107,19 @@ uint32_t priceRow(Borrowed& table, std::string_view code) {
     return found;
 }
 
+// Deletes the live rows of `tableName` whose CATEGORY code starts with `prefix`; returns how many.
+uint32_t deleteRowsWithPrefix(core::RunState& state, const char* tableName,
+                              std::string_view prefix) {
+    Borrowed table(state, tableName);
+    uint32_t deleted = 0;
+    table.eachRow([&](uint32_t) {
+        if (table.area().deleted() || !startsWith(rawCode(table.area()), prefix)) return;
+        core::check(table.area().deleteRow());
+        ++deleted;
+    });
+    return deleted;
+}
+
 }  // namespace
 
 std::vector<CategoryNode> loadCategoryNodes(core::RunState& state) {
@@ -153,14 +166,7 @@ void writeCategoryNode(core::RunState& state, const CategoryNode& node) {
 }
 
 uint32_t deleteNodesWithPrefix(core::RunState& state, std::string_view prefix) {
-    Borrowed table(state, kCategory);
-    uint32_t deleted = 0;
-    table.eachRow([&](uint32_t) {
-        if (table.area().deleted() || !startsWith(rawCode(table.area()), prefix)) return;
-        core::check(table.area().deleteRow());
-        ++deleted;
-    });
-    return deleted;
+    return deleteRowsWithPrefix(state, kCategory, prefix);
 }
 
 double prePriceOf(core::RunState& state, std::string_view code) {
@@ -197,14 +203,7 @@ void setPrePrice(core::RunState& state, std::string_view code, double price) {
 }
 
 uint32_t deletePricesWithPrefix(core::RunState& state, std::string_view prefix) {
-    Borrowed table(state, kCatvalr);
-    uint32_t deleted = 0;
-    table.eachRow([&](uint32_t) {
-        if (table.area().deleted() || !startsWith(rawCode(table.area()), prefix)) return;
-        core::check(table.area().deleteRow());
-        ++deleted;
-    });
-    return deleted;
+    return deleteRowsWithPrefix(state, kCatvalr, prefix);
 }
 
 std::optional<std::string> inventoryUsingNode(core::RunState& state, std::string_view key,

@@ -22,13 +22,7 @@ void registerTables(TableCatalog& catalog) {
 }
 
 std::string definitionText(const TableDefinition& definition) {
-    std::string out;
-    for (const auto& f : definition.fields) {
-        if (!out.empty()) out += '\r';
-        out += f.name + ',' + f.type + ',' + std::to_string(f.width) + ',' +
-               std::to_string(f.decimals);
-    }
-    return out;
+    return definitionText(definition.fields);
 }
 
 }  // namespace kelvora::core

@@ -16,8 +16,7 @@ inline constexpr const char* kRebuildToolsRow = "TOOLS.APP";
 
 void registerTables(TableCatalog& catalog);
 
-// The table definition as the repair catalogue keeps it (memo1): one line per field of name, type,
-// width and decimals separated by ",", lines separated by a carriage return.
+// The table definition as the repair catalogue keeps it (memo1); see definitionText(fields).
 [[nodiscard]] std::string definitionText(const TableDefinition& definition);
 
 }  // namespace kelvora::core

@@ -1,22 +1,11 @@
 #include "run_state.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/record_variables.h"
+#include "platform/dbf/expression.h"
 
 namespace kelvora::core {
 
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
+using dbf::sameName;
 
 RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), clock_(clock), db_(db) {
     declareGlobals();

@@ -1,18 +1,14 @@
 #include "table_definition.h"
 
-#include <algorithm>
-#include <cctype>
+#include <sstream>
+
+#include "platform/dbf/expression.h"
 
 namespace kelvora::core {
 
-namespace {
+using dbf::sameName;
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
-           });
-}
+namespace {
 
 std::string_view kindText(dbf::CdxTagKind kind) {
     switch (kind) {
@@ -69,6 +65,42 @@ std::vector<TagDefinition> parseTagList(std::string_view text) {
                         kindOf(parts[2]), false});
     }
     return tags;
+}
+
+std::string definitionText(const std::vector<dbf::FieldSpec>& fields) {
+    std::string out;
+    for (const auto& f : fields) {
+        if (!out.empty()) out += '\r';
+        out += f.name + ',' + f.type + ',' + std::to_string(f.width) + ',' +
+               std::to_string(f.decimals);
+    }
+    return out;
+}
+
+dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text) {
+    std::vector<dbf::FieldSpec> fields;
+    std::string normalised(text);
+    for (char& c : normalised)
+        if (c == '\r')
+            c = '\n';
+        else if (c == ',')
+            c = ' ';
+    std::istringstream in(normalised);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::istringstream parts(line);
+        dbf::FieldSpec f;
+        std::string type;
+        if (!(parts >> f.name >> type >> f.width >> f.decimals) || type.size() != 1 ||
+            f.name.size() > 10 || f.width < 0 || f.decimals < 0)
+            return dbf::Status(dbf::ErrorCode::NotATable, "Bad table definition line: " + line);
+        f.type = type[0];
+        fields.push_back(std::move(f));
+    }
+    if (fields.empty())
+        return dbf::Status(dbf::ErrorCode::NotATable, "The table definition has no field");
+    return fields;
 }
 
 void TableCatalog::add(TableDefinition definition) {

@@ -9,6 +9,7 @@
 
 #include "platform/dbf/cdx_types.h"
 #include "platform/dbf/header_format.h"
+#include "platform/dbf/status.h"
 
 namespace kelvora::core {
 
@@ -35,6 +36,13 @@ struct TableDefinition {
 [[nodiscard]] std::string tagListText(const std::vector<TagDefinition>& tags);
 // Reads such a list back; lines that do not have four parts are skipped.
 [[nodiscard]] std::vector<TagDefinition> parseTagList(std::string_view text);
+
+// The field list as the repair catalogue keeps it (memo1): one line per field,
+// "NAME,TYPE,WIDTH,DECIMALS", lines separated by a carriage return (the data-folder tool writes the
+// same text); blanks are also taken as separators when read.
+[[nodiscard]] std::string definitionText(const std::vector<dbf::FieldSpec>& fields);
+// Reads such a text back; NotATable when a line is malformed or there is no field.
+[[nodiscard]] dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text);
 
 // Every table definition the program knows, registered by the code that owns each table.
 class TableCatalog {

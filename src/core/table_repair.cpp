@@ -25,41 +25,6 @@ using dbf::ErrorCode;
 using dbf::Result;
 using dbf::Status;
 
-std::string definitionText(const std::vector<dbf::FieldSpec>& fields) {
-    std::string out;
-    for (const auto& f : fields) {
-        if (!out.empty()) out += '\r';
-        out += f.name + ',' + f.type + ',' + std::to_string(f.width) + ',' +
-               std::to_string(f.decimals);
-    }
-    return out;
-}
-
-Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text) {
-    std::vector<dbf::FieldSpec> fields;
-    std::string normalised(text);
-    for (char& c : normalised)
-        if (c == '\r')
-            c = '\n';
-        else if (c == ',')
-            c = ' ';
-    std::istringstream in(normalised);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        std::istringstream parts(line);
-        dbf::FieldSpec f;
-        std::string type;
-        if (!(parts >> f.name >> type >> f.width >> f.decimals) || type.size() != 1 ||
-            f.name.size() > 10 || f.width < 0 || f.decimals < 0)
-            return Status(ErrorCode::NotATable, "Bad table definition line: " + line);
-        f.type = type[0];
-        fields.push_back(std::move(f));
-    }
-    if (fields.empty()) return Status(ErrorCode::NotATable, "The table definition has no field");
-    return fields;
-}
-
 Result<std::string> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Status(ErrorCode::NotFound, "Cannot read " + path);

@@ -1,6 +1,6 @@
 #pragma once
-// The built-in repair of a damaged table (the catalogue's `recover`) and the text of a table's
-// definition that the catalogue keeps for it (what `gendef` writes).
+// The built-in repair of a damaged table (the catalogue's `recover`); the text of a table's
+// definition that the catalogue keeps for it (what `gendef` writes) is in core/table_definition.h.
 //
 // The repair works only from the table's own files and the stored definition: the header's record
 // count is set from the file's size, field descriptors that cannot be read are rebuilt from the
@@ -13,18 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/table_definition.h"
 #include "platform/dbf/header_format.h"
 #include "platform/dbf/status.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/value.h"
 
 namespace kelvora::core {
-
-// One line per field, "NAME,TYPE,WIDTH,DECIMALS", lines separated by a carriage return (the
-// data-folder tool writes the same text); blanks are also taken as separators when read.
-[[nodiscard]] std::string definitionText(const std::vector<dbf::FieldSpec>& fields);
-// Reads such a text back; NotATable when a line is malformed or there is no field.
-[[nodiscard]] dbf::Result<std::vector<dbf::FieldSpec>> parseDefinition(std::string_view text);
 
 // Repairs the record and memo files of the table at `tablePath` (the exact path of its record
 // file). An empty definition trusts the file's own field descriptors. Needs the table closed

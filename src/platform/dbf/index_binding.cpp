@@ -121,8 +121,24 @@ class CdxOrder final : public Order {
 
 namespace {
 
-CdxTagKind kindOf(const TagInfo& tag) {
-    return tag.unique ? CdxTagKind::Unique : CdxTagKind::None;
+// How the index file describes a tag the program asks for.
+CdxTagInfo cdxTagInfoOf(const TagInfo& tag) {
+    CdxTagInfo info;
+    info.name = upperAscii(tag.name);
+    info.keyExpression = tag.keyText;
+    info.forExpression = tag.forText;
+    info.descending = tag.descending;
+    info.kind = tag.unique ? CdxTagKind::Unique : CdxTagKind::None;
+    return info;
+}
+
+// The stored definition of a new tag: its info and the key the order computes.
+CdxTagDef tagDefOf(const CdxTagInfo& info, const CdxOrder& order) {
+    CdxTagDef def = info;
+    def.keyLength = static_cast<uint16_t>(order.keyLength());
+    def.keyType =
+        order.keyType() == ValueType::Character ? CdxKeyType::Character : CdxKeyType::Binary;
+    return def;
 }
 
 CdxIndex::Sharing sharingOf(const Table& table) {
@@ -340,21 +356,13 @@ Status IndexBinding::createTag(const TagInfo& tag) {
     }
     if (tag.name.empty() || tag.name.size() > 10)
         return {ErrorCode::InvalidArgument, "a tag name has 1 to 10 characters"};
-    CdxTagInfo info;
-    info.name = upperAscii(tag.name);
-    info.keyExpression = tag.keyText;
-    info.forExpression = tag.forText;
-    info.descending = tag.descending;
-    info.kind = kindOf(tag);
+    const CdxTagInfo info = cdxTagInfoOf(tag);
     auto order = makeOrder(info, CdxTagId{});
     if (!order) return order.status();
     noteMemoUse((*order)->tag());
     auto keys = computeKeys({order->get()});
     if (!keys) return keys.status();
-    CdxTagDef def = info;
-    def.keyLength = static_cast<uint16_t>((*order)->keyLength());
-    def.keyType =
-        (*order)->keyType() == ValueType::Character ? CdxKeyType::Character : CdxKeyType::Binary;
+    CdxTagDef def = tagDefOf(info, **order);
     // INDEX ON ... TAG replaces a tag of the same name.
     for (auto it = orders_.begin(); it != orders_.end(); ++it) {
         if (sameName((*it)->name(), info.name)) {
@@ -389,18 +397,10 @@ Status IndexBinding::createTags(const std::vector<TagInfo>& tags) {
         for (const auto& d : defs)
             taken = taken || sameName(d.name, tag.name);
         if (taken) return {ErrorCode::AlreadyExists, "tag " + tag.name + " already exists"};
-        CdxTagInfo info;
-        info.name = upperAscii(tag.name);
-        info.keyExpression = tag.keyText;
-        info.forExpression = tag.forText;
-        info.descending = tag.descending;
-        info.kind = kindOf(tag);
+        const CdxTagInfo info = cdxTagInfoOf(tag);
         auto order = makeOrder(info, CdxTagId{});
         if (!order) return order.status();
-        CdxTagDef def = info;
-        def.keyLength = static_cast<uint16_t>((*order)->keyLength());
-        def.keyType = (*order)->keyType() == ValueType::Character ? CdxKeyType::Character
-                                                                  : CdxKeyType::Binary;
+        CdxTagDef def = tagDefOf(info, **order);
         defs.push_back(std::move(def));
         made.push_back(std::move(*order));
     }

@@ -19,15 +19,19 @@ Status invalid(const std::string& path, const std::string& what) {
     return {ErrorCode::MemoInvalid, "Memo file " + path + " is invalid: " + what};
 }
 
+// A missing memo file is a fault of its table, not a file simply not found.
+Result<File> openMemoFile(const std::string& path, File::Access access) {
+    auto f = File::open(path, access);
+    if (!f && f.code() == ErrorCode::NotFound)
+        return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
+    return f;
+}
+
 }  // namespace
 
 Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bool buffered) {
-    auto f = File::open(path, access);
-    if (!f) {
-        if (f.code() == ErrorCode::NotFound)
-            return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
-        return f.status();
-    }
+    auto f = openMemoFile(path, access);
+    if (!f) return f.status();
     MemoFile m;
     m.file_ = std::move(*f);
     m.buffered_ = buffered;
@@ -50,12 +54,8 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
 }
 
 Result<MemoFile> MemoFile::openDbaseIII(const std::string& path, File::Access access) {
-    auto f = File::open(path, access);
-    if (!f) {
-        if (f.code() == ErrorCode::NotFound)
-            return Status(ErrorCode::MemoInvalid, "Memo file " + path + " is missing");
-        return f.status();
-    }
+    auto f = openMemoFile(path, access);
+    if (!f) return f.status();
     MemoFile m;
     m.file_ = std::move(*f);
     m.dbaseIII_ = true;

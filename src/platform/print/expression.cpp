@@ -181,21 +181,22 @@ QString stripLeft(const QString& s) {
     return s.mid(n);
 }
 
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool sameValue(const QVariant& a, const QVariant& b, const DateStyle& style) {
-    const auto numeric = [](const QVariant& v) {
-        switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
-                return true;
-            default:
-                return false;
-        }
-    };
-    if (numeric(a) && numeric(b)) return a.toDouble() == b.toDouble();
+    if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
         return isTrue(a) == isTrue(b);
     return stripRight(textOf(a, style)) == stripRight(textOf(b, style));
@@ -284,16 +285,10 @@ Result<QVariant> Expression::evaluate(const Lookup& lookup, const DateStyle& sty
 
 bool isTrue(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return false;
+    if (isNumber(value)) return value.toDouble() != 0.0;
     switch (value.typeId()) {
         case QMetaType::Bool:
             return value.toBool();
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return value.toDouble() != 0.0;
         case QMetaType::QDate:
             return value.toDate().isValid();
         case QMetaType::QVariantList:
