@@ -33,7 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedWidth,
                       RoundCase{-99999.99, 8, 2, nullptr}, RoundCase{0.5, 3, 0, "  1"},
                       RoundCase{-2.5, 3, 0, " -3"}, RoundCase{1234567, 7, 0, "1234567"},
                       RoundCase{12345678, 7, 0, nullptr}, RoundCase{9.5, 1, 0, nullptr},
-                      RoundCase{1e300, 20, 0, nullptr}));
+                      RoundCase{1e300, 20, 0, nullptr}),
+    [](const ::testing::TestParamInfo<RoundCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
 
 TEST(RoundDecimal, MatchesTheTextRounding) {
     EXPECT_DOUBLE_EQ(roundDecimal(2.675, 2), 2.68);
