@@ -11,10 +11,10 @@
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
+#include "core/statlog.h"
 #include "main_screen.h"
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
-#include "platform/ui/date_format.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
 #include "shop_catalog.h"
@@ -29,10 +29,7 @@ QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& c
         if (value && value->type() == kelvora::dbf::ValueType::Numeric)
             station = static_cast<int>(value->number());
     }
-    const QDateTime now = clock.now();
-    return QStringLiteral("Logout - WorkStation %1 - ").arg(station) +
-           kelvora::ui::DateFormat::fromLocale().text(now.date()) + QStringLiteral("  ") +
-           kelvora::ui::DateFormat::timeText(now.time());
+    return kelvora::core::loggedOutText(station, clock.now());
 }
 
 }  // namespace
