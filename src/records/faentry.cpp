@@ -1,0 +1,127 @@
+#include "records/faentry.h"
+
+#include "core/library_text.h"
+#include "core/record_fields.h"
+#include "core/run_state.h"
+#include "platform/os/program_error.h"
+#include "records/faentry_form.h"
+#include "records/firearm_texts.h"
+
+namespace kelvora::records {
+
+namespace {
+
+using core::check;
+using dbf::Value;
+
+dbf::WorkArea& partyRow(core::RunState& state) {
+    dbf::WorkArea* vendors = state.db().area("VENDORS");
+    if (!vendors) throw os::ProgramError(QStringLiteral("Alias 'VENDORS' is not found."));
+    return *vendors;
+}
+
+struct Party {
+    double number = 0;
+    std::string name;
+    std::string ffl;
+};
+
+Party partyOf(const dbf::WorkArea& vendors) {
+    if (vendors.eof()) return {};
+    return {core::numberOf(vendors, "VEND_NO"),
+            firearmPartyName(core::textOf(vendors, "LNAME"), core::textOf(vendors, "FNAME"),
+                             core::textOf(vendors, "COMPANY")),
+            core::textOf(vendors, "FFL")};
+}
+
+Value today(core::RunState& state) {
+    const QDate d = state.clock().today();
+    return Value::date(dbf::Date::fromYmd(d.year(), d.month(), d.day()));
+}
+
+std::string textVar(const core::RunState& state, const char* name) {
+    const Value* v = state.vars.find(name);
+    return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
+                                                       : std::string();
+}
+
+// The party's FFL number, written under the row's lock (read again first) for this write alone.
+void rememberFfl(dbf::WorkArea& vendors, const std::string& ffl) {
+    if (ffl.empty() || vendors.eof()) return;
+    if (core::textOf(vendors, "FFL") == ffl) return;
+    const uint32_t recno = vendors.recno();
+    const bool heldBefore = vendors.holdsRecordLock(recno);
+    check(vendors.lockRecord(recno, dbf::LockWait::UntilGranted));
+    try {
+        if (core::textOf(vendors, "FFL") != ffl) {
+            check(vendors.replace("FFL", Value::character(ffl)));
+            check(vendors.commit());
+            check(vendors.flush());
+        }
+    } catch (...) {
+        if (!heldBefore) vendors.unlockRecord(recno);
+        throw;
+    }
+    if (!heldBefore) vendors.unlockRecord(recno);
+}
+
+}  // namespace
+
+void fillAcquisition(core::RunState& state, const FirearmItem& item) {
+    const Party vendor = partyOf(partyRow(state));
+    const FirearmDetails d = firearmDetails(item.codeString, item.memo);
+    state.vars.set("ITEM_NO", Value::character(item.itemNo));
+    state.vars.set("FFL_A", Value::character(vendor.ffl));
+    state.vars.set("MANUFACT", Value::character(d.manufact));
+    state.vars.set("MODEL", Value::character(d.model));
+    state.vars.set("SERIAL", Value::character(d.serial));
+    state.vars.set("TYPE_ACTN", Value::character(d.typeActn));
+    state.vars.set("CALIBRE", Value::character(d.calibre));
+    state.vars.set("IMPORTER", Value::character(d.importer));
+    state.vars.set("TRXNO_A", Value::character(item.trxNo));
+    state.vars.set("DATE_A", today(state));
+    state.vars.set("VEND_NO", Value::number(vendor.number));
+    state.vars.set("NAME_A", Value::character(vendor.name));
+}
+
+void fillDisposition(core::RunState& state, const FirearmItem& item, FirearmPostingValues& values) {
+    const Party customer = partyOf(partyRow(state));
+    state.vars.set("ITEM_NO", Value::character(item.itemNo));
+    state.vars.set("TRXNO_D", Value::character(item.trxNo));
+    state.vars.set("DATE_D", today(state));
+    state.vars.set("CUST_NO", Value::number(customer.number));
+    state.vars.set("NAME_D", Value::character(customer.name));
+    values.mffl_d = !customer.ffl.empty() && values.m4473.empty() ? customer.ffl : std::string();
+}
+
+bool faentry(core::RunState& state, bool disposition, bool showCancel, const FirearmItem& item,
+             FirearmPostingValues& values) {
+    if (disposition)
+        fillDisposition(state, item, values);
+    else
+        fillAcquisition(state, item);
+    FaEntryForm form(state, disposition, showCancel, values);
+    if (state.ui().runModal(form) != FaEntryForm::kDone) return false;
+
+    std::string ffl;
+    if (disposition) {
+        values.m4473 = form.form4473();
+        values.mffl_d = form.dispositionFfl();
+        const bool dealer = !values.mffl_d.empty();
+        const std::string number = dealer ? values.mffl_d : values.m4473;
+        state.vars.set("FFL_4473", Value::character(number));
+        state.vars.set("FFL_TYPE", Value::logical(dealer));
+        if (!number.empty())
+            values.addLine(form4473Line(textVar(state, "MANUFACT"), textVar(state, "MODEL"),
+                                        textVar(state, "SERIAL"), textVar(state, "TYPE_ACTN"),
+                                        textVar(state, "CALIBRE")));
+        ffl = values.mffl_d;
+    } else {
+        ffl = form.acquisitionFfl();
+        state.vars.set("FFL_A", Value::character(ffl));
+    }
+    rememberFfl(partyRow(state), ffl);
+    return true;
+}
+
+}  // namespace kelvora::records
