@@ -84,17 +84,18 @@ struct Figures {
 Figures entries(core::RunState& state, long firstItem, long step, bool expectCreated) {
     std::vector<double> ms;
     bool ok = true;
+    dbf::Record row;
     for (int k = 0; k < kEntries; ++k) {
-        state.vars.set("ITEM_NO", dbf::Value::character(itemNo(firstItem + k * step)));
-        state.vars.set("DATE_D", dbf::Value::date(dbf::Date::fromYmd(2026, 12, 21)));
-        state.vars.set("TRXNO_D", dbf::Value::character("000099"));
-        state.vars.set("CUST_NO", dbf::Value::number(180));
-        state.vars.set("NAME_D", dbf::Value::character("DOE, JANE"));
-        state.vars.set("FFL_4473", dbf::Value::character("B123"));
-        state.vars.set("FFL_TYPE", dbf::Value::logical(false));
+        row.set("ITEM_NO", dbf::Value::character(itemNo(firstItem + k * step)));
+        row.set("DATE_D", dbf::Value::date(dbf::Date::fromYmd(2026, 12, 21)));
+        row.set("TRXNO_D", dbf::Value::character("000099"));
+        row.set("CUST_NO", dbf::Value::number(180));
+        row.set("NAME_D", dbf::Value::character("DOE, JANE"));
+        row.set("FFL_4473", dbf::Value::character("B123"));
+        row.set("FFL_TYPE", dbf::Value::logical(false));
         const auto start = std::chrono::steady_clock::now();
         const records::FirearmWrite written =
-            records::writeFirearmEntry(state, records::FirearmSide::Disposition);
+            records::writeFirearmEntry(state, records::FirearmSide::Disposition, row);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());

@@ -39,8 +39,8 @@ Value today(core::RunState& state) {
     return Value::date(dbf::Date::fromYmd(d.year(), d.month(), d.day()));
 }
 
-std::string textVar(const core::RunState& state, const char* name) {
-    const Value* v = state.vars.find(name);
+std::string textVar(const dbf::Record& row, const char* name) {
+    const Value* v = row.find(name);
     return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
                                                        : std::string();
 }
@@ -67,40 +67,41 @@ void rememberFfl(dbf::WorkArea& vendors, const std::string& ffl) {
 
 }  // namespace
 
-void fillAcquisition(core::RunState& state, const FirearmItem& item) {
+void fillAcquisition(core::RunState& state, const FirearmItem& item, dbf::Record& row) {
     const Party vendor = partyOf(partyRow(state));
     const FirearmDetails d = firearmDetails(item.codeString, item.memo);
-    state.vars.set("ITEM_NO", Value::character(item.itemNo));
-    state.vars.set("FFL_A", Value::character(vendor.ffl));
-    state.vars.set("MANUFACT", Value::character(d.manufact));
-    state.vars.set("MODEL", Value::character(d.model));
-    state.vars.set("SERIAL", Value::character(d.serial));
-    state.vars.set("TYPE_ACTN", Value::character(d.typeActn));
-    state.vars.set("CALIBRE", Value::character(d.calibre));
-    state.vars.set("IMPORTER", Value::character(d.importer));
-    state.vars.set("TRXNO_A", Value::character(item.trxNo));
-    state.vars.set("DATE_A", today(state));
-    state.vars.set("VEND_NO", Value::number(vendor.number));
-    state.vars.set("NAME_A", Value::character(vendor.name));
+    row.set("ITEM_NO", Value::character(item.itemNo));
+    row.set("FFL_A", Value::character(vendor.ffl));
+    row.set("MANUFACT", Value::character(d.manufact));
+    row.set("MODEL", Value::character(d.model));
+    row.set("SERIAL", Value::character(d.serial));
+    row.set("TYPE_ACTN", Value::character(d.typeActn));
+    row.set("CALIBRE", Value::character(d.calibre));
+    row.set("IMPORTER", Value::character(d.importer));
+    row.set("TRXNO_A", Value::character(item.trxNo));
+    row.set("DATE_A", today(state));
+    row.set("VEND_NO", Value::number(vendor.number));
+    row.set("NAME_A", Value::character(vendor.name));
 }
 
-void fillDisposition(core::RunState& state, const FirearmItem& item, FirearmPostingValues& values) {
+void fillDisposition(core::RunState& state, const FirearmItem& item, FirearmPostingValues& values,
+                     dbf::Record& row) {
     const Party customer = partyOf(partyRow(state));
-    state.vars.set("ITEM_NO", Value::character(item.itemNo));
-    state.vars.set("TRXNO_D", Value::character(item.trxNo));
-    state.vars.set("DATE_D", today(state));
-    state.vars.set("CUST_NO", Value::number(customer.number));
-    state.vars.set("NAME_D", Value::character(customer.name));
+    row.set("ITEM_NO", Value::character(item.itemNo));
+    row.set("TRXNO_D", Value::character(item.trxNo));
+    row.set("DATE_D", today(state));
+    row.set("CUST_NO", Value::number(customer.number));
+    row.set("NAME_D", Value::character(customer.name));
     values.mffl_d = !customer.ffl.empty() && values.m4473.empty() ? customer.ffl : std::string();
 }
 
 bool faentry(core::RunState& state, bool disposition, bool showCancel, const FirearmItem& item,
-             FirearmPostingValues& values) {
+             FirearmPostingValues& values, dbf::Record& row) {
     if (disposition)
-        fillDisposition(state, item, values);
+        fillDisposition(state, item, values, row);
     else
-        fillAcquisition(state, item);
-    FaEntryForm form(state, disposition, showCancel, values);
+        fillAcquisition(state, item, row);
+    FaEntryForm form(state, disposition, showCancel, values, row);
     if (state.ui().runModal(form) != FaEntryForm::kDone) return false;
 
     std::string ffl;
@@ -109,16 +110,16 @@ bool faentry(core::RunState& state, bool disposition, bool showCancel, const Fir
         values.mffl_d = form.dispositionFfl();
         const bool dealer = !values.mffl_d.empty();
         const std::string number = dealer ? values.mffl_d : values.m4473;
-        state.vars.set("FFL_4473", Value::character(number));
-        state.vars.set("FFL_TYPE", Value::logical(dealer));
+        row.set("FFL_4473", Value::character(number));
+        row.set("FFL_TYPE", Value::logical(dealer));
         if (!number.empty())
-            values.addLine(form4473Line(textVar(state, "MANUFACT"), textVar(state, "MODEL"),
-                                        textVar(state, "SERIAL"), textVar(state, "TYPE_ACTN"),
-                                        textVar(state, "CALIBRE")));
+            values.addLine(form4473Line(textVar(row, "MANUFACT"), textVar(row, "MODEL"),
+                                        textVar(row, "SERIAL"), textVar(row, "TYPE_ACTN"),
+                                        textVar(row, "CALIBRE")));
         ffl = values.mffl_d;
     } else {
         ffl = form.acquisitionFfl();
-        state.vars.set("FFL_A", Value::character(ffl));
+        row.set("FFL_A", Value::character(ffl));
     }
     rememberFfl(partyRow(state), ffl);
     return true;

@@ -18,8 +18,8 @@ namespace {
 
 // A record variable as its box shows it: text trimmed, a date in the short format, a number
 // without decimals (0 as blank).
-QString display(const core::RunState& state, const std::string& name) {
-    const dbf::Value* v = state.vars.find(name);
+QString display(const dbf::Record& row, const std::string& name) {
+    const dbf::Value* v = row.find(name);
     if (!v) return {};
     switch (v->type()) {
         case dbf::ValueType::Character:
@@ -34,21 +34,21 @@ QString display(const core::RunState& state, const std::string& name) {
     }
 }
 
-std::string textVar(const core::RunState& state, const char* name) {
-    const dbf::Value* v = state.vars.find(name);
+std::string textVar(const dbf::Record& row, const char* name) {
+    const dbf::Value* v = row.find(name);
     return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
 }
 
-bool logicalVar(const core::RunState& state, const char* name) {
-    const dbf::Value* v = state.vars.find(name);
+bool logicalVar(const dbf::Record& row, const char* name) {
+    const dbf::Value* v = row.find(name);
     return v && v->type() == dbf::ValueType::Logical && v->logical();
 }
 
 }  // namespace
 
 FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCancel,
-                         const FirearmPostingValues& values)
-    : state_(state), disposition_(disposition) {
+                         const FirearmPostingValues& values, const dbf::Record& row)
+    : state_(state), row_(row), disposition_(disposition) {
     setObjectName(QStringLiteral("faentry"));
     setWindowTitle(QStringLiteral("Firearm Acquisition and Disposition Record"));
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
@@ -78,7 +78,7 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
     QGridLayout* acquisition = group(
         " Acquisition: ",
         {{"Date", "DATE_A"}, {"TrxNo.", "TRXNO_A"}, {"Vend_no", "VEND_NO"}, {"Vendor", "NAME_A"}});
-    fflA_ = numberBox(textVar(state, "FFL_A"), !disposition);
+    fflA_ = numberBox(textVar(row, "FFL_A"), !disposition);
     acquisition->addWidget(new QLabel(QStringLiteral("FFL#:"), this), 4, 0);
     acquisition->addWidget(fflA_, 4, 1);
     acquisition->addWidget(new QLabel(QStringLiteral("(or leave blank)"), this), 4, 2);
@@ -92,8 +92,8 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
     std::string serial = values.m4473;
     std::string dealer = values.mffl_d;
     if (!disposition) {
-        const std::string stored = textVar(state, "FFL_4473");
-        const bool isFfl = logicalVar(state, "FFL_TYPE");
+        const std::string stored = textVar(row, "FFL_4473");
+        const bool isFfl = logicalVar(row, "FFL_TYPE");
         serial = isFfl ? std::string() : stored;
         dealer = isFfl ? stored : std::string();
     }
@@ -127,7 +127,7 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
 }
 
 QLineEdit* FaEntryForm::readOnly(const std::string& field) {
-    auto* box = new QLineEdit(display(state_, field), this);
+    auto* box = new QLineEdit(display(row_, field), this);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     shown_[field] = box;

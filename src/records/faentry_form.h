@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "platform/dbf/record_vars.h"
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
 
@@ -28,8 +29,9 @@ class FaEntryForm final : public ui::Form {
     static constexpr int kDone = 1;
     static constexpr int kCancelled = 0;
 
+    // `row`: the entry's record variables as filled; the boxes show them as the form opens.
     FaEntryForm(core::RunState& state, bool disposition, bool showCancel,
-                const FirearmPostingValues& values);
+                const FirearmPostingValues& values, const dbf::Record& row);
 
     // What a read-only box shows ("ITEM_NO", "NAME_A", ...).
     [[nodiscard]] QString shown(const std::string& field) const;
@@ -55,6 +57,7 @@ class FaEntryForm final : public ui::Form {
     void putCursor(QWidget* box);
 
     core::RunState& state_;
+    const dbf::Record& row_;
     bool disposition_;
     std::map<std::string, QLineEdit*> shown_;
     ui::TextBox* fflA_ = nullptr;

@@ -190,27 +190,26 @@ FirearmWrite writeFirearmEntry(dbf::WorkArea& falog, const dbf::Record& vars, Fi
     return {placed.recno, true, placed.reused};
 }
 
-void loadFirearmEntry(core::RunState& state, std::string_view itemNo, FirearmSide side) {
+void loadFirearmEntry(core::RunState& state, std::string_view itemNo, FirearmSide side,
+                      dbf::Record& row) {
     core::Borrow borrowed(state, "FALOG");
     dbf::WorkArea& falog = borrowed.area();
     check(falog.setFilter(""));
+    row = {};
     const uint32_t recno = firearmRowFor(falog, itemNo, side);
     if (recno != 0) {
         check(falog.goTo(recno));
-        state.vars.load(falog);
-        return;
+        row.load(falog);
+    } else {
+        row.blankFor(falog.columns());
     }
-    dbf::Record blank;
-    blank.blankFor(falog.columns());
-    for (const auto& [name, value] : blank.entries())
-        state.vars.set(name, value);
 }
 
-FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side) {
+FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side, const dbf::Record& row) {
     core::Borrow borrowed(state, "FALOG");
     dbf::WorkArea& falog = borrowed.area();
     check(falog.setFilter(""));
-    return writeFirearmEntry(falog, state.vars, side);
+    return writeFirearmEntry(falog, row, side);
 }
 
 }  // namespace kelvora::records

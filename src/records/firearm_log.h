@@ -63,9 +63,12 @@ struct FirearmWrite {
 // completes, under that row's lock and read again first, or into a new row. Flushed.
 FirearmWrite writeFirearmEntry(dbf::WorkArea& falog, const dbf::Record& vars, FirearmSide side);
 
-// The same over the shop's FALOG, borrowed and given back. loadFirearmEntry sets the record
-// variables of every FALOG field from the row the entry completes, or blank for a new row.
-void loadFirearmEntry(core::RunState& state, std::string_view itemNo, FirearmSide side);
-FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side);
+// The same over the shop's FALOG, borrowed and given back. loadFirearmEntry fills `row`, the
+// entry's own record variables (one per FALOG field, kept apart from the current entry's so that
+// a line's item_no, cust_no and vend_no stay as they were), from the row the entry completes, or
+// blank for a new row.
+void loadFirearmEntry(core::RunState& state, std::string_view itemNo, FirearmSide side,
+                      dbf::Record& row);
+FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side, const dbf::Record& row);
 
 }  // namespace kelvora::records

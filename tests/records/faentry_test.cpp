@@ -31,7 +31,7 @@ class FaEntryTest : public test::FirearmFixture {
                   [body](ui::Form& form) { body(dynamic_cast<FaEntryForm&>(form)); });
     }
     void entryFor(FirearmSide side, const char* itemNo = "0000123") {
-        loadFirearmEntry(*state, itemNo, side);
+        loadFirearmEntry(*state, itemNo, side, row);
     }
 };
 
@@ -40,6 +40,7 @@ TEST_F(FaEntryTest, AnAcquisitionIsFilledFromTheVendorTheCategoryAndTheMemo) {
                {"LNAME", text("SMITH")},
                {"FNAME", text("JOHN")},
                {"FFL", text("1-23-456")}});
+    state->vars.set("VEND_NO", dbf::Value::number(999));  // the posting line's own
     entryFor(FirearmSide::Acquisition);
     FirearmPostingValues values;
     keys.bind(
@@ -66,12 +67,13 @@ TEST_F(FaEntryTest, AnAcquisitionIsFilledFromTheVendorTheCategoryAndTheMemo) {
         EXPECT_FALSE(form.cancelShown());
         form.pressDone();
     });
-    EXPECT_TRUE(faentry(*state, false, false, item(), values));
+    EXPECT_TRUE(faentry(*state, false, false, item(), values, row));
     EXPECT_EQ(keys.describe(), bindings);
     EXPECT_EQ(varText("FFL_A"), "1-23-456");
+    EXPECT_EQ(state->vars.find("VEND_NO")->number(), 999);  // the line's record variables stay
     EXPECT_EQ(values.m4473i, 0);
 
-    const FirearmWrite written = writeFirearmEntry(*state, FirearmSide::Acquisition);
+    const FirearmWrite written = writeFirearmEntry(*state, FirearmSide::Acquisition, row);
     EXPECT_TRUE(written.created);
     dbf::WorkArea& log = falog();
     ASSERT_TRUE(log.goTo(written.recno).ok());
@@ -134,12 +136,12 @@ TEST_F(FaEntryTest, WhatDoneLeaves) {
             }
             form.pressDone();
         });
-        ASSERT_TRUE(faentry(*state, c.disposition, false, item(), values));
+        ASSERT_TRUE(faentry(*state, c.disposition, false, item(), values, row));
         if (c.disposition) {
             EXPECT_EQ(varText("FFL_4473"), c.ffl4473);
-            EXPECT_EQ(state->vars.find("FFL_TYPE")->logical(), c.fflType);
+            EXPECT_EQ(row.find("FFL_TYPE")->logical(), c.fflType);
             EXPECT_EQ(varText("NAME_D"), "DOE, JANE");
-            EXPECT_EQ(state->vars.find("CUST_NO")->number(), 200);
+            EXPECT_EQ(row.find("CUST_NO")->number(), 200);
         }
         EXPECT_EQ(values.m4473i, c.listed ? 1 : 0);
         EXPECT_EQ(values.m4473_list.size(), c.listed ? 1u : 0u);
@@ -165,8 +167,8 @@ TEST_F(FaEntryTest, ASecondFirearmProposesTheFirstOnesNumberAndElevenGetElevenLi
     for (int i = 0; i < 11; ++i) {
         const std::string itemNo = "00001" + std::to_string(10 + i);
         entryFor(FirearmSide::Disposition, itemNo.c_str());
-        ASSERT_TRUE(faentry(*state, true, false, item(itemNo.c_str()), values));
-        (void)writeFirearmEntry(*state, FirearmSide::Disposition);
+        ASSERT_TRUE(faentry(*state, true, false, item(itemNo.c_str()), values, row));
+        (void)writeFirearmEntry(*state, FirearmSide::Disposition, row);
     }
     EXPECT_EQ(values.m4473i, 11);
     ASSERT_EQ(values.m4473_list.size(), 11u);
@@ -191,7 +193,7 @@ TEST_F(FaEntryTest, DoneWithBothNumbersBlankIsRefusedAndCancelWritesNothing) {
         form.pressCancel();
     });
     entryFor(FirearmSide::Disposition);
-    EXPECT_FALSE(faentry(*state, true, true, item(), values));
+    EXPECT_FALSE(faentry(*state, true, true, item(), values, row));
     EXPECT_TRUE(ui.verifyDone());
     EXPECT_TRUE(values.m4473_list.empty());
     EXPECT_EQ(values.m4473, "");
@@ -224,8 +226,8 @@ TEST_F(FaEntryTest, AnAcquisitionCompletingARowWithoutAcquisitionShowsItsStoredN
             EXPECT_EQ(form.form4473Box()->text(), dealer ? QString() : QStringLiteral("Z-55"));
             form.pressDone();
         });
-        ASSERT_TRUE(faentry(*state, false, false, item(itemNo.c_str()), values));
-        const FirearmWrite written = writeFirearmEntry(*state, FirearmSide::Acquisition);
+        ASSERT_TRUE(faentry(*state, false, false, item(itemNo.c_str()), values, row));
+        const FirearmWrite written = writeFirearmEntry(*state, FirearmSide::Acquisition, row);
         EXPECT_FALSE(written.created);
         dbf::WorkArea& log = falog();
         ASSERT_TRUE(log.goTo(written.recno).ok());

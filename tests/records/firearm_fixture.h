@@ -81,7 +81,7 @@ class FirearmFixture : public ::testing::Test {
     }
 
     std::string varText(const char* name) const {
-        const dbf::Value* v = state->vars.find(name);
+        const dbf::Value* v = row.find(name);
         if (!v || v->type() != dbf::ValueType::Character) return "?";
         std::string s = v->bytes();
         while (!s.empty() && s.back() == ' ')
@@ -95,6 +95,7 @@ class FirearmFixture : public ::testing::Test {
     ui::ScriptedUi ui{keys, clock};
     dbf::Session db;
     std::unique_ptr<core::RunState> state;
+    dbf::Record row;  // the entry's record variables
 };
 
 }  // namespace kelvora::records::test
