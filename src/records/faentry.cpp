@@ -6,6 +6,7 @@
 #include "platform/os/program_error.h"
 #include "records/faentry_form.h"
 #include "records/firearm_texts.h"
+#include "records/write_lock.h"
 
 namespace kelvora::records {
 
@@ -48,21 +49,12 @@ std::string textVar(const dbf::Record& row, const char* name) {
 // The party's FFL number, written under the row's lock (read again first) for this write alone.
 void rememberFfl(dbf::WorkArea& vendors, const std::string& ffl) {
     if (ffl.empty() || vendors.eof()) return;
+    WriteLock lock(vendors, vendors.recno(), dbf::LockWait::UntilGranted);
+    check(lock.status());
     if (core::textOf(vendors, "FFL") == ffl) return;
-    const uint32_t recno = vendors.recno();
-    const bool heldBefore = vendors.holdsRecordLock(recno);
-    check(vendors.lockRecord(recno, dbf::LockWait::UntilGranted));
-    try {
-        if (core::textOf(vendors, "FFL") != ffl) {
-            check(vendors.replace("FFL", Value::character(ffl)));
-            check(vendors.commit());
-            check(vendors.flush());
-        }
-    } catch (...) {
-        if (!heldBefore) vendors.unlockRecord(recno);
-        throw;
-    }
-    if (!heldBefore) vendors.unlockRecord(recno);
+    check(vendors.replace("FFL", Value::character(ffl)));
+    check(vendors.commit());
+    check(vendors.flush());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/library_tables.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "records/write_lock.h"
 
 namespace kelvora::records {
 
@@ -38,28 +39,6 @@ bool blankField(const dbf::WorkArea& area, std::string_view name) {
             return false;
     }
 }
-
-// A record lock held for one write and released however the write ends.
-class WriteLock {
-  public:
-    WriteLock(dbf::WorkArea& area, uint32_t recno, dbf::LockWait wait)
-        : area_(area),
-          recno_(recno),
-          heldBefore_(area.holdsRecordLock(recno)),
-          status_(area.lockRecord(recno, wait)) {}
-    ~WriteLock() {
-        if (status_.ok() && !heldBefore_) area_.unlockRecord(recno_);
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-    [[nodiscard]] const dbf::Status& status() const { return status_; }
-
-  private:
-    dbf::WorkArea& area_;
-    uint32_t recno_;
-    bool heldBefore_;
-    dbf::Status status_;
-};
 
 std::vector<dbf::FieldAssignment> markedValues(std::vector<dbf::FieldAssignment> values) {
     for (auto it = values.begin(); it != values.end();)
