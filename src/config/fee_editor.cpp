@@ -24,8 +24,8 @@ constexpr const char* kNotDeleted = "!DELETED()";
 const QString kNotice = QStringLiteral("Notice!");
 
 // Smallest Perc1 of a markup period and smallest amount of an other fee that count as entered.
-const Amount kLeastPercent = 0.0001;
-const Amount kLeastFee = 0.01;
+const Amount kLeastPercent = *Amount::parse("0.0001");
+const Amount kLeastFee = *Amount::parse("0.01");
 
 int intOf(const dbf::WorkArea& area, std::string_view field) {
     return static_cast<int>(core::numberOf(area, field));
@@ -129,9 +129,10 @@ bool FeeEditor::GetFee(std::optional<int> key) {
     }
     const Amount perc1 = amountOf(*temp_, "PERC1");
     const std::string flags = core::fieldOf(*temp_, "FLAGS").bytes();
+    const bool percent = perc1 > Amount();
     check(temp_->replace({
-        {"PERC_FEE", Value::logical(perc1 > 0)},
-        {"FEE_VAL", perc1 > 0 ? core::fieldOf(*temp_, "PERC1") : core::fieldOf(*temp_, "MIN_AMT")},
+        {"PERC_FEE", Value::logical(percent)},
+        {"FEE_VAL", percent ? core::fieldOf(*temp_, "PERC1") : core::fieldOf(*temp_, "MIN_AMT")},
         {"NO_SKIP", Value::logical(core::CBit(kNoSkipBit, flags))},
         {"CUMULATIVE", Value::logical(core::CBit(kCumulativeBit, flags))},
     }));
@@ -287,8 +288,9 @@ int FeeEditor::SaveFee() {
     if (type() == FeeType::OtherFee) {
         const Value amount = core::fieldOf(*temp_, "FEE_VAL");
         const bool percent = core::logicalOf(*temp_, "PERC_FEE");
-        check(temp_->replace({{"PERC1", percent ? amount : Value::number(0)},
-                              {"MIN_AMT", percent ? Value::number(0) : amount}}));
+        const Value none = Value::fromDecimal(Amount());
+        check(temp_->replace(
+            {{"PERC1", percent ? amount : none}, {"MIN_AMT", percent ? none : amount}}));
     }
     std::string flags = core::fieldOf(*temp_, "FLAGS").bytes();
     flags = core::SetCBit(state_.ui(), kNoSkipBit, flags, core::logicalOf(*temp_, "NO_SKIP"));

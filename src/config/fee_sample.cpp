@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/fee_tables.h"
+#include "platform/dbf/decimal.h"
 
 namespace kelvora::config {
 
@@ -34,12 +35,12 @@ dbf::Status fillSampleFees(dbf::Session& session, const std::string& folder) {
     auto fees = session.open(folder + "/FEES", options);
     if (!fees) return fees.status();
     auto markup = sampleEntry(FeeType::Markup, kPaidEither);
-    markup.push_back({"PERC1", Value::number(20)});
+    markup.push_back({"PERC1", Value::fromDecimal(dbf::Decimal(20))});
     markup.push_back({"PERIOD", Value::number(30)});
     markup.push_back({"PRORATE", Value::number(30)});
     markup.push_back({"TIME_UNIT", Value::number(kUnitDays)});
     auto lostTicket = sampleEntry(FeeType::OtherFee, kPaidConditional);
-    lostTicket.push_back({"MIN_AMT", Value::number(3)});
+    lostTicket.push_back({"MIN_AMT", Value::fromDecimal(dbf::Decimal(3))});
     lostTicket.push_back({"FEE_NAME", Value::character("Lost ticket")});
     for (const auto& entry : {markup, lostTicket}) {
         auto added = (*fees)->appendBlank();

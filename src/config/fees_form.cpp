@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "config/fee_amount.h"
 #include "config/workstation_tables.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
@@ -35,8 +36,9 @@ QString textOf(const dbf::WorkArea& area, const char* field) {
     return os::decodeText(core::fieldOf(area, field).bytes()).trimmed();
 }
 
+// A field's number for showing in a box (the boxes draw doubles; what is stored stays exact).
 double numberOf(const dbf::WorkArea& area, const char* field) {
-    return core::numberOf(area, field);
+    return core::decimalOf(area, field).toDouble();
 }
 
 void setValue(ui::MaskedNumberEdit* box, double value) {
@@ -57,6 +59,11 @@ void setChoice(ui::OptionGroup* group, int choice) {
 void spinTo(ui::RangeSpinBox* spin, int value) {
     const QSignalBlocker block(spin);
     spin->setValue(value);
+}
+
+// An amount or rate box's number, exact.
+Value exact(const ui::MaskedNumberEdit& box) {
+    return Value::fromDecimal(amountOf(box));
 }
 
 QLabel* label(const char* text, QWidget* parent) {
@@ -328,26 +335,26 @@ void FeesForm::takeEntry() {
     const char* percs[4] = {"PERC1", "PERC2", "PERC3", "PERC4"};
     const char* amts[3] = {"AMT1", "AMT2", "AMT3"};
     for (int i = 0; i < 4; ++i)
-        values.push_back({percs[i], Value::number(percBoxes[i]->value())});
+        values.push_back({percs[i], exact(*percBoxes[i])});
     for (int i = 0; i < 3; ++i)
-        values.push_back({amts[i], Value::number(amtBoxes[i]->value())});
+        values.push_back({amts[i], exact(*amtBoxes[i])});
     const bool other = editor_.type() == FeeType::OtherFee;
     const QString name = other ? feeNameBox->value() : noteEdit->toPlainText();
     values.insert(values.end(), {
-                                    {"MIN_AMT", Value::number(minBox->value())},
-                                    {"MAX_AMT", Value::number(maxBox->value())},
+                                    {"MIN_AMT", exact(*minBox)},
+                                    {"MAX_AMT", exact(*maxBox)},
                                     {"PROR_MIN", Value::logical(prorMinBox->isChecked())},
                                     {"PROR_MAX", Value::logical(prorMaxBox->isChecked())},
                                     {"CUMULATIVE", Value::logical(cumulativeBox->isChecked())},
                                     {"FEE_NAME", Value::character(os::encodeText(name))},
-                                    {"FEE_VAL", Value::number(feeValBox->value())},
+                                    {"FEE_VAL", exact(*feeValBox)},
                                     {"PERC_FEE", Value::logical(percFeeBox->isChecked())},
                                     {"CAT_SPCFC", Value::logical(catSpcfcBox->isChecked())},
                                     {"PER_UNIT", Value::logical(perUnitBox->isChecked())},
                                     {"WHEN", Value::number(paidOn->choice())},
                                     {"AFTER", Value::number(follows->choice())},
                                     {"NO_SKIP", Value::logical(noSkipBox->isChecked())},
-                                    {"PROR_AFTER", Value::number(prorAfterBox->value())},
+                                    {"PROR_AFTER", exact(*prorAfterBox)},
                                     {"PERIOD", Value::number(periodBox->value())},
                                     {"TIME_UNIT", Value::number(unitGroup->choice())},
                                     {"PRORATE", Value::number(prorateBox->value())},
