@@ -5,6 +5,7 @@
 #include "core/core_tables.h"
 #include "core/users_table.h"
 #include "records/vendors_table.h"
+#include "transactions/hold_table.h"
 #include "transactions/inventory_tables.h"
 
 namespace kelvora::shop {
@@ -17,6 +18,7 @@ core::TableCatalog shopCatalog() {
     // Each subsystem that owns tables registers them here.
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
     records::registerTables(catalog);       // VENDORS
+    transactions::registerHoldTable(catalog);  // HOLDCON
     config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
     return catalog;
 }
