@@ -118,7 +118,7 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
     };
     const Item merch[] = {
         {"0000002", "000000", category({1}), "JEWELRY REPAIR", "", 1, "COUNTER", 0, 0, 0, 0},
-        {"0000101", "000001", category({1, 1, 2}), "RING 14K GOLD", "Ladies band, size 7", 1,
+        {"0000101", "000001", category({1, 1, 2}), "JEWELRY RING 14K GOLD", "Ladies band, size 7", 1,
          "CASE 1", 40, 101, 80, 199},
         {"0000102", "000002", category({2, 1, 1}), "TELEVISION SONY", "42 inch, remote included", 1,
          "SHELF 3", 3, 102, 120, 249},
@@ -200,7 +200,7 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
         double principal;
     };
     const Pledge pledges[] = {
-        {"0000106", category({1, 2, 1}), "NECKLACE 10K GOLD", "18 inch rope chain", 150},
+        {"0000106", category({1, 2, 1}), "JEWELRY NECKLACE 10K GOLD", "18 inch rope chain", 150},
         {"0000107", category({2, 2, 2}), "STEREO PANASONIC", "Bookshelf system", 75}};
     for (const Pledge& p : pledges) {
         KELVORA_TRY(t.add("PAWN", {{"ITEM_NO", text(p.no)},
@@ -246,7 +246,7 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
                                   {"CUSTNAME", text("GARCIA, MARIA")},
                                   {"VEND_NO", num(50)},
                                   {"CATEGORY", text(bracelet)},
-                                  {"DESC0", text("BRACELET SILVER")},
+                                  {"DESC0", text("JEWELRY BRACELET SILVER")},
                                   {"MEMO", text("Charm bracelet")},
                                   {"QTY", num(1)},
                                   {"UNIT", text("ea")},
