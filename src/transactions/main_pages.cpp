@@ -1,11 +1,13 @@
 #include "transactions/main_pages.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 
 #include "config/category_desc.h"
 #include "core/record_fields.h"
 #include "platform/os/code_page.h"
+#include "platform/ui/grid_pointer_keeper.h"
 #include "transactions/hold_table.h"
 
 namespace kelvora::transactions {
@@ -193,6 +195,51 @@ ui::ColourRow pageColours(int page) {
         const bool voided = v && v->type() == dbf::ValueType::Logical && v->logical();
         return ui::GridColours{std::nullopt, voided ? kVoidGrey : QColor(Qt::white)};
     };
+}
+
+std::optional<std::vector<uint32_t>> ticketRows(core::RunState& rs, dbf::WorkArea& area) {
+    if (rs.trx.items <= 0 || rs.trx.platrx == "000000") return std::nullopt;
+    dbf::Order* byTicket = area.store().findOrder("trx_no");
+    if (byTicket == nullptr) return std::nullopt;
+    auto key = byTicket->encodeSearch(dbf::Value::character(rs.trx.platrx), true);
+    if (!key) return std::nullopt;
+    std::vector<uint32_t> found;
+    for (auto entry = byTicket->lowerBound(*key); entry && *entry && (*entry)->key == *key;
+         entry = byTicket->after(**entry))
+        found.push_back((*entry)->recno);
+    // The filter decides as for any row (free rows only); the pointer and selection stay.
+    struct Shown {
+        uint32_t recno;
+        dbf::Bytes key;
+    };
+    std::vector<Shown> shown;
+    {
+        ui::PointerKeeper keep(rs.db(), area);
+        dbf::Order* order = area.order();
+        for (uint32_t recno : found) {
+            if (!area.goTo(recno)) continue;
+            if (rs.db().settingsView().hideDeleted && area.deleted()) continue;
+            auto passes = area.evaluate(area.filterText().empty() ? ".T." : area.filterText());
+            if (!passes || passes->type() != dbf::ValueType::Logical || !passes->logical())
+                continue;
+            dbf::Bytes sortKey;
+            if (order != nullptr) {
+                auto k = order->keyOf(area.row(), recno);
+                if (!k || !*k) continue;  // the order's FOR condition leaves it out
+                sortKey = **k;
+            }
+            shown.push_back({recno, std::move(sortKey)});
+        }
+        const bool descending = order != nullptr && order->descending();
+        std::stable_sort(shown.begin(), shown.end(), [descending](const Shown& a, const Shown& b) {
+            if (a.key != b.key) return descending ? a.key > b.key : a.key < b.key;
+            return a.recno < b.recno;
+        });
+    }
+    std::vector<uint32_t> rows;
+    for (const Shown& s : shown)
+        rows.push_back(s.recno);
+    return rows;
 }
 
 bool itemHeld(core::RunState& rs, std::string_view itemNo) {

@@ -56,6 +56,12 @@ struct PageContext {
 inline const QColor kVoidGrey{192, 192, 192};
 [[nodiscard]] ui::ColourRow pageColours(int page);
 
+// The rows of pages 3 and 4 while the ticket clause of their filter is active (items above 0 and
+// platrx set): the ticket's rows found through the area's trx_no tag, those the filter shows, in
+// the area's order. nullopt otherwise (the grid walks the order as usual) or without the tag.
+[[nodiscard]] std::optional<std::vector<uint32_t>> ticketRows(core::RunState& rs,
+                                                              dbf::WorkArea& area);
+
 // The "Age/hold" text (5 characters) of a MERCH row with these fields, on `today`: "CHold" while
 // the item has a HOLDCON row that is not released; else for a real item (above "0000099") the days
 // since a_date, less PARAMS.hold_days when it came from a customer (vend_no 100 or more); a house

@@ -239,6 +239,8 @@ void MainBrow::ensurePage(int page) {
     }
     pv.model = std::make_unique<ui::TableGridModel>(rs_.db(), *area, pageColumns(context, page));
     if (ui::ColourRow colours = pageColours(page)) pv.model->setRowColours(std::move(colours));
+    if (page == static_cast<int>(Page::Pawn) || page == static_cast<int>(Page::LayAway))
+        pv.model->setRowSource([this, area] { return ticketRows(rs_, *area); });
     pv.view = new ui::TableGridView(pv.model.get());
     pv.view->setObjectName(QStringLiteral("grid%1").arg(page));
     pv.view->setEditTriggers(QAbstractItemView::NoEditTriggers);

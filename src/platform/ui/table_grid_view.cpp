@@ -1,6 +1,8 @@
 #include "platform/ui/table_grid_view.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "platform/ui/grid_delegate.h"
 
@@ -19,6 +21,17 @@ TableGridView::TableGridView(TableGridModel* model, QWidget* parent)
             [this](int section) { model_->sort(section, Qt::AscendingOrder); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { currentRowChosen(current); });
+    // At the top of a run that does not start at the first row, the rows before it come in and
+    // the view keeps showing what it showed.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != verticalScrollBar()->minimum() || !model_->canFetchEarlier()) return;
+        QTimer::singleShot(0, this, [this] {
+            if (verticalScrollBar()->value() != verticalScrollBar()->minimum()) return;
+            const int added = model_->fetchEarlier();
+            updateGeometries();  // the scroll bar's range takes in the new rows first
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + added);
+        });
+    });
     connect(model, &TableGridModel::reloaded, this, &TableGridView::followPointer);
     connect(model, &TableGridModel::refreshed, this, &TableGridView::followPointer);
 }
