@@ -47,8 +47,8 @@ std::string digits(uint32_t n, int width) {
 }
 
 std::string name(uint32_t r) {
-    static const char* last[] = {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS", "FOSTER", "GARCIA",
-                                 "HUGHES", "IRWIN", "JONES"};
+    static const char* last[] = {"ADAMS",  "BAKER",  "CLARK",  "DAVIS", "EVANS",
+                                 "FOSTER", "GARCIA", "HUGHES", "IRWIN", "JONES"};
     return std::string(last[r % 10]) + ", " + digits((r * 7919u) % 1000003u, 7);
 }
 
@@ -84,8 +84,9 @@ bool makeTable(const std::string& folder, const core::TableDefinition& def, uint
     auto a = session.open(def.name, exclusive);
     if (!check(a.ok(), "open")) return false;
     for (const auto& tag : def.tags)
-        if (!check((*a)->store().createTag({tag.name, tag.key, tag.forCondition, tag.descending,
-                                            tag.kind != dbf::CdxTagKind::None})
+        if (!check((*a)->store()
+                       .createTag({tag.name, tag.key, tag.forCondition, tag.descending,
+                                   tag.kind != dbf::CdxTagKind::None})
                        .ok(),
                    "tag"))
             return false;
@@ -103,51 +104,50 @@ std::string category(uint32_t r) {
 bool makeShop(const std::string& folder, uint32_t rows, bool sparseMerch) {
     using namespace transactions;
     const uint32_t holds = std::max<uint32_t>(1, rows / 100);
-    bool ok =
-        makeTable(folder, merchTable(), rows, true, [&](uint32_t r, auto set) {
-            set("ITEM_NO", Value::character(digits(100 + r, 7)));
-            set("DESC0", Value::character("THING " + digits((r * 7919u) % 1000003u, 7)));
-            set("QTY", Value::number(sparseMerch && r % 100 != 0 ? 0 : 1 + r % 3));
-            set("LOCATION", Value::character("SHELF " + std::to_string(r % 20)));
-            set("A_DATE", Value::date(day(static_cast<int>(r % 400))));
-            set("VEND_NO", Value::number(r % 5 == 0 ? 50 : 100 + r % 5000));
-            set("RETAIL_EA", Value::number(10 + r % 500));
-        });
+    bool ok = makeTable(folder, merchTable(), rows, true, [&](uint32_t r, auto set) {
+        set("ITEM_NO", Value::character(digits(100 + r, 7)));
+        set("DESC0", Value::character("THING " + digits((r * 7919u) % 1000003u, 7)));
+        set("QTY", Value::number(sparseMerch && r % 100 != 0 ? 0 : 1 + r % 3));
+        set("LOCATION", Value::character("SHELF " + std::to_string(r % 20)));
+        set("A_DATE", Value::date(day(static_cast<int>(r % 400))));
+        set("VEND_NO", Value::number(r % 5 == 0 ? 50 : 100 + r % 5000));
+        set("RETAIL_EA", Value::number(10 + r % 500));
+    });
     if (sparseMerch) return ok;
     ok = ok && makeTable(folder, historyTable(), rows, true, [&](uint32_t r, auto set) {
-        set("TRX_NO", Value::character(digits(r / 3 + 1, 6)));
-        set("ITEM_NO", Value::character(digits(100 + r, 7)));
-        set("CATEGORY", Value::character(category(r)));
-        set("DATE", Value::date(day(static_cast<int>(r % 700))));
-        set("QTY", Value::number(1));
-        set("AMOUNT", Value::number(r % 900));
-        set("TRX_TYPE", Value::character(r % 2 ? "Buy" : "Sale"));
-        set("PBVOID", Value::logical(r % 211 == 0));
-    });
+             set("TRX_NO", Value::character(digits(r / 3 + 1, 6)));
+             set("ITEM_NO", Value::character(digits(100 + r, 7)));
+             set("CATEGORY", Value::character(category(r)));
+             set("DATE", Value::date(day(static_cast<int>(r % 700))));
+             set("QTY", Value::number(1));
+             set("AMOUNT", Value::number(r % 900));
+             set("TRX_TYPE", Value::character(r % 2 ? "Buy" : "Sale"));
+             set("PBVOID", Value::logical(r % 211 == 0));
+         });
     ok = ok && makeTable(folder, pawnTable(), rows, true, [&](uint32_t r, auto set) {
-        set("ITEM_NO", Value::character(digits(100 + r, 7)));
-        set("TRX_NO", Value::character(digits((r + 1) / 2, 6)));  // tickets of two items
-        set("VEND_NO", Value::number(100 + r % 5000));
-        set("VENDORNAME", Value::character(name(r / 2)));
-        set("DESC0", Value::character("PLEDGE " + std::to_string(r)));
-        set("PRINCIPAL", Value::number(25 + r % 400));
-        set("A_DATE", Value::date(day(static_cast<int>(r % 90))));
-        set("DUEDATE", Value::date(day(static_cast<int>(r % 90) - 30)));
-        set("TRXSTN", Value::number(r % 251 == 0 ? 3 : 0));
-    });
+             set("ITEM_NO", Value::character(digits(100 + r, 7)));
+             set("TRX_NO", Value::character(digits((r + 1) / 2, 6)));  // tickets of two items
+             set("VEND_NO", Value::number(100 + r % 5000));
+             set("VENDORNAME", Value::character(name(r / 2)));
+             set("DESC0", Value::character("PLEDGE " + std::to_string(r)));
+             set("PRINCIPAL", Value::number(25 + r % 400));
+             set("A_DATE", Value::date(day(static_cast<int>(r % 90))));
+             set("DUEDATE", Value::date(day(static_cast<int>(r % 90) - 30)));
+             set("TRXSTN", Value::number(r % 251 == 0 ? 3 : 0));
+         });
     ok = ok && makeTable(folder, layawayTable(), rows, true, [&](uint32_t r, auto set) {
-        set("ITEM_NO", Value::character(digits(100 + r, 7)));
-        set("TRX_NO", Value::character(digits(r, 6)));
-        set("CUSTNAME", Value::character(name(r)));
-        set("QTY", Value::number(r % 50 == 0 ? 0 : 1));
-        set("DESC0", Value::character("PUT ASIDE " + std::to_string(r)));
-        set("DUEDATE", Value::date(day(-static_cast<int>(r % 90))));
-        set("AMTDUE", Value::number(r % 300));
-    });
+             set("ITEM_NO", Value::character(digits(100 + r, 7)));
+             set("TRX_NO", Value::character(digits(r, 6)));
+             set("CUSTNAME", Value::character(name(r)));
+             set("QTY", Value::number(r % 50 == 0 ? 0 : 1));
+             set("DESC0", Value::character("PUT ASIDE " + std::to_string(r)));
+             set("DUEDATE", Value::date(day(-static_cast<int>(r % 90))));
+             set("AMTDUE", Value::number(r % 300));
+         });
     ok = ok && makeTable(folder, holdConTable(), holds, false, [&](uint32_t r, auto set) {
-        set("ITEM_NO", Value::character(digits(100 + r * 100, 7)));
-        set("CONFTYPE", Value::number(r % 3 == 0 ? 2 : 1));
-    });
+             set("ITEM_NO", Value::character(digits(100 + r * 100, 7)));
+             set("CONFTYPE", Value::number(r % 3 == 0 ? 2 : 1));
+         });
     for (const auto& def : {config::categoryTable(), config::catvalrTable(), config::paramsTable(),
                             config::localTable()})
         ok = ok && makeTable(folder, def, 0, false, [](uint32_t, auto) {});
@@ -158,10 +158,10 @@ bool makeShop(const std::string& folder, uint32_t rows, bool sparseMerch) {
         auto a = session.open(table);
         if (!check(a.ok() && (*a)->appendBlank().ok(), table)) return false;
     }
-    (void)session.area("PARAMS")->replace({{"FLAGS", Value::character(config::noFlags())},
-                                           {"HOLD_DAYS", Value::number(10)}});
-    (void)session.area("LOCAL")->replace({{"STATION_NO", Value::number(1)},
-                                          {"DBRNO", Value::number(1)}});
+    (void)session.area("PARAMS")->replace(
+        {{"FLAGS", Value::character(config::noFlags())}, {"HOLD_DAYS", Value::number(10)}});
+    (void)session.area("LOCAL")->replace(
+        {{"STATION_NO", Value::number(1)}, {"DBRNO", Value::number(1)}});
     return check(session.closeAll().ok(), "close");
 }
 
@@ -224,11 +224,11 @@ void runPage(transactions::MainBrow& w, core::RunState& rs, int page, const char
     report(label, "page down", down);
     report(label, "jump to the end (Ctrl+End)", once(w, [&] {
                (void)area.goBottom();
-               w.browrefresh();
+               w.showPointer();
            }));
     report(label, "back to the top (Ctrl+Home)", once(w, [&] {
                (void)area.goTop();
-               w.browrefresh();
+               w.showPointer();
            }));
     report(label, "show a row found by seek", once(w, [&] {
                (void)area.seek(seekKey);

@@ -18,7 +18,7 @@ MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::Err
     for (core::LaterSteps::Step* move : {&s.gotop, &s.gobottom}) {
         *move = [this, library = *move](core::RunState& state) {
             if (library) library(state);
-            if (window_) window_->browrefresh();
+            if (window_) window_->showPointer();
         };
     }
 }

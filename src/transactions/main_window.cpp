@@ -337,8 +337,19 @@ void MainBrow::selbrowse(int page) {
     rs_.brno = page;
     shownPage_ = page;
     core::GoBrRec(rs_);
+    // The page's rows afresh (its filter may have changed); the view follows the pointer.
     if (ui::TableGridModel* m = model(page)) m->reload();
-    browrefresh();
+    showPointer();
+}
+
+void MainBrow::showPointer() {
+    ui::TableGridView* v = grid(shownPage_);
+    if (v == nullptr) return;
+    v->followPointer();
+    if (v->isVisible()) v->setFocus();
+    const QModelIndex current = v->currentIndex();
+    if (current.isValid() && current.column() != 0)
+        v->setCurrentIndex(v->model()->index(current.row(), 0));
 }
 
 void MainBrow::browrefresh() {
@@ -347,7 +358,11 @@ void MainBrow::browrefresh() {
     ui::TableGridModel* m = model(shownPage_);
     ui::TableGridView* v = grid(shownPage_);
     if (m == nullptr || v == nullptr) return;
-    m->refreshRows();  // the view follows the record pointer
+    // The view follows the record pointer; when that read the rows around it anew (code moved
+    // the pointer far), they are not read once more.
+    const uint64_t before = m->rowsReadAnew();
+    v->followPointer();
+    if (m->rowsReadAnew() == before) m->refreshRows();
     if (v->isVisible()) v->setFocus();
     const QModelIndex current = v->currentIndex();
     if (current.isValid() && current.column() != 0) v->setCurrentIndex(m->index(current.row(), 0));

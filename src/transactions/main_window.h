@@ -49,6 +49,9 @@ class MainBrow final : public QWidget, public TrxWindow {
     void settag(int column);
     // Repaints the current page's grid (its table selected, the focus on its first column).
     void browrefresh();
+    // The grid's current row on the page table's record pointer, after code moved it (Ctrl+Home,
+    // Ctrl+End); nothing is read again.
+    void showPointer();
     // MBrefresh: browrefresh when the window is visible, and the transaction list again.
     void MBrefresh();
     // A click on the tab of `page`: shown, or put back by the tab rules.

@@ -1,6 +1,7 @@
 #include "platform/ui/table_grid_model.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "platform/ui/grid_pointer_keeper.h"
@@ -49,6 +50,7 @@ void TableGridModel::reload() {
 }
 
 void TableGridModel::resetRows() {
+    ++readAnew_;
     dropWindow();
     direct_ = area_.orderName().empty() && area_.filterText().empty() &&
               !session_.settingsView().hideDeleted;
@@ -71,7 +73,7 @@ void TableGridModel::resetRows() {
         directCount_ = count ? *count : 0;
     } else if (walkingAllowed()) {
         bool end = false;
-        walked_ = walk(0, kWalkBatch, end);
+        walked_ = walk(0, kFirstWalk, end);  // a screenful or two; the view fetches more
         walkedAll_ = end;
     }
 }
@@ -123,16 +125,18 @@ bool TableGridModel::shownRecord(uint32_t recno) {
 bool TableGridModel::reanchor(uint32_t recno) {
     if (direct_ || givenRows_ || changing_ || !walkingAllowed() || !shownRecord(recno))
         return false;
+    // A screenful or two around the record; more comes as the view scrolls either way.
     bool top = false;
-    std::vector<uint32_t> rows = walkBack(recno, kWindowRows / 2, top);
+    std::vector<uint32_t> rows = walkBack(recno, kWindowRows / 4, top);
     bool end = false;
-    const std::vector<uint32_t> after = walk(recno, kWalkBatch - 1, end);
+    const std::vector<uint32_t> after = walk(recno, kWindowRows / 2 - 1, end);
     rows.push_back(recno);
     rows.insert(rows.end(), after.begin(), after.end());
     changing_ = true;
     beginResetModel();
     dropWindow();
     walked_ = std::move(rows);
+    ++readAnew_;
     runFromTop_ = top;
     walkedAll_ = end;
     endResetModel();
@@ -148,7 +152,7 @@ bool TableGridModel::canFetchEarlier() const {
 int TableGridModel::fetchEarlier() {
     if (!canFetchEarlier()) return 0;
     bool top = false;
-    const std::vector<uint32_t> before = walkBack(walked_.front(), kWalkBatch, top);
+    const std::vector<uint32_t> before = walkBack(walked_.front(), kWalkBatch / 2, top);
     runFromTop_ = top;
     if (before.empty()) return 0;
     const int n = static_cast<int>(before.size());
@@ -195,6 +199,8 @@ std::optional<int> TableGridModel::rowOf(uint32_t recno) {
     }
     size_t searched = 0;
     const size_t known = walked_.size();
+    QElapsedTimer walking;
+    walking.start();
     for (;;) {
         const auto from = walked_.begin() + static_cast<std::ptrdiff_t>(searched);
         if (auto it = std::find(from, walked_.end(), recno); it != walked_.end()) {
@@ -204,7 +210,8 @@ std::optional<int> TableGridModel::rowOf(uint32_t recno) {
         if (givenRows_ || !walkingAllowed()) return std::nullopt;
         // Far beyond what is known, or before a run that does not start at the top: a new run
         // around the record costs a few batches instead of every row up to it.
-        const bool far = searched - known >= static_cast<size_t>(kFarWalk);
+        const bool far =
+            searched - known >= static_cast<size_t>(kFarWalk) || walking.elapsed() >= kFarWalkMs;
         if (far || !runFromTop_ || walkedAll_) {
             if (walkedAll_ && runFromTop_) return std::nullopt;
             if (!reanchor(recno)) return std::nullopt;
@@ -332,9 +339,10 @@ void TableGridModel::refreshWalked() {
         else
             anchor = before.front();
     }
-    // At the end of what is known, look a batch further for rows that joined the view.
+    // At the end of what is known, look a little further for rows that joined the view (more
+    // come through fetchMore as the view scrolls).
     bool end = false;
-    const std::vector<uint32_t> fresh = walk(anchor, span + (tail ? kWalkBatch : 0), end);
+    const std::vector<uint32_t> fresh = walk(anchor, span + (tail ? kWalkBatch / 4 : 0), end);
     const bool sameSpan = static_cast<int>(fresh.size()) >= span &&
                           std::equal(fresh.begin(), fresh.begin() + span, walked_.begin() + from);
     if (sameSpan && (!tail || static_cast<int>(fresh.size()) == span)) {

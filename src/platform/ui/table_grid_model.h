@@ -11,10 +11,10 @@
 //   so far, a prefix of the order, and offers more through canFetchMore/fetchMore as the view
 //   scrolls towards the end; the row count is the walked prefix, refined lazily, and nothing
 //   counts the filtered rows on open.
-//   Far jumps: when code puts the pointer on a record more than kFarWalk rows beyond the walked
-//   prefix (the last row, a row found by seek), the walked rows start again as a run of the order
-//   around that record; scrolling to the run's top fetches the rows before it (fetchEarlier). The
-//   scroll bar then spans the run, not the whole table.
+//   Far jumps: when code puts the pointer on a record more than kFarWalk rows (or kFarWalkMs of
+//   walking) beyond the walked prefix (the last row, a row found by seek), the walked rows start
+//   again as a run of the order around that record; scrolling to the run's top fetches the rows
+//   before it (fetchEarlier). The scroll bar then spans the run, not the whole table.
 // - Given rows: a row source may name the records to show instead (a handful found through an
 //   index, in the order to show); it is asked again at every reload and refresh.
 // In both cases the cell data of a window of rows around the last row asked for is cached; data()
@@ -47,9 +47,13 @@ namespace kelvora::ui {
 class TableGridModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr int kWindowRows = 96;           // cached around the last row asked for
-    static constexpr int kWalkBatch = 128;           // rows walked per fetchMore
-    static constexpr int kFarWalk = 8 * kWalkBatch;  // walked to reach a record before a new run
+    static constexpr int kWindowRows = 96;              // cached around the last row asked for
+    static constexpr int kWalkBatch = 64;               // rows walked per fetchMore
+    static constexpr int kFirstWalk = kWindowRows / 4;  // rows walked when the rows are read anew
+    // To reach a record beyond the walked rows, at most this many rows or this long is walked
+    // before a new run around it starts instead (a sparse filter makes each row costly).
+    static constexpr int kFarWalk = 16 * kWalkBatch;
+    static constexpr int kFarWalkMs = 5;
 
     // The records to show, in order, or nullopt to walk the area as usual.
     using RowSource = std::function<std::optional<std::vector<uint32_t>>()>;
@@ -86,6 +90,9 @@ class TableGridModel final : public QAbstractTableModel {
     // fetching a batch of them; the number of rows put in front.
     [[nodiscard]] bool canFetchEarlier() const;
     int fetchEarlier();
+    // Counts the times the rows were read anew (a reload, a new run around a record), so a caller
+    // can tell a refresh would only read them again.
+    [[nodiscard]] uint64_t rowsReadAnew() const noexcept { return readAnew_; }
 
     // ---- sorting ----
     // Sets the area's order to the tag named like the column's field (any case), keeping the
@@ -166,6 +173,7 @@ class TableGridModel final : public QAbstractTableModel {
     bool walkedAll_ = false;
     bool runFromTop_ = true;  // walked_ starts at the first row of the order
     bool givenRows_ = false;  // walked_ came from the row source
+    uint64_t readAnew_ = 0;
     RowSource rowSource_;
     bool changing_ = false;
 

@@ -175,7 +175,7 @@ TEST_F(LargeGridTest, FarJumpsStartARunAroundTheRecordAndScrollingUpFetchesWhatC
     // Scrolling to the run's top brings the rows before it, in order, and keeps the rows shown.
     const QString firstShown = cell(model, 0, 0);
     const int before = model.rowCount();
-    view.scrollToTop();
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     paint(view);
     paint(view);
     EXPECT_GT(model.rowCount(), before);
@@ -327,7 +327,8 @@ TEST_F(GridTest, CurrentRowAndRecordPointerAreOne) {
     view.followPointer();
     ASSERT_TRUE(view.currentIndex().isValid());
     EXPECT_EQ(*model.recnoAt(view.currentIndex().row()), last);
-    EXPECT_EQ(view.currentIndex().row(), 999);
+    // (reached by walking on, or by a run around it when the walk takes too long)
+    EXPECT_EQ(view.currentIndex().row(), model.rowCount() - 1);
     EXPECT_EQ(area.recno(), last);
 
     // A pointer on a row the filter hides selects nothing and stays where it is.
