@@ -133,15 +133,19 @@ void MainBrow::buildControls() {
         ctrlM2_[static_cast<size_t>(n - 1)] = b;
     }
 
-    keyLine_ = label(QStringLiteral("keyLine"),
-                     QStringLiteral("  F2                     F3                     F4        "
-                                    "             F5\n  F6                     F7             "
-                                    "        F8                     F9"),
-                     this);
-    keyLine_->setGeometry(4, 312, 600, 30);
+    // The keys of the buttons above them: F2..F5 for the action row, F6..F9 for the lower row.
+    keyLine_ = label(QStringLiteral("keyLine"), {}, this);
+    keyLine_->setGeometry(4, 312, 520, 30);
     QFont small = keyLine_->font();
     small.setPointSize(std::max(6, small.pointSize() - 1));
-    keyLine_->setFont(small);
+    for (int k = 2; k <= 9; ++k) {
+        QLabel* key =
+            label(QStringLiteral("keyF%1").arg(k), QStringLiteral("F%1").arg(k), keyLine_);
+        const int column = (k - 2) % 4;
+        key->setGeometry(column * 128, k <= 5 ? 0 : 14, 122, 14);
+        key->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        key->setFont(small);
+    }
 }
 
 void MainBrow::buildPanel() {
