@@ -1,5 +1,6 @@
 #include "decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -377,6 +378,18 @@ bool Decimal::writeField(int width, int places, char* out) const noexcept {
     std::memset(out, ' ', pad);
     std::memcpy(out + pad, buf, n);
     return true;
+}
+
+void formatStr(const Decimal& value, int width, int places, std::string& out) {
+    out.clear();
+    if (width < 1) return;
+    out.resize(static_cast<size_t>(width));
+    for (int d = std::max(places, 0); d >= 0; --d) {
+        // A decimal point needs at least one digit before it and one after.
+        if (d > 0 && d + 2 > width) continue;
+        if (value.writeField(width, d, out.data())) return;
+    }
+    out.assign(static_cast<size_t>(width), '*');
 }
 
 std::optional<std::string> formatDecimal(double value, int decimals) {
