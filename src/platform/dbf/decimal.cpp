@@ -108,6 +108,9 @@ std::optional<Decimal> scan(std::string_view s, bool strict, bool exponent) noex
     const int power = shift + Decimal::kPlaces;
     if (power >= 0) {
         if (dropped && dropUp) ++mag;
+        // Up to 38 digits in all always fit: no division for the range check.
+        if (significant + power <= 38)
+            return fromMagnitude(negative, mag * kPow10[static_cast<size_t>(power)]);
         auto up = scaleUp(mag, power);
         if (!up) return std::nullopt;
         return fromMagnitude(negative, *up);
@@ -260,6 +263,8 @@ std::optional<Decimal> Decimal::parse(std::string_view typed) noexcept {
 
 std::optional<Decimal> Decimal::fromDouble(double value) noexcept {
     if (!std::isfinite(value)) return std::nullopt;
+    if (std::fabs(value) < 9.0e15 && value == std::trunc(value))  // a whole number: exact as it is
+        return Decimal(static_cast<int64_t>(value));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     if (res.ec != std::errc{}) return std::nullopt;
