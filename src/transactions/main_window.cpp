@@ -461,6 +461,7 @@ void MainBrow::ctrlabel() {
 
 void MainBrow::stat(int request) {
     if (rs_.maccess < 1) return;
+    ui::BusyGuard busy;  // the forms it opens run while the refresh waits
     dbf::WorkArea* area = rs_.db().selected();
     if (area == nullptr) return;
     auto count = area->recordCount();
@@ -509,6 +510,7 @@ void MainBrow::actionButton(int n) {
 
 void MainBrow::lowerButton(int request) {
     if (rs_.maccess < 1) return;
+    ui::BusyGuard busy;
     if (shownPage_ >= 1 && pageArea(shownPage_) != nullptr)
         core::check(rs_.db().select(pageSpec(shownPage_).table));
     stat(request);
@@ -649,6 +651,7 @@ int freeTicketRows(core::RunState& rs, const std::string& ticket) {
 }  // namespace
 
 void MainBrow::calcFees() {
+    ui::BusyGuard busy;
     core::waitwin(rs_, QStringLiteral("Getting Fees..."));
     dbf::WorkArea* trx = rs_.db().area("TRX");
     int64_t subtotalCents = 0;

@@ -259,6 +259,15 @@ TEST_F(MainWindowTest, TheFocusBindsTheKeysAndStoreTransferOffersBuy) {
     EXPECT_FALSE(rs->storeTransfer);
     EXPECT_EQ(shownButtons(), "1 2 3 4");
 
+    // The focus arms the error handler that a table borrow disarmed.
+    core::ErrorHandling errors(*rs);
+    MainBrow armed(*rs, steps, &errors);
+    core::ErrHandler(*rs);
+    ASSERT_FALSE(core::errorHandlerArmed());
+    armed.gotFocus();
+    EXPECT_TRUE(core::errorHandlerArmed());
+    core::ErrHandler(*rs);
+
     // The lower buttons need a user of level 1.
     int searches = 0;
     steps.search = [&] { ++searches; };
