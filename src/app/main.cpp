@@ -6,13 +6,14 @@
 #include <cstdlib>
 
 #include "core/library_steps.h"
-#include "core/open_dats.h"
 #include "core/login.h"
+#include "core/open_dats.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/statlog.h"
 #include "main_screen.h"
+#include "main_window_host.h"
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
 #include "platform/ui/hot_keys.h"
@@ -55,17 +56,20 @@ int main(int argc, char* argv[]) {
     core::LibraryServices library(state);
     core::connectLibrarySteps(state, library);
     core::installLoginSteps(state.steps);
-    // Start-up orders and repairs the main tables. The full working set (OpenDats) waits until
-    // the fee, print-text and hold tables exist in a shop's data folder; until then the start-up's
-    // own opening of VEKSYS and PARAMS stands.
-    {
-        auto openDatsDefault = state.steps.openDats;
-        core::installTableSteps(state);
-        state.steps.openDats = openDatsDefault;
-    }
+    // Start-up orders and repairs the main tables and opens the working set. Tables of the set
+    // the program does not define yet (the fee schedules and print texts) are passed over until
+    // their parts land; a defined one that is missing stops the start as usual.
+    core::installTableSteps(state);
+    state.steps.openDats = [](core::RunState& rs) {
+        return core::OpenDats(rs, core::WorkingSet::Defined);
+    };
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     state.showStatusLine = [&screen](const QString& text) { screen.setStatusText(text); };
+    state.writeScreen = [&screen](int row, int column, const QString& text) {
+        screen.writescreen(row, column, text);
+    };
+    app::MainWindowHost mainWindow(state, screen, library.errors);
     ui.setMainWindow(&screen);
     // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
     if (const QScreen* primary = QGuiApplication::primaryScreen())

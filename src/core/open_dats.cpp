@@ -6,6 +6,7 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
+#include "core/table_definition.h"
 
 namespace kelvora::core {
 
@@ -102,9 +103,11 @@ void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees) {
     (void)fees.goTop();
 }
 
-std::string OpenDats(RunState& rs) {
+std::string OpenDats(RunState& rs, WorkingSet which) {
     std::string failed;
     for (const auto& t : kWorkingSet) {
+        if (which == WorkingSet::Defined && (rs.catalog == nullptr || !rs.catalog->find(t.name)))
+            continue;
         if (rs.db().area(t.name)) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 
+#include "core/pcdone.h"
 #include "core/work_area_rows.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
@@ -144,6 +145,9 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     const QString target = printer == QLatin1String(kDefaultPrinterChoice)
                                ? services.printers.defaultPrinter()
                                : printer.trimmed();
+    // The program holds the focus while the report writer works (the main window's focus then
+    // rebinds its keys and arms the error handler).
+    GetFocus(rs);
     const auto file = findLayoutFile(rs, layout);
     if (!file) throw os::ProgramError(QStringLiteral("File '%1' does not exist.").arg(layout));
     const QString documentName = os::lastPathPart(layout);

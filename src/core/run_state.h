@@ -121,6 +121,8 @@ class RunState {
     std::function<void(int code)> onProgramEnd;
     // The status line at the top of the main screen (who is logged in where); empty in tests.
     std::function<void(const QString& text)> showStatusLine;
+    // Writes on the main screen's background (writescreen); empty in tests.
+    std::function<void(int row, int column, const QString& text)> writeScreen;
     // Ends the program at once.
     [[noreturn]] void endProgram(int code = 0);
 

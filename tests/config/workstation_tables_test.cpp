@@ -59,7 +59,9 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     ASSERT_TRUE(params.ok());
     EXPECT_EQ((*params)->recordCount().value(), 1u);
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(noFlags()));
-    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000000"));
+    // The counters stand at the sample inventory's last numbers.
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000007"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_ITEM"), dbf::Value::character("0000109"));
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "DEMO"), dbf::Value::logical(true));
     // The sample fee set the editor's demo notice describes.
     auto fees = session.open("FEES");

@@ -7,6 +7,7 @@
 #include "core/users_table.h"
 #include "records/falog_table.h"
 #include "records/vendors_table.h"
+#include "transactions/hold_table.h"
 #include "transactions/inventory_tables.h"
 
 namespace kelvora::shop {
@@ -19,6 +20,7 @@ core::TableCatalog shopCatalog() {
     // Each subsystem that owns tables registers them here.
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
     records::registerTables(catalog);       // VENDORS
+    transactions::registerHoldTable(catalog);  // HOLDCON
     config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
     catalog.add(records::falogTable());       // FALOG
     config::registerFeeTables(catalog);       // FEES

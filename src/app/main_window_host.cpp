@@ -1,0 +1,40 @@
+#include "main_window_host.h"
+
+namespace kelvora::app {
+
+MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
+    : rs_(rs), screen_(screen), errors_(errors) {
+    core::LaterSteps& s = rs.steps;
+    s.openMainWindow = [this](core::RunState&) { open(); };
+    s.releaseMainWindow = [this](core::RunState&) { release(); };
+    s.MBrefresh = [this](core::RunState&) {
+        if (window_) window_->MBrefresh();
+    };
+    s.startRefresh = [this](core::RunState&) {
+        refreshStarted_ = true;
+        if (window_) window_->refresher().start();
+    };
+    // The page's grid follows the first or last row the keys went to.
+    for (core::LaterSteps::Step* move : {&s.gotop, &s.gobottom}) {
+        *move = [this, library = *move](core::RunState& state) {
+            if (library) library(state);
+            if (window_) window_->showPointer();
+        };
+    }
+}
+
+void MainWindowHost::open() {
+    window_ = std::make_unique<transactions::MainBrow>(rs_, steps, &errors_);
+    screen_.placeMainWindow(window_.get());
+    rs_.mainWindowOpen = true;
+    window_->show();
+    window_->selbrowse(0);
+    if (refreshStarted_) window_->refresher().start();
+}
+
+void MainWindowHost::release() {
+    window_.reset();
+    rs_.mainWindowOpen = false;
+}
+
+}  // namespace kelvora::app
