@@ -301,13 +301,22 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
     // header's next-free number while the lock is held.
     std::string image(imageSize, '\0');
     fill(image.data());
-    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted); !s)
+    // Both conventions' allocation bytes, always in this order, so neither kind of writer can
+    // hand out a block the other just took, and two writers of ours never deadlock.
+    if (auto s = file_.lock(kMemoHeaderLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
+        !s)
         return s;
+    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
+        !s) {
+        file_.unlock(kMemoHeaderLockByte, 1);
+        return s;
+    }
     auto next = readNextFree();
     Status s = next.status();
     if (next) s = writeFile(uint64_t{*next} * blockSize_, image.data(), image.size());
     if (s) s = writeNextFree(*next + needed);
     file_.unlock(kMemoAllocLockByte, 1);
+    file_.unlock(kMemoHeaderLockByte, 1);
     if (!s) return s;
     return *next;
 }

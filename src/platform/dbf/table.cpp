@@ -1,11 +1,10 @@
 #include "table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/lock_scheme.h"
 #include "platform/dbf/table_paths.h"
@@ -109,6 +108,14 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
     if (!h) return h.status();
     t.header_ = std::move(*h);
     t.rawHeader_ = std::move(raw);
+    if (t.exclusive_ && !t.readOnly_) {
+        auto finished = t.finishInterruptedPack();
+        if (!finished) return finished.status();
+        if (*finished) {
+            t.file_.close();
+            return open(pathOrName, options);
+        }
+    }
 
     // The header's count must agree with the file's size. Checked under the header lock so a
     // process appending at this moment is not taken for damage; if someone holds the header (an
@@ -176,8 +183,9 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
     auto fail = [&](Status s) -> Result<Table> {
         t.file_.close();
         t.memo_.close();
-        ::unlink(path.c_str());
-        if (memoCreated) ::unlink(memoPath.c_str());
+        // Best effort: the failure reported is the one that stopped the creation.
+        (void)Env::current().remove(path);
+        if (memoCreated) (void)Env::current().remove(memoPath);
         return s;
     };
     // Locked before anything is written, so nobody opens a half-made table.
@@ -211,7 +219,7 @@ Status Table::remove(std::string_view pathOrName) {
     if (auto s = f->lock(lock_scheme::kOpenByte, 1, LockKind::Exclusive, LockWait::OneTry); !s)
         return s.code() == ErrorCode::LockRefused ? inUse(*path) : s;
     for (const auto& p : doomed)
-        if (::unlink(p.c_str()) != 0) return {ErrorCode::IoError, "Cannot remove " + p};
+        if (auto s = Env::current().remove(p); !s) return s;
     return {};
 }
 
