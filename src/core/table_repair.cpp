@@ -1,20 +1,18 @@
 #include "core/table_repair.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/file.h"
 #include "platform/dbf/index_binding.h"
 #include "platform/dbf/lock_scheme.h"
 #include "platform/dbf/memo_file.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_paths.h"
@@ -35,21 +33,7 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Status writeFileReplacing(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return {ErrorCode::IoError, "Cannot write " + tmp};
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return {ErrorCode::IoError, "Cannot replace " + path};
-    }
-    return {};
+    return dbf::replaceFile(path, bytes);
 }
 
 namespace {
@@ -102,7 +86,7 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
             break;
         if (attempt >= kBusyRetries)
             return Status(ErrorCode::InUse, "Table " + tablePath + " is in use");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(50));
     }
     auto size = file->size();
     if (!size) return size.status();
@@ -127,18 +111,18 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         if (opened) {
             memo = std::move(*opened);
         } else {
-            newMemoPath = memoPath + ".new" + std::to_string(::getpid());
-            std::remove(newMemoPath.c_str());
+            newMemoPath = dbf::besideName(memoPath, "new");
             auto made = dbf::MemoFile::create(newMemoPath);
             if (!made) return made.status();
             if (auto s = made->flush(true); !s) return s;
         }
     }
 
-    const std::string tmpTable = tablePath + ".new" + std::to_string(::getpid());
+    const std::string tmpTable = dbf::besideName(tablePath, "new");
+    // Best effort: the failure reported is the one that stopped the repair.
     auto cleanup = [&] {
-        std::remove(tmpTable.c_str());
-        if (!newMemoPath.empty()) std::remove(newMemoPath.c_str());
+        (void)dbf::Env::current().remove(tmpTable);
+        if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
     };
     auto out = dbf::File::create(tmpTable);
     if (!out) {
@@ -177,13 +161,14 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         return s;
     }
     // The memo goes first: a table whose memo was swapped but not its record file still opens.
-    if (!newMemoPath.empty() && std::rename(newMemoPath.c_str(), memoPath.c_str()) != 0) {
+    if (!newMemoPath.empty())
+        if (Status moved = dbf::moveIntoPlace(newMemoPath, memoPath); !moved) {
+            cleanup();
+            return moved;
+        }
+    if (Status moved = dbf::moveIntoPlace(tmpTable, tablePath); !moved) {
         cleanup();
-        return Status(ErrorCode::IoError, "Cannot replace " + memoPath);
-    }
-    if (std::rename(tmpTable.c_str(), tablePath.c_str()) != 0) {
-        cleanup();
-        return Status(ErrorCode::IoError, "Cannot replace " + tablePath);
+        return moved;
     }
     return rows;
 }
@@ -216,7 +201,7 @@ Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath) {
         auto table = dbf::Table::open(
             tablePath, {.mode = dbf::OpenMode::Exclusive, .readOnly = false, .withoutIndex = true});
         if (table || table.code() != ErrorCode::InUse || attempt >= kBusyRetries) return table;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(50));
     }
 }
 

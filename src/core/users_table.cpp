@@ -9,6 +9,7 @@
 #include "core/run_state.h"
 #include "core/users_catalogue.h"
 #include "core/workarea_stack.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/table.h"
 
 namespace kelvora::core {
@@ -52,9 +53,7 @@ TableDefinition definitionOf(const std::vector<dbf::ColumnInfo>& columns,
 }
 
 void renameOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) check(dbf::Status(dbf::ErrorCode::IoError, "cannot replace " + to.string()));
+    check(dbf::moveIntoPlace(from.string(), to.string()));
 }
 
 // With USERS held exclusively in `old`: builds the wider copy beside it, then moves it into place.

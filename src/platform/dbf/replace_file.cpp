@@ -26,12 +26,14 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+Status syncFile(const std::string& path) {
+    auto file = File::open(path, File::Access::ReadWrite);
+    if (!file) return file.status();
+    return file->sync();
+}
+
 Status moveIntoPlace(const std::string& built, const std::string& target) {
-    {
-        auto file = File::open(built, File::Access::ReadWrite);
-        if (!file) return file.status();
-        if (Status s = file->sync(); !s) return s;
-    }
+    if (Status s = syncFile(built); !s) return s;
     Env& env = Env::current();
     if (Status s = env.rename(built, target); !s) return s;
     return env.syncFolder(folderOf(target));

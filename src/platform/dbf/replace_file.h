@@ -20,6 +20,9 @@ namespace kelvora::dbf {
 // The folder `path` lies in ("." for a bare name).
 [[nodiscard]] std::string folderOf(const std::string& path);
 
+// Puts the file's content on stable storage (a file written and closed by others).
+[[nodiscard]] Status syncFile(const std::string& path);
+
 // Puts the finished file `built` in place of `target`: syncs `built`, renames it over `target`
 // and syncs the folder. On failure `built` is left for the caller to remove.
 [[nodiscard]] Status moveIntoPlace(const std::string& built, const std::string& target);
