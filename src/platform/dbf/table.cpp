@@ -423,7 +423,11 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
             std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, record, len);
         patchBlocks(rowOffset(recno), record, len);
     }
-    return file_.writeAt(rowOffset(recno), record, len);
+    Status s = file_.writeAt(rowOffset(recno), record, len);
+    if (hook_ == nullptr) return s;
+    Status after =
+        hook_->afterRecordWrite(change, recno, oldImage_, std::string_view(record, len), s.ok());
+    return s ? after : s;
 }
 
 Status Table::writeHeaderPrefix() {
@@ -481,14 +485,31 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (s && hook_ != nullptr)
         s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
                                      std::string_view(record, len));
+    const bool indexed = s && hook_ != nullptr;
+    bool rowWritten = false;
     if (s) {
         scratch_.assign(record, len);
         scratch_.push_back(static_cast<char>(header::kEndOfFile));
         s = file_.writeAt(rowOffset(recno), scratch_.data(), scratch_.size());
+        rowWritten = s.ok();
     }
     if (s) {
         count_ = recno;
         s = writeHeaderPrefix();
+        if (!s) {
+            // The row is past the count others read: take it back if the file lets us, so the
+            // table is as before (else the next open finds the count short and the repair counts
+            // the row in, with its keys already in the index).
+            --count_;
+            const char eof = static_cast<char>(header::kEndOfFile);
+            rowWritten = !(file_.writeAt(rowOffset(recno), &eof, 1).ok() &&
+                           file_.truncate(rowOffset(recno) + 1).ok());
+        }
+    }
+    if (indexed) {
+        Status after = hook_->afterRecordWrite(TableIndexHook::Change::Append, recno, {},
+                                               std::string_view(record, len), rowWritten);
+        if (s) s = after;
     }
     if (takeHeader) file_.unlock(lock_scheme::kHeaderByte, 1);
     if (!s) return s;

@@ -157,7 +157,13 @@ Status Table::pack() {
         if (auto s = newMemo.flush(true); !s) return s;
     newMemo.close();
 
-    if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) return s;
+    if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) {
+        // Once the packed memo file is in place the packed record file belongs with it: it is
+        // left for the next exclusive open to put in place.
+        auto memoLeft = Env::current().stat(tmpMemo);
+        if (!tmpMemo.empty() && memoLeft && !memoLeft->exists) temps.release();
+        return s;
+    }
     temps.release();
     heldRecords_.clear();  // the rows were renumbered
     count_ = kept;
