@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/error_handler.h"
+#include "core/record_fields.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
@@ -53,7 +54,11 @@ bool orderMainTables(RunState& rs, int dbrno) {
                 endProgram(rs, 1);  // does not return
             }
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
-            (void)(*area)->store().reindex();
+            // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
+            (void)runWritePath(rs, [&] {
+                check((*area)->store().reindex());
+                check(rs.db().close(kOrderingAlias));
+            });
         }
         if (rs.db().area(kOrderingAlias)) (void)rs.db().close(kOrderingAlias);
         rs.errorcode = 0;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/error_handler.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/startup_messages.h"
@@ -45,7 +46,7 @@ Startup::Startup(RunState& state, QString startFolder)
 }
 
 StepOutcome Startup::stop() {
-    (void)state_.db().closeAll();
+    (void)state_.db().closeAll();  // a stopped start: each write failure was reported where it came
     return StepOutcome::Stop;
 }
 
@@ -263,9 +264,16 @@ StepOutcome Startup::claimStation() {
     const int selected = db.selectedNumber();
     // No other workstation runs: logins left by stopped runs are cleared.
     if (auto alone = openTable(state_, "STATLOG", true)) {
-        (void)(*alone)->replaceFor(
-            {{"USER_NO", dbf::Value::number(0)}, {"TIME_DATE", dbf::Value::character("")}});
-        (void)db.close("STATLOG");
+        const bool cleared = runWritePath(state_, [&] {
+            check((*alone)->replaceFor({{"USER_NO", dbf::Value::number(0)},
+                                        {"TIME_DATE", dbf::Value::character("")}})
+                      .status());
+            check(db.close("STATLOG"));
+        });
+        if (!cleared) {
+            (void)db.close("STATLOG");  // the failure above is the one reported
+            return stop();
+        }
     }
     auto opened = openTable(state_, "STATLOG");
     if (!opened) {

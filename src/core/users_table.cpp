@@ -89,7 +89,7 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
             return s;
     if (dbf::Status s = db.close("USERSNEW"); !s) return s;
     if (dbf::Status s = old.close(); !s) return s;
-    (void)db.close(old.number());
+    (void)db.close(old.number());  // the area only: its table was closed, and checked, above
     for (const auto& entry : fs::directory_iterator(work)) {
         const std::string ext = dbf::upperAscii(entry.path().extension().string());
         // The old table's files keep their names' case; ours replace them (index before record).
