@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/dbf/cdx_format.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/file.h"
@@ -180,7 +181,12 @@ Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image) {
     if (!table) return table.status();
     auto existing = dbf::findCompanionFile(tablePath, ".CDX");
     const std::string cdxPath = existing ? *existing : dbf::newCompanionPath(tablePath, ".CDX");
-    if (auto s = writeFileReplacing(cdxPath, image); !s) return s;
+    // Put in place with the write mark set, which only the completed rebuild clears: a repair
+    // stopped before leaves an index the next ordering sends to the repair again.
+    dbf::Bytes marked = image;
+    if (marked.size() > dbf::cdx::kHdrWriteMark)
+        marked[dbf::cdx::kHdrWriteMark] = static_cast<char>(dbf::cdx::kWriteMarkSet);
+    if (auto s = writeFileReplacing(cdxPath, marked); !s) return s;
     if (!table->header().hasStructuralIndex())
         if (auto s = table->setStructuralIndexFlag(true); !s) return s;
     dbf::Session compilerHome;

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 
 #include "core/open_dats.h"
 #include "core/rebuild_catalog.h"
 #include "platform/dbf/cdx_index.h"
 #include "repair_test_support.h"
+#include "support/fault_env.h"
 
 namespace kelvora::core {
 namespace {
@@ -223,7 +226,10 @@ TEST_F(RepairTest, ATableOpenElsewhereIsPassedOverUntouched) {
     ASSERT_TRUE(held.ok());
     // Another station's shared open: the byte every exclusive open needs.
     ASSERT_TRUE(held->lock(0x7FFFFFFF, 1, dbf::LockKind::Shared, dbf::LockWait::OneTry).ok());
+    kelvora::testing::FaultEnv quick;  // its waits between tries take no time
+    dbf::ScopedEnv scoped(quick);
     EXPECT_EQ(recoverTable(dir_ / "MERCH.DBF", merchFields()).code(), ErrorCode::InUse);
+    EXPECT_GE(quick.waited(), std::chrono::seconds(4));
     EXPECT_TRUE(orderMainTables(station_->rs, 2));
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
 }
@@ -239,6 +245,64 @@ TEST_F(RepairTest, WithoutAStoredDefinitionTheTablesOwnHeaderIsTrusted) {
     writeBytes(dir_ / "MERCH.DBF", b);
     EXPECT_FALSE(recoverTable(dir_ / "MERCH.DBF", {}).ok());
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), b);  // left as it was
+}
+
+// The repair failed at each of its writes, syncs and renames in turn (once alone, once with every
+// later one failing too, as when the share is lost): it reports the failure, MERCH's files are
+// either as they were or repaired, nothing of the attempt is left beside them, and the next
+// repair makes the table whole.
+TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
+    setHeaderCount(dir_ / "MERCH.DBF", 3);
+    const std::vector<std::string> files{"MERCH.DBF", "MERCH.FPT", "MERCH.CDX"};
+    std::vector<std::string> damaged;
+    for (const auto& f : files)
+        damaged.push_back(fileBytes(dir_ / f));
+    auto restoreDamaged = [&] {
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            if (e.path().filename().string().rfind("MERCH.", 0) == 0)
+                std::filesystem::remove(e.path());
+        for (size_t i = 0; i < files.size(); ++i)
+            writeBytes(dir_ / files[i], damaged[i]);
+    };
+    auto filesNow = [&] {
+        std::vector<std::string> now;
+        for (const auto& f : files)
+            now.push_back(fileBytes(dir_ / f));
+        return now;
+    };
+    kelvora::testing::FaultEnv env;
+    env.watch(dir_ / "MERCH");
+    int points = 0;
+    {
+        dbf::ScopedEnv scoped(env);
+        ASSERT_TRUE(rebuildats(station_->rs, "MERCH"));
+        points = env.points();
+    }
+    ASSERT_GT(points, 0);
+    std::cout << "table repair: " << points << " fault points\n";
+    for (bool everyLater : {false, true}) {
+        for (int n = 1; n <= points; ++n) {
+            SCOPED_TRACE((everyLater ? "from point " : "only point ") + std::to_string(n));
+            restoreDamaged();
+            bool repaired = false;
+            {
+                dbf::ScopedEnv scoped(env);
+                env.failAt(n, everyLater);
+                repaired = rebuildats(station_->rs, "MERCH");
+                ASSERT_TRUE(env.failed());
+            }
+            EXPECT_FALSE(repaired) << "a failed repair was reported as done";
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(std::find(files.begin(), files.end(), name) != files.end() ||
+                            name.rfind("REBUILD.", 0) == 0)
+                    << name << " left beside the table";
+            }
+            ASSERT_TRUE(rebuildats(station_->rs, "MERCH"));
+            expectMerchWhole(kRows, true);
+            if (HasFailure()) return;
+        }
+    }
 }
 
 int exitCodeOf(pid_t pid) {
