@@ -65,6 +65,16 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
     const fs::path work = folder / ("USERS.NEW." + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directory(work);
+    // The copy goes on every way out, a failed one included (its failure is the one reported).
+    struct WorkFolder {
+        dbf::Session& db;
+        fs::path path;
+        ~WorkFolder() {
+            if (db.area("USERSNEW")) (void)db.close("USERSNEW");
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } cleanup{db, work};
     const std::string newPath = (work / "USERS.DBF").string();
     {
         auto created = dbf::Table::create(newPath, made.fields);
@@ -89,7 +99,7 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
             return s;
     if (dbf::Status s = db.close("USERSNEW"); !s) return s;
     if (dbf::Status s = old.close(); !s) return s;
-    (void)db.close(old.number());  // the area only: its table was closed, and checked, above
+    if (dbf::Status s = db.close(old.number()); !s) return s;
     for (const auto& entry : fs::directory_iterator(work)) {
         const std::string ext = dbf::upperAscii(entry.path().extension().string());
         // The old table's files keep their names' case; ours replace them (index before record).
@@ -108,7 +118,6 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
                 target = existing.path();
         renameOver(entry.path(), target);
     }
-    fs::remove_all(work);
     return {};
 }
 
@@ -162,7 +171,9 @@ bool ensureWidePasswordField(RunState& state) {
                 indexPath = e.path().string();
         return writeCatalogueRow(*rebuild, made, indexPath);
     });
-    (void)held;  // a missing catalogue still leaves the table widened
+    // A missing catalogue still leaves the table widened; a catalogue row not written after the
+    // table was widened would have a repair rebuild it narrow: that failure is reported.
+    if (wide && !held.ok() && held.code() != dbf::ErrorCode::NotFound) check(held);
     if (wasOpenIn) {
         dbf::AreaOpenOptions again;
         again.area = wasOpenIn;
