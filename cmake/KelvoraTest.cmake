@@ -10,7 +10,7 @@ function(kelvora_add_test name)
         kelvora_test_support)
     target_compile_definitions(${name} PRIVATE
         KELVORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        KELVORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+        KELVORA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         KELVORA_TEST_BINARY="$<TARGET_FILE:${name}>")
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
