@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "core/library_steps.h"
-#include "core/open_dats.h"
 #include "core/login.h"
+#include "core/open_dats.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -15,6 +15,7 @@
 #include "main_screen.h"
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
+#include "platform/ui/application.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
 #include "shop_catalog.h"
@@ -36,7 +37,7 @@ QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& c
 
 int main(int argc, char* argv[]) {
     using namespace kelvora;
-    os::Application app(argc, argv);
+    ui::Application app(argc, argv);
     const QString startFolder = QDir::currentPath();
     os::SystemClock clock;
     ui::HotKeys keys;

@@ -1,6 +1,6 @@
 #pragma once
 // The global error handler. An unexpected failure is an exception caught where the event loop
-// hands out events and queued actions (os::Application::notify, os::guarded); the failed event is
+// hands out events and queued actions (ui::Application::notify, os::guarded); the failed event is
 // abandoned. While the handler is armed (the main window arms it when it gets the focus) the
 // "Program ERROR:" box shows where it happened: OK returns to the event loop, Cancel ends the
 // program at once. ErrHandler() and every table borrow disarm it: the platform's own handling

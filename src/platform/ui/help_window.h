@@ -8,9 +8,9 @@
 #include <QString>
 #include <QTextBrowser>
 
-#include "status.h"
+#include "platform/os/status.h"
 
-namespace kelvora::os {
+namespace kelvora::ui {
 
 class HelpWindow final : public QTextBrowser {
     Q_OBJECT
@@ -31,7 +31,7 @@ class HelpService {
     // Shows the page (a page name such as "mainview.htm#historytab", or a topic name) at the
     // anchor, opening the window when needed and bringing it to the front. NotFound when no such
     // page.
-    [[nodiscard]] Status show(const QString& pageOrTopic, const QString& anchor = {});
+    [[nodiscard]] os::Status show(const QString& pageOrTopic, const QString& anchor = {});
 
     // The window, once shown.
     [[nodiscard]] HelpWindow* window() const { return window_.data(); }
@@ -43,4 +43,4 @@ class HelpService {
     QPointer<HelpWindow> window_;
 };
 
-}  // namespace kelvora::os
+}  // namespace kelvora::ui

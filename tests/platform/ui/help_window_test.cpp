@@ -1,11 +1,11 @@
-#include "platform/os/help_window.h"
+#include "platform/ui/help_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace kelvora::os {
+namespace kelvora::ui {
 namespace {
 
 class Help : public ::testing::Test {
@@ -51,9 +51,9 @@ TEST_F(Help, TopicsAndPageAnchorsResolve) {
 
 TEST_F(Help, MissingPageIsNotFound) {
     HelpService help(dir.path());
-    EXPECT_EQ(help.show(QStringLiteral("GunLog.htm")).code(), ErrorCode::NotFound);
+    EXPECT_EQ(help.show(QStringLiteral("GunLog.htm")).code(), os::ErrorCode::NotFound);
     EXPECT_EQ(help.window(), nullptr);
 }
 
 }  // namespace
-}  // namespace kelvora::os
+}  // namespace kelvora::ui
