@@ -305,6 +305,21 @@ TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
     }
 }
 
+// Anyone who can write to the shared folder could plant MERCH.CDX as a link to a file elsewhere:
+// the repair replaces the link by the rebuilt index and leaves the link's target as it was.
+TEST_F(RepairTest, TheRepairReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "victim";
+    writeBytes(victim, "precious");
+    std::filesystem::remove(dir_ / "MERCH.CDX");
+    std::filesystem::create_symlink(victim, dir_ / "MERCH.CDX");
+    setHeaderCount(dir_ / "MERCH.DBF", 5);
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_EQ(fileBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "MERCH.CDX"));
+    expectMerchWhole(kRows, true);
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
