@@ -3,10 +3,11 @@
 #include <array>
 
 #include "core/error_handler.h"
-#include "core/record_fields.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
+#include "core/record_fields.h"
+#include "platform/dbf/replace_file.h"
 
 namespace kelvora::core {
 
@@ -48,6 +49,12 @@ bool orderMainTables(RunState& rs, int dbrno) {
         const std::string_view name = kMainTables[i];
         if (rs.db().area(name)) (void)rs.db().close(name);
         auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
+        if (area) {
+            // Held exclusively: nobody is replacing its files, so what such a replacement left is
+            // of a process that died. Left in place when it cannot be removed (reported at once).
+            if (auto path = rs.db().findTableFile(name))
+                (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
+        }
         if (!area && isRepairCode(area.code())) {
             if (!rebuildats(rs, name)) {
                 damageBox(rs, name);

@@ -320,6 +320,32 @@ TEST_F(RepairTest, TheRepairReplacesAPlantedLinkInsteadOfWritingThroughIt) {
     expectMerchWhole(kRows, true);
 }
 
+// What a replacement left when its process died (kill -9 during a repair) goes at the next
+// ordering, but only the program's own names, and only while no station holds the table.
+TEST_F(RepairTest, TheOrderingRemovesLeftoversOfADeadReplacementOnly) {
+    const std::vector<std::string> leftovers{"MERCH.DBF.new4242", "merch.fpt.NEW4242-3",
+                                             "MERCH.CDX.tmp17-1"};
+    const std::vector<std::string> others{"MERCH.DBF.newer", "MERCH.DBF.new42x", "MERCH.TXT.tmp1",
+                                          "PAWN.DBF.new4242", "MERCH.DBF.pack"};
+    for (const auto& n : leftovers)
+        writeBytes(dir_ / n, "left");
+    for (const auto& n : others)
+        writeBytes(dir_ / n, "other");
+    {
+        auto held = dbf::Table::open(dir_ / "MERCH.DBF");  // another station has MERCH open
+        ASSERT_TRUE(held.ok());
+        EXPECT_TRUE(orderMainTables(station_->rs, 0));
+        for (const auto& n : leftovers)
+            EXPECT_TRUE(std::filesystem::exists(dir_ / n)) << n;
+    }
+    EXPECT_TRUE(orderMainTables(station_->rs, 0));
+    for (const auto& n : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(dir_ / n)) << n;
+    for (const auto& n : others)
+        EXPECT_TRUE(std::filesystem::exists(dir_ / n)) << n;
+    expectMerchWhole(kRows, true);
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <filesystem>
 
 #include "platform/dbf/env.h"
 #include "platform/dbf/file.h"
@@ -12,6 +14,22 @@ namespace kelvora::dbf {
 namespace {
 
 std::atomic<unsigned> besideCounter{0};
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// "<digits>" or "<digits>-<digits>".
+bool isPidTail(std::string_view tail) {
+    const size_t dash = tail.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos) return digits(tail);
+    return digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
 
 }  // namespace
 
@@ -37,6 +55,32 @@ Status moveIntoPlace(const std::string& built, const std::string& target) {
     Env& env = Env::current();
     if (Status s = env.rename(built, target); !s) return s;
     return env.syncFolder(folderOf(target));
+}
+
+Result<int> removeDeadReplacements(const std::string& tablePath) {
+    namespace fs = std::filesystem;
+    const fs::path table(tablePath);
+    const std::string stem = upper(table.stem().string());
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(
+             table.parent_path().empty() ? fs::path(".") : table.parent_path(), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = upper(it->path().filename().string());
+        bool ours = false;
+        for (const char* ext : {".DBF.", ".FPT.", ".CDX."})
+            for (const char* kind : {"NEW", "TMP"}) {
+                const std::string prefix = stem + ext + kind;
+                if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                    isPidTail(std::string_view(name).substr(prefix.size())))
+                    ours = true;
+            }
+        if (!ours) continue;
+        if (Status s = Env::current().remove(it->path().string()); !s) return s;
+        ++removed;
+    }
+    if (ec) return Status(ErrorCode::IoError, "Cannot list " + table.parent_path().string());
+    return removed;
 }
 
 Status replaceFile(const std::string& path, std::string_view bytes) {

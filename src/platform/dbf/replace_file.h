@@ -27,6 +27,12 @@ namespace kelvora::dbf {
 // and syncs the folder. On failure `built` is left for the caller to remove.
 [[nodiscard]] Status moveIntoPlace(const std::string& built, const std::string& target);
 
+// Removes what replacements of the table's files (record, memo, index) left when their process
+// died: names "<file>.new<digits>" and "<file>.tmp<digits>" (with a "-<digits>" counter or not),
+// matched without regard to case. Only the caller knows that no station holds the table now (it
+// has it open exclusively). Returns how many were removed.
+[[nodiscard]] Result<int> removeDeadReplacements(const std::string& tablePath);
+
 // Replaces (or creates) `path` with `bytes`. On failure `path` is as before and nothing is left.
 [[nodiscard]] Status replaceFile(const std::string& path, std::string_view bytes);
 
