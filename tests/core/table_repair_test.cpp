@@ -86,6 +86,7 @@ struct Damage {
     int rowsAfter;
     bool memosKept;
     std::function<void(const TempFolder&)> make;
+    const char* lost = "";  // what the repair says it could not keep ("" when nothing)
 };
 
 void truncateBy(const std::string& path, int bytes) {
@@ -106,12 +107,16 @@ const Damage kDamages[] = {
      [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.CDX"); }},
     // The last row cut in half (and the end byte gone): the header still counts 12.
     {"TableTruncated", ErrorCode::TableDamaged, 11, true,
-     [](const TempFolder& d) { truncateBy(d / "MERCH.DBF", 1 + 20); }},
+     [](const TempFolder& d) { truncateBy(d / "MERCH.DBF", 1 + 20); },
+     "MERCH: 11 of 12 rows and 11 of 11 memos recovered"},
+    // The file cannot tell rows cut off at a row's end from a count that was wrong: it says so.
     {"HeaderCountTooHigh", ErrorCode::TableDamaged, 12, true,
-     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 17); }},
+     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 17); },
+     "MERCH: 12 of 17 rows and 12 of 12 memos recovered"},
     {"HeaderCountTooLow", ErrorCode::TableDamaged, 12, true,
      [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 3); }},
-    {"MemoHeaderCorrupt", ErrorCode::MemoInvalid, 12, false,
+    // The memos are kept: the block size is found from the blocks themselves.
+    {"MemoHeaderCorrupt", ErrorCode::MemoInvalid, 12, true,
      [](const TempFolder& d) {
          std::string b = fileBytes(d / "MERCH.FPT");
          b[6] = b[7] = '\0';  // block size 0
@@ -119,7 +124,8 @@ const Damage kDamages[] = {
          writeBytes(d / "MERCH.FPT", b);
      }},
     {"MemoFileDeleted", ErrorCode::MemoInvalid, 12, false,
-     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.FPT"); }},
+     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.FPT"); },
+     "MERCH: 12 of 12 rows and 0 of 12 memos recovered"},
     {"NotATable", ErrorCode::NotATable, 12, true,
      [](const TempFolder& d) {
          std::string b = fileBytes(d / "MERCH.DBF");
@@ -146,6 +152,11 @@ TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
     const Damage& damage = GetParam();
     damage.make(dir_);
     ASSERT_EQ(openCode("MERCH"), damage.code);
+    if (*damage.lost)
+        station_->ui.expectBox(QString::fromLatin1(damage.lost) +
+                                   QStringLiteral("; the damaged files are kept in ") +
+                                   QString::fromStdString(dir_ / "damaged"),
+                               QStringLiteral("Notice!"));
 
     EXPECT_TRUE(orderMainTables(station_->rs, 1));
     EXPECT_EQ(station_->endedWith, -1);
@@ -155,9 +166,14 @@ TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
         const std::string n = e.path().filename().string();
         EXPECT_TRUE(n == "MERCH.DBF" || n == "MERCH.FPT" || n == "MERCH.CDX" ||
-                    n == "REBUILD.DBF" || n == "REBUILD.FPT")
+                    n == "REBUILD.DBF" || n == "REBUILD.FPT" || n == "damaged")
             << n;
     }
+    // The damaged files were kept as they were, under dated names.
+    bool keptTable = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "damaged"))
+        keptTable = keptTable || e.path().filename().string().rfind("MERCH.DBF.", 0) == 0;
+    EXPECT_TRUE(keptTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DamageTest, ::testing::ValuesIn(kDamages),
@@ -295,7 +311,7 @@ TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
             for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
                 const std::string name = e.path().filename().string();
                 EXPECT_TRUE(std::find(files.begin(), files.end(), name) != files.end() ||
-                            name.rfind("REBUILD.", 0) == 0)
+                            name.rfind("REBUILD.", 0) == 0 || name == "damaged")
                     << name << " left beside the table";
             }
             ASSERT_TRUE(rebuildats(station_->rs, "MERCH"));
@@ -354,7 +370,7 @@ int exitCodeOf(pid_t pid) {
 
 TEST_F(RepairTest, TwoStationsStartingTogetherRepairOnce) {
     std::filesystem::remove(dir_ / "MERCH.CDX");
-    setHeaderCount(dir_ / "MERCH.DBF", 40);
+    setHeaderCount(dir_ / "MERCH.DBF", 4);
     station_.reset();
     std::vector<pid_t> children;
     for (int c = 0; c < 3; ++c) {

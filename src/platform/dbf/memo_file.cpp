@@ -53,6 +53,21 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
     return m;
 }
 
+Result<MemoFile> MemoFile::openForSalvage(const std::string& path, uint16_t blockSize) {
+    if (blockSize == 0) return Status(ErrorCode::InvalidArgument, "block size 0");
+    auto f = openMemoFile(path, File::Access::ReadOnly);
+    if (!f) return f.status();
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.blockSize_ = blockSize;
+    auto size = m.file_.size();
+    if (!size) return size.status();
+    m.fileSize_ = *size;
+    m.nextFree_ =
+        static_cast<uint32_t>(std::min<uint64_t>((*size + blockSize - 1) / blockSize, 0xFFFFFFFFu));
+    return m;
+}
+
 Result<MemoFile> MemoFile::openDbaseIII(const std::string& path, File::Access access) {
     auto f = openMemoFile(path, access);
     if (!f) return f.status();

@@ -13,8 +13,8 @@
 // then byte 0x40000000 of the memo file (kMemoHeaderLockByte, kMemoAllocLockByte: other xBase
 // engines guard allocation with one or the other), with the next-free number re-read from the
 // header while they are held and both released only after the new next-free number is written,
-// so no two processes, of this engine or another, hand out the same blocks. An exclusively opened table buffers its appended blocks in memory until
-// flush(), since nobody else can see the file.
+// so no two processes, of this engine or another, hand out the same blocks. An exclusively opened
+// table buffers its appended blocks in memory until flush(), since nobody else can see the file.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +43,10 @@ class MemoFile {
     // reading; writing to it is refused (Unsupported).
     [[nodiscard]] static Result<MemoFile> openDbaseIII(const std::string& path,
                                                        File::Access access);
+    // For salvage by the repair: opens a memo file whose header does not read for reading with the
+    // given block size, whatever the header says.
+    [[nodiscard]] static Result<MemoFile> openForSalvage(const std::string& path,
+                                                         uint16_t blockSize);
     // Creates a new, empty memo file (fails with AlreadyExists if the path exists).
     [[nodiscard]] static Result<MemoFile> create(const std::string& path,
                                                  uint16_t blockSize = kDefaultMemoBlockSize);
