@@ -16,6 +16,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
 #include "platform/ui/application.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
 #include "shop_catalog.h"
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
     ui::HotKeys keys;
     keys.install();
     ui::QtUi ui(keys, clock);
+    // F1 and the forms' help buttons show the pages of the program folder's help/ folder.
+    ui::HelpService help(startFolder + QStringLiteral("/help"));
+    ui.setHelpViewer(&help);
     dbf::Session db;
     core::RunState state(ui, clock, db);
     const core::TableCatalog catalog = shop::shopCatalog();

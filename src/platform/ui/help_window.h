@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 
 #include "platform/os/status.h"
+#include "platform/ui/ui.h"
 
 namespace kelvora::ui {
 
@@ -18,11 +19,11 @@ class HelpWindow final : public QTextBrowser {
     explicit HelpWindow(QWidget* parent = nullptr);
 };
 
-class HelpService {
+class HelpService final : public HelpViewer {
   public:
     // `helpFolder` holds the pages; `contentsPage` is shown for an empty topic.
     explicit HelpService(QString helpFolder, QString contentsPage = QStringLiteral("index.htm"));
-    ~HelpService();
+    ~HelpService() override;
     HelpService(const HelpService&) = delete;
     HelpService& operator=(const HelpService&) = delete;
 
@@ -32,6 +33,11 @@ class HelpService {
     // anchor, opening the window when needed and bringing it to the front. NotFound when no such
     // page.
     [[nodiscard]] os::Status show(const QString& pageOrTopic, const QString& anchor = {});
+
+    // The Ui's F1 and help buttons: a topic without a page shows nothing.
+    void showTopic(const QString& topic, const QString& anchor) override {
+        (void)show(topic, anchor);
+    }
 
     // The window, once shown.
     [[nodiscard]] HelpWindow* window() const { return window_.data(); }

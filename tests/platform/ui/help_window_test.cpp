@@ -22,6 +22,14 @@ class Help : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+TEST_F(Help, IsTheViewerTheUiHandsF1To) {
+    HelpService help(dir.path());
+    HelpViewer& viewer = help;
+    viewer.showTopic(QStringLiteral("InventoryParams.htm"), QStringLiteral("CustParams"));
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_EQ(help.window()->source().fileName(), QStringLiteral("InventoryParams.htm"));
+}
+
 TEST_F(Help, OpensAPageAtItsAnchorInOneModelessWindow) {
     HelpService help(dir.path());
     ASSERT_TRUE(
