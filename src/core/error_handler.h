@@ -58,5 +58,8 @@ void ErrHandler(RunState& rs);
 // dropped; then the failure goes on to the armed handler, or, while it is disarmed, is reported
 // here in a "Program ERROR:" box with OK alone. True when the body ran to its end.
 [[nodiscard]] bool runWritePath(RunState& rs, const std::function<void()>& body);
+// The same for a start-up step, whose failure always ends the start: the box is shown here, the
+// armed handler (with its Cancel) is not asked.
+[[nodiscard]] bool runStartStep(RunState& rs, const std::function<void()>& body);
 
 }  // namespace kelvora::core
