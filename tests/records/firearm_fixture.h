@@ -11,6 +11,7 @@
 #include "core/run_state.h"
 #include "platform/dbf/table.h"
 #include "platform/os/clock.h"
+#include "platform/ui/form.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/falog_table.h"
@@ -43,6 +44,8 @@ class FirearmFixture : public ::testing::Test {
   protected:
     FirearmFixture() {
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        // PrintReport puts the focus back through GetFocus after every print.
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         state = std::make_unique<core::RunState>(ui, clock, db);
         state->localpath = folder() + "/";
         state->datapath = folder() + "/";
