@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
+#include "platform/os/code_page.h"
 #include "platform/os/paths.h"
 
 namespace kelvora::core {
@@ -41,13 +43,15 @@ QString fingerprintName(int custNo, std::string_view fingerCode) {
 QString photoFolder(RunState& rs) {
     if (!rs.db().area("LOCAL") && !rs.db().findTableFile("LOCAL")) return {};
     Borrow local(rs, "LOCAL");
-    return QString::fromStdString(textOf(local.area(), "PICT_PATH"));
+    return os::decodeText(textOf(local.area(), "PICT_PATH"));
 }
 
 std::optional<QString> findItemPhoto(RunState& rs, std::string_view itemNo) {
     const QString folder = photoFolder(rs);
-    if (folder.isEmpty() || trimmedText(itemNo).isEmpty()) return std::nullopt;
-    return os::findFileCI(folder, itemPhotoName(itemNo));
+    const std::string item = trimBlanks(itemNo);
+    // An item number is digits and capitals only; anything else never names a file here.
+    if (folder.isEmpty() || item.empty() || !ChkItemNo(item)) return std::nullopt;
+    return os::findFileCI(folder, itemPhotoName(item));
 }
 
 bool PhotoIErase(RunState& rs, std::string_view itemNo) {
