@@ -70,13 +70,14 @@ print::Layout loadLayout(const QString& path) {
     return std::move(layout).value();
 }
 
-print::RenderPlan planOver(RunState& rs, const print::Layout& layout, std::string_view alias) {
+print::RenderPlan planOver(RunState& rs, const print::Layout& layout, std::string_view alias,
+                           const ReportValues& values) {
     dbf::WorkArea* area = rs.db().area(alias);
     if (!area)
         throw os::ProgramError(QStringLiteral("Alias '%1' is not found.")
                                    .arg(QString::fromUtf8(alias.data(), alias.size())));
     if (!rs.db().select(area->number())) throw os::ProgramError(QStringLiteral("Select failed"));
-    WorkAreaRows rows(rs, *area);
+    WorkAreaRows rows(rs, *area, &values);
     print::RenderOptions options;
     options.pictureFolder = folderOf(rs.localpath);
     auto plan = print::planLayout(layout, rows, options);
@@ -129,7 +130,8 @@ std::optional<QString> findLayoutFile(const RunState& rs, const QString& layout)
 }
 
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
-                 const QString& printer, const QString& what, int copies, std::string_view alias) {
+                 const QString& printer, const QString& what, int copies, std::string_view alias,
+                 const ReportValues& values) {
     PrintingScope printing(rs);
     rs.ui().progress(QStringLiteral("Printing..... to ") + printer);
     if (printer.trimmed().isEmpty()) {
@@ -148,7 +150,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     const bool testMode = markerExists(rs, QStringLiteral("TESTMODE"));
 
     if (isLabelLayout(layout)) {
-        const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias);
+        const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias, values);
         if (testMode || markerExists(rs, QStringLiteral("lblpreview")))
             services.output.preview(plan, documentName);
         else
@@ -169,7 +171,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     if (!copy) throw os::ProgramError(copy.status().message());
     auto parsed = copy->parse();
     if (!parsed) throw os::ProgramError(parsed.status().message());
-    const print::RenderPlan plan = planOver(rs, *parsed, alias);
+    const print::RenderPlan plan = planOver(rs, *parsed, alias, values);
     if (testMode || rs.storeTransfer)
         services.output.preview(plan, documentName);
     else

@@ -40,6 +40,8 @@ std::optional<QVariant> WorkAreaRows::field(const QString& name) const {
 }
 
 std::optional<QVariant> WorkAreaRows::variable(const QString& name) const {
+    if (extra_)
+        if (auto v = extra_->find(name)) return v;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         const std::string alias = name.left(dot).toStdString();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -64,6 +65,12 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     EXPECT_EQ((*statlog)->recordCount().value(), 99u);
     EXPECT_EQ((*statlog)->count("user_no <> 0").value(), 0u);
     EXPECT_FALSE(valueAt(session, "VEKSYS", 1, "COMPANY").bytes().empty());
+    // The firearm log comes empty, with its tags.
+    auto falog = session.open("FALOG");
+    ASSERT_TRUE(falog.ok());
+    EXPECT_EQ((*falog)->recordCount().value(), 0u);
+    for (const char* tag : {"item_no", "vend_no", "cust_no"})
+        EXPECT_TRUE((*falog)->setOrder(tag).ok()) << tag;
 
     // One catalogue row per data table after the tools row, each with its definition.
     const auto catalog = shop::shopCatalog();
@@ -86,6 +93,7 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         const QString program = root.filePath(QStringLiteral("station%1").arg(station));
         dbf::Session local({program.toStdString()});
         EXPECT_EQ(valueAt(local, "LOCAL", 1, "STATION_NO"), dbf::Value::number(station));
+        EXPECT_TRUE(QFile::exists(program + QStringLiteral("/FAD.kly")));  // the 4473 layout
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));

@@ -226,7 +226,7 @@ TEST_F(PrintReportTest, LabelKindComesFromTheLayoutsOwnName) {
 }
 
 TEST_F(PrintReportTest, ShippedLayoutsParseAndGenformPrintsToPdf) {
-    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1"}) {
+    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1", "FAD"}) {
         auto doc = print::LayoutDocument::load(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") +
                                                QLatin1String(name) + QStringLiteral(".kly"));
         ASSERT_TRUE(doc.ok()) << name << doc.status().message().toStdString();
@@ -332,6 +332,24 @@ TEST_F(PrintReportTest, AddressLabelsPrintOverTheirOwnCursor) {
         texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Ann B Smith")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Springfield IL  62701")));
+}
+
+TEST_F(PrintReportTest, ExtraValuesReachTheLayoutListsByIndex) {
+    ReportValues values;
+    values.setList(QStringLiteral("Lines"), {"first", "second"});
+    values.set(QStringLiteral("HeadLine"), QStringLiteral("from the caller"));  // wins
+    WorkAreaRows rows(*rs, *db.area("PawnTemp"), &values);
+    EXPECT_EQ(rows.variable(QStringLiteral("LINES"))->toList().size(), 2);
+    EXPECT_EQ(rows.variable(QStringLiteral("headline"))->toString(),
+              QStringLiteral("from the caller"));
+    EXPECT_EQ(rows.variable(QStringLiteral("FooterL"))->toString(),
+              QStringLiteral("12/21/2026 - Report"));  // the run's own values stay
+    auto second = print::Expression::parse(QStringLiteral("lines[2]"));
+    ASSERT_TRUE(second.ok());
+    const auto lookup = [&](const QString& name) { return rows.variable(name); };
+    EXPECT_EQ(second->evaluate(lookup, {})->toString(), QStringLiteral("second"));
+    auto third = print::Expression::parse(QStringLiteral("lines[3]"));
+    EXPECT_TRUE(third->evaluate(lookup, {})->isNull());  // past the end: nothing printed
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "core/users_table.h"
+#include "records/falog_table.h"
 #include "records/vendors_table.h"
 #include "transactions/inventory_tables.h"
 
@@ -18,6 +19,7 @@ core::TableCatalog shopCatalog() {
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
     records::registerTables(catalog);       // VENDORS
     config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
+    catalog.add(records::falogTable());       // FALOG
     return catalog;
 }
 
