@@ -47,9 +47,10 @@ void selectParty(core::RunState& rs, double party) {
 
 }  // namespace
 
-std::optional<FirearmSide> firearmSideOf(std::string_view type) {
-    if (type == "Sale" || type == "LaSale" || type == "Redeem") return FirearmSide{true, "CUST_NO"};
-    if (type == "Buy" || type == "Pawn" || type == "Refund") return FirearmSide{false, "VEND_NO"};
+std::optional<FirearmParty> firearmSideOf(std::string_view type) {
+    if (type == "Sale" || type == "LaSale" || type == "Redeem")
+        return FirearmParty{true, "CUST_NO"};
+    if (type == "Buy" || type == "Pawn" || type == "Refund") return FirearmParty{false, "VEND_NO"};
     return std::nullopt;
 }
 

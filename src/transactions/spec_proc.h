@@ -10,11 +10,11 @@ namespace kelvora::transactions {
 
 // Which side of the firearm log a type writes, and the party field of that side; nullopt for
 // the types that log nothing.
-struct FirearmSide {
+struct FirearmParty {
     bool disposition = false;
     const char* partyField = "";
 };
-[[nodiscard]] std::optional<FirearmSide> firearmSideOf(std::string_view type);
+[[nodiscard]] std::optional<FirearmParty> firearmSideOf(std::string_view type);
 
 // Logs the firearm lines at step 2, prints the Form 4473 information when the shop asks for it
 // and entries were collected, and marks every line at step 2 with 3.
