@@ -47,8 +47,7 @@ void writeTransferOut(core::RunState& rs) {
         }
         (void)core::MBox(rs.ui(),
                          QStringLiteral("The transfer files could not be written to ") + file +
-                             QStringLiteral(": ") + QString::fromStdString(written.message()) +
-                             QLatin1Char('\r') +
+                             QStringLiteral(".") + QLatin1Char('\r') +
                              QStringLiteral("Please choose another place for them."),
                          kNoticeTitle);
     }

@@ -190,8 +190,9 @@ class PostingTest : public ShopTest {
     std::string lastTrx() { return trimmed("PARAMS", 1, "LAST_TRX"); }
 
     // Posting at 2026-12-21 14:12:05.
-    PostingOutcome post(int fintrx = 1) {
-        st->clock.set(QDateTime(QDate(2026, 12, 21), QTime(14, 12, 5)));
+    PostingOutcome post(int fintrx = 1,
+                        const QDateTime& when = QDateTime(QDate(2026, 12, 21), QTime(14, 12, 5))) {
+        st->clock.set(when);
         auto outcome = FinTrxV(rs(), fintrx, services);
         EXPECT_TRUE(outcome.has_value());
         return outcome.value_or(PostingOutcome::Failed);
