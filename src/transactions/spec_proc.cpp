@@ -32,7 +32,10 @@ bool print4473(core::RunState& rs) {
 
 // The party's VENDORS row made current (the entry form reads it).
 void selectParty(core::RunState& rs, double party) {
-    if (!rs.db().area("VENDORS")) return;
+    if (!rs.db().area("VENDORS")) {  // one of the tables that stay open for the run
+        core::SelectionKeeper keep(rs.db());
+        core::check(rs.db().open("VENDORS").status());
+    }
     dbf::WorkArea& vendors = *rs.db().area("VENDORS");
     const std::string order = vendors.orderName();
     core::check(vendors.setOrder("vend_no"));
