@@ -12,15 +12,11 @@
 
 #include "core/print_report.h"
 #include "core/run_state.h"
+#include "transactions/loan_dates.h"
 #include "transactions/start_trx.h"
 
 namespace kelvora::transactions {
 
-// A payment's new loan period: the start charges run from next and the new due date.
-struct LoanPeriod {
-    dbf::Date start;
-    dbf::Date due;
-};
 // The one rule of the charges for a payment's new start and due date, over the loan's PAWN row.
 using PaymentPeriodRule = std::function<LoanPeriod(core::RunState&, const dbf::WorkArea& pawnRow)>;
 
@@ -46,7 +42,7 @@ struct PostingServices {
     std::function<void(core::RunState&)> bill;
     // Empty: no firearm line is logged.
     FirearmSteps* firearm = nullptr;
-    // Needed for payments; a payment posted without it is a program fault.
+    // Where a payment moves its loan. Empty: the charges' own rule (nextLoanPeriod).
     PaymentPeriodRule paymentPeriod;
     // A category's special-processing code (des0 with the code string). Empty: des0.
     std::function<std::string(core::RunState&, std::string_view category)> specialCode;

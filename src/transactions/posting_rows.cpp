@@ -20,13 +20,6 @@ using dbf::Value;
 
 constexpr int kFeeNameWidth = 30;
 
-Decimal asDecimal(double d) {
-    return Decimal::fromDouble(d).value_or(Decimal());
-}
-[[maybe_unused]] Decimal asDecimal(const Decimal& d) {
-    return d;
-}
-
 // The line as TRX holds it: only the record variables named like a TRX field, so a variable
 // another step left behind (a FALOG row's) never reaches an inventory row.
 dbf::Record lineRecord(const core::RunState& rs) {
@@ -159,8 +152,7 @@ void addToMerch(core::RunState& rs) {
                 if (rs.vars.has(column.name)) shared.push_back(column.name);
             }
             core::check(dbf::gather(merch, lineRecord(rs), shared));
-            core::check(merch.replace(
-                "QTY", Value::fromDecimal(qty + asDecimal(var(rs, "qty").decimal()))));
+            core::check(merch.replace("QTY", Value::fromDecimal(qty + var(rs, "qty").decimal())));
             core::check(merch.commit());
             core::check(merch.flush());
         } else {
@@ -177,9 +169,11 @@ void addToMerch(core::RunState& rs) {
 }
 
 void postPayment(core::RunState& rs, const PaymentPeriodRule& period) {
-    if (!period) throw os::ProgramError(QStringLiteral("Payment period rule is not set."));
     changeHeldRow(rs, "PAWN", lineRecno(rs), [&](dbf::WorkArea& pawn) {
-        const LoanPeriod next = period(rs, pawn);
+        const LoanPeriod next =
+            period ? period(rs, pawn)
+                   : nextLoanPeriod(rs, core::fieldOf(pawn, "A_DATE").date(),
+                                    core::fieldOf(pawn, "PREV_DATE").date(), today(rs));
         core::check(pawn.replace({{"PREV_DATE", Value::date(next.start)},
                                   {"DUEDATE", Value::date(next.due)},
                                   {"SET_NO", Value::number(rs.trx.msetno)},
@@ -192,19 +186,6 @@ void postPayment(core::RunState& rs, const PaymentPeriodRule& period) {
 std::string padded(std::string text, size_t width) {
     text.resize(width, ' ');
     return text;
-}
-
-// The name of other fee `feeNo` of the set from FEES; blanks when the shop has no such row.
-std::string feeName(core::RunState& rs, int set, int feeNo) {
-    if (!rs.db().area("FEES") && !rs.db().findTableFile("FEES")) return padded({}, kFeeNameWidth);
-    core::Borrow borrowed(rs, "FEES");
-    dbf::WorkArea& fees = borrowed.area();
-    core::check(fees.setFilter(""));
-    auto found = fees.locate("SET_NO = " + std::to_string(set) +
-                             " AND FEETYPE = 2 AND FEE_NO = " + std::to_string(feeNo));
-    core::check(found.status());
-    if (!*found) return padded({}, kFeeNameWidth);
-    return padded(core::fieldOf(fees, "FEE_NAME").bytes(), kFeeNameWidth);
 }
 
 bool hasFeesRow(dbf::WorkArea& history, const std::string& trxNo) {
@@ -232,12 +213,9 @@ dbf::Record postedStamp(core::RunState& rs, const std::string& postingTime) {
 
 std::vector<ChargedFee> chargedFees(core::RunState& rs) {
     std::vector<ChargedFee> fees;
-    for (size_t n = 0; n < rs.trx.feedata.size(); ++n) {
-        const auto& row = rs.trx.feedata[n];
-        const Decimal amount = asDecimal(row[2]);
-        const bool excluded = !asDecimal(row[1]).isZero();
-        if (excluded || amount <= Decimal()) continue;
-        fees.push_back({feeName(rs, rs.trx.msetno, static_cast<int>(n + 1)), amount});
+    for (const core::FeeLine& fee : rs.trx.feedata) {
+        if (fee.excluded || fee.amount <= Decimal()) continue;
+        fees.push_back({padded(fee.name, kFeeNameWidth), fee.amount});
     }
     return fees;
 }
@@ -309,7 +287,7 @@ void RecordHist(core::RunState& rs, const std::string& postingTime) {
 }
 
 void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
-    const Decimal total = asDecimal(rs.trx.feetotal);
+    const Decimal total = rs.trx.feetotal;
     if (total.isZero()) return;
     dbf::WorkArea& trx = *rs.db().area("TRX");
     Decimal costs;

@@ -20,7 +20,7 @@ struct ChargedFee {
 };
 
 // The fees of the charge computation that count: amount above 0 and not excluded, in fee-number
-// order, each with its name from FEES (the transaction's fee set).
+// order, each with its name as stored.
 [[nodiscard]] std::vector<ChargedFee> chargedFees(core::RunState& rs);
 
 // "Pawn " + the type + " Fees:", then per fee CR LF, its name, a blank and the amount in 8.

@@ -156,8 +156,8 @@ TEST_F(TablesTest, LoanChargeKeepsFiveDecimalsAndTheSelectedArea) {
     ASSERT_TRUE(CreateLCTemp(*rs).ok());  // a second call keeps the one row
     EXPECT_EQ(*db.area("LCTemp")->recordCount(), 1u);
     ASSERT_TRUE(db.select(a.number()).ok());
-    ASSERT_TRUE(SaveLC(*rs, 12.345678).ok());
-    EXPECT_NEAR(GetLC(*rs), 12.34568, 1e-9);
+    ASSERT_TRUE(SaveLC(*rs, *dbf::Decimal::parse("12.345678")).ok());
+    EXPECT_EQ(GetLC(*rs), *dbf::Decimal::parse("12.34568"));
     EXPECT_EQ(db.selectedNumber(), a.number());
 }
 

@@ -21,38 +21,12 @@ namespace {
 
 constexpr int kCustomer = 500;
 
-template <typename Amount>
-Amount amountOf(const char* text) {
-    const dbf::Decimal exact = *dbf::Decimal::parse(text);
-    if constexpr (std::is_same_v<Amount, double>)
-        return exact.toDouble();
-    else
-        return exact;
-}
-
 class PostingEdgesTest : public PostingTest {
   protected:
-    void charge(int fee, const char* amount) {
-        using Amount = std::decay_t<decltype(rs().trx.feetotal)>;
-        auto& row = rs().trx.feedata[static_cast<size_t>(fee - 1)];
-        row[0] = amountOf<Amount>(std::to_string(fee).c_str());
-        row[2] = amountOf<Amount>(amount);
-        rs().trx.feetotal = rs().trx.feetotal + amountOf<Amount>(amount);
-    }
-    void makeFees(const std::vector<std::pair<int, std::string>>& names) {
-        auto made = dbf::Table::create(dataFolder() + "/FEES", {{"SET_NO", 'N', 1, 0},
-                                                                {"FEETYPE", 'N', 1, 0},
-                                                                {"FEE_NO", 'N', 1, 0},
-                                                                {"PART_NO", 'N', 1, 0},
-                                                                {"FEE_NAME", 'C', 30, 0}});
-        ASSERT_TRUE(made.ok());
-        ASSERT_TRUE(made->close().ok());
-        for (const auto& [fee, name] : names)
-            add("FEES", {{"SET_NO", num(1)},
-                         {"FEETYPE", num(2)},
-                         {"FEE_NO", num(fee)},
-                         {"PART_NO", num(1)},
-                         {"FEE_NAME", text(name)}});
+    void charge(int fee, const char* amount, std::string name, bool excluded = false) {
+        const dbf::Decimal exact = *dbf::Decimal::parse(amount);
+        rs().trx.feedata[static_cast<size_t>(fee - 1)] = {fee, excluded, exact, std::move(name)};
+        if (!excluded) rs().trx.feetotal += exact;
     }
     // A held PAWN row and a Redeem line for it.
     void redeemLine(const char* item, double cost, int holder = 1) {
@@ -71,14 +45,12 @@ class PostingEdgesTest : public PostingTest {
 };
 
 TEST_F(PostingEdgesTest, TheFeesRowHoldsEachChargedFeeByteForByte) {
-    makeFees({{1, "Storage"}, {2, "Lost ticket"}, {3, "Insurance"}});
     redeemLine("0000150", 100);
     redeemLine("0000151", 60.5);
-    charge(1, "5.00");
-    charge(2, "0.00");  // nothing charged
-    charge(3, "12.25");
-    rs().trx.feedata[2][1] = rs().trx.feedata[2][0];  // fee 3 excluded
-    charge(4, "1.5");                                 // no FEES row: its name is blank
+    charge(1, "5.00", "Storage                       ");
+    charge(2, "0.00", "Lost ticket                   ");  // nothing charged
+    charge(3, "12.25", "Insurance                     ", /*excluded=*/true);
+    charge(4, "13.75", "Late   fee");  // a name shorter than stored is filled out
     ASSERT_EQ(post(), PostingOutcome::Ended);
 
     ASSERT_EQ(rows("HISTORY"), 3u);
@@ -96,7 +68,7 @@ TEST_F(PostingEdgesTest, TheFeesRowHoldsEachChargedFeeByteForByte) {
     EXPECT_EQ(historyMemo(3),
               "Pawn Redeem Fees:"
               "\r\nStorage                            5.00"
-              "\r\n                                   1.50");
+              "\r\nLate   fee                        13.75");
     EXPECT_EQ(feesMemo("Paymt", {}), "Pawn Paymt Fees:");
 }
 
@@ -133,7 +105,7 @@ TEST_F(PostingEdgesTest, ARedeemedRowHeldElsewhereStopsThePostingBeforeAnythingI
     setParams({{"PRINT_IL", dbf::Value::logical(true)}});
     redeemLine("0000150", 100);
     redeemLine("0000151", 50, /*holder=*/2);
-    charge(1, "5.00");
+    charge(1, "5.00", "Storage");
     st->ui.expectBox(QStringLiteral("DBF PAWN Trxmark ERROR: RecNum         2 for station         "
                                     "1 has station value         2"),
                      QStringLiteral("Notice!"));

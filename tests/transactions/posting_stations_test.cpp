@@ -101,16 +101,9 @@ void claim(core::RunState& rs, uint32_t recno) {
 }
 
 void chargeFee(core::RunState& rs) {
-    using Amount = std::decay_t<decltype(rs.trx.feetotal)>;
-    Amount two{};
-    if constexpr (std::is_same_v<Amount, double>)
-        two = 2.0;
-    else
-        two = Amount(2);
     rs.trx.feedata = {};
-    rs.trx.feedata[0][0] = two / two;
-    rs.trx.feedata[0][2] = two;
-    rs.trx.feetotal = two;
+    rs.trx.feedata[0] = {1, false, dbf::Decimal(2), "Storage"};
+    rs.trx.feetotal = dbf::Decimal(2);
 }
 
 int runStation(const std::string& data, const std::string& program, const std::string& out,

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include "posting_fixture.h"
 
 namespace kelvora::transactions::test {
@@ -13,30 +11,15 @@ namespace {
 
 constexpr int kCustomer = 500;
 
-// An amount in the run state's own type (a double until the state holds exact amounts).
-template <typename Amount>
-Amount amountOf(const char* text) {
-    const dbf::Decimal exact = *dbf::Decimal::parse(text);
-    if constexpr (std::is_same_v<Amount, double>)
-        return exact.toDouble();
-    else
-        return exact;
-}
-
 // Charged other fees: fee number and amount ("5.00"); feetotal their sum.
 void setFees(core::RunState& rs, std::vector<std::pair<int, const char*>> fees) {
-    using Amount = std::decay_t<decltype(rs.trx.feetotal)>;
-    auto amount = [](const char* text) { return amountOf<Amount>(text); };
-    Amount total{};
-    for (auto& row : rs.trx.feedata)
-        row = {};
+    rs.trx.feedata = {};
+    rs.trx.feetotal = {};
     for (auto [fee, text] : fees) {
-        auto& row = rs.trx.feedata[static_cast<size_t>(fee - 1)];
-        row[0] = amount(std::to_string(fee).c_str());
-        row[2] = amount(text);
-        total = total + amount(text);
+        const dbf::Decimal amount = *dbf::Decimal::parse(text);
+        rs.trx.feedata[static_cast<size_t>(fee - 1)] = {fee, false, amount, "Fee"};
+        rs.trx.feetotal += amount;
     }
-    rs.trx.feetotal = total;
 }
 
 struct PostingCase {
