@@ -191,12 +191,14 @@ PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     makeBill(rs, services);
     postEachLine(rs, 4,
                  [&](const TrxLine& line) { RecordDBF(rs, line.type, services.paymentPeriod); });
+    writeThrough(rs);
     const std::string postingTime =
         rs.clock().now().time().toString(QStringLiteral("HH:mm:ss")).toStdString();
     const bool historyDue = anyAtStep(trxLines(rs), 5) || anyAtStep(trxLines(rs), 6);
     postEachLine(rs, 5, [&](const TrxLine&) { RecordHist(rs, postingTime); });
     const std::string type = firstLineType(rs);
     if (historyDue && (type == "Redeem" || type == "Paymt")) RecordFeesRow(rs, postingTime);
+    writeThrough(rs);
     finishLines(rs, services);
     return PostingOutcome::Ended;
 }

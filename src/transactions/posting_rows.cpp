@@ -122,7 +122,6 @@ void changeHeldRow(core::RunState& rs, std::string_view table, uint32_t recno, C
     change(area);
     core::check(area.replace("TRXSTN", Value::number(0)));
     core::check(area.commit());
-    core::check(area.flush());
 }
 
 void appendRow(core::RunState& rs, std::string_view table, const dbf::Record& overrides) {
@@ -132,7 +131,6 @@ void appendRow(core::RunState& rs, std::string_view table, const dbf::Record& ov
     free.set("TRXSTN", Value::number(0));
     auto added = dbf::appendFrom(area, lineRecord(rs), free);
     core::check(added.status());
-    core::check(area.flush());
 }
 
 // A Buy or Refund: the quantity added to the item's MERCH row, which takes the line's fields.
@@ -154,7 +152,6 @@ void addToMerch(core::RunState& rs) {
             core::check(dbf::gather(merch, lineRecord(rs), shared));
             core::check(merch.replace("QTY", Value::fromDecimal(qty + var(rs, "qty").decimal())));
             core::check(merch.commit());
-            core::check(merch.flush());
         } else {
             auto added = dbf::appendFrom(merch, lineRecord(rs), [] {
                 dbf::Record r;
@@ -162,7 +159,6 @@ void addToMerch(core::RunState& rs) {
                 return r;
             }());
             core::check(added.status());
-            core::check(merch.flush());
         }
     }
     if (lineRecno(rs) != 0) (void)trxmark(rs, MarkAction::Release, "HISTORY", lineRecno(rs));
@@ -282,8 +278,13 @@ void RecordHist(core::RunState& rs, const std::string& postingTime) {
     core::check(history.setOrder("hist1"));
     auto added = dbf::appendFrom(history, lineRecord(rs), postedStamp(rs, postingTime));
     core::check(added.status());
-    core::check(history.flush());
     rs.brrec[1] = *added;
+}
+
+void writeThrough(core::RunState& rs) {
+    for (InventoryTable table : {InventoryTable::History, InventoryTable::Merch,
+                                 InventoryTable::Pawn, InventoryTable::Layaway})
+        if (dbf::WorkArea* area = rs.db().area(tableName(table))) core::check(area->flush());
 }
 
 void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
@@ -326,7 +327,6 @@ void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
     fees.set("MEMO", Value::character(feesMemo(type, chargedFees(rs))));
     auto added = dbf::appendFrom(history, first, fees);
     core::check(added.status());
-    core::check(history.flush());
 }
 
 }  // namespace kelvora::transactions

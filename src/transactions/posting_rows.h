@@ -29,6 +29,10 @@ struct ChargedFee {
 // The item number of a "Fees" row: the character 160, blank-padded to 7.
 [[nodiscard]] std::string feesItemNo();
 
+// Rows are written to their tables at once (other stations see them) and to the disk once a step
+// is done: every one of HISTORY, MERCH, PAWN and LAYAWAY that is open is written through.
+void writeThrough(core::RunState& rs);
+
 // Step 5 for the line in the record variables.
 void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRule& period);
 
