@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <type_traits>
 
+#include "config/fee_sample.h"
+#include "config/fee_tables.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "posting_fixture.h"
@@ -70,6 +72,34 @@ TEST_F(PostingEdgesTest, TheFeesRowHoldsEachChargedFeeByteForByte) {
               "\r\nStorage                            5.00"
               "\r\nLate   fee                        13.75");
     EXPECT_EQ(feesMemo("Paymt", {}), "Pawn Paymt Fees:");
+}
+
+TEST_F(PostingEdgesTest, APaymentMovesItsLoanByTheChargesOwnRule) {
+    ASSERT_TRUE(shoptest::createTable(dataFolder(), config::feesTable()).ok());
+    {
+        dbf::Session session({dataFolder()});
+        ASSERT_TRUE(config::fillSampleFees(session, dataFolder()).ok());
+        ASSERT_TRUE(session.closeAll().ok());
+    }
+    setParams({{"GRACE_DAYS", num(5)}});
+    services.paymentPeriod = {};  // the shop's rule: 30-day maturity of set 1, 5 grace days
+    for (int paid = 0; paid < 2; ++paid) {
+        SCOPED_TRACE(paid == 0 ? "first payment" : "later payment");
+        const uint32_t row = add("PAWN", {{"ITEM_NO", text("0000400")},
+                                          {"A_DATE", day(2026, 11, 20)},
+                                          {"PREV_DATE", paid == 0 ? day(2026, 11, 20)
+                                                                  : day(2026, 12, 20)},
+                                          {"SET_NO", num(1)},
+                                          {"TRXSTN", num(1)}});
+        rs().trx.msetno = 1;
+        line(TrxType::Paymt, {{"ITEM_NO", text("0000400")}, {"RECNO", num(row)}});
+        ASSERT_EQ(post(), PostingOutcome::Ended);
+        // First: from the maturity of the pawn date; later: from the renewal of the last start.
+        EXPECT_EQ(at("PAWN", row, "PREV_DATE").date(),
+                  paid == 0 ? dbf::Date::fromYmd(2026, 12, 20) : dbf::Date::fromYmd(2027, 1, 19));
+        EXPECT_EQ(at("PAWN", row, "DUEDATE").date(),
+                  paid == 0 ? dbf::Date::fromYmd(2027, 1, 24) : dbf::Date::fromYmd(2027, 2, 23));
+    }
 }
 
 TEST_F(PostingEdgesTest, NoFeesRowWhenNothingWasCharged) {
