@@ -235,7 +235,7 @@ Status SaveLC(RunState& rs, const dbf::Decimal& amount) {
     if (Status made = CreateLCTemp(rs); !made) return made;
     WorkArea* lc = rs.db().area("LCTemp");
     if (Status top = lc->goTop(); !top) return top;
-    return lc->replace("LC", Value::fromDecimal(amount));
+    return lc->replace("LC", Value::fromDecimal(amount));  // rounded to five places
 }
 
 dbf::Decimal GetLC(RunState& rs) {

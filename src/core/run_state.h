@@ -48,9 +48,9 @@ struct TransactionState {
     dbf::Decimal loancharge;
     std::string feed = "TTTTTTTTTF";
     int nendstart = 0;
-    double ypercrate = 0;
+    dbf::Decimal ypercrate;
     dbf::Decimal mprioramt;
-    double forward = 0;
+    dbf::Decimal forward;
     bool spref = false;
     std::vector<std::string> origtrx = {std::string()};
     std::vector<dbf::Date> origdatec = {dbf::Date{}};
@@ -113,9 +113,9 @@ class RunState {
     bool mainWindowOpen = false;        // the main window exists
     std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)
     bool useEndCreated = false;
-    std::string temps;  // scratch, no meaning across calls
-    double tempno = 0;
-    double tempno2 = 0;
+    std::string temps;                        // scratch, no meaning across calls
+    dbf::Decimal tempno;                      // numeric scratch, exact (amounts pass here)
+    dbf::Decimal tempno2;
 
     // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
     std::function<void(int code)> onProgramEnd;

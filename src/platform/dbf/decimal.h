@@ -108,6 +108,11 @@ class Decimal {
     Units units_ = 0;
 };
 
+// STR(value, width, places) into out, the one routine for a number printed in a width (STR() and
+// the layout renderer): right-aligned, rounded half away from zero; places dropped when they do not
+// fit; `width` asterisks when the integer part does not fit. A width below 1 gives the empty text.
+void formatStr(const Decimal& value, int width, int places, std::string& out);
+
 // Double forms for numbers that are doubles (B fields, computed figures); they convert through
 // Decimal::fromDouble and use its rounding. Doubles beyond a Decimal's range print their digits.
 //
