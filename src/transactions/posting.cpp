@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <set>
 
 #include "core/error_handler.h"
 #include "core/library_tables.h"
@@ -189,16 +190,20 @@ PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     if (!redeemedRowsStillHeld(rs)) return PostingOutcome::RowTakenAway;
     SpecProc(rs, services);
     makeBill(rs, services);
-    postEachLine(rs, 4,
-                 [&](const TrxLine& line) { RecordDBF(rs, line.type, services.paymentPeriod); });
-    writeThrough(rs);
+    std::set<std::string_view> written;
+    postEachLine(rs, 4, [&](const TrxLine& line) {
+        RecordDBF(rs, line.type, services.paymentPeriod);
+        for (std::string_view table : tablesWrittenBy(line.type))
+            written.insert(table);
+    });
+    writeThrough(rs, written);
     const std::string postingTime =
         rs.clock().now().time().toString(QStringLiteral("HH:mm:ss")).toStdString();
     const bool historyDue = anyAtStep(trxLines(rs), 5) || anyAtStep(trxLines(rs), 6);
     postEachLine(rs, 5, [&](const TrxLine&) { RecordHist(rs, postingTime); });
     const std::string type = firstLineType(rs);
     if (historyDue && (type == "Redeem" || type == "Paymt")) RecordFeesRow(rs, postingTime);
-    writeThrough(rs);
+    if (historyDue) writeThrough(rs, {"HISTORY"});
     finishLines(rs, services);
     return PostingOutcome::Ended;
 }

@@ -1,6 +1,7 @@
 #include "transactions/posting_rows.h"
 
 #include <QString>
+#include <set>
 
 #include "core/library_tables.h"
 #include "core/photo_names.h"
@@ -281,10 +282,30 @@ void RecordHist(core::RunState& rs, const std::string& postingTime) {
     rs.brrec[1] = *added;
 }
 
-void writeThrough(core::RunState& rs) {
-    for (InventoryTable table : {InventoryTable::History, InventoryTable::Merch,
-                                 InventoryTable::Pawn, InventoryTable::Layaway})
-        if (dbf::WorkArea* area = rs.db().area(tableName(table))) core::check(area->flush());
+std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp) {
+    const auto type = trxTypeFromName(trxtp);
+    if (!type) return {};
+    switch (*type) {
+        case TrxType::Buy:
+        case TrxType::Refund:
+            return {"MERCH", "HISTORY"};
+        case TrxType::Pawn:
+            return {"PAWN", "HISTORY"};
+        case TrxType::Paymt:
+        case TrxType::Redeem:
+            return {"PAWN"};
+        case TrxType::LayAw:
+        case TrxType::LaSale:
+        case TrxType::LaPmt:
+            return {"LAYAWAY"};
+        default:
+            return {};
+    }
+}
+
+void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables) {
+    for (std::string_view table : tables)
+        if (dbf::WorkArea* area = rs.db().area(table)) core::check(area->flush());
 }
 
 void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {

@@ -4,6 +4,7 @@
 // redemption. Every shared row is changed under its record lock after re-reading it and written
 // through before the next line.
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,10 @@ struct ChargedFee {
 [[nodiscard]] std::string feesItemNo();
 
 // Rows are written to their tables at once (other stations see them) and to the disk once a step
-// is done: every one of HISTORY, MERCH, PAWN and LAYAWAY that is open is written through.
-void writeThrough(core::RunState& rs);
+// is done: the tables a type's step 5 writes (its inventory table, HISTORY for a released soft
+// lock), and those tables written through.
+[[nodiscard]] std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp);
+void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables);
 
 // Step 5 for the line in the record variables.
 void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRule& period);

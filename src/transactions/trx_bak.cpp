@@ -24,7 +24,7 @@ dbf::Status createEmpty(const std::string& path) {
 
 }  // namespace
 
-dbf::Status copyTrxLines(core::RunState& rs, const std::string& path) {
+dbf::Status copyTrxLines(core::RunState& rs, const std::string& path, bool toDisk) {
     dbf::WorkArea* trx = rs.db().area("TRX");
     if (trx == nullptr) return {dbf::ErrorCode::NotFound, "TRX is not open"};
     core::SelectionKeeper keep(rs.db());
@@ -47,14 +47,14 @@ dbf::Status copyTrxLines(core::RunState& rs, const std::string& path) {
         result = trx->goTo(recno);
         if (result && !trx->deleted()) result = dbf::appendCopyOf(copy, *trx).status();
     }
-    if (result) result = copy.flush();
+    if (result && toDisk) result = copy.flush();
     dbf::Status closed = rs.db().close(copy.number());
     if (at != 0) (void)trx->goTo(at);
     return result ? closed : result;
 }
 
 void writeTrxBak(core::RunState& rs) {
-    core::check(copyTrxLines(rs, trxBakPath(rs)));
+    core::check(copyTrxLines(rs, trxBakPath(rs), false));
 }
 
 TrxBakOpen::TrxBakOpen(core::RunState& rs) : rs_(rs) {
