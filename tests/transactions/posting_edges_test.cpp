@@ -85,12 +85,12 @@ TEST_F(PostingEdgesTest, APaymentMovesItsLoanByTheChargesOwnRule) {
     services.paymentPeriod = {};  // the shop's rule: 30-day maturity of set 1, 5 grace days
     for (int paid = 0; paid < 2; ++paid) {
         SCOPED_TRACE(paid == 0 ? "first payment" : "later payment");
-        const uint32_t row = add("PAWN", {{"ITEM_NO", text("0000400")},
-                                          {"A_DATE", day(2026, 11, 20)},
-                                          {"PREV_DATE", paid == 0 ? day(2026, 11, 20)
-                                                                  : day(2026, 12, 20)},
-                                          {"SET_NO", num(1)},
-                                          {"TRXSTN", num(1)}});
+        const uint32_t row =
+            add("PAWN", {{"ITEM_NO", text("0000400")},
+                         {"A_DATE", day(2026, 11, 20)},
+                         {"PREV_DATE", paid == 0 ? day(2026, 11, 20) : day(2026, 12, 20)},
+                         {"SET_NO", num(1)},
+                         {"TRXSTN", num(1)}});
         rs().trx.msetno = 1;
         line(TrxType::Paymt, {{"ITEM_NO", text("0000400")}, {"RECNO", num(row)}});
         ASSERT_EQ(post(), PostingOutcome::Ended);
@@ -221,6 +221,61 @@ TEST_F(PostingEdgesTest, AFailedWriteKeepsTheTransactionAndPostingAgainWritesEac
     EXPECT_EQ(lastTrx(), "000001");  // the number was kept
     EXPECT_EQ(sink.jobs.size(), 1u);
     EXPECT_EQ(rows("TRX"), 0u);
+}
+
+// The table a posting can't write goes away at the bill: at step 5 (MERCH for a Buy) or at step
+// 6 (HISTORY for a Redeem with fees). Posting again writes every row exactly once.
+TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice) {
+    struct Case {
+        const char* name;
+        const char* blocked;
+        int stepReached;
+    };
+    for (const Case c :
+         {Case{"Buy, MERCH blocked", "MERCH", 4}, Case{"Redeem, HISTORY blocked", "HISTORY", 5}}) {
+        SCOPED_TRACE(c.name);
+        const bool buy = std::string(c.blocked) == "MERCH";
+        ASSERT_TRUE(area("TRX").zap().ok());
+        rs().trx = {};
+        const uint32_t stock = add("MERCH", {{"ITEM_NO", text("0000310")}, {"QTY", num(3)}});
+        const uint32_t historyBefore = rows("HISTORY");
+        uint32_t ticket = 0;
+        if (buy) {
+            line(TrxType::Buy,
+                 {{"ITEM_NO", text("0000310")}, {"QTY", num(2)}, {"VEND_NO", num(5)}});
+            line(TrxType::Buy,
+                 {{"ITEM_NO", text("0000311")}, {"QTY", num(1)}, {"VEND_NO", num(5)}});
+        } else {
+            ticket = rows("PAWN") + 1;
+            redeemLine("0000150", 100);
+            charge(1, "5.00", "Storage");
+        }
+        std::unique_ptr<Blocked> blocked;
+        services.bill = [&](core::RunState&) {
+            if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), c.blocked);
+        };
+        st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+        EXPECT_EQ(post(), PostingOutcome::Failed);
+        blocked.reset();
+        for (uint32_t r = 1; r <= rows("TRX"); ++r)
+            EXPECT_EQ(number("TRX", r, "TRXSTEP"), c.stepReached);
+        EXPECT_EQ(rows("HISTORY"), historyBefore);
+        if (buy) EXPECT_EQ(number("MERCH", stock, "QTY"), 3);
+        if (!buy) EXPECT_TRUE(deletedAt("PAWN", ticket));  // step 5 was done
+
+        services.bill = {};
+        EXPECT_EQ(post(), PostingOutcome::Ended);
+        EXPECT_TRUE(st->ui.verifyDone());
+        EXPECT_EQ(rows("HISTORY"), historyBefore + 2);  // two Buy lines, or the Redeem and Fees
+        if (buy) {
+            EXPECT_EQ(number("MERCH", stock, "QTY"), 5);
+            EXPECT_EQ(rows("MERCH"), stock + 1);
+        } else {
+            EXPECT_TRUE(deletedAt("PAWN", ticket));
+            EXPECT_EQ(number("PAWN", ticket, "TRXSTN"), 0);
+            EXPECT_EQ(trimmed("HISTORY", historyBefore + 2, "TRX_TYPE"), "Fees");
+        }
+    }
 }
 
 TEST_F(PostingEdgesTest, ATickedSaleWritesTheTransferFileReadBackByAnIndependentReader) {
