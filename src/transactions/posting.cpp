@@ -243,7 +243,15 @@ PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
     if (*count > 0) {
         core::waitwin(rs, QStringLiteral("Processing Transaction"));
         PostingOutcome outcome = PostingOutcome::Failed;
-        const bool ran = core::runWritePath(rs, [&] { outcome = runSteps(rs, services); });
+        bool ran = false;
+        try {
+            ran = core::runWritePath(rs, [&] { outcome = runSteps(rs, services); });
+        } catch (...) {
+            // The armed error handler reports it: the clerk gets the window back to try again.
+            core::waitwin(rs);
+            showAgain(rs, services);
+            throw;
+        }
         core::waitwin(rs);
         if (!ran) outcome = PostingOutcome::Failed;
         if (outcome != PostingOutcome::Ended) {

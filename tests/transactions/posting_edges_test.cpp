@@ -13,6 +13,7 @@
 #include "config/fee_tables.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_error.h"
 #include "posting_fixture.h"
 #include "shop_table_support.h"
 #include "transactions/posting_rows.h"
@@ -276,6 +277,31 @@ TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice
             EXPECT_EQ(trimmed("HISTORY", historyBefore + 2, "TRX_TYPE"), "Fees");
         }
     }
+}
+
+// The main window arms the error handler; the tables the posting borrows disarm it, so the
+// failure is still reported by the posting's own box and the window comes back.
+TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowComesBack) {
+    line(TrxType::Pawn, {{"ITEM_NO", text("0000200")}, {"QTY", num(1)}});
+    std::unique_ptr<Blocked> blocked;
+    services.bill = [&](core::RunState&) {
+        if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), "PAWN");
+    };
+    os::ErrorHandler before = os::setErrorHandler([](const os::FailureReport&) {});
+    st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    std::optional<PostingOutcome> outcome;
+    try {
+        outcome = FinTrxV(rs(), 1, services);
+    } catch (...) {
+        ADD_FAILURE() << "the failure left the posting";
+    }
+    os::setErrorHandler(std::move(before));
+    blocked.reset();
+    EXPECT_EQ(outcome, PostingOutcome::Failed);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"hide", "show", "refresh"}));
+    EXPECT_FALSE(st->ui.progressShown());
+    EXPECT_EQ(rows("TRX"), 1u);
+    EXPECT_EQ(rs().trx.items, 1);
 }
 
 TEST_F(PostingEdgesTest, ATickedSaleWritesTheTransferFileReadBackByAnIndependentReader) {
