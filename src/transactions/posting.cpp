@@ -193,7 +193,7 @@ PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     std::set<std::string_view> written;
     postEachLine(rs, 4, [&](const TrxLine& line) {
         RecordDBF(rs, line.type, services.paymentPeriod);
-        for (std::string_view table : tablesWrittenBy(line.type))
+        for (std::string_view table : tablesWrittenBy(line.type, line.rowRecno))
             written.insert(table);
     });
     writeThrough(rs, written);
