@@ -6,7 +6,6 @@
 #include "core/library_tables.h"
 #include "core/photo_names.h"
 #include "core/record_fields.h"
-#include "platform/os/program_error.h"
 #include "transactions/open_rows.h"
 #include "transactions/record_lock.h"
 #include "transactions/trx_types.h"
