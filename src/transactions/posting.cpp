@@ -37,8 +37,20 @@ const TrxMark kTrxmark = [](core::RunState& rs, int brandtype, std::string_view 
     return trxmark(rs, static_cast<MarkAction>(brandtype), alias, recnum);
 };
 
-// Step 1: the struck-out lines given back; the others go on.
+// Step 1: the struck-out lines given back; the others go on. A posting taken up again after a
+// failure may find lines struck out since: one whose rows are not written yet is given back like
+// any other, one whose rows are written is restored and finished (half a line is never posted).
 void giveBackStruck(core::RunState& rs) {
+    dbf::WorkArea& trx = trxArea(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (!line.struck || line.step <= 0) continue;
+        if (line.step < kFirstWritingStep) {
+            markStep(rs, line.recno, 0);
+        } else {
+            core::check(trx.goTo(line.recno));
+            core::check(trx.recall());
+        }
+    }
     auto done = trxcanc(rs, kTrxmark);
     core::check(done.status());
     markAll(rs, 0, 1);

@@ -304,6 +304,38 @@ TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowC
     EXPECT_EQ(rs().trx.items, 1);
 }
 
+// After a failure the clerk may strike lines before posting again: a line not yet written is
+// given back, a written one is finished.
+TEST_F(PostingEdgesTest, LinesStruckAfterAFailureAreGivenBackOrFinished) {
+    const uint32_t sold = add("MERCH", {{"ITEM_NO", text("0000700")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000700")}, {"RECNO", num(sold)}, {"QTY", num(1)}});
+    line(TrxType::Pawn, {{"ITEM_NO", text("0000701")}, {"QTY", num(1)}});
+    std::unique_ptr<Blocked> blocked;
+    services.bill = [&](core::RunState&) {
+        if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), "HISTORY");
+    };
+    st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    ASSERT_EQ(post(), PostingOutcome::Failed);
+    blocked.reset();
+    services.bill = {};
+    // Both lines are at step 5 now; a third line, never posted, is added and struck with them.
+    const uint32_t other = add("MERCH", {{"ITEM_NO", text("0000702")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000702")}, {"RECNO", num(other)}, {"QTY", num(1)}});
+    ASSERT_TRUE(area("TRX").goTo(3).ok());
+    ASSERT_TRUE(area("TRX").replace("TRXSTEP", num(4)).ok());
+    for (uint32_t r : {1u, 3u}) {
+        ASSERT_TRUE(area("TRX").goTo(r).ok());
+        ASSERT_TRUE(area("TRX").deleteRow().ok());
+    }
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_TRUE(st->ui.verifyDone());
+    ASSERT_EQ(rows("HISTORY"), 2u);  // the two written lines, finished
+    EXPECT_EQ(trimmed("HISTORY", 1, "ITEM_NO"), "0000700");
+    EXPECT_EQ(trimmed("HISTORY", 2, "ITEM_NO"), "0000701");
+    EXPECT_EQ(number("MERCH", other, "QTY"), 1);  // given back
+    EXPECT_EQ(number("MERCH", sold, "QTY"), 0);
+}
+
 TEST_F(PostingEdgesTest, ATickedSaleWritesTheTransferFileReadBackByAnIndependentReader) {
     const std::string folder = dataFolder() + "/out";
     std::filesystem::create_directory(folder);
