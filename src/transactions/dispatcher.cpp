@@ -466,13 +466,13 @@ void Dispatcher::transx(int n) {
     try {
         dispatch(n);
     } catch (...) {
-        // The error handler reports the failure; the caller's work area is given back first,
-        // unless RestoreMB had done so.
-        if (core::stackDepth(rs_) == saved) {
-            try {
+        // The error handler reports the failure; first the work areas are given back as far as
+        // the caller's (what a failed borrow left on the stack too, and ours unless RestoreMB
+        // gave it back already).
+        try {
+            while (core::stackDepth(rs_) >= saved)
                 core::restoredb(rs_);
-            } catch (...) {
-            }
+        } catch (...) {
         }
         throw;
     }
