@@ -6,8 +6,8 @@
 #include "core/messages.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/table.h"
-#include "platform/os/paths.h"
 #include "platform/os/code_page.h"
+#include "platform/os/paths.h"
 
 namespace kelvora::core {
 
@@ -43,6 +43,11 @@ Borrow::~Borrow() {
 double numberField(const WorkArea& area, std::string_view name) {
     auto v = area.field(name);
     return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
+}
+
+dbf::Decimal decimalField(const WorkArea& area, std::string_view name) {
+    auto v = area.field(name);
+    return v && v->type() == dbf::ValueType::Numeric ? v->decimal() : dbf::Decimal();
 }
 
 std::string textField(const WorkArea& area, std::string_view name) {
