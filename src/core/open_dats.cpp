@@ -91,19 +91,16 @@ constexpr std::array<WorkingSetTable, 10> kWorkingSet = {{
     {"HoldCon", "item_no", "", true},
 }};
 
-// msetno: the set of the first FEES row in key order; msetnomax: the set of the last type-1 row.
-void noteFeeSets(RunState& rs, dbf::WorkArea& fees) {
-    if (!fees.goTop() || fees.eof()) return;
-    rs.trx.msetno = static_cast<int>(numberField(fees, "set_no"));
-    while (!fees.eof()) {
-        if (numberField(fees, "feetype") == 1)
-            rs.trx.msetnomax = static_cast<int>(numberField(fees, "set_no"));
-        if (!fees.skip(1)) break;
-    }
+}  // namespace
+
+void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees) {
+    int highest = 1;
+    for (dbf::Status s = fees.goTop(); s && !fees.eof(); s = fees.skip(1))
+        if (!fees.deleted() && numberField(fees, "feetype") == 1)
+            highest = static_cast<int>(numberField(fees, "set_no"));
+    rs.trx.msetnomax = highest;
     (void)fees.goTop();
 }
-
-}  // namespace
 
 std::string OpenDats(RunState& rs) {
     std::string failed;
@@ -121,7 +118,11 @@ std::string OpenDats(RunState& rs) {
             failed = retvald(rs, t.name, QString::fromStdString(s.message()));
             break;
         }
-        if (t.name == "FEES") noteFeeSets(rs, **area);
+        if (t.name == "FEES") {
+            // msetno: the set of the first row in key order (only here; a transaction moves it).
+            if (!(*area)->eof()) rs.trx.msetno = static_cast<int>(numberField(**area, "set_no"));
+            noteMarkupSetMax(rs, **area);
+        }
     }
     ErrHandler(rs);
     return failed;

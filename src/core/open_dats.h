@@ -23,6 +23,11 @@ namespace kelvora::core {
 // opened, else the name of the table that failed (after the retvald message).
 [[nodiscard]] std::string OpenDats(RunState& rs);
 
+// msetnomax: the set of the last not-deleted markup-period row (type 1) of FEES in its current
+// order (FEESEQ), 1 when there is none; the pointer is left at the top. Start-up and the fee
+// editor's close use it.
+void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees);
+
 // The failure exit of OpenDats: "Error accessing NAME data file. " + the error text, "Notice:".
 std::string retvald(RunState& rs, std::string_view name, const QString& errorText);
 

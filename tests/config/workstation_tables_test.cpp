@@ -60,6 +60,29 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     EXPECT_EQ((*params)->recordCount().value(), 1u);
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(noFlags()));
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000000"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "DEMO"), dbf::Value::logical(true));
+    // The sample fee set the editor's demo notice describes.
+    auto fees = session.open("FEES");
+    ASSERT_TRUE(fees.ok());
+    ASSERT_EQ((*fees)->recordCount().value(), 2u);
+    ASSERT_TRUE((*fees)->setOrder("FEESEQ").ok());
+    ASSERT_TRUE((*fees)->seek(dbf::Value::number(1111)).value());
+    const uint32_t markup = (*fees)->recno();
+    ASSERT_TRUE((*fees)->seek(dbf::Value::number(1211)).value());
+    const uint32_t lostTicket = (*fees)->recno();
+    for (const char* field : {"DEF_DAYS", "MAT_DAYS", "REN_DAYS"})
+        for (uint32_t row : {markup, lostTicket})
+            EXPECT_EQ(valueAt(session, "FEES", row, field), dbf::Value::number(30)) << field;
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PERC1"), dbf::Value::number(20));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PERIOD"), dbf::Value::number(30));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PRORATE"), dbf::Value::number(30));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "TIME_UNIT"), dbf::Value::number(1));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "WHEN"), dbf::Value::number(4));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "MIN_AMT"), dbf::Value::number(3));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "PERC1"), dbf::Value::number(0));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "PERIOD"), dbf::Value::number(0));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "FEE_NAME").bytes().substr(0, 12),
+              "Lost ticket ");
     auto statlog = session.open("STATLOG");
     ASSERT_TRUE(statlog.ok());
     EXPECT_EQ((*statlog)->recordCount().value(), 99u);

@@ -1,6 +1,7 @@
 #include "shop_catalog.h"
 
 #include "config/category_tables.h"
+#include "config/fee_tables.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "core/users_table.h"
@@ -20,6 +21,7 @@ core::TableCatalog shopCatalog() {
     records::registerTables(catalog);       // VENDORS
     config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
     catalog.add(records::falogTable());       // FALOG
+    config::registerFeeTables(catalog);       // FEES
     return catalog;
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "config/category_sample.h"
+#include "config/fee_sample.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "platform/dbf/session.h"
@@ -88,7 +89,8 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
     if (!params) return params.status();
     if (Status s = appendRow(**params, {{"LAST_ITEM", Value::character("0000000")},
                                         {"LAST_TRX", Value::character("000000")},
-                                        {"FLAGS", Value::character(config::noFlags())}});
+                                        {"FLAGS", Value::character(config::noFlags())},
+                                        {"DEMO", Value::logical(true)}});
         !s)
         return s;
     auto statlog = session.open(path(folder, "STATLOG"), exclusive());
@@ -111,6 +113,7 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
             return s;
     }
     if (Status s = config::fillSampleCategories(session, folder.toStdString()); !s) return s;
+    if (Status s = config::fillSampleFees(session, folder.toStdString()); !s) return s;
     return session.closeAll();
 }
 
