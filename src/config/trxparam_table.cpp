@@ -26,14 +26,15 @@ std::string lines(std::initializer_list<const char*> parts) {
     return text;
 }
 
-// The blocks the first texts share.
+// The blocks the first texts share. Each code ends its line: a value longer than its code then
+// makes the line longer instead of overwriting what follows it.
 std::string partyBlock() {
-    return lines({"_27_   (No. _02_)", "_30_", "Phone: _12_"});
+    return lines({"_27_", "_30_", "Phone: _12_", "Customer No.: _02_"});
 }
 std::string pledgorBlock() {
-    return lines({"_29_: _27_   (No. _02_)", "_30_", "ID: _14_   DOB: _16_",
-                  "Height: _20_  Weight: _21_  Hair: _22_  Eyes: _23_",
-                  "Sex: _18_  Race: _19_  Marks: _24_"});
+    return lines({"_29_:", "_27_", "_30_", "Customer No.: _02_", "ID: _14_", "DOB: _16_",
+                  "Height: _20_", "Weight: _21_", "Hair: _22_", "Eyes: _23_", "Sex: _18_",
+                  "Race: _19_", "Marks: _24_"});
 }
 
 std::string customerGuide() {
@@ -95,33 +96,32 @@ std::string summaryGuide() {
 std::vector<FirstTexts> firstTexts() {
     return {
         {"Sale  ", "SALES INVOICE", partyBlock(),
-         lines({"Subtotal: _SC01_", "     Tax: _SC09_", "   Total: _SC05_"})},
+         lines({"Subtotal: _SC01_", "Tax: _SC09_", "Total: _SC05_"})},
         {"Buy   ", "PURCHASE", pledgorBlock(), lines({"Total paid to seller: _SC01_"})},
         {"LayAw ", "LAYAWAY", partyBlock(),
-         lines({"   Price: _SC01_", " Deposit: _SC08_", " Balance: _SC07_", "Due date: _SD06_"})},
+         lines({"Price: _SC01_", "Deposit: _SC08_", "Balance: _SC07_", "Due date: _SD06_"})},
         {"LaPmt ", "LAYAWAY PAYMENT", partyBlock(),
-         lines({"       Price: _SC01_", "Paid earlier: _SC06_", "     Payment: _SC08_",
-                "     Balance: _SC07_", "    Due date: _SD06_"})},
+         lines({"Price: _SC01_", "Paid earlier: _SC06_", "Payment: _SC08_", "Balance: _SC07_",
+                "Due date: _SD06_"})},
         {"Pawn  ", "PAWN TICKET", pledgorBlock(),
-         lines({"Loan amount: _SC01_", "Charge to maturity: _SM02_ (_SM03_ %)",
-                "Fees to maturity: _FM10_   Yearly rate: _SM12_ %",
-                "Maturity date: _SM06_   Amount due: _SM05_",
-                "Default date: _SD06_   Amount due then: _SD05_"})},
+         lines({"Loan amount: _SC01_", "Charge to maturity: _SM02_", "Charge rate %: _SM03_",
+                "Fees to maturity: _FM10_", "Yearly rate %: _SM12_", "Maturity date: _SM06_",
+                "Amount due at maturity: _SM05_", "Default date: _SD06_",
+                "Amount due at default date: _SD05_"})},
         {"Paymt ", "PAWN PAYMENT", pledgorBlock(),
-         lines({"Loan amount: _SC01_", "     Charge: _SC02_   Fees: _FC10_",
-                "Prior amounts: _SC06_   Paid ahead: _SC07_", "Paid now: _SC08_",
-                "Next maturity: _SM06_   Amount due then: _SM05_", "Due date: _SD06_"})},
+         lines({"Loan amount: _SC01_", "Charge: _SC02_", "Fees: _FC10_", "Prior amounts: _SC06_",
+                "Paid ahead: _SC07_", "Paid now: _SC08_", "Next maturity date: _SM06_",
+                "Amount due then: _SM05_", "Due date: _SD06_"})},
         {"Redeem", "PAWN REDEMPTION", pledgorBlock(),
-         lines({"Loan amount: _SC01_", "     Charge: _SC02_   Fees: _FC10_",
-                "Prior amounts: _SC06_   Tax: _SC09_", " Total paid: _SC05_"})},
+         lines({"Loan amount: _SC01_", "Charge: _SC02_", "Fees: _FC10_", "Prior amounts: _SC06_",
+                "Tax: _SC09_", "Total paid: _SC05_"})},
         {"PrPmt ", "PRINCIPAL PAYMENT", pledgorBlock(),
-         lines(
-             {"Principal before: _SC01_", "         Payment: _SC08_", " Principal after: _SC09_"})},
+         lines({"Principal before: _SC01_", "Payment: _SC08_", "Principal after: _SC09_"})},
         {"LaSale", "LAYAWAY SALE", partyBlock(),
-         lines({"Subtotal: _SC01_", "     Tax: _SC09_", "Deposits: _SC06_", " Balance: _SC07_",
+         lines({"Subtotal: _SC01_", "Tax: _SC09_", "Deposits: _SC06_", "Balance: _SC07_",
                 "Paid now: _SC05_"})},
         {"Refund", "REFUND", partyBlock(),
-         lines({"Subtotal: _SC01_", "     Tax: _SC09_", "  Refund: _SC05_"})},
+         lines({"Subtotal: _SC01_", "Tax: _SC09_", "Refund: _SC05_"})},
         {kStandardRow, "Pledgor/Seller", partyBlock(), ""},
         {kDefinitionsRow, "", customerGuide(), summaryGuide()},
     };
