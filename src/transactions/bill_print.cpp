@@ -2,12 +2,14 @@
 
 #include <QJsonObject>
 
+#include "config/trxparam_table.h"
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/print_report.h"
 #include "core/record_fields.h"
+#include "core/table_access.h"
 #include "platform/os/code_page.h"
 #include "platform/os/program_error.h"
 #include "platform/print/printers.h"
@@ -118,6 +120,33 @@ std::string customerLine(core::RunState& rs, int custNo) {
            numberText(dbf::Decimal(custNo), 10, 0);
 }
 
+// The rows a layout reads through TRXPARAM.* and VENDORS.*: the type's print texts and the party.
+void makeBillRowsCurrent(core::RunState& rs, const std::string& type) {
+    const std::vector<uint32_t> lines = billLines(rs);
+    int party = 0;
+    if (!lines.empty()) {
+        dbf::WorkArea& trx = billTrx(rs);
+        core::check(trx.goTo(lines.front()));
+        const int cust = static_cast<int>(core::numberOf(trx, "CUST_NO"));
+        const int vend = static_cast<int>(core::numberOf(trx, "VEND_NO"));
+        party = partyIsCustomer(type) ? (cust != 0 ? cust : vend) : (vend != 0 ? vend : cust);
+    }
+    const core::SelectionKeeper keep(rs.db());
+    auto seekIn = [&](const char* table, const char* tag, const dbf::Value& key) {
+        dbf::WorkArea* area = rs.db().area(table);
+        if (area == nullptr) {
+            auto opened = core::openTable(rs, table);
+            if (!opened) return;
+            area = *opened;
+        }
+        core::check(area->setOrder(tag));
+        ExactLookup exact(rs.db().settings());
+        core::check(area->seek(key).status());
+    };
+    seekIn("TRXPARAM", "trx_type", dbf::Value::character(config::trxparamKey(type)));
+    seekIn("VENDORS", "vend_no", dbf::Value::number(party));
+}
+
 QString invoiceLayout(const std::string& programFolder, int form) {
     const char* name = form == 2 ? "TransTxt" : form == 3 ? "TransCu" : "TransGr";
     return QString::fromStdString(programFolder) + QString::fromLatin1(name);
@@ -178,6 +207,7 @@ void TrxBillPrint(core::RunState& rs, BillServices& services, const BillValues& 
             return;
         case BillRoute::Kind::Layout:
             if (services.print == nullptr) return;
+            makeBillRowsCurrent(rs, values.trxtype);
             (void)core::PrintReport(rs, *services.print, route.layout, route.printer, route.words,
                                     route.copies, "TRX", reportValuesOf(values));
             return;
