@@ -100,24 +100,43 @@ void notice(core::RunState& rs, const char* text, const std::string& trxNo) {
                      QStringLiteral("Reprint notice!"));
 }
 
-// TrxBak of the program folder, made empty in the TRX layout when missing.
-dbf::WorkArea& trxBak(core::RunState& rs) {
-    if (dbf::WorkArea* open = rs.db().area(kTrxBak)) return *open;
-    const std::string path = rs.localpath + kTrxBak;
-    if (!os::findFileCI(QString::fromStdString(rs.localpath), QStringLiteral("TRXBAK.DBF"))) {
-        std::vector<dbf::FieldSpec> fields;
-        for (const auto& column : core::trxColumns())
-            fields.push_back({column.name, column.type, column.width, column.decimals});
-        auto made = dbf::Table::create(path, fields);
-        core::check(made.status());
-        core::check(made->close());
+// TrxBak of the program folder (the workstation's own file, so held exclusively while a reprint
+// reads or refills it), made empty in the TRX layout when missing. Closed again at the end when
+// this opened it.
+class TrxBakArea {
+  public:
+    explicit TrxBakArea(core::RunState& rs) : rs_(rs) {
+        if ((area_ = rs.db().area(kTrxBak)) != nullptr) return;
+        const std::string path = rs.localpath + kTrxBak;
+        if (!os::findFileCI(QString::fromStdString(rs.localpath), QStringLiteral("TRXBAK.DBF"))) {
+            std::vector<dbf::FieldSpec> fields;
+            for (const auto& column : core::trxColumns())
+                fields.push_back({column.name, column.type, column.width, column.decimals});
+            auto made = dbf::Table::create(path, fields);
+            core::check(made.status());
+            core::check(made->close());
+        }
+        const core::SelectionKeeper keep(rs.db());
+        dbf::AreaOpenOptions options;
+        options.alias = kTrxBak;
+        options.exclusive = true;
+        auto opened = rs.db().open(path, options);
+        core::check(opened.status());
+        area_ = *opened;
+        opened_ = true;
     }
-    const int selected = rs.db().selectedNumber();
-    auto opened = rs.db().open(path);
-    core::check(opened.status());
-    (void)rs.db().select(selected);
-    return **opened;
-}
+    ~TrxBakArea() {
+        if (opened_) (void)rs_.db().close(kTrxBak);
+    }
+    TrxBakArea(const TrxBakArea&) = delete;
+    TrxBakArea& operator=(const TrxBakArea&) = delete;
+    [[nodiscard]] dbf::WorkArea& area() { return *area_; }
+
+  private:
+    core::RunState& rs_;
+    dbf::WorkArea* area_ = nullptr;
+    bool opened_ = false;
+};
 
 // REPRINT's row for the bill: the first free row (empty trx_no) that is still free once locked
 // and read again, else a new row.
@@ -158,10 +177,9 @@ void storeReprintRow(core::RunState& rs, const std::string& trxNo, int count, co
 }
 
 // Copies TrxBak's lines into TRX (emptied first).
-void trxBakIntoTrx(core::RunState& rs) {
+void trxBakIntoTrx(core::RunState& rs, dbf::WorkArea& bak) {
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.zap());
-    dbf::WorkArea& bak = trxBak(rs);
     core::check(bak.goTop());
     while (!bak.eof()) {
         if (!bak.deleted()) core::check(dbf::appendCopyOf(trx, bak).status());
@@ -230,15 +248,13 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
         core::RunState& rs;
         ~CloseWait() { core::waitwin(rs); }
     } closeWait{rs};
-    {
-        dbf::WorkArea& bak = trxBak(rs);
-        auto count = bak.recordCount();
-        core::check(count.status());
-        if (*count == 0) return;
-    }
+    TrxBakArea held(rs);
+    dbf::WorkArea& bak = held.area();
+    auto count = bak.recordCount();
+    core::check(count.status());
+    if (*count == 0) return;
     const std::optional<std::string> text = readReprintFile(rs);
     if (!text) return;
-    dbf::WorkArea& bak = trxBak(rs);
     core::check(bak.goTo(1));
     const std::string trxNo = trimmed(core::fieldOf(bak, "TRX_NO").bytes());
     std::optional<BillValues> values = parseReprintText(*text);
@@ -246,7 +262,7 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
         notice(rs, "Reprint information not found for TRX: ", trxNo);
         return;
     }
-    trxBakIntoTrx(rs);
+    trxBakIntoTrx(rs, bak);
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.goTo(1));
     values->trxtype = trimmed(core::fieldOf(trx, "TRX_TYPE").bytes());
@@ -342,7 +358,8 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
         }
 
         writeReprintFile(rs, stored);
-        dbf::WorkArea& bak = trxBak(rs);
+        TrxBakArea held(rs);
+        dbf::WorkArea& bak = held.area();
         core::check(bak.zap());
         int position = 0;
         for (uint32_t recno : rows) {
