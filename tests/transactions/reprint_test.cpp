@@ -1,6 +1,8 @@
 // The reprint store: the reprint file's bytes, its lengths checked against the bytes there, the
 // last bill printed again with the same values, and the bill of a history row with its checks.
 
+#include "transactions/reprint.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,7 +10,6 @@
 #include "bill_fixture.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/bill_print.h"
-#include "transactions/reprint.h"
 
 namespace kelvora::transactions::billtest {
 namespace {
@@ -48,8 +49,7 @@ TEST(ReprintFile, TruncatedOrMalformedTextsAreRefused) {
         {"cut inside cusdat", good.substr(0, 40)},
         {"cut inside itemdat", good.substr(0, good.find("Ring"))},
         {"cut before the footer mark", good.substr(0, good.find("_LV_STR_"))},
-        {"cusdat longer than the file",
-         "        17\r\n000042\r\n11/21/26\r\n 999999999\r\nJohn"},
+        {"cusdat longer than the file", "        17\r\n000042\r\n11/21/26\r\n 999999999\r\nJohn"},
         {"a length of ten digits", "0\r\n\r\n\r\n9999999999\r\nx"},
         {"a negative length", "0\r\n\r\n\r\n        -5\r\nx"},
         {"letters for a length", "0\r\n\r\n\r\n      12ab\r\nx"},
@@ -110,21 +110,34 @@ class ReprintTest : public BillFixture {
     // first of them, on the History page.
     void postedSale() {
         for (const char* price : {"10.00", "5.55"})
-            addLine("Sale", {{"CUST_NO", num(1234)}, {"QTY", num(1)}, {"DESC0", text("Lamp")},
-                             {"TRXVAL", money(price)}, {"PRICE", money(price)},
-                             {"COST", money("1")}, {"TAXABLE", Value::logical(true)}});
+            addLine("Sale", {{"CUST_NO", num(1234)},
+                             {"QTY", num(1)},
+                             {"DESC0", text("Lamp")},
+                             {"TRXVAL", money(price)},
+                             {"PRICE", money(price)},
+                             {"COST", money("1")},
+                             {"TAXABLE", Value::logical(true)}});
         ASSERT_TRUE(TrxBill(*rs, services).has_value());
         postLines();
-        first = addRow("HISTORY", {{"TRX_TYPE", text("Sale")}, {"TRX_NO", text("000101")},
-                                   {"ITEM_NO", text("0000201")}, {"QTY", num(2)},
-                                   {"PRICE", money("10.00")}, {"COST", money("1")},
-                                   {"CUST_NO", num(1234)}, {"DATE", Value::date(ymd(2026, 12, 21))}});
-        addRow("HISTORY", {{"TRX_TYPE", text("Sale")}, {"TRX_NO", text("000101")},
-                           {"ITEM_NO", text("0000202")}, {"QTY", num(1)},
-                           {"PRICE", money("5.55")}, {"COST", money("1")},
+        first = addRow("HISTORY", {{"TRX_TYPE", text("Sale")},
+                                   {"TRX_NO", text("000101")},
+                                   {"ITEM_NO", text("0000201")},
+                                   {"QTY", num(2)},
+                                   {"PRICE", money("10.00")},
+                                   {"COST", money("1")},
+                                   {"CUST_NO", num(1234)},
+                                   {"DATE", Value::date(ymd(2026, 12, 21))}});
+        addRow("HISTORY", {{"TRX_TYPE", text("Sale")},
+                           {"TRX_NO", text("000101")},
+                           {"ITEM_NO", text("0000202")},
+                           {"QTY", num(1)},
+                           {"PRICE", money("5.55")},
+                           {"COST", money("1")},
                            {"CUST_NO", num(1234)}});
-        addRow("HISTORY", {{"TRX_TYPE", text("Sale")}, {"TRX_NO", text("000102")},
-                           {"ITEM_NO", text("0000203")}, {"PRICE", money("99")}});
+        addRow("HISTORY", {{"TRX_TYPE", text("Sale")},
+                           {"TRX_NO", text("000102")},
+                           {"ITEM_NO", text("0000203")},
+                           {"PRICE", money("99")}});
         ASSERT_TRUE(area("HISTORY").goTo(first).ok());
         rs->brno = 1;
         reports.jobs.clear();
@@ -133,8 +146,11 @@ class ReprintTest : public BillFixture {
 };
 
 TEST_F(ReprintTest, TheLastBillPrintsAgainWithTheSameValues) {
-    addLine("Pawn", {{"VEND_NO", num(1234)}, {"ITEM_NO", text("0000101")}, {"QTY", num(1)},
-                     {"DESC0", text("Ring")}, {"COST", money("60.00")},
+    addLine("Pawn", {{"VEND_NO", num(1234)},
+                     {"ITEM_NO", text("0000101")},
+                     {"QTY", num(1)},
+                     {"DESC0", text("Ring")},
+                     {"COST", money("60.00")},
                      {"TRXVAL", money("60.00")}});
     setFlag(config::ParamsFlag::ExtraPawnBuyNumbers, true);
     ASSERT_TRUE(TrxBill(*rs, services).has_value());
@@ -166,8 +182,10 @@ TEST_F(ReprintTest, ABrokenReprintFileIsRefusedAndNothingPrints) {
 TEST_F(ReprintTest, AHistoryRowPrintsItsStoredBillAndRefillsTrxBak) {
     postedSale();
     // A fees row and a deleted row of another transaction never count.
-    addRow("HISTORY", {{"TRX_TYPE", text("Fees")}, {"TRX_NO", text("000101")},
-                       {"ITEM_NO", text("\xA0")}, {"PRICE", money("3")}});
+    addRow("HISTORY", {{"TRX_TYPE", text("Fees")},
+                       {"TRX_NO", text("000101")},
+                       {"ITEM_NO", text("\xA0")},
+                       {"PRICE", money("3")}});
     ASSERT_TRUE(area("HISTORY").goTo(first).ok());
     ReprintHist(*rs, services);
     ASSERT_EQ(reports.jobs.size(), 1u);
@@ -196,24 +214,43 @@ TEST_F(ReprintTest, HistoryReprintRefusals) {
     std::vector<Case> cases = {
         {"not the History page", [&] { rs->brno = 2; },
          QStringLiteral("Invalid TrxType for reprint."), QStringLiteral("Notice!")},
-        {"a type without bills", [&] { set("HISTORY", first, {{"TRX_TYPE", text("Scrap")}}); },
+        {"a type without bills",
+         [&] {
+             set("HISTORY", first, {{"TRX_TYPE", text("Scrap")}});
+         },
          QStringLiteral("Invalid TrxType for reprint."), QStringLiteral("Notice!")},
-        {"no stored row", [&] { set("REPRINT", 1, {{"TRX_NO", text("")}}); }, notFound,
-         reprintNotice},
+        {"no stored row",
+         [&] {
+             set("REPRINT", 1, {{"TRX_NO", text("")}});
+         },
+         notFound, reprintNotice},
         {"two stored rows",
-         [&] { addRow("REPRINT", {{"TRX_NO", text("000101")}, {"REPRINT", text("x")}}); },
+         [&] {
+             addRow("REPRINT", {{"TRX_NO", text("000101")}, {"REPRINT", text("x")}});
+         },
          notFound, reprintNotice},
         {"over 5000 characters",
-         [&] { set("REPRINT", 1, {{"REPRINT", text(std::string(5001, 'x'))}}); }, notFound,
-         reprintNotice},
-        {"count off", [&] { set("REPRINT", 1, {{"ITEMCOUNT", num(3)}}); }, incorrect,
-         reprintNotice},
-        {"sum off", [&] { set("REPRINT", 1, {{"TRXITEMTOT", money("15.56")}}); }, incorrect,
-         reprintNotice},
+         [&] {
+             set("REPRINT", 1, {{"REPRINT", text(std::string(5001, 'x'))}});
+         },
+         notFound, reprintNotice},
+        {"count off",
+         [&] {
+             set("REPRINT", 1, {{"ITEMCOUNT", num(3)}});
+         },
+         incorrect, reprintNotice},
+        {"sum off",
+         [&] {
+             set("REPRINT", 1, {{"TRXITEMTOT", money("15.56")}});
+         },
+         incorrect, reprintNotice},
         {"a deleted row of the bill counts",
          [&] {
-             addRow("HISTORY", {{"TRX_TYPE", text("Sale")}, {"TRX_NO", text("000101")},
-                                {"ITEM_NO", text("0000204")}, {"PRICE", money("0")}},
+             addRow("HISTORY",
+                    {{"TRX_TYPE", text("Sale")},
+                     {"TRX_NO", text("000101")},
+                     {"ITEM_NO", text("0000204")},
+                     {"PRICE", money("0")}},
                     true);
          },
          incorrect, reprintNotice},
@@ -224,8 +261,11 @@ TEST_F(ReprintTest, HistoryReprintRefusals) {
         rs->brno = 1;
         for (uint32_t extra = 2; extra <= area("REPRINT").recordCount().value(); ++extra)
             set("REPRINT", extra, {{"TRX_NO", text("")}});
-        set("REPRINT", 1, {{"TRX_NO", text("000101")}, {"ITEMCOUNT", num(2)},
-                           {"TRXITEMTOT", money("15.55")}, {"REPRINT", text(stored)}});
+        set("REPRINT", 1,
+            {{"TRX_NO", text("000101")},
+             {"ITEMCOUNT", num(2)},
+             {"TRXITEMTOT", money("15.55")},
+             {"REPRINT", text(stored)}});
         set("HISTORY", first, {{"TRX_TYPE", text("Sale")}});
         c.change();
         ASSERT_TRUE(area("HISTORY").goTo(first).ok());
