@@ -338,8 +338,8 @@ void CategoryForm::showValues(const NodeValues& values) {
     restrictBox->setChecked(values.restricted);
     codeEdit->setText(shown(values.code));
     specProcEdit->setText(shown(values.specProc));
-    prePriceEdit->setText(values.prePrice > 0 ? QString::number(values.prePrice, 'f', 2)
-                                              : QString());
+    prePriceEdit->setText(values.prePrice.sign() > 0 ? QString::fromLatin1(values.prePrice.text(2))
+                                                     : QString());
     brandBox->setChecked(values.brand);
     extCodeEdit->setText(shown(values.extCode));
 }
@@ -351,7 +351,9 @@ NodeValues CategoryForm::panelValues() const {
     values.restricted = restrictBox->isChecked();
     values.code = stored(codeEdit);
     values.specProc = stored(specProcEdit);
-    values.prePrice = prePriceEdit->text().trimmed().toDouble();
+    // The validator lets only a number of at most two places through; empty is no pre-price.
+    values.prePrice =
+        dbf::Decimal::parse(prePriceEdit->text().trimmed().toStdString()).value_or(dbf::Decimal());
     values.brand = brandBox->isChecked();
     values.extCode = stored(extCodeEdit);
     return values;

@@ -231,18 +231,18 @@ Status CreateLCTemp(RunState& rs) {
     return (*made)->appendBlank().status();
 }
 
-Status SaveLC(RunState& rs, double amount) {
+Status SaveLC(RunState& rs, const dbf::Decimal& amount) {
     if (Status made = CreateLCTemp(rs); !made) return made;
     WorkArea* lc = rs.db().area("LCTemp");
     if (Status top = lc->goTop(); !top) return top;
-    return lc->replace("LC", Value::number(amount));
+    return lc->replace("LC", Value::fromDecimal(amount));  // rounded to five places
 }
 
-double GetLC(RunState& rs) {
+dbf::Decimal GetLC(RunState& rs) {
     WorkArea* lc = rs.db().area("LCTemp");
-    if (!lc) return 0;
+    if (!lc) return {};
     if (lc->eof()) (void)lc->goTop();
-    return numberField(*lc, "LC");
+    return decimalField(*lc, "LC");
 }
 
 }  // namespace kelvora::core

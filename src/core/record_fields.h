@@ -11,6 +11,7 @@
 namespace kelvora::core {
 
 [[nodiscard]] dbf::Value fieldOf(const dbf::WorkArea& area, std::string_view field);
+// Counters, codes and other whole numbers; amounts and rates are read with decimalOf.
 [[nodiscard]] double numberOf(const dbf::WorkArea& area, std::string_view field);
 // An N/F field (or any Numeric) exactly; 0 for a field that is not numeric. A field of asterisks
 // (an overflow another tool wrote) raises dbf::DecimalError.

@@ -19,6 +19,7 @@
 #include "core/later_steps.h"
 #include "core/workarea_entry.h"
 
+#include "platform/dbf/decimal.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
@@ -35,14 +36,15 @@ struct TransactionState {
     std::vector<std::string> trxarray = {std::string()};
     int msetno = 1;
     int msetnomax = 1;
-    std::array<std::array<double, 4>, 9> feedata{};
-    double feetotal = 0;
-    double loancharge = 0;
+    // Amounts and rates are exact decimals.
+    std::array<std::array<dbf::Decimal, 4>, 9> feedata{};
+    dbf::Decimal feetotal;
+    dbf::Decimal loancharge;
     std::string feed = "TTTTTTTTTF";
     int nendstart = 0;
-    double ypercrate = 0;
-    double mprioramt = 0;
-    double forward = 0;
+    dbf::Decimal ypercrate;
+    dbf::Decimal mprioramt;
+    dbf::Decimal forward;
     bool spref = false;
     std::vector<std::string> origtrx = {std::string()};
     std::vector<dbf::Date> origdatec = {dbf::Date{}};
@@ -106,8 +108,8 @@ public:
     std::vector<WorkAreaEntry> useEnd;        // the work-area stack (bottom first)
     bool useEndCreated = false;
     std::string temps;                        // scratch, no meaning across calls
-    double tempno = 0;
-    double tempno2 = 0;
+    dbf::Decimal tempno;                      // numeric scratch, exact (amounts pass here)
+    dbf::Decimal tempno2;
 
     // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
     std::function<void(int code)> onProgramEnd;

@@ -11,8 +11,8 @@ namespace kelvora::transactions {
 
 namespace {
 
-QString right10(double number) {
-    return QString::number(static_cast<qlonglong>(number)).rightJustified(10, QLatin1Char(' '));
+QString right10(qlonglong number) {
+    return QString::number(number).rightJustified(10, QLatin1Char(' '));
 }
 
 bool claim(core::RunState& rs) {
@@ -40,13 +40,13 @@ bool release(core::RunState& rs, bool recall, std::string_view aliasname, uint32
     core::check(area.setFilter(""));
     auto count = area.recordCount();
     core::check(count.status());
-    double holder = 0;
+    int holder = 0;
     if (recnum <= *count) {
         core::check(area.goTo(recnum));
         HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
         core::check(lock.status());
-        holder = core::numberOf(area, "TRXSTN");
-        if (static_cast<int>(holder) == station) {
+        holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
+        if (holder == station) {
             core::check(area.replace("TRXSTN", dbf::Value::number(0)));
             if (recall && area.deleted()) core::check(area.recall());
             core::check(area.commit());

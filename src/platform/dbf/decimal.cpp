@@ -108,6 +108,9 @@ std::optional<Decimal> scan(std::string_view s, bool strict, bool exponent) noex
     const int power = shift + Decimal::kPlaces;
     if (power >= 0) {
         if (dropped && dropUp) ++mag;
+        // Up to 38 digits in all always fit: no division for the range check.
+        if (significant + power <= 38)
+            return fromMagnitude(negative, mag * kPow10[static_cast<size_t>(power)]);
         auto up = scaleUp(mag, power);
         if (!up) return std::nullopt;
         return fromMagnitude(negative, *up);
@@ -164,36 +167,60 @@ std::optional<U128> divideWideRounded(const std::array<uint64_t, 4>& n, U128 div
     return q;
 }
 
-// Integer part (as two pieces below 10^19 each) and the eighteen fraction digits of a magnitude.
+constexpr std::array<uint64_t, 20> makePowers64() {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}
+constexpr std::array<uint64_t, 20> kPow10u64 = makePowers64();
+
+// A magnitude as its whole part and its eighteen fraction digits.
 struct Parts {
-    uint64_t intHigh = 0;  // intPart / 10^19
-    uint64_t intLow = 0;   // intPart % 10^19
-    uint64_t fraction = 0;
+    U128 whole = 0;
+    uint64_t fraction = 0;  // below 10^18
 };
 
 Parts split(U128 mag) noexcept {
+    if ((mag >> 64) == 0) {  // below 18.4...: plain 64-bit arithmetic
+        const auto m = static_cast<uint64_t>(mag);
+        return {m / kScale64, m % kScale64};
+    }
     const U128 whole = mag / kScale64;
-    return {static_cast<uint64_t>(whole / kTen19), static_cast<uint64_t>(whole % kTen19),
-            static_cast<uint64_t>(mag % kScale64)};
+    return {whole, static_cast<uint64_t>(mag - whole * kScale64)};
 }
 
-// Writes sign, integer digits and `places` fraction digits of an already rounded value into buf
-// (at least 64 bytes); returns the length.
-size_t writePlain(Decimal::Units units, int places, char* buf) noexcept {
-    const U128 mag = magnitude(units);
-    const Parts p = split(mag);
+// Writes the value rounded half away from zero to `places` (0..60): sign (none for a result of
+// zero), integer digits, point and places, into buf (at least 96 bytes); returns the length.
+// Rounding only shows the value, so it cannot leave the range.
+size_t writeRounded(Decimal::Units units, int places, char* buf) noexcept {
+    Parts p = split(magnitude(units));
+    if (places < Decimal::kPlaces) {
+        const uint64_t unit = kPow10u64[static_cast<size_t>(Decimal::kPlaces - places)];
+        const uint64_t rest = p.fraction % unit;
+        p.fraction -= rest;
+        if (rest >= unit - rest) {
+            p.fraction += unit;
+            if (p.fraction == kScale64) {
+                p.fraction = 0;
+                ++p.whole;
+            }
+        }
+    }
     char* o = buf;
-    if (units < 0) *o++ = '-';
-    if (p.intHigh != 0) {
-        o = std::to_chars(o, o + 24, p.intHigh).ptr;
+    if (units < 0 && (p.whole != 0 || p.fraction != 0)) *o++ = '-';
+    if (p.whole >= kTen19) {
+        o = std::to_chars(o, o + 24, static_cast<uint64_t>(p.whole / kTen19)).ptr;
         char low[24];
-        const auto n =
-            static_cast<size_t>(std::to_chars(low, low + sizeof low, p.intLow).ptr - low);
+        const auto n = static_cast<size_t>(
+            std::to_chars(low, low + sizeof low, static_cast<uint64_t>(p.whole % kTen19)).ptr -
+            low);
         std::memset(o, '0', 19 - n);
         std::memcpy(o + 19 - n, low, n);
         o += 19;
     } else {
-        o = std::to_chars(o, o + 24, p.intLow).ptr;
+        o = std::to_chars(o, o + 24, static_cast<uint64_t>(p.whole)).ptr;
     }
     if (places > 0) {
         *o++ = '.';
@@ -236,6 +263,8 @@ std::optional<Decimal> Decimal::parse(std::string_view typed) noexcept {
 
 std::optional<Decimal> Decimal::fromDouble(double value) noexcept {
     if (!std::isfinite(value)) return std::nullopt;
+    if (std::fabs(value) < 9.0e15 && value == std::trunc(value))  // a whole number: exact as it is
+        return Decimal(static_cast<int64_t>(value));
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     if (res.ec != std::errc{}) return std::nullopt;
@@ -327,8 +356,24 @@ Decimal Decimal::truncated(int places) const noexcept {
 }
 
 double Decimal::toDouble() const noexcept {
-    char buf[64];
-    const size_t n = writePlain(units_, kPlaces, buf);
+    // Few significant digits (every amount): both parts of m / 10^k are exact doubles, so the one
+    // division rounds correctly.
+    const Parts p = split(magnitude(units_));
+    uint64_t fraction = p.fraction;
+    int places = kPlaces;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    constexpr U128 kExact = U128{1} << 53;
+    const U128 m = p.whole * kPow10u64[static_cast<size_t>(places)] + fraction;
+    if (p.whole < kExact && m < kExact) {
+        const double v = static_cast<double>(static_cast<uint64_t>(m)) /
+                         static_cast<double>(kPow10u64[static_cast<size_t>(places)]);
+        return units_ < 0 ? -v : v;
+    }
+    char buf[96];
+    const size_t n = writeRounded(units_, kPlaces, buf);
     double out = 0;
     std::from_chars(buf, buf + n, out);
     return out;
@@ -342,19 +387,16 @@ std::optional<int64_t> Decimal::toInteger() const noexcept {
 }
 
 std::string Decimal::text(int places) const {
-    if (places < 0) places = 0;
-    auto r = roundPlaces(*this, places);
-    if (!r) refuse("rounding");
+    places = std::clamp(places, 0, 60);
     char buf[96];
-    const Units u = r->units_;
-    return std::string(buf, writePlain(u, places > 60 ? 60 : places, buf));
+    return std::string(buf, writeRounded(units_, places, buf));
 }
 
 std::string Decimal::text() const {
+    uint64_t fraction = split(magnitude(units_)).fraction;
     int places = kPlaces;
-    Units u = units_;
-    while (places > 0 && u % 10 == 0) {
-        u /= 10;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
         --places;
     }
     return text(places);
@@ -369,10 +411,8 @@ std::optional<std::string> Decimal::fieldText(int width, int places) const {
 
 bool Decimal::writeField(int width, int places, char* out) const noexcept {
     if (width < 1 || places < 0 || places > 60) return false;
-    auto r = roundPlaces(*this, places);
-    if (!r) return false;
     char buf[96];
-    const size_t n = writePlain(r->units_, places, buf);
+    const size_t n = writeRounded(units_, places, buf);
     if (n > static_cast<size_t>(width)) return false;
     const size_t pad = static_cast<size_t>(width) - n;
     std::memset(out, ' ', pad);

@@ -162,14 +162,7 @@ bool evalRound(const CallNode& c, EvalState& s, Value& out) {
         }
         return true;
     }
-    double n = out.number();
-    if (d >= 0) {
-        n = roundDecimal(n, d);
-    } else {
-        const double scale = std::pow(10.0, -d);
-        n = roundDecimal(n / scale, 0) * scale;
-    }
-    out = Value::number(n);
+    out = Value::number(roundDecimal(out.number(), d));
     return true;
 }
 

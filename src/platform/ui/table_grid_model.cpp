@@ -329,10 +329,15 @@ QVariant TableGridModel::display(const GridColumn& column, int field,
             }
             return text;
         }
-        case dbf::ValueType::Numeric:
+        case dbf::ValueType::Numeric: {
+            const int places = isNumeric(info.type) ? info.decimals : 0;
+            const auto exact = value.isExact() ? std::optional<dbf::Decimal>(value.decimal())
+                                               : dbf::Decimal::fromDouble(value.number());
             if (auto mask = NumberMask::parse(column.numberMask))
-                return mask->format(value.number());
-            return QString::number(value.number(), 'f', isNumeric(info.type) ? info.decimals : 0);
+                return exact ? mask->format(*exact) : mask->format(value.number());
+            if (exact) return QString::fromLatin1(exact->text(places));
+            return QString::number(value.number(), 'f', places);
+        }
         case dbf::ValueType::Date:
             return value.date().empty() ? QVariant(QString())
                                         : QVariant(QDate::fromJulianDay(value.date().jd));
@@ -421,10 +426,17 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
         if (typed.isEmpty()) return false;  // nothing typed keeps the stored password
         stored = dbf::Value::character(column.hashPassword(typed));
     } else if (isNumeric(info.type)) {
-        bool ok = false;
-        const double n = value.toDouble(&ok);
-        if (!ok) return false;
-        stored = dbf::Value::number(n);
+        // Typed text is read exactly; the field rounds it to its places when it is stored.
+        if (value.typeId() == QMetaType::QString) {
+            auto exact = dbf::Decimal::parse(value.toString().trimmed().toStdString());
+            if (!exact) return false;
+            stored = dbf::Value::fromDecimal(*exact);
+        } else {
+            bool ok = false;
+            const double n = value.toDouble(&ok);
+            if (!ok) return false;
+            stored = dbf::Value::number(n);
+        }
     } else if (info.type == 'D') {
         const QDate d = value.toDate();
         stored = dbf::Value::date(d.isValid() ? dbf::Date{static_cast<int32_t>(d.toJulianDay())}

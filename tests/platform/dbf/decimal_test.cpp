@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 namespace kelvora::dbf {
 namespace {
 
@@ -161,6 +163,22 @@ TEST(DecimalType, ComparisonTextAndConversions) {
     EXPECT_DOUBLE_EQ(dec("2.675").toDouble(), 2.675);
     EXPECT_EQ(dec("42").toInteger(), 42);
     EXPECT_FALSE(dec("42.5").toInteger().has_value());
+}
+
+TEST(DecimalType, ToDoubleIsTheNearestDouble) {
+    for (int64_t i = -200000; i <= 200000; i += 7) {
+        const Decimal cents = Decimal::fromUnits(Decimal::Units{i} * 10'000'000'000'000'000);
+        ASSERT_EQ(cents.toDouble(), static_cast<double>(i) / 100) << i;
+        const Decimal fifth = Decimal::fromUnits(Decimal::Units{i} * 10'000'000'000'000);
+        ASSERT_EQ(fifth.toDouble(), static_cast<double>(i) / 100000) << i;
+    }
+    for (const char* text : {"99999999999999999999.99", "-123456789012345.678901234", "1e-18",
+                             "0.3333333333333333333", "170000000000000000000"}) {
+        double want = 0;
+        const std::string exact = Decimal::fromField(text).value().text();
+        std::from_chars(exact.data(), exact.data() + exact.size(), want);
+        EXPECT_EQ(Decimal::fromField(text).value().toDouble(), want) << text;
+    }
 }
 
 TEST(RoundDecimal, MatchesTheTextRounding) {

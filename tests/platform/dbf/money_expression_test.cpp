@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/dbf/session.h"
+#include "platform/dbf/table.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -116,6 +117,44 @@ TEST(MoneyExpressions, ATagOnStrOrdersAsTheRoundedAmounts) {
     auto found = a.seek(Value::character("      2.68"));
     ASSERT_TRUE(found.ok() && *found);
     EXPECT_EQ(a.recno(), 1u);
+}
+
+// Typed amounts with more places than the field holds are rounded, not cut; an amount beyond the
+// width is refused and nothing is written, in a table and in a cursor alike.
+TEST(MoneyExpressions, StoringRoundsHalfAwayAndRefusesWhatDoesNotFit) {
+    testing::TempDir dir;
+    auto t = Table::create(dir / "amounts", {{"AMT", 'N', 8, 2}});
+    ASSERT_OK(t);
+    auto r = t->appendBlank();
+    ASSERT_OK(r);
+    Session session;
+    auto cursor = session.createCursor("C", {{"AMT", 'N', 8, 2}});
+    ASSERT_TRUE(cursor.ok());
+    ASSERT_TRUE((*cursor)->appendBlank().ok());
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused, the field keeps what it had
+    };
+    for (const Case c :
+         {Case{"0.145", "0.15"}, Case{"-0.145", "-0.15"}, Case{"2.675", "2.68"},
+          Case{"1.005", "1.01"}, Case{"-0.004", "0.00"}, Case{"99999.994", "99999.99"},
+          Case{"99999.995", nullptr}, Case{"-99999.99", nullptr}}) {
+        const Value typed = Value::fromDecimal(dec(c.typed));
+        const Decimal before = t->value(*r, 0).value().decimal();
+        const Status s = t->replace(*r, 0, typed);
+        const Status sc = (*cursor)->replace("AMT", typed);
+        if (c.stored == nullptr) {
+            EXPECT_EQ(s.code(), ErrorCode::NumericOverflow) << c.typed;
+            EXPECT_EQ(sc.code(), ErrorCode::NumericOverflow) << c.typed;
+            EXPECT_EQ(t->value(*r, 0).value().decimal(), before) << c.typed;
+            continue;
+        }
+        ASSERT_OK(s);
+        ASSERT_TRUE(sc.ok()) << sc.message();
+        EXPECT_EQ(t->value(*r, 0).value().decimal(), dec(c.stored)) << c.typed;
+        EXPECT_EQ((*cursor)->field("AMT")->decimal(), dec(c.stored)) << c.typed;
+        EXPECT_EQ(t->value(*r, 0).value().decimal().text(2), c.stored) << c.typed;
+    }
 }
 
 }  // namespace
