@@ -89,6 +89,7 @@ void GoBrRec(RunState& rs);
 
 // The loan-charge cursor LCTemp: one row, one field LC N(12,5).
 [[nodiscard]] dbf::Status CreateLCTemp(RunState& rs);
+// The cursor keeps five decimals: what GetLC gives back is the amount rounded there.
 [[nodiscard]] dbf::Status SaveLC(RunState& rs, const dbf::Decimal& amount);
 [[nodiscard]] dbf::Decimal GetLC(RunState& rs);
 

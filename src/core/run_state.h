@@ -3,9 +3,9 @@
 // with its start value, and the services they all use (the Ui, the clock, the database session).
 // One object is made at start-up and handed down; nothing here is a global.
 //
-// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to their
-// descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these values
-// and the record variables through variable(), at every row they test.
+// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to
+// their descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these
+// values and the record variables through variable(), at every row they test.
 
 #include <QDate>
 #include <array>
@@ -28,6 +28,14 @@
 
 namespace kelvora::core {
 
+// One other fee of the open transaction's charges (feedata, one per fee number).
+struct FeeLine {
+    int feeNo = 0;          // 0: no fee of this number in the set
+    bool excluded = false;  // true: not charged
+    dbf::Decimal amount;
+    std::string name;  // FEES.fee_name, as stored
+};
+
 // The open transaction of the main window's list (0 items: none is open).
 struct TransactionState {
     int items = 0;
@@ -36,8 +44,7 @@ struct TransactionState {
     std::vector<std::string> trxarray = {std::string()};
     int msetno = 1;
     int msetnomax = 1;
-    // Amounts and rates are exact decimals.
-    std::array<std::array<dbf::Decimal, 4>, 9> feedata{};
+    std::array<FeeLine, 9> feedata{};
     dbf::Decimal feetotal;
     dbf::Decimal loancharge;
     std::string feed = "TTTTTTTTTF";
@@ -60,20 +67,20 @@ struct TransactionState {
 
 class TableCatalog;
 
-// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches it;
-// tests catch it to see the end.
+// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches
+// it; tests catch it to see the end.
 class ProgramEnded : public std::exception {
-public:
+  public:
     explicit ProgramEnded(int code) : code_(code) {}
     [[nodiscard]] int code() const noexcept { return code_; }
     [[nodiscard]] const char* what() const noexcept override { return "program ended"; }
 
-private:
+  private:
     int code_;
 };
 
 class RunState {
-public:
+  public:
     RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
@@ -87,13 +94,13 @@ public:
     TransactionState trx;
 
     // Run state.
-    int maccess = 0;           // access level of the user logged in here (0: nobody)
+    int maccess = 0;  // access level of the user logged in here (0: nobody)
     std::string mtitle;
-    std::string localpath;     // the program folder, with its trailing separator
-    std::string thecompany;    // the shop's name
-    QDate curdate;             // today, as the run last saw it
+    std::string localpath;   // the program folder, with its trailing separator
+    std::string thecompany;  // the shop's name
+    QDate curdate;           // today, as the run last saw it
     int errorcode = 0;
-    int brno = 1;              // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
+    int brno = 1;  // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
     std::array<uint32_t, 5> brrec{};  // remembered record per page (index 1..4; 0 unused)
     int brmax = 4;
     std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
@@ -101,11 +108,11 @@ public:
     const std::string crlf = "\r\n";
 
     // Where the run lives and what it can call.
-    std::string datapath;                     // the data folder, with its trailing separator
-    const TableCatalog* catalog = nullptr;    // the shop's table definitions, when known
+    std::string datapath;                   // the data folder, with its trailing separator
+    const TableCatalog* catalog = nullptr;  // the shop's table definitions, when known
     LaterSteps steps;
-    bool mainWindowOpen = false;              // the main window exists
-    std::vector<WorkAreaEntry> useEnd;        // the work-area stack (bottom first)
+    bool mainWindowOpen = false;        // the main window exists
+    std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)
     bool useEndCreated = false;
     std::string temps;                        // scratch, no meaning across calls
     dbf::Decimal tempno;                      // numeric scratch, exact (amounts pass here)
@@ -119,8 +126,8 @@ public:
     [[noreturn]] void endProgram(int code = 0);
 
     // The procedure library's state.
-    bool programEnding = false;   // Cancel in the error box ran: the program is ending
-    bool storeTransfer = false;   // the main window's store-transfer box is ticked
+    bool programEnding = false;  // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;  // the main window's store-transfer box is ticked
     ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
 
     // A program value by name, for expressions: the run and transaction values expressions name,
@@ -131,7 +138,7 @@ public:
     // values (the first step of a start).
     void declareGlobals();
 
-private:
+  private:
     ui::Ui& ui_;
     os::Clock& clock_;
     dbf::Session& db_;
