@@ -112,15 +112,6 @@ PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine) {
     return loan;
 }
 
-bool renewsFromTrxDate(core::RunState& rs) {
-    return core::CBit(static_cast<int>(config::ParamsFlag::RenewFromTrxDate), flagsOf(rs));
-}
-
-int graceDaysOf(core::RunState& rs) {
-    core::Borrow params(rs, "PARAMS");
-    return static_cast<int>(core::numberOf(params.area(), "GRACE_DAYS"));
-}
-
 bool extraNumbersOn(core::RunState& rs) {
     return core::CBit(static_cast<int>(config::ParamsFlag::ExtraPawnBuyNumbers), flagsOf(rs));
 }

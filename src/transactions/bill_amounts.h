@@ -10,18 +10,12 @@
 
 namespace kelvora::transactions {
 
-// The run state's amounts as exact decimals, whatever type they are kept in.
+// The run state's amounts (exact decimals).
 [[nodiscard]] inline dbf::Decimal amountOf(const dbf::Decimal& amount) {
     return amount;
 }
-[[nodiscard]] inline dbf::Decimal amountOf(double amount) {
-    return dbf::Decimal::fromDouble(amount).value_or(dbf::Decimal());
-}
 inline void assignAmount(dbf::Decimal& target, const dbf::Decimal& amount) {
     target = amount;
-}
-inline void assignAmount(double& target, const dbf::Decimal& amount) {
-    target = amount.toDouble();
 }
 
 // TRX; its absence is a program fault.
@@ -65,9 +59,7 @@ inline void restoreFees(core::RunState& rs, const SavedFees& saved) {
     rs.trx.feetotal = saved.feetotal;
 }
 
-// PARAMS: bit 0 "Renew from TrxDate", grace_days, bit 4 extra pawn/buy numbers.
-[[nodiscard]] bool renewsFromTrxDate(core::RunState& rs);
-[[nodiscard]] int graceDaysOf(core::RunState& rs);
+// Bit 4 of PARAMS.flags: extra pawn/buy numbers.
 [[nodiscard]] bool extraNumbersOn(core::RunState& rs);
 
 // The first live line's vend_no (0 when there is none).

@@ -11,6 +11,7 @@
 #include "transactions/bill_codes.h"
 #include "transactions/bill_print.h"
 #include "transactions/bill_texts.h"
+#include "transactions/loan_dates.h"
 #include "transactions/pawnbuy_numbers.h"
 #include "transactions/reprint.h"
 #include "transactions/trx_lines.h"
@@ -161,7 +162,7 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
         dbf::Date oldMaturity;
         if (loan.feesCond.size() < 10 || loan.feesCond[9] != 'T')
             oldMaturity = loan.duedate;
-        else if (renewsFromTrxDate(rs))
+        else if (renewFromTrxDate(rs))
             oldMaturity = today;
         else if (loan.prevDate == loan.aDate)
             oldMaturity = charges.MatDate(rs, loan.aDate);
@@ -183,7 +184,7 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
             put(trx, "AMTDUE", Value::fromDecimal(principal + principal * ratio(nextCharge, S)));
             put(trx, "DUEDATE", due);
         }
-        groups.deflt.s[5] = billDate(dbf::Date{newMaturity.jd + graceDaysOf(rs)}, fourDigits);
+        groups.deflt.s[5] = billDate(dbf::Date{newMaturity.jd + graceDays(rs)}, fourDigits);
         restoreFees(rs, kept);
         maturityComputed = defaultComputed = true;
     } else if (type == "Redeem") {

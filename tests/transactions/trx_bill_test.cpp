@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "bill_fixture.h"
+#include "config/fee_sample.h"
+#include "config/fee_tables.h"
 #include "core/record_fields.h"
 #include "transactions/bill_texts.h"
+#include "transactions/fee_bill_charges.h"
 
 namespace kelvora::transactions::billtest {
 namespace {
@@ -288,6 +291,31 @@ TEST_F(TrxBillTest, CustomerCodesFromTheVendorsRow) {
     EXPECT_EQ(house[29], "12 Oak Lane, IL 62701");
     // The block as a text: a code before a CR, a short value padded.
     EXPECT_EQ(Bcode2Val("", longForm, "_05_|_02_\r_16_", 30), "Q   |1234\r" + billDay(1970, 3, 4));
+}
+
+}  // namespace
+}  // namespace kelvora::transactions::billtest
+
+namespace kelvora::transactions::billtest {
+namespace {
+
+// The sample fee set through the shop's own charge code: 20 % per 30 days or part of them,
+// maturity 30 days, default 30 days and one more.
+TEST_F(TrxBillTest, PawnWithTheSampleFeeSet) {
+    ASSERT_TRUE(shoptest::createTable(folder(), config::feesTable()).ok());
+    ASSERT_TRUE(config::fillSampleFees(db, folder()).ok());
+    ShopBillCharges shopCharges;
+    services.charges = &shopCharges;
+    set("TRXPARAM", printTextsRow("Pawn"),
+        {{"BVALUE_STR", text("_SM02_\r\n_SM05_\r\n_SM06_\r\n_SD02_\r\n_SD06_\r\n_FM10_")}});
+    addLine("Pawn", {{"VEND_NO", num(1234)}, {"COST", money("100")}, {"TRXVAL", money("100")}});
+    rs->trx.msetno = 1;
+    const auto values = makeBillValues(*rs, services);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->bv_str, "   20.00\r\n  120.00\r\n" + billDay(2027, 1, 20) +
+                                  "\r\n   40.00\r\n" + billDay(2027, 1, 21) + "\r\n    0.00");
+    EXPECT_EQ(field("TRX", 1, "AMTDUE"), money("120.00"));
+    EXPECT_EQ(field("TRX", 1, "DUEDATE"), Value::date(ymd(2027, 1, 21)));
 }
 
 }  // namespace
