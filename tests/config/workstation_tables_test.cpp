@@ -143,6 +143,8 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         dbf::Session local({program.toStdString()});
         EXPECT_EQ(valueAt(local, "LOCAL", 1, "STATION_NO"), dbf::Value::number(station));
         EXPECT_TRUE(QFile::exists(program + QStringLiteral("/FAD.kly")));  // the 4473 layout
+        for (const char* bill : {"/TransGr.kly", "/TransTxt.kly", "/TransCu.kly"})
+            EXPECT_TRUE(QFile::exists(program + QLatin1String(bill))) << bill;
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));
