@@ -18,7 +18,6 @@
 
 #include "core/later_steps.h"
 #include "core/workarea_entry.h"
-
 #include "platform/dbf/decimal.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"

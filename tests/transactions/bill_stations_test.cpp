@@ -6,11 +6,14 @@
 #include <set>
 
 #include "bill_fixture.h"
-#include "station_processes.h"
+#include "support/stations.h"
 #include "station_support.h"
 
 namespace kelvora::transactions::test {
 namespace {
+
+using kelvora::testing::readLines;
+using kelvora::testing::runStations;
 
 using billtest::FixedCharges;
 using billtest::money;

@@ -1,12 +1,12 @@
-// GoogleTest main for the Qt layers: one application object for the whole run, on the offscreen
-// platform unless the environment names another.
+// The main of the posting tests: one QApplication for the whole run (labels are laid out with
+// fonts), offscreen unless the environment names another platform.
 #include <gtest/gtest.h>
 
-#include "platform/os/program_error.h"
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    kelvora::os::Application app(argc, argv);
     return RUN_ALL_TESTS();
 }
