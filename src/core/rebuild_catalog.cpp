@@ -130,7 +130,10 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 }  // namespace
 
-bool rebuildats(RunState& rs, std::string_view alias) {
+bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure) {
+    dbf::Status ignored;
+    dbf::Status& why = failure ? *failure : ignored;
+    why = {};
     CatalogueUse catalogue(rs, false);
     if (!catalogue.area()) return false;
     auto rows = readCatalogue(*catalogue.area());
@@ -154,11 +157,15 @@ bool rebuildats(RunState& rs, std::string_view alias) {
     RepairReport report;
     auto recovered =
         recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{}, &report);
-    if (!recovered) return false;
+    if (!recovered) {
+        why = recovered.status();
+        return false;
+    }
     // Told once, to the user whose start made the repair.
     if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
     if (entry->tagCount <= 0) return false;
-    return restoreIndex(*path, entry->indexImage).ok();
+    why = restoreIndex(*path, entry->indexImage);
+    return why.ok();
 }
 
 Status rebuildinsert(RunState& rs, std::string_view file) {

@@ -362,6 +362,22 @@ TEST_F(RepairTest, TheOrderingRemovesLeftoversOfADeadReplacementOnly) {
     expectMerchWhole(kRows, true);
 }
 
+// A repair that cannot write (here the folder for the damaged copies cannot be made) says what it
+// could not write and ends the start; it does not call the table damaged beyond repair.
+TEST_F(RepairTest, ARepairThatCannotWriteSaysSoInsteadOfTheDamageBox) {
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    writeBytes(dir_ / "damaged", "a file where the folder would go");
+    const std::string before = fileBytes(dir_ / "MERCH.DBF");
+    station_->ui.expectBox(QStringLiteral("MERCH could not be repaired: Cannot create ") +
+                               QString::fromStdString(dir_ / "damaged") +
+                               QStringLiteral(": Not a directory"),
+                           QStringLiteral("Kelvora file damage notice!"));
+    EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
+    EXPECT_EQ(station_->endedWith, 1);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
