@@ -50,7 +50,7 @@ StepOutcome Startup::stop() {
     // A start stopped after the login leaves no user logged in at this station.
     dbf::WorkArea* local = state_.db().area("LOCAL");
     if (local && state_.db().area("STATLOG") && numberOf(*local, "USER_NO") != 0)
-        (void)runWritePath(state_, [this] { lgout(state_); });  // a failure is reported there
+        (void)runStartStep(state_, [this] { lgout(state_); });  // a failure is reported there
     (void)state_.db().closeAll();  // a stopped start: each write failure was reported where it came
     return StepOutcome::Stop;
 }
