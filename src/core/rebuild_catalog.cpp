@@ -135,8 +135,18 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure) {
     dbf::Status& why = failure ? *failure : ignored;
     why = {};
     CatalogueUse catalogue(rs, false);
+    auto rows = catalogue.area() ? readCatalogue(*catalogue.area())
+                                 : dbf::Result<std::vector<CatalogueEntry>>(catalogue.error());
+    // A catalogue that does not read is said to be so, not taken for one without the table.
+    if (!rows && rows.code() != ErrorCode::NotFound) {
+        MBox(rs.ui(),
+             QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
+                 QString::fromStdString(rows.status().message()),
+             QStringLiteral("Notice!"));
+        why = rows.status();
+        return false;
+    }
     if (!catalogue.area()) return false;
-    auto rows = readCatalogue(*catalogue.area());
     const std::string file = catalogueFileName(alias);
     const CatalogueEntry* entry = rows ? findEntry(*rows, file) : nullptr;
     if (!entry) {

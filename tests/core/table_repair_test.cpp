@@ -378,6 +378,21 @@ TEST_F(RepairTest, ARepairThatCannotWriteSaysSoInsteadOfTheDamageBox) {
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
 }
 
+// A damaged catalogue is named as such, not taken for one that lacks the table.
+TEST_F(RepairTest, ADamagedCatalogueIsSaidToBeSo) {
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    std::string memo = fileBytes(dir_ / "REBUILD.FPT");
+    memo[6] = memo[7] = '\0';  // block size 0
+    writeBytes(dir_ / "REBUILD.FPT", memo);
+    station_->ui.expectBox(
+        QStringLiteral("The repair catalogue REBUILD cannot be read: Memo file ") +
+            QString::fromStdString(dir_ / "REBUILD.FPT") +
+            QStringLiteral(" is invalid: block size 0"),
+        QStringLiteral("Notice!"));
+    EXPECT_FALSE(rebuildats(station_->rs, "MERCH"));
+    EXPECT_TRUE(station_->ui.verifyDone());
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
