@@ -33,8 +33,8 @@ dbf::Result<bool> UDPbNo(RunState& rs) {
     auto current = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
     for (;;) {
         const auto typed =
-            rs.ui().inputBox(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
-                             QStringLiteral("Pawnbuy_no"), QString::number(current));
+            rs.ui().inputBoxTabSaves(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
+                                     QStringLiteral("Pawnbuy_no"), QString::number(current));
         if (!typed) return false;
         bool number = false;
         const qlonglong next = typed->trimmed().toLongLong(&number);

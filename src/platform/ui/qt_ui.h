@@ -18,7 +18,7 @@ class WaitWindow;
 class PercentWindow;
 
 class QtUi final : public Ui {
-public:
+  public:
     QtUi(HotKeys& hotKeys, const os::Clock& clock);
     ~QtUi() override;
     QtUi(const QtUi&) = delete;
@@ -37,6 +37,8 @@ public:
     void beep() override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
+    std::optional<QString> inputBoxTabSaves(const QString& title, const QString& prompt,
+                                            const QString& proposed) override;
     std::optional<QString> openFile(const FileDialogSpec& spec) override;
     std::optional<QString> saveFile(const FileDialogSpec& spec) override;
     std::optional<QString> pickFolder(const FileDialogSpec& spec) override;
@@ -55,7 +57,7 @@ public:
     void showHelp(const QString& topic, const QString& anchor = {}) override;
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
-private:
+  private:
     enum class FileMode { Open, Save, Folder, Picture };
     std::optional<QString> fileDialog(const FileDialogSpec& spec, FileMode mode);
     [[nodiscard]] QWidget* dialogParent() const;
