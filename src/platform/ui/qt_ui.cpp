@@ -52,13 +52,13 @@ QMessageBox::ButtonRole roleOf(Button b) {
 
 // Counts a modal run for the debug console's nesting depth, also when it ends by an exception.
 class DepthScope {
-  public:
+public:
     explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
     ~DepthScope() { --depth_; }
     DepthScope(const DepthScope&) = delete;
     DepthScope& operator=(const DepthScope&) = delete;
 
-  private:
+private:
     int& depth_;
 };
 
@@ -82,8 +82,7 @@ Button QtUi::box(const QString& text, const QString& title, int code) {
     mb.setText(plainMessageText(text));
     mb.setIcon(qtIcon(style.icon));
     std::vector<std::pair<QPushButton*, Button>> buttons;
-    for (Button b : style.buttons)
-        buttons.emplace_back(mb.addButton(buttonCaption(b), roleOf(b)), b);
+    for (Button b : style.buttons) buttons.emplace_back(mb.addButton(buttonCaption(b), roleOf(b)), b);
     mb.setDefaultButton(buttons.at(static_cast<std::size_t>(style.defaultIndex)).first);
     if (style.hasEscapeButton()) {
         for (const auto& [pb, b] : buttons) {
@@ -141,9 +140,7 @@ void QtUi::closePercent() {
     if (percent_) percent_->hide();
 }
 
-void QtUi::beep() {
-    QApplication::beep();
-}
+void QtUi::beep() { QApplication::beep(); }
 
 std::optional<QString> QtUi::inputBox(const QString& title, const QString& prompt,
                                       const QString& proposed) {
@@ -151,8 +148,7 @@ std::optional<QString> QtUi::inputBox(const QString& title, const QString& promp
     QString value;
     {
         DepthScope depth(depth_);
-        value =
-            QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
+        value = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
     }
     if (!ok || value.isEmpty()) return std::nullopt;  // an empty answer counts as Cancel
     return value;
@@ -162,7 +158,7 @@ namespace {
 
 // Makes Tab in the input box's text accept the dialog.
 class TabAccepts final : public QObject {
-  public:
+public:
     explicit TabAccepts(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
@@ -173,7 +169,7 @@ class TabAccepts final : public QObject {
         return QObject::eventFilter(watched, event);
     }
 
-  private:
+private:
     QDialog& dialog_;
 };
 
@@ -185,8 +181,7 @@ std::optional<QString> QtUi::inputBoxTabSaves(const QString& title, const QStrin
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(proposed);
-    if (auto* edit = dialog.findChild<QLineEdit*>())
-        edit->installEventFilter(new TabAccepts(dialog));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->installEventFilter(new TabAccepts(dialog));
     int result = QDialog::Rejected;
     {
         DepthScope depth(depth_);
@@ -250,9 +245,8 @@ std::optional<QString> QtUi::pickPrinter(const QString& title, const QStringList
     QString chosen;
     {
         DepthScope depth(depth_);
-        chosen =
-            QInputDialog::getItem(dialogParent(), title, QString(), printers,
-                                  std::max<qsizetype>(0, printers.indexOf(current)), false, &ok);
+        chosen = QInputDialog::getItem(dialogParent(), title, QString(), printers,
+                                       std::max<qsizetype>(0, printers.indexOf(current)), false, &ok);
     }
     if (!ok) return std::nullopt;
     return chosen;
@@ -281,17 +275,11 @@ bool QtUi::mainIsTop() const {
            QApplication::activeWindow() == main_->window();
 }
 
-QString QtUi::clipboardText() const {
-    return QGuiApplication::clipboard()->text();
-}
+QString QtUi::clipboardText() const { return QGuiApplication::clipboard()->text(); }
 
-void QtUi::setClipboardText(const QString& text) {
-    QGuiApplication::clipboard()->setText(text);
-}
+void QtUi::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
-bool QtUi::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
+bool QtUi::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
