@@ -13,9 +13,11 @@
 
 #include "core/open_dats.h"
 #include "core/rebuild_catalog.h"
+#include "core/table_access.h"
 #include "platform/dbf/cdx_index.h"
 #include "repair_test_support.h"
 #include "support/fault_env.h"
+#include "support/stations.h"
 
 namespace kelvora::core {
 namespace {
@@ -391,6 +393,27 @@ TEST_F(RepairTest, ADamagedCatalogueIsSaidToBeSo) {
         QStringLiteral("Notice!"));
     EXPECT_FALSE(rebuildats(station_->rs, "MERCH"));
     EXPECT_TRUE(station_->ui.verifyDone());
+}
+
+// A station starting while another orders a table (holds it exclusively for a while) waits for it
+// with a window naming it, then opens it: no "File is in use" failure.
+TEST_F(RepairTest, ASharedOpenWaitsWhileAnotherStationHoldsTheTableExclusively) {
+    kelvora::testing::Station other([&](kelvora::testing::Station& self) {
+        auto held = dbf::Table::open(dir_ / "MERCH.DBF", {.mode = dbf::OpenMode::Exclusive});
+        if (!held) return 1;
+        self.report();
+        ::usleep(400 * 1000);  // the ordering's reindex
+        return 0;
+    });
+    ASSERT_TRUE(other.heard());
+    auto opened = openTable(station_->rs, "MERCH");
+    ASSERT_TRUE(opened.ok()) << opened.status().message();
+    EXPECT_EQ(other.join(), 0);
+    EXPECT_TRUE(station_->ui.transcript()
+                    .join(QStringLiteral("\n"))
+                    .contains(QStringLiteral("Waiting for MERCH, in use at another station...")))
+        << station_->ui.transcript().join(QStringLiteral("\n")).toStdString();
+    EXPECT_FALSE(station_->ui.progressShown());
 }
 
 int exitCodeOf(pid_t pid) {
