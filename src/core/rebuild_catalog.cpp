@@ -130,7 +130,7 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 }  // namespace
 
-bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure) {
+bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
     dbf::Status ignored;
     dbf::Status& why = failure ? *failure : ignored;
     why = {};
@@ -158,7 +158,7 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure) {
     }
     // One repair at a time over all stations; the one that waited finds the table sound.
     if (!catalogue.area()->lockFile(dbf::LockWait::UntilGranted)) return false;
-    if (opensSoundly(rs, alias)) return true;
+    if (!opensAnyway && opensSoundly(rs, alias)) return true;
 
     auto path = rs.db().findTableFile(alias);
     if (!path) return false;

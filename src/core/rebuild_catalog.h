@@ -42,7 +42,10 @@ struct CatalogueEntry {
 // one at a time across stations: the catalogue's file lock is held for the whole repair.
 // `failure`, when given, receives why a repair that ran did not complete (an IoError: a file or
 // folder that could not be written, which is no damage).
-[[nodiscard]] bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure = nullptr);
+// `opensAnyway`: the table opens but its rows showed damage (a memo pointer past the memo file),
+// so the repair runs even though the table opens.
+[[nodiscard]] bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure = nullptr,
+                              bool opensAnyway = false);
 
 // Registers the selected, newly created (still empty) table in the catalogue: its row is replaced
 // by one with the definition, the tag list, the tag count and the index image. The table is closed.
