@@ -289,7 +289,13 @@ StepOutcome Startup::claimStation() {
     }
     auto opened = openTable(state_, "STATLOG");
     if (!opened) {
-        state_.ui().box(msg::kIncorrectSetup, msg::kNotice);
+        // A missing station log is a setup fault; one that is there but does not open (damaged,
+        // not readable) is named with what went wrong.
+        state_.ui().box(opened.code() == dbf::ErrorCode::NotFound
+                            ? msg::kIncorrectSetup
+                            : QStringLiteral("STATLOG cannot be opened: ") +
+                                  QString::fromStdString(opened.status().message()),
+                        msg::kNotice);
         return stop();
     }
     dbf::WorkArea& statlog = **opened;

@@ -112,6 +112,23 @@ TEST_F(Start, AFailureAfterTheLoginLeavesTheStationLoggedOut) {
     EXPECT_EQ(fieldOf(program(), "LOCAL", 1, "USER_NO"), num(0));
 }
 
+// A station log that is there but does not open is named with what is wrong with it (a missing
+// one is the setup message).
+TEST_F(Start, ADamagedStationLogIsNamedWithWhatIsWrong) {
+    const QString path = QDir(data()).filePath(QStringLiteral("STATLOG.DBF"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(8);
+        file.write(QByteArray(4, '\0'));  // header and record lengths 0
+    }
+    run.ui.expectBox(QStringLiteral("STATLOG cannot be opened: ") + path +
+                         QStringLiteral(" is not a table: header length too small"),
+                     msg::kNotice);
+    EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_TRUE(run.ui.verifyDone());
+}
+
 // Start-ups that stop with a message.
 struct StopCase {
     const char* name;
