@@ -136,12 +136,10 @@ void CdxIndex::releaseOne() noexcept {
     undo_.clear();
     newlyDirty_.clear();
     if (keepsPages() && dirtyPages_.size() < kDeferredPageLimit) return;
-    if (!dirtyPages_.empty()) {
-        if (Status st = flushPages(); !st) {
-            dirtyPages_.clear();
-            invalidate();
-            deferredError_ = std::move(st);
-        }
+    if (Status st = flushPages(); !st) {  // with no page pending it only clears the mark
+        dirtyPages_.clear();
+        invalidate();
+        deferredError_ = std::move(st);
     }
     dirty_ = false;
     if (sharing_ == Sharing::Shared) {
@@ -404,7 +402,8 @@ Result<bool> CdxIndex::writeWasCutShort() {
 }
 
 Status CdxIndex::flushPages() {
-    if (dirtyPages_.empty()) return {};
+    // A change that in the end wrote no page still set the mark: nothing is pending, clear it.
+    if (dirtyPages_.empty()) return setWriteMark(false);
     if (auto st = setWriteMark(true); !st) return st;
     std::vector<uint32_t> offsets;
     offsets.reserve(dirtyPages_.size());

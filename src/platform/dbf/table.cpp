@@ -538,6 +538,10 @@ Result<uint32_t> Table::appendBlank() {
 }
 
 Status Table::flushTail() {
+    // Memo blocks (and the memo file's next-free pointer) go before the rows that point to them,
+    // the rows before the header's count: a crash in between leaves at worst blocks no row uses.
+    if (!tail_.empty() && memo_.isOpen())
+        if (auto s = memo_.flush(false); !s) return s;
     if (!tail_.empty()) {
         tail_.push_back(static_cast<char>(header::kEndOfFile));
         patchBlocks(rowOffset(tailFirst_), tail_.data(), tail_.size());
