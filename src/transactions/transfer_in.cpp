@@ -49,29 +49,27 @@ uint16_t le16(const QByteArray& b, int at) {
                                                                    << 8);
 }
 
-QString canonical(const QString& path) {
-    return QFileInfo(path).canonicalFilePath().toLower();
+QString canonicalFolder(const std::string& folder) {
+    return QFileInfo(QString::fromStdString(folder)).canonicalFilePath();
 }
 
 // One of the shop's or the workstation's own tables: a catalogued table, LOCAL or TrxBak in the
-// data or the program folder, or any table this station has open.
+// data or the program folder (names in any letter case), or any table this station has open.
 bool ownTable(core::RunState& rs, const QString& path) {
-    const QString target = canonical(path);
+    const QFileInfo file(path);
+    const QString target = file.canonicalFilePath();
     if (target.isEmpty()) return false;
-    std::vector<std::string> names = {"LOCAL", "TRXBAK", "PARAMS"};
+    const QString folder = file.canonicalPath();
+    const QString name = file.completeBaseName().toUpper();
+    QStringList names = {QStringLiteral("LOCAL"), QStringLiteral("TRXBAK")};
     if (rs.catalog != nullptr)
         for (const auto& def : rs.catalog->all())
-            names.push_back(def.name);
-    for (const std::string& folder : {rs.datapath, rs.localpath}) {
-        if (folder.empty()) continue;
-        const QDir dir(QString::fromStdString(folder));
-        for (const std::string& name : names)
-            for (const QString& ext : {QStringLiteral(".dbf"), QStringLiteral(".DBF")})
-                if (canonical(dir.filePath(QString::fromStdString(name) + ext)) == target)
-                    return true;
-    }
+            names << QString::fromStdString(def.name).toUpper();
+    for (const std::string& own : {rs.datapath, rs.localpath})
+        if (!own.empty() && canonicalFolder(own) == folder && names.contains(name)) return true;
     for (const dbf::AreaInfo& info : rs.db().openAreas())
-        if (!info.path.empty() && canonical(QString::fromStdString(info.path)) == target)
+        if (!info.path.empty() &&
+            QFileInfo(QString::fromStdString(info.path)).canonicalFilePath() == target)
             return true;
     return false;
 }
@@ -86,11 +84,7 @@ bool headerFits(const QString& path) {
     const uint32_t rows = le32(head, 4);
     const uint16_t headerLength = le16(head, 8);
     const uint16_t recordLength = le16(head, 10);
-    const std::vector<dbf::ColumnInfo> layout = core::trxColumns();
-    int expected = 1;
-    for (const auto& c : layout)
-        expected += c.width;
-    if (recordLength != expected || headerLength < 32 + 32 * layout.size() + 1) return false;
+    if (headerLength < 33 || recordLength < 1) return false;
     return size >= static_cast<qint64>(headerLength) + static_cast<qint64>(rows) * recordLength;
 }
 
@@ -117,6 +111,10 @@ std::optional<std::string> rowsRefusal(dbf::WorkArea& area) {
         try {
             const auto whole = wholeQuantity(qty->decimal());
             if (!whole || *whole < 1) return "quantity";
+        } catch (const dbf::DecimalError&) {
+            return "quantity";
+        }
+        try {
             for (const char* name : kMoneyFields) {
                 auto v = area.field(name);
                 if (!v.ok() || v->type() != dbf::ValueType::Numeric || !moneyFits(v->decimal()))

@@ -11,6 +11,7 @@
 #include "config/category_sample.h"
 #include "config/category_tables.h"
 #include "core/named_values.h"
+#include "core/table_definition.h"
 #include "platform/os/hooks.h"
 #include "posting_fixture.h"
 #include "transactions/goods_in.h"
@@ -33,7 +34,9 @@ inline const std::string kRing = categoryKey({1, 1});
 inline const std::string kHandgun = categoryKey({33, 1});
 inline const std::string kTelevision = categoryKey({2, 1});
 
-inline dbf::Decimal money(const char* text) { return dbf::Decimal::parse(text).value(); }
+inline dbf::Decimal money(const char* text) {
+    return dbf::Decimal::parse(text).value();
+}
 
 class GoodsInTest : public PostingTest {
   public:
@@ -49,6 +52,8 @@ class GoodsInTest : public PostingTest {
                         {"FNAME", text("ANN")},
                         {"ACTIVE", num(0)}});
         setParams({{"RETAIL_PC", num(50)}, {"MIN_PC", num(20)}});
+        registerTables(catalog);
+        rs().catalog = &catalog;
         rs().maccess = 3;
         rs().mtitle = "Kelvora";
         entry.window = &window;
@@ -114,6 +119,7 @@ class GoodsInTest : public PostingTest {
     [[nodiscard]] dbf::Decimal dec(const char* name) { return varDecimal(rs(), name); }
     [[nodiscard]] int hotKeyDepth() { return st->keys.depth(); }
 
+    core::TableCatalog catalog;
     GoodsInServices entry;
     std::unique_ptr<os::HookRunner> hooks;
     TransferIn transfer;

@@ -1,13 +1,15 @@
 // The price boxes of the goods-in entry and the memo sections its boxes write.
 
-#include <gtest/gtest.h>
-
 #include "transactions/goods_in_prices.h"
+
+#include <gtest/gtest.h>
 
 namespace kelvora::transactions {
 namespace {
 
-dbf::Decimal d(const char* text) { return dbf::Decimal::parse(text).value(); }
+dbf::Decimal d(const char* text) {
+    return dbf::Decimal::parse(text).value();
+}
 
 struct PriceCase {
     const char* name;
@@ -18,37 +20,89 @@ struct PriceCase {
     PriceBoxes after;
 };
 
-bool onCostEach(PriceBoxes& b, const Markups& m) { return cost_eav(b, m); }
-bool onCost(PriceBoxes& b, const Markups& m) { return costv(b, m); }
-bool onRetailEach(PriceBoxes& b, const Markups&) { return retailEaChanged(b); }
-bool onRetail(PriceBoxes& b, const Markups&) { return retailChanged(b); }
-bool onMinimumEach(PriceBoxes& b, const Markups&) { return minimumEaChanged(b); }
-bool onMinimum(PriceBoxes& b, const Markups&) { return minimumChanged(b); }
+bool onCostEach(PriceBoxes& b, const Markups& m) {
+    return cost_eav(b, m);
+}
+bool onCost(PriceBoxes& b, const Markups& m) {
+    return costv(b, m);
+}
+bool onRetailEach(PriceBoxes& b, const Markups&) {
+    return retailEaChanged(b);
+}
+bool onRetail(PriceBoxes& b, const Markups&) {
+    return retailChanged(b);
+}
+bool onMinimumEach(PriceBoxes& b, const Markups&) {
+    return minimumEaChanged(b);
+}
+bool onMinimum(PriceBoxes& b, const Markups&) {
+    return minimumChanged(b);
+}
 
 TEST(GoodsInPrices, DerivationsAsATable) {
     const Markups shop{d("50"), d("20")};
     const Markups none{d("0"), d("20")};
     const std::vector<PriceCase> cases = {
-        {"3 units for 30.00 at 50/20", {3, {}, d("30")}, shop, onCost, true,
+        {"3 units for 30.00 at 50/20",
+         {3, {}, d("30")},
+         shop,
+         onCost,
+         true,
          {3, d("10"), d("30"), d("15"), d("45"), d("12"), d("36")}},
-        {"cost each 10.00 for 3 units", {3, d("10"), {}}, shop, onCostEach, true,
+        {"cost each 10.00 for 3 units",
+         {3, d("10"), {}},
+         shop,
+         onCostEach,
+         true,
          {3, d("10"), d("30"), d("15"), d("45"), d("12"), d("36")}},
-        {"retail_pc 0: nothing proposed", {3, d("7"), d("30")}, none, onCost, true,
+        {"retail_pc 0: nothing proposed",
+         {3, d("7"), d("30")},
+         none,
+         onCost,
+         true,
          {3, d("7"), d("30")}},
-        {"cost that does not divide: cost each rounded, the total follows", {3, {}, d("10")},
-         shop, onCost, true, {3, d("3.33"), d("9.99"), d("5.00"), d("14.99"), d("4.00"), d("11.99")}},
-        {"retail each to total", {4, {}, {}, d("2.50")}, shop, onRetailEach, true,
+        {"cost that does not divide: cost each rounded, the total follows",
+         {3, {}, d("10")},
+         shop,
+         onCost,
+         true,
+         {3, d("3.33"), d("9.99"), d("5.00"), d("14.99"), d("4.00"), d("11.99")}},
+        {"retail each to total",
+         {4, {}, {}, d("2.50")},
+         shop,
+         onRetailEach,
+         true,
          {4, {}, {}, d("2.50"), d("10")}},
-        {"retail total to each", {4, {}, {}, {}, d("10")}, shop, onRetail, true,
+        {"retail total to each",
+         {4, {}, {}, {}, d("10")},
+         shop,
+         onRetail,
+         true,
          {4, {}, {}, d("2.50"), d("10")}},
-        {"minimum each to total", {2, {}, {}, {}, {}, d("4.25")}, shop, onMinimumEach, true,
+        {"minimum each to total",
+         {2, {}, {}, {}, {}, d("4.25")},
+         shop,
+         onMinimumEach,
+         true,
          {2, {}, {}, {}, {}, d("4.25"), d("8.50")}},
-        {"minimum total to each", {2, {}, {}, {}, {}, {}, d("9")}, shop, onMinimum, true,
+        {"minimum total to each",
+         {2, {}, {}, {}, {}, {}, d("9")},
+         shop,
+         onMinimum,
+         true,
          {2, {}, {}, {}, {}, d("4.50"), d("9")}},
-        {"a retail total that would not fit N(8,2)", {3, d("40000"), {}}, shop, onCostEach,
-         false, {3, d("40000"), {}}},
-        {"a derived total that would not fit", {9999999, {}, {}, d("20")}, shop, onRetailEach,
-         false, {9999999, {}, {}, d("20")}},
+        {"a retail total that would not fit N(8,2)",
+         {3, d("40000"), {}},
+         shop,
+         onCostEach,
+         false,
+         {3, d("40000"), {}}},
+        {"a derived total that would not fit",
+         {9999999, {}, {}, d("20")},
+         shop,
+         onRetailEach,
+         false,
+         {9999999, {}, {}, d("20")}},
     };
     for (const PriceCase& c : cases) {
         PriceBoxes boxes = c.before;
@@ -56,8 +110,7 @@ TEST(GoodsInPrices, DerivationsAsATable) {
         EXPECT_EQ(boxes, c.after) << c.name << ": cost_ea " << boxes.costEa.text() << " cost "
                                   << boxes.cost.text() << " retail_ea " << boxes.retailEa.text()
                                   << " retail " << boxes.retail.text() << " minimum_ea "
-                                  << boxes.minimumEa.text() << " minimum "
-                                  << boxes.minimum.text();
+                                  << boxes.minimumEa.text() << " minimum " << boxes.minimum.text();
     }
 }
 

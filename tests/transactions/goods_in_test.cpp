@@ -29,9 +29,7 @@ class GoodsIn : public GoodsInTest {
     void tempPhoto(int line) {
         writeFile(programFolder() + "/temp" + std::to_string(line) + ".JPG", "jpeg");
     }
-    bool fileExists(const std::string& path) {
-        return QFile::exists(QString::fromStdString(path));
-    }
+    bool fileExists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
     // The page's table on one of its rows, as the main window leaves it for the dispatcher.
     void onRow(const char* alias, uint32_t recno) {
         ASSERT_TRUE(area(alias).goTo(recno).ok());
@@ -125,8 +123,10 @@ uint32_t addPawn(GoodsIn& t) {
 
 TEST_F(GoodsIn, PaymentAndRedeemWithoutTheFormServiceTheLoan) {
     const uint32_t pawn = addPawn(*this);
-    add("HISTORY", {{"ITEM_NO", text("0000300")}, {"TRX_NO", text("000002")},
-                    {"TRX_TYPE", text("Pawn  ")}, {"QTY", num(1)}});
+    add("HISTORY", {{"ITEM_NO", text("0000300")},
+                    {"TRX_NO", text("000002")},
+                    {"TRX_TYPE", text("Pawn  ")},
+                    {"QTY", num(1)}});
     setParams({{"REDEEM_DET", Value::logical(false)}, {"LAST_TRX", text("000002")}});
     onRow("PAWN", pawn);
     EXPECT_TRUE(enter(TrxType::Paymt, GoodsInKind::Payment));  // no form is scripted
@@ -152,9 +152,13 @@ TEST_F(GoodsIn, PaymentAndRedeemWithoutTheFormServiceTheLoan) {
 }
 
 TEST_F(GoodsIn, ARePawnKeepsTheItemAndCannotRaiseItsQuantity) {
-    add("PAWN", {{"ITEM_NO", text("0000300")}, {"CATEGORY", text(kTelevision)},
-                 {"VEND_NO", num(kCustomerNo)}, {"COST", Value::fromDecimal(money("40"))},
-                 {"LOCATION", text("SHELF 4")}, {"QTY", num(1)}},
+    add("PAWN",
+        {{"ITEM_NO", text("0000300")},
+         {"CATEGORY", text(kTelevision)},
+         {"VEND_NO", num(kCustomerNo)},
+         {"COST", Value::fromDecimal(money("40"))},
+         {"LOCATION", text("SHELF 4")},
+         {"QTY", num(1)}},
         true);
     const uint32_t redeemed = add("HISTORY", {{"ITEM_NO", text("0000300")},
                                               {"TRX_NO", text("000002")},
@@ -283,8 +287,9 @@ TEST_F(GoodsIn, OkChecksInTheirOrder) {
     EXPECT_EQ(trimmed("TRX", 1, "MEMO"), "Ser#123;");
     // Cost each 15.00 stays when the quantity goes back to 1: the total follows it.
     EXPECT_EQ(at("TRX", 1, "COST").decimal(), money("15"));
-    EXPECT_TRUE(st->ui.transcript().join(QLatin1Char('\n')).contains(
-        QStringLiteral("Customer or Vendor not found in database")));
+    EXPECT_TRUE(st->ui.transcript()
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Customer or Vendor not found in database")));
 }
 
 TEST_F(GoodsIn, ASpecialRefundNeedsItsPriceAndKeepsVendorZero) {
