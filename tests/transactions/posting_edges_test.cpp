@@ -11,12 +11,18 @@
 
 #include "config/fee_sample.h"
 #include "config/fee_tables.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
 #include "posting_fixture.h"
+#include "records/fad_form.h"
+#include "records/faentry_form.h"
+#include "records/falog_table.h"
 #include "shop_table_support.h"
+#include "support/fault_env.h"
 #include "transactions/posting_rows.h"
+#include "transactions/shop_firearm.h"
 #include "transactions/transfer_out.h"
 
 namespace kelvora::transactions::test {
@@ -101,6 +107,48 @@ TEST_F(PostingEdgesTest, APaymentMovesItsLoanByTheChargesOwnRule) {
         EXPECT_EQ(at("PAWN", row, "DUEDATE").date(),
                   paid == 0 ? dbf::Date::fromYmd(2027, 1, 24) : dbf::Date::fromYmd(2027, 2, 23));
     }
+}
+
+// The program's own firearm steps: a firearm Sale goes through the entry form into FALOG with
+// its 4473 serial, and the Form 4473 print form prints it.
+TEST_F(PostingEdgesTest, AFirearmSaleIsLoggedThroughTheEntryFormAndPrintsItsForm4473) {
+    ASSERT_TRUE(shoptest::createTable(dataFolder(), records::falogTable()).ok());
+    QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/FAD.kly"),
+                QString::fromStdString(programFolder() + "/FAD.kly"));
+    setLocal({{"REP_PRT", text("Label printer")}});
+    setParams({{"PRINT4473", dbf::Value::logical(true)}});
+    add("VENDORS", {{"VEND_NO", num(kCustomer)}, {"LNAME", text("SMITH")}, {"FNAME", text("ANN")}});
+    const uint32_t gun = add("MERCH", {{"ITEM_NO", text("0000810")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000810")},
+                         {"CATEGORY", text("FIRE0001")},
+                         {"RECNO", num(gun)},
+                         {"QTY", num(1)},
+                         {"CUST_NO", num(kCustomer)},
+                         {"MEMO", text("Model:PYTHON; Ser#K123;")}});
+    ShopFirearm shopFirearm(&print);
+    services.firearm = &shopFirearm;
+    int entries = 0;
+    int forms4473 = 0;
+    st->ui.onForm(QStringLiteral("faentry"), [&](ui::Form& form) {
+        auto& entry = dynamic_cast<records::FaEntryForm&>(form);
+        entry.form4473Box()->setText(QStringLiteral("B777"));
+        entry.pressDone();
+        ++entries;
+    });
+    st->ui.onForm(QStringLiteral("FAD"), [&](ui::Form& form) {
+        dynamic_cast<records::FadForm&>(form).pressPrint();
+        ++forms4473;
+    });
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(forms4473, 1);
+    EXPECT_EQ(shopFirearm.values().m4473i, 1);
+    ASSERT_EQ(rows("FALOG"), 1u);
+    EXPECT_EQ(trimmed("FALOG", 1, "ITEM_NO"), "0000810");
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_D"), "000001");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].layout.toStdString(), "FAD");
+    EXPECT_EQ(rows("HISTORY"), 1u);
 }
 
 TEST_F(PostingEdgesTest, NoFeesRowWhenNothingWasCharged) {
@@ -302,6 +350,75 @@ TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowC
     EXPECT_FALSE(st->ui.progressShown());
     EXPECT_EQ(rows("TRX"), 1u);
     EXPECT_EQ(rs().trx.items, 1);
+}
+
+// Every write of step 5 (PAWN) and of step 6 (HISTORY) of a three-line Pawn into the record and
+// memo files fails in turn, as a full disk or a lost share would: the posting stops with its locks
+// released and TRX kept, and posting again leaves exactly one row per line in each table, under the
+// number drawn first.
+TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRowPerLine) {
+    kelvora::testing::FaultEnv env;
+    const dbf::ScopedEnv scoped(env);
+    // Files keep the Env they were opened through: every table is opened again through the fault
+    // seam here, and closed before the seam goes, however the test ends.
+    struct ClosedAtEnd {
+        dbf::Session& db;
+        ~ClosedAtEnd() { (void)db.closeAll(); }
+    } closedAtEnd{rs().db()};
+    ASSERT_TRUE(rs().db().closeAll().ok());
+    ASSERT_TRUE(core::CreateTrxCursor(rs()).ok());
+    ASSERT_TRUE(core::CreateLCTemp(rs()).ok());
+    int transaction = 0;
+    auto pawnOfThree = [&] {
+        ++transaction;
+        for (int i = 0; i < 3; ++i)
+            line(TrxType::Pawn,
+                 {{"ITEM_NO", text("0" + std::to_string(100000 + transaction * 10 + i))},
+                  {"QTY", num(1)},
+                  {"COST", num(100)}});
+    };
+    // The record and memo files. A failed index page write is the engine's to detect (its write
+    // mark) and repair at the next start; its own fault tests cover that.
+    for (const char* table : {"PAWN.DBF", "PAWN.FPT", "HISTORY.DBF", "HISTORY.FPT"}) {
+        SCOPED_TRACE(table);
+        // Point by point until a posting goes through all of the table's writes without meeting
+        // the failing one (the count of points varies a little with the index pages).
+        int failedPoints = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("point " + std::to_string(n));
+            const uint32_t pawnBefore = rows("PAWN");
+            const uint32_t historyBefore = rows("HISTORY");
+            pawnOfThree();
+            env.watch(table);
+            env.failAt(n);
+            st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+            const PostingOutcome outcome = post();
+            if (!env.failed()) {
+                ASSERT_EQ(outcome, PostingOutcome::Ended);
+                (void)st->ui.box({}, QStringLiteral("Program ERROR:"));  // the box not needed
+                EXPECT_EQ(rows("PAWN"), pawnBefore + 3);
+                EXPECT_EQ(rows("HISTORY"), historyBefore + 3);
+                break;
+            }
+            ++failedPoints;
+            ASSERT_EQ(outcome, PostingOutcome::Failed);
+            EXPECT_TRUE(st->ui.verifyDone());
+            EXPECT_EQ(rows("TRX"), 3u);
+            EXPECT_EQ(rs().trx.items, 3);
+            for (uint32_t r = 1; r <= rows("PAWN"); ++r)
+                EXPECT_FALSE(area("PAWN").holdsRecordLock(r));
+            const std::string number = bytes("TRX", 1, "TRX_NO");
+            env.failAt(0);
+            ASSERT_EQ(post(), PostingOutcome::Ended);
+            ASSERT_EQ(rows("PAWN"), pawnBefore + 3);
+            ASSERT_EQ(rows("HISTORY"), historyBefore + 3);
+            for (uint32_t r = 1; r <= 3; ++r) {
+                EXPECT_EQ(bytes("PAWN", pawnBefore + r, "TRX_NO"), number);
+                EXPECT_EQ(bytes("HISTORY", historyBefore + r, "TRX_NO"), number);
+            }
+        }
+        EXPECT_GE(failedPoints, 1);
+    }
 }
 
 // After a failure the clerk may strike lines before posting again: a line not yet written is
