@@ -121,32 +121,49 @@ std::optional<ActionSpec> actionSpec(int page, int button) {
     switch (page) {
         case kPawn:
             switch (button) {
-                case 1: return ActionSpec{T::Pawn, 3, false};
-                case 2: return ActionSpec{T::Paymt, 2, true};
-                case 3: return ActionSpec{T::Redeem, 1, true};
-                case 4: return ActionSpec{T::PrPmt, 1, true};
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Pawn, 3, false};
+                case 2:
+                    return ActionSpec{T::Paymt, 2, true};
+                case 3:
+                    return ActionSpec{T::Redeem, 1, true};
+                case 4:
+                    return ActionSpec{T::PrPmt, 1, true};
+                default:
+                    return std::nullopt;
             }
         case kMerch:
             switch (button) {
-                case 1: return ActionSpec{T::Buy, 3, false};
-                case 2: return ActionSpec{T::Sale, 1, true};
-                case 3: return ActionSpec{T::LayAw, 2, true};
-                case 4: return ActionSpec{std::nullopt, 4, true};  // Scrap
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Buy, 3, false};
+                case 2:
+                    return ActionSpec{T::Sale, 1, true};
+                case 3:
+                    return ActionSpec{T::LayAw, 2, true};
+                case 4:
+                    return ActionSpec{std::nullopt, 4, true};  // Scrap
+                default:
+                    return std::nullopt;
             }
         case kHistory:
             switch (button) {
-                case 1: return ActionSpec{T::Refund, 4, false};
-                case 2: return ActionSpec{T::Pawn, 2, true};        // RePawn
-                case 3: return ActionSpec{std::nullopt, 4, true};  // TrxVoid
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Refund, 4, false};
+                case 2:
+                    return ActionSpec{T::Pawn, 2, true};  // RePawn
+                case 3:
+                    return ActionSpec{std::nullopt, 4, true};  // TrxVoid
+                default:
+                    return std::nullopt;
             }
         case kLayAway:
             switch (button) {
-                case 1: return ActionSpec{T::LaSale, 1, true};
-                case 2: return ActionSpec{T::LaPmt, 1, true};
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::LaSale, 1, true};
+                case 2:
+                    return ActionSpec{T::LaPmt, 1, true};
+                default:
+                    return std::nullopt;
             }
         default:
             return std::nullopt;
