@@ -95,6 +95,11 @@ class GoodsInTest : public PostingTest {
         startLine(type);
         return invget(rs(), static_cast<int>(kind), entry);
     }
+    // The page's table on one of its rows, as the main window leaves it for the dispatcher.
+    void onRow(const char* alias, uint32_t recno) {
+        ASSERT_TRUE(area(alias).goTo(recno).ok());
+        ASSERT_TRUE(rs().db().select(alias).ok());
+    }
     // Plays the person in the invget form (for every run of it from now on).
     void playForm(std::function<void(InvgetForm&)> play) {
         st->ui.onForm(QStringLiteral("invget"), [play = std::move(play)](ui::Form& form) {

@@ -30,11 +30,6 @@ class GoodsIn : public GoodsInTest {
         writeFile(programFolder() + "/temp" + std::to_string(line) + ".JPG", "jpeg");
     }
     bool fileExists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
-    // The page's table on one of its rows, as the main window leaves it for the dispatcher.
-    void onRow(const char* alias, uint32_t recno) {
-        ASSERT_TRUE(area(alias).goTo(recno).ok());
-        ASSERT_TRUE(rs().db().select(alias).ok());
-    }
     std::string photos;
 };
 
