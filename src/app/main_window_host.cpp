@@ -1,7 +1,6 @@
 #include "main_window_host.h"
 
-#include "core/library_tables.h"
-#include "core/record_fields.h"
+#include "transactions/posting.h"
 
 namespace kelvora::app {
 
@@ -52,20 +51,17 @@ void MainWindowHost::open() {
 }
 
 void MainWindowHost::endTrx() {
-    // An empty transaction only resets the workstation.
-    rs_.trx.items = 0;
-    rs_.trx.trxtypeno = 0;
-    rs_.trx.platrx = "000000";
-    core::check(core::ZapTable(rs_, "TRX"));
+    // An empty transaction needs no printer: the posting only resets the workstation.
+    transactions::PostingServices services;
+    services.window = window_.get();
+    (void)transactions::EndTrx(rs_, services);
     transfer_.close(rs_);
-    if (window_) window_->endTrxPanel();
 }
 
 void MainWindowHost::finTrx(int how) {
-    const auto outcome = transactions::FinTrxV(rs_, how, posting_->services());
-    if (outcome != transactions::PostingOutcome::Ended) return;
-    transfer_.close(rs_);
-    if (window_) window_->endTrxPanel();
+    // The posting resets the window itself (MainBrow's end-of-transaction calls).
+    (void)transactions::FinTrxV(rs_, how, posting_->services());
+    if (rs_.trx.items == 0) transfer_.close(rs_);
 }
 
 void MainWindowHost::release() {

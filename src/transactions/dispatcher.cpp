@@ -254,7 +254,8 @@ struct Dispatcher::Row {
 
     static Row of(const dbf::WorkArea* area) {
         Row row;
-        if (area == nullptr || area->eof() || area->bof()) return row;
+        // BOF stands on the first row, so only the end of the table means no row.
+        if (area == nullptr || area->eof()) return row;
         row.shown = true;
         row.recno = area->recno();
         auto text = [&](std::string_view name) {
@@ -461,6 +462,23 @@ void Dispatcher::RestoreMB(int n, const ActionSpec* spec) {
 
 void Dispatcher::transx(int n) {
     core::savedb(rs_);
+    const size_t saved = core::stackDepth(rs_);
+    try {
+        dispatch(n);
+    } catch (...) {
+        // The error handler reports the failure; first the work areas are given back as far as
+        // the caller's (what a failed borrow left on the stack too, and ours unless RestoreMB
+        // gave it back already).
+        try {
+            while (core::stackDepth(rs_) >= saved)
+                core::restoredb(rs_);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Dispatcher::dispatch(int n) {
     if (rs_.maccess < 1) {
         RestoreMB(n, nullptr);
         return;

@@ -73,6 +73,8 @@ class Dispatcher {
 
   private:
     struct Row;
+    // Everything after savedb; each path ends in RestoreMB.
+    void dispatch(int n);
     [[nodiscard]] std::optional<QString> refusal(int page, int n, const Row& row) const;
     void voidChecks(const Row& row);
     void firstLine(int page, int n, const ActionSpec& spec, const Row& row);

@@ -21,6 +21,7 @@
 #include "shop_setup.h"
 #include "transactions/dispatcher.h"
 #include "transactions/main_window.h"
+#include "transactions/posting.h"
 #include "transactions/qcheck.h"
 
 namespace kelvora::transactions::testing {
@@ -66,13 +67,11 @@ TEST(DemoShopDispatch, F5OnAMerchRowScrapsItAndHistoryOpensOnTheScrapRow) {
     MainWindowSteps steps;
     auto window = std::make_unique<MainBrow>(rs, steps, nullptr);
     int ended = 0;
+    PostingServices posting;
+    posting.window = window.get();
     Dispatcher dispatcher(rs, *window, standInEntries(rs, [&] {
                               ++ended;
-                              rs.trx.items = 0;
-                              rs.trx.trxtypeno = 0;
-                              rs.trx.platrx = "000000";
-                              ASSERT_TRUE(core::ZapTable(rs, "TRX").ok());
-                              window->endTrxPanel();
+                              EXPECT_EQ(EndTrx(rs, posting), PostingOutcome::Ended);
                           }));
     steps.transx = [&](int n) { dispatcher.transx(n); };
     steps.TrxTotals = [&](int page, int button) { dispatcher.TrxTotals(page, button); };

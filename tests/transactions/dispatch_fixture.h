@@ -11,6 +11,7 @@
 #include "main_window_fixture.h"
 #include "records/falog_table.h"
 #include "transactions/dispatcher.h"
+#include "transactions/posting.h"
 #include "transactions/qcheck.h"
 #include "transactions/save_reset_trx.h"
 
@@ -70,14 +71,12 @@ class DispatchFixture : public MainWindowFixture {
         window->ctrlabel();
     }
 
-    // What EndTrx does for an empty TRX: the workstation reset.
+    // The posting's end of the empty transaction a cancelled entry leaves.
     void endTrx() {
         ++endTrxCalls;
-        rs->trx.items = 0;
-        rs->trx.trxtypeno = 0;
-        rs->trx.platrx = "000000";
-        EXPECT_TRUE(core::ZapTable(*rs, "TRX").ok());
-        window->endTrxPanel();
+        PostingServices services;
+        services.window = window.get();
+        EXPECT_EQ(EndTrx(*rs, services), PostingOutcome::Ended);
     }
 
     // A transaction already holding one line of `item` for the customer, as the first press of

@@ -151,6 +151,30 @@ TEST_F(PostingEdgesTest, AFirearmSaleIsLoggedThroughTheEntryFormAndPrintsItsForm
     EXPECT_EQ(rows("HISTORY"), 1u);
 }
 
+// A firearm sold before its acquisition was logged: the Buy that brings it in completes that row
+// and takes its dealer number back into the posting's Form 4473 values.
+TEST_F(PostingEdgesTest, AnAcquisitionCompletesTheRowOfAnEarlierDisposition) {
+    ASSERT_TRUE(shoptest::createTable(dataFolder(), records::falogTable()).ok());
+    add("FALOG", {{"ITEM_NO", text("0000820")},
+                  {"DATE_D", day(2026, 12, 1)},
+                  {"TRXNO_D", text("000044")},
+                  {"FFL_4473", text("9-99-999")},
+                  {"FFL_TYPE", dbf::Value::logical(true)}});
+    line(TrxType::Buy, {{"ITEM_NO", text("0000820")},
+                        {"CATEGORY", text("FIRE0001")},
+                        {"QTY", num(1)},
+                        {"VEND_NO", num(5)}});
+    ShopFirearm shopFirearm(nullptr);
+    services.firearm = &shopFirearm;
+    st->ui.onForm(QStringLiteral("faentry"),
+                  [](ui::Form& form) { dynamic_cast<records::FaEntryForm&>(form).pressDone(); });
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_EQ(shopFirearm.values().mffl_d, "9-99-999");
+    ASSERT_EQ(rows("FALOG"), 1u);
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_A"), "000001");
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_D"), "000044");
+}
+
 TEST_F(PostingEdgesTest, NoFeesRowWhenNothingWasCharged) {
     redeemLine("0000150", 100);
     ASSERT_EQ(post(), PostingOutcome::Ended);

@@ -231,3 +231,33 @@ TEST_F(ScrapTest, StockLoweredElsewhereWhileThePromptIsOpenIsRefused) {
 
 }  // namespace
 }  // namespace kelvora::transactions::testing
+
+namespace kelvora::transactions::testing {
+namespace {
+
+// A history that cannot be written: the failure is raised, nothing is scrapped, the row's lock is
+// let go and no transaction is left counted.
+TEST_F(ScrapTest, AFailedHistoryWriteLeavesTheStockAndTheLock) {
+    const uint32_t ring = addItem("0000101", 5);
+    openDispatcher(2);
+    ASSERT_TRUE(db.close("HISTORY").ok());
+    const std::string table = folder() + "/HISTORY.DBF";
+    ASSERT_EQ(std::rename(table.c_str(), (table + ".away").c_str()), 0);
+    core::savedb(*rs);  // the stack made, with its blank bottom entry
+    core::restoredb(*rs);
+    const size_t depth = core::stackDepth(*rs);
+    answer(2);
+    onRow("MERCH", ring);
+    EXPECT_ANY_THROW(dispatcher->transx(4));
+    EXPECT_EQ(core::stackDepth(*rs), depth);  // the failed borrow's entry given back too
+    EXPECT_EQ(rs->db().selected(), &area("MERCH"));
+    EXPECT_EQ(rs->trx.items, 0);
+    EXPECT_EQ(merchQty(ring), 5);
+    dbf::Session other({folder()});
+    auto merch = other.open("MERCH");
+    ASSERT_TRUE(merch.ok());
+    EXPECT_TRUE((*merch)->lockRecord(ring, dbf::LockWait::OneTry).ok());
+}
+
+}  // namespace
+}  // namespace kelvora::transactions::testing
