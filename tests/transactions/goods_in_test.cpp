@@ -184,6 +184,41 @@ TEST_F(GoodsIn, ARePawnKeepsTheItemAndCannotRaiseItsQuantity) {
     EXPECT_EQ(number("HISTORY", redeemed, "TRXSTN"), 1);
 }
 
+TEST_F(GoodsIn, ARePawnJoinsTheTicketOfANewPawn) {
+    add("PAWN",
+        {{"ITEM_NO", text("0000300")},
+         {"CATEGORY", text(kTelevision)},
+         {"VEND_NO", num(kCustomerNo)},
+         {"COST", Value::fromDecimal(money("40"))},
+         {"QTY", num(1)}},
+        true);
+    const uint32_t redeemed = add("HISTORY", {{"ITEM_NO", text("0000300")},
+                                              {"TRX_NO", text("000002")},
+                                              {"TRX_TYPE", text("Redeem")},
+                                              {"CATEGORY", text(kTelevision)},
+                                              {"VEND_NO", num(kCustomerNo)},
+                                              {"QTY", num(1)}});
+    chosen = {kTelevision};
+    playForm([&](InvgetForm& form) {
+        if (form.customerNo->isEnabled())
+            EXPECT_TRUE(form.typeInto(form.customerNo, QString::number(kCustomerNo)));
+        if (dec("cost").isZero()) EXPECT_TRUE(form.typeInto(form.cost, QStringLiteral("20")));
+        form.ok();
+    });
+    EXPECT_TRUE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
+    onRow("HISTORY", redeemed);
+    EXPECT_TRUE(enter(TrxType::Pawn, GoodsInKind::RePawn));
+    ASSERT_EQ(rows("TRX"), 2u);
+    EXPECT_EQ(bytes("TRX", 2, "ITEM_NO"), "0000300");
+    EXPECT_EQ(number("TRX", 2, "RECNO"), redeemed);
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_EQ(number("HISTORY", redeemed, "TRXSTN"), 0);
+    uint32_t onTicket = 0;
+    for (uint32_t r = 1; r <= rows("PAWN"); ++r)
+        if (bytes("PAWN", r, "TRX_NO") == "000001" && !deletedAt("PAWN", r)) ++onTicket;
+    EXPECT_EQ(onTicket, 2u);
+}
+
 // The cancel of a first line, per kind: the row given back, no number, the photo gone, the
 // transaction ended, the bindings as before.
 TEST_F(GoodsIn, CancelOfAFirstLinePerKind) {
