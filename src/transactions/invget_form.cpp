@@ -127,6 +127,9 @@ InvgetForm::InvgetForm(GoodsInEntry& entry) : entry_(entry) {
         connect(b, &QLineEdit::editingFinished, this, [this, b] {
             if (!showing_) (void)leaveBox(b);
         });
+    // The memo section boxes change the memo only when their text was changed.
+    for (QLineEdit* b : {manufacturer, model, serial})
+        connect(b, &QLineEdit::textEdited, this, [this, b] { edited_.insert(b); });
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_)
             entry_.rs().vars.set("memo", Value::character(memo->toPlainText().toStdString()));
@@ -220,6 +223,7 @@ void InvgetForm::focusOn(QWidget* widget) {
 bool InvgetForm::typeInto(QLineEdit* b, const QString& text) {
     if (!b->isEnabled()) return false;
     b->setText(text);
+    edited_.insert(b);
     return leaveBox(b);
 }
 
@@ -238,6 +242,7 @@ bool InvgetForm::leaveBox(QLineEdit* b) {
         accepted = q && entry_.quantityLeft(*q);
         if (!q) rs.ui().beep();
     } else if (b == manufacturer || b == model || b == serial) {
+        if (!edited_.remove(b)) return true;
         const MemoSection section = b == manufacturer ? MemoSection::Manufacturer
                                     : b == model      ? MemoSection::Model
                                                       : MemoSection::Serial;

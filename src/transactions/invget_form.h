@@ -3,6 +3,7 @@
 // photo. It shows and edits the entry's record variables; the rules live in GoodsInEntry. Boxes
 // that the kind, the user's level or the line do not let change are disabled.
 
+#include <QSet>
 #include <QString>
 
 #include "platform/ui/form.h"
@@ -75,6 +76,7 @@ class InvgetForm final : public ui::Form {
 
     GoodsInEntry& entry_;
     QWidget* focusTarget_ = nullptr;
+    QSet<QLineEdit*> edited_;  // section boxes typed into since they were last left
     bool showing_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/library_tables.h"
@@ -320,6 +321,23 @@ TEST_F(GoodsIn, OkChecksInTheirOrder) {
     EXPECT_TRUE(st->ui.transcript()
                     .join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Customer or Vendor not found in database")));
+}
+
+TEST_F(GoodsIn, TheSectionBoxesWriteTheMemoOnlyWhenTypedInto) {
+    chosen = {kTelevision};
+    playForm([&](InvgetForm& form) {
+        form.typeMemo(QStringLiteral("Mfg:ACME;"));
+        emit form.manufacturer->editingFinished();  // passed through without typing
+        EXPECT_EQ(var("memo"), "Mfg:ACME;");
+        EXPECT_TRUE(form.typeInto(form.manufacturer, QStringLiteral("bosch")));
+        EXPECT_TRUE(form.typeInto(form.model, QStringLiteral("X1")));
+        EXPECT_EQ(var("memo"), "Mfg:bosch; Model:X1;");
+        EXPECT_TRUE(form.typeInto(form.model, QString()));
+        EXPECT_EQ(var("memo"), "Mfg:bosch;");
+        EXPECT_EQ(form.memo->toPlainText().toStdString(), "Mfg:bosch;");
+        form.cancel();
+    });
+    EXPECT_FALSE(enter(TrxType::Buy, GoodsInKind::Buy));
 }
 
 TEST_F(GoodsIn, ASpecialRefundNeedsItsPriceAndKeepsVendorZero) {
