@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -338,6 +339,41 @@ TEST_F(GoodsIn, TheSectionBoxesWriteTheMemoOnlyWhenTypedInto) {
         form.cancel();
     });
     EXPECT_FALSE(enter(TrxType::Buy, GoodsInKind::Buy));
+}
+
+TEST_F(GoodsIn, ARefundOfASaleKeepsTheItemsVendorAndCapsItsQuantity) {
+    add("MERCH", {{"ITEM_NO", text("0000301")},
+                  {"CATEGORY", text(kTelevision)},
+                  {"VEND_NO", num(42)},
+                  {"LOCATION", text("BACK")},
+                  {"QTY", num(0)}});
+    const uint32_t sale = add("HISTORY", {{"ITEM_NO", text("0000301")},
+                                          {"TRX_NO", text("000005")},
+                                          {"TRX_TYPE", text("Sale  ")},
+                                          {"CATEGORY", text(kTelevision)},
+                                          {"CUST_NO", num(kCustomerNo)},
+                                          {"VEND_NO", num(42)},
+                                          {"QTY", num(2)}});
+    playForm([&](InvgetForm& form) {
+        EXPECT_EQ(chooserRuns, 0);  // not opened at once for a sale's refund
+        EXPECT_EQ(form.customerText->text().toStdString(), "SMITH, ANN");
+        EXPECT_FALSE(form.customerNo->isEnabled());
+        EXPECT_FALSE(form.typeInto(form.quantity, QStringLiteral("3")));
+        EXPECT_EQ(form.quantity->text().toStdString(), "2");
+        EXPECT_TRUE(form.typeInto(form.quantity, QStringLiteral("1")));
+        EXPECT_TRUE(form.typeInto(form.price, QStringLiteral("10")));
+        form.ok();
+    });
+    onRow("HISTORY", sale);
+    EXPECT_TRUE(enter(TrxType::Refund, GoodsInKind::Refund));
+    ASSERT_EQ(rows("TRX"), 1u);
+    EXPECT_EQ(bytes("TRX", 1, "ITEM_NO"), "0000301");
+    EXPECT_EQ(number("TRX", 1, "QTY"), 1);
+    EXPECT_EQ(number("TRX", 1, "CUST_NO"), kCustomerNo);
+    EXPECT_EQ(number("TRX", 1, "VEND_NO"), 42);
+    EXPECT_EQ(trimmed("TRX", 1, "LOCATION"), "BACK");
+    EXPECT_EQ(at("TRX", 1, "TRXVAL").decimal(), money("10"));
+    EXPECT_EQ(number("HISTORY", sale, "TRXSTN"), 1);
 }
 
 TEST_F(GoodsIn, ASpecialRefundNeedsItsPriceAndKeepsVendorZero) {
