@@ -1,5 +1,8 @@
 #include "main_window_host.h"
 
+#include "core/library_tables.h"
+#include "core/record_fields.h"
+
 namespace kelvora::app {
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
@@ -25,6 +28,11 @@ MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::Err
 
 void MainWindowHost::open() {
     window_ = std::make_unique<transactions::MainBrow>(rs_, steps, &errors_);
+    // The entries join as they are built; until then each cancels at once.
+    dispatcher_ = std::make_unique<transactions::Dispatcher>(
+        rs_, *window_, transactions::standInEntries(rs_, [this] { endTrx(); }));
+    steps.transx = [this](int n) { dispatcher_->transx(n); };
+    steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
     screen_.placeMainWindow(window_.get());
     rs_.mainWindowOpen = true;
     window_->show();
@@ -32,7 +40,19 @@ void MainWindowHost::open() {
     if (refreshStarted_) window_->refresher().start();
 }
 
+void MainWindowHost::endTrx() {
+    // An empty transaction only resets the workstation.
+    rs_.trx.items = 0;
+    rs_.trx.trxtypeno = 0;
+    rs_.trx.platrx = "000000";
+    core::check(core::ZapTable(rs_, "TRX"));
+    if (window_) window_->endTrxPanel();
+}
+
 void MainWindowHost::release() {
+    steps.transx = {};
+    steps.TrxTotals = {};
+    dispatcher_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;
 }
