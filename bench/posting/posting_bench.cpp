@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,11 +147,19 @@ class Sink final : public core::ReportOutput {
 struct Figures {
     double medianMs = 0;
     double slowestMs = 0;
+    double cpuMedianMs = 0;  // the process's own time: the work without the waits for the disk
 };
 
-Figures figuresOf(std::vector<double> ms) {
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Figures figuresOf(std::vector<double> ms, std::vector<double> cpu) {
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2]};
 }
 
 void addLine(core::RunState& rs, const std::vector<std::pair<const char*, dbf::Value>>& fields) {
@@ -176,7 +185,7 @@ void setPrintIl(core::RunState& rs, bool on) {
 // K Pawns of three new items and K Redeems of two PAWN rows taken from the far end of the table.
 std::pair<Figures, Figures> postAll(core::RunState& rs, transactions::PostingServices& services,
                                     long& nextItem, long& nextTicketRow, Sink& sink) {
-    std::vector<double> pawns, redeems;
+    std::vector<double> pawns, redeems, pawnsCpu, redeemsCpu;
     for (int k = 0; k < kPostings; ++k) {
         for (int i = 0; i < 3; ++i)
             addLine(rs, {{"TRX_TYPE", dbf::Value::character("Pawn")},
@@ -184,9 +193,11 @@ std::pair<Figures, Figures> postAll(core::RunState& rs, transactions::PostingSer
                          {"QTY", dbf::Value::number(1)},
                          {"VEND_NO", dbf::Value::number(kCustomer)},
                          {"COST", dbf::Value::number(100)}});
+        double cpu = cpuMs();
         auto start = std::chrono::steady_clock::now();
         if (transactions::EndTrx(rs, services) != transactions::PostingOutcome::Ended)
             fail("Pawn", {dbf::ErrorCode::IoError, "not posted"});
+        pawnsCpu.push_back(cpuMs() - cpu);
         pawns.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
@@ -207,15 +218,17 @@ std::pair<Figures, Figures> postAll(core::RunState& rs, transactions::PostingSer
         rs.trx.feedata = {};
         rs.trx.feedata[0] = {1, false, dbf::Decimal(3), "Storage"};
         rs.trx.feetotal = dbf::Decimal(3);
+        cpu = cpuMs();
         start = std::chrono::steady_clock::now();
         if (transactions::EndTrx(rs, services) != transactions::PostingOutcome::Ended)
             fail("Redeem", {dbf::ErrorCode::IoError, "not posted"});
+        redeemsCpu.push_back(cpuMs() - cpu);
         redeems.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
     }
     (void)sink;
-    return {figuresOf(pawns), figuresOf(redeems)};
+    return {figuresOf(pawns, pawnsCpu), figuresOf(redeems, redeemsCpu)};
 }
 
 }  // namespace
@@ -227,7 +240,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atol(argv[i]));
     if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    std::printf("%-10s %-8s %-26s %-26s\n", "HISTORY", "PAWN", "Pawn of 3: median / slowest",
+    std::printf("%-10s %-8s %-34s %-34s\n", "HISTORY", "PAWN", "Pawn of 3: median / slowest",
                 "Redeem of 2: median / slowest");
     for (long rows : sizes) {
         std::string root =
@@ -261,14 +274,17 @@ int main(int argc, char** argv) {
             const auto withLabels = postAll(rs, services, nextItem, nextTicket, sink);
             setPrintIl(rs, false);
             const auto tablesOnly = postAll(rs, services, nextItem, nextTicket, sink);
-            std::printf(
-                "%-10ld %-8ld %7.2f / %7.2f ms          %7.2f / %7.2f ms   (labels: %d "
-                "jobs)\n",
-                rows, shop.pawnRows, withLabels.first.medianMs, withLabels.first.slowestMs,
-                withLabels.second.medianMs, withLabels.second.slowestMs, sink.jobs);
-            std::printf("%-10s %-8s %7.2f / %7.2f ms          %7.2f / %7.2f ms   (tables only)\n",
-                        "", "", tablesOnly.first.medianMs, tablesOnly.first.slowestMs,
-                        tablesOnly.second.medianMs, tablesOnly.second.slowestMs);
+            const auto show = [](const std::string& rowsText, const std::string& pawnText,
+                                 const std::pair<Figures, Figures>& f, const char* what) {
+                std::printf(
+                    "%-10s %-8s %6.2f / %6.2f ms (cpu %5.2f)   %6.2f / %6.2f ms (cpu %5.2f)"
+                    "   %s\n",
+                    rowsText.c_str(), pawnText.c_str(), f.first.medianMs, f.first.slowestMs,
+                    f.first.cpuMedianMs, f.second.medianMs, f.second.slowestMs,
+                    f.second.cpuMedianMs, what);
+            };
+            show(std::to_string(rows), std::to_string(shop.pawnRows), withLabels, "with labels");
+            show("", "", tablesOnly, "tables only");
             std::fflush(stdout);
             (void)db.closeAll();
         }

@@ -37,8 +37,20 @@ const TrxMark kTrxmark = [](core::RunState& rs, int brandtype, std::string_view 
     return trxmark(rs, static_cast<MarkAction>(brandtype), alias, recnum);
 };
 
-// Step 1: the struck-out lines given back; the others go on.
+// Step 1: the struck-out lines given back; the others go on. A posting taken up again after a
+// failure may find lines struck out since: one whose rows are not written yet is given back like
+// any other, one whose rows are written is restored and finished (half a line is never posted).
 void giveBackStruck(core::RunState& rs) {
+    dbf::WorkArea& trx = trxArea(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (!line.struck || line.step <= 0) continue;
+        if (line.step < kFirstWritingStep) {
+            markStep(rs, line.recno, 0);
+        } else {
+            core::check(trx.goTo(line.recno));
+            core::check(trx.recall());
+        }
+    }
     auto done = trxcanc(rs, kTrxmark);
     core::check(done.status());
     markAll(rs, 0, 1);
@@ -193,7 +205,7 @@ PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     std::set<std::string_view> written;
     postEachLine(rs, 4, [&](const TrxLine& line) {
         RecordDBF(rs, line.type, services.paymentPeriod);
-        for (std::string_view table : tablesWrittenBy(line.type))
+        for (std::string_view table : tablesWrittenBy(line.type, line.rowRecno))
             written.insert(table);
     });
     writeThrough(rs, written);
@@ -243,7 +255,15 @@ PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
     if (*count > 0) {
         core::waitwin(rs, QStringLiteral("Processing Transaction"));
         PostingOutcome outcome = PostingOutcome::Failed;
-        const bool ran = core::runWritePath(rs, [&] { outcome = runSteps(rs, services); });
+        bool ran = false;
+        try {
+            ran = core::runWritePath(rs, [&] { outcome = runSteps(rs, services); });
+        } catch (...) {
+            // The armed error handler reports it: the clerk gets the window back to try again.
+            core::waitwin(rs);
+            showAgain(rs, services);
+            throw;
+        }
         core::waitwin(rs);
         if (!ran) outcome = PostingOutcome::Failed;
         if (outcome != PostingOutcome::Ended) {

@@ -6,7 +6,6 @@
 #include "core/library_tables.h"
 #include "core/photo_names.h"
 #include "core/record_fields.h"
-#include "platform/os/program_error.h"
 #include "transactions/open_rows.h"
 #include "transactions/record_lock.h"
 #include "transactions/trx_types.h"
@@ -282,15 +281,17 @@ void RecordHist(core::RunState& rs, const std::string& postingTime) {
     rs.brrec[1] = *added;
 }
 
-std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp) {
+std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp, uint32_t rowRecno) {
     const auto type = trxTypeFromName(trxtp);
     if (!type) return {};
     switch (*type) {
         case TrxType::Buy:
         case TrxType::Refund:
-            return {"MERCH", "HISTORY"};
+            if (rowRecno != 0) return {"MERCH", "HISTORY"};
+            return {"MERCH"};
         case TrxType::Pawn:
-            return {"PAWN", "HISTORY"};
+            if (rowRecno != 0) return {"PAWN", "HISTORY"};
+            return {"PAWN"};
         case TrxType::Paymt:
         case TrxType::Redeem:
             return {"PAWN"};

@@ -32,8 +32,9 @@ struct ChargedFee {
 
 // Rows are written to their tables at once (other stations see them) and to the disk once a step
 // is done: the tables a type's step 5 writes (its inventory table, HISTORY for a released soft
-// lock), and those tables written through.
-[[nodiscard]] std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp);
+// lock of row `rowRecno`), and those tables written through.
+[[nodiscard]] std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp,
+                                                           uint32_t rowRecno);
 void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables);
 
 // Step 5 for the line in the record variables.

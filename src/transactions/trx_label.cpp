@@ -51,24 +51,6 @@ Value perUnit(const dbf::WorkArea& row, const char* each, const char* total) {
     return Value::fromDecimal(core::decimalOf(row, total).dividedBy(qty, 2));
 }
 
-void runLabelHooks(core::RunState& rs, std::string_view kind, int labels) {
-    const os::HookRunner hooks(QString::fromStdString(rs.localpath),
-                               QString::fromStdString(rs.datapath));
-    for (int n = 1; n <= 3; ++n) {
-        const QString name = QStringLiteral("lbli") + QString::number(n);
-        std::string result;
-        if (hooks.exists(name)) {
-            QJsonObject inputs{
-                {QStringLiteral("kind"), QString::fromLatin1(kind.data(), kind.size())},
-                {QStringLiteral("labels"), labels},
-                {QStringLiteral("cursor"), QLatin1String(kLabelCursor)}};
-            const os::HookResult ran = hooks.run(name, inputs);
-            if (ran.succeeded()) result = ran.outputs.value(u"result").toString().toStdString();
-        }
-        rs.vars.set("lblc" + std::to_string(n), Value::character(result));
-    }
-}
-
 // The label cursor for one label run, closed however the run ends.
 class LabelCursor {
   public:
@@ -86,6 +68,26 @@ class LabelCursor {
 };
 
 }  // namespace
+
+core::ReportValues labelProgramValues(core::RunState& rs, std::string_view kind, int labels) {
+    const os::HookRunner hooks(QString::fromStdString(rs.localpath),
+                               QString::fromStdString(rs.datapath));
+    core::ReportValues values;
+    for (int n = 1; n <= 3; ++n) {
+        const QString name = QStringLiteral("lbli") + QString::number(n);
+        QString result;
+        if (hooks.exists(name)) {
+            const QJsonObject inputs{
+                {QStringLiteral("kind"), QString::fromLatin1(kind.data(), kind.size())},
+                {QStringLiteral("labels"), labels},
+                {QStringLiteral("cursor"), QLatin1String(kLabelCursor)}};
+            const os::HookResult ran = hooks.run(name, inputs);
+            if (ran.succeeded()) result = ran.outputs.value(u"result").toString();
+        }
+        values.set(QStringLiteral("lblc") + QString::number(n), result);
+    }
+    return values;
+}
 
 int labeldbf(core::RunState& rs, LabelKind kind, int largest, std::string_view source) {
     dbf::WorkArea& labels = *rs.db().area(kLabelCursor);
@@ -149,7 +151,8 @@ int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::Print
         if (dbf::WorkArea* back = rs.db().area(source); back != nullptr && sourceRecno != 0)
             (void)back->goTo(sourceRecno);
         if (labels > 0) {
-            runLabelHooks(rs, kind == LabelKind::ItemL ? "ItemL" : "InvL", labels);
+            const core::ReportValues values =
+                labelProgramValues(rs, kind == LabelKind::ItemL ? "ItemL" : "InvL", labels);
             core::Borrow local(rs, "LOCAL");
             const bool onePerPage = core::numberOf(local.area(), "LABELS_PG") == 1;
             const QString printer =
@@ -157,7 +160,7 @@ int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::Print
             if (print != nullptr)
                 core::PrintReport(
                     rs, *print, onePerPage ? QStringLiteral("itemlbl1") : QStringLiteral("itemlbl"),
-                    printer, QStringLiteral("label(s)"), 1, kLabelCursor);
+                    printer, QStringLiteral("label(s)"), 1, kLabelCursor, values);
             printed = labels;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/report_values.h"
 #include "core/run_state.h"
 #include "transactions/posting.h"
 
@@ -20,6 +21,11 @@ enum class LabelCaller { Posting, Menu };
 // of `source` ("TRX" or "TrxBak"), or the page's current row for InvL; at most `largest`. The
 // number of label rows.
 int labeldbf(core::RunState& rs, LabelKind kind, int largest, std::string_view source);
+
+// The results of the optional label programs lbli1 to lbli3 of the program folder, as the label
+// layout's values lblc1 to lblc3: a program's "result" text, empty when it is missing or failed.
+[[nodiscard]] core::ReportValues labelProgramValues(core::RunState& rs, std::string_view kind,
+                                                    int labels);
 
 // The labels; the number printed (0 when none were due or refused).
 int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::PrintServices* print);

@@ -13,6 +13,7 @@
 #include "config/fee_tables.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
+#include "platform/os/program_error.h"
 #include "posting_fixture.h"
 #include "shop_table_support.h"
 #include "transactions/posting_rows.h"
@@ -276,6 +277,63 @@ TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice
             EXPECT_EQ(trimmed("HISTORY", historyBefore + 2, "TRX_TYPE"), "Fees");
         }
     }
+}
+
+// The main window arms the error handler; the tables the posting borrows disarm it, so the
+// failure is still reported by the posting's own box and the window comes back.
+TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowComesBack) {
+    line(TrxType::Pawn, {{"ITEM_NO", text("0000200")}, {"QTY", num(1)}});
+    std::unique_ptr<Blocked> blocked;
+    services.bill = [&](core::RunState&) {
+        if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), "PAWN");
+    };
+    os::ErrorHandler before = os::setErrorHandler([](const os::FailureReport&) {});
+    st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    std::optional<PostingOutcome> outcome;
+    try {
+        outcome = FinTrxV(rs(), 1, services);
+    } catch (...) {
+        ADD_FAILURE() << "the failure left the posting";
+    }
+    os::setErrorHandler(std::move(before));
+    blocked.reset();
+    EXPECT_EQ(outcome, PostingOutcome::Failed);
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"hide", "show", "refresh"}));
+    EXPECT_FALSE(st->ui.progressShown());
+    EXPECT_EQ(rows("TRX"), 1u);
+    EXPECT_EQ(rs().trx.items, 1);
+}
+
+// After a failure the clerk may strike lines before posting again: a line not yet written is
+// given back, a written one is finished.
+TEST_F(PostingEdgesTest, LinesStruckAfterAFailureAreGivenBackOrFinished) {
+    const uint32_t sold = add("MERCH", {{"ITEM_NO", text("0000700")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000700")}, {"RECNO", num(sold)}, {"QTY", num(1)}});
+    line(TrxType::Pawn, {{"ITEM_NO", text("0000701")}, {"QTY", num(1)}});
+    std::unique_ptr<Blocked> blocked;
+    services.bill = [&](core::RunState&) {
+        if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), "HISTORY");
+    };
+    st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    ASSERT_EQ(post(), PostingOutcome::Failed);
+    blocked.reset();
+    services.bill = {};
+    // Both lines are at step 5 now; a third line, never posted, is added and struck with them.
+    const uint32_t other = add("MERCH", {{"ITEM_NO", text("0000702")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000702")}, {"RECNO", num(other)}, {"QTY", num(1)}});
+    ASSERT_TRUE(area("TRX").goTo(3).ok());
+    ASSERT_TRUE(area("TRX").replace("TRXSTEP", num(4)).ok());
+    for (uint32_t r : {1u, 3u}) {
+        ASSERT_TRUE(area("TRX").goTo(r).ok());
+        ASSERT_TRUE(area("TRX").deleteRow().ok());
+    }
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_TRUE(st->ui.verifyDone());
+    ASSERT_EQ(rows("HISTORY"), 2u);  // the two written lines, finished
+    EXPECT_EQ(trimmed("HISTORY", 1, "ITEM_NO"), "0000700");
+    EXPECT_EQ(trimmed("HISTORY", 2, "ITEM_NO"), "0000701");
+    EXPECT_EQ(number("MERCH", other, "QTY"), 1);  // given back
+    EXPECT_EQ(number("MERCH", sold, "QTY"), 0);
 }
 
 TEST_F(PostingEdgesTest, ATickedSaleWritesTheTransferFileReadBackByAnIndependentReader) {

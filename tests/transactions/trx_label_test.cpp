@@ -111,10 +111,11 @@ TEST_F(TrxLabelTest, TheLabelProgramsResultsReachTheLayoutAndAFailedOneLeavesIts
     hook("lbli3", "#!/bin/sh\nexit 2\n");
     setParams({{"PRINT_IL", dbf::Value::logical(true)}});
     setLocal({{"TRX_TYPE", text("Pawn")}});
+    const core::ReportValues values = labelProgramValues(rs(), "ItemL", 2);
+    EXPECT_EQ(values.find(QStringLiteral("lblc1"))->toString(), QStringLiteral("SHELF 4"));
+    EXPECT_EQ(values.find(QStringLiteral("lblc2"))->toString(), QString());  // missing
+    EXPECT_EQ(values.find(QStringLiteral("lblc3"))->toString(), QString());  // failed
     EXPECT_EQ(TrxLabel(rs(), LabelKind::ItemL, LabelCaller::Menu, &print), 2);
-    EXPECT_EQ(rs().vars.find("lblc1")->bytes(), "SHELF 4");
-    EXPECT_EQ(rs().vars.find("lblc2")->bytes(), "");
-    EXPECT_EQ(rs().vars.find("lblc3")->bytes(), "");
     EXPECT_EQ(sink.jobs.size(), 1u);  // printed all the same
 }
 
