@@ -13,7 +13,7 @@
 #include "core/record_fields.h"
 #include "records/faentry_form.h"
 #include "records/falog_table.h"
-#include "station_processes.h"
+#include "support/stations.h"
 #include "station_support.h"
 #include "transactions/next_numbers.h"
 #include "transactions/posting.h"
@@ -22,6 +22,9 @@
 
 namespace kelvora::transactions::test {
 namespace {
+
+using kelvora::testing::readLines;
+using kelvora::testing::runStations;
 
 constexpr int kStations = 4;
 constexpr int kPostings = 50;
