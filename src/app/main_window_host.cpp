@@ -2,6 +2,7 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "transactions/goods_out_entry.h"
 
 namespace kelvora::app {
 
@@ -31,6 +32,13 @@ void MainWindowHost::open() {
     // The entries join as they are built; until then each cancels at once.
     dispatcher_ = std::make_unique<transactions::Dispatcher>(
         rs_, *window_, transactions::standInEntries(rs_, [this] { endTrx(); }));
+    goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
+        rs_, transactions::GoodsOutEntry::Steps{.runForm = {},
+                                                .endTrx = [this] { endTrx(); },
+                                                .window = window_.get(),
+                                                .pickCustomer = {},
+                                                .override = {}});
+    dispatcher_->entries().invgo = [this](int kind) { goodsOut_->invgo(kind); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
     steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
     screen_.placeMainWindow(window_.get());
@@ -53,6 +61,7 @@ void MainWindowHost::release() {
     steps.transx = {};
     steps.TrxTotals = {};
     dispatcher_.reset();
+    goodsOut_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;
 }

@@ -10,6 +10,7 @@
 #include "core/run_state.h"
 #include "main_screen.h"
 #include "transactions/dispatcher.h"
+#include "transactions/goods_out_entry.h"
 #include "transactions/main_window.h"
 
 namespace kelvora::app {
@@ -35,6 +36,7 @@ class MainWindowHost {
     core::ErrorHandling& errors_;
     std::unique_ptr<transactions::MainBrow> window_;
     std::unique_ptr<transactions::Dispatcher> dispatcher_;
+    std::unique_ptr<transactions::GoodsOutEntry> goodsOut_;
     bool refreshStarted_ = false;
 };
 
