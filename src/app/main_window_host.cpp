@@ -3,6 +3,7 @@
 #include "core/library_tables.h"
 #include "core/record_fields.h"
 #include "transactions/goods_out_entry.h"
+#include "transactions/posting.h"
 
 namespace kelvora::app {
 
@@ -49,12 +50,10 @@ void MainWindowHost::open() {
 }
 
 void MainWindowHost::endTrx() {
-    // An empty transaction only resets the workstation.
-    rs_.trx.items = 0;
-    rs_.trx.trxtypeno = 0;
-    rs_.trx.platrx = "000000";
-    core::check(core::ZapTable(rs_, "TRX"));
-    if (window_) window_->endTrxPanel();
+    // An empty transaction needs no printer: the posting only resets the workstation.
+    transactions::PostingServices services;
+    services.window = window_.get();
+    (void)transactions::EndTrx(rs_, services);
 }
 
 void MainWindowHost::release() {

@@ -121,32 +121,49 @@ std::optional<ActionSpec> actionSpec(int page, int button) {
     switch (page) {
         case kPawn:
             switch (button) {
-                case 1: return ActionSpec{T::Pawn, 3, false};
-                case 2: return ActionSpec{T::Paymt, 2, true};
-                case 3: return ActionSpec{T::Redeem, 1, true};
-                case 4: return ActionSpec{T::PrPmt, 1, true};
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Pawn, 3, false};
+                case 2:
+                    return ActionSpec{T::Paymt, 2, true};
+                case 3:
+                    return ActionSpec{T::Redeem, 1, true};
+                case 4:
+                    return ActionSpec{T::PrPmt, 1, true};
+                default:
+                    return std::nullopt;
             }
         case kMerch:
             switch (button) {
-                case 1: return ActionSpec{T::Buy, 3, false};
-                case 2: return ActionSpec{T::Sale, 1, true};
-                case 3: return ActionSpec{T::LayAw, 2, true};
-                case 4: return ActionSpec{std::nullopt, 4, true};  // Scrap
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Buy, 3, false};
+                case 2:
+                    return ActionSpec{T::Sale, 1, true};
+                case 3:
+                    return ActionSpec{T::LayAw, 2, true};
+                case 4:
+                    return ActionSpec{std::nullopt, 4, true};  // Scrap
+                default:
+                    return std::nullopt;
             }
         case kHistory:
             switch (button) {
-                case 1: return ActionSpec{T::Refund, 4, false};
-                case 2: return ActionSpec{T::Pawn, 2, true};        // RePawn
-                case 3: return ActionSpec{std::nullopt, 4, true};  // TrxVoid
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::Refund, 4, false};
+                case 2:
+                    return ActionSpec{T::Pawn, 2, true};  // RePawn
+                case 3:
+                    return ActionSpec{std::nullopt, 4, true};  // TrxVoid
+                default:
+                    return std::nullopt;
             }
         case kLayAway:
             switch (button) {
-                case 1: return ActionSpec{T::LaSale, 1, true};
-                case 2: return ActionSpec{T::LaPmt, 1, true};
-                default: return std::nullopt;
+                case 1:
+                    return ActionSpec{T::LaSale, 1, true};
+                case 2:
+                    return ActionSpec{T::LaPmt, 1, true};
+                default:
+                    return std::nullopt;
             }
         default:
             return std::nullopt;
@@ -237,7 +254,8 @@ struct Dispatcher::Row {
 
     static Row of(const dbf::WorkArea* area) {
         Row row;
-        if (area == nullptr || area->eof() || area->bof()) return row;
+        // BOF stands on the first row, so only the end of the table means no row.
+        if (area == nullptr || area->eof()) return row;
         row.shown = true;
         row.recno = area->recno();
         auto text = [&](std::string_view name) {
@@ -444,6 +462,23 @@ void Dispatcher::RestoreMB(int n, const ActionSpec* spec) {
 
 void Dispatcher::transx(int n) {
     core::savedb(rs_);
+    const size_t saved = core::stackDepth(rs_);
+    try {
+        dispatch(n);
+    } catch (...) {
+        // The error handler reports the failure; first the work areas are given back as far as
+        // the caller's (what a failed borrow left on the stack too, and ours unless RestoreMB
+        // gave it back already).
+        try {
+            while (core::stackDepth(rs_) >= saved)
+                core::restoredb(rs_);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Dispatcher::dispatch(int n) {
     if (rs_.maccess < 1) {
         RestoreMB(n, nullptr);
         return;

@@ -8,11 +8,10 @@
 // The entries are passed in, so each joins as it is built; standInEntries() gives ones that cancel
 // at once, as a cancelled entry does.
 
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string_view>
-
-#include <QString>
 
 #include "core/run_state.h"
 #include "transactions/trx_types.h"
@@ -55,8 +54,7 @@ struct ActionSpec {
 [[nodiscard]] bool ItemDone(core::RunState& rs, std::string_view itemNo);
 // "PAWN": a PAWN row of the item is not deleted; "LAYAWAY": a LAYAWAY row of the item has qty
 // above 0; any other table: false.
-[[nodiscard]] bool ItemInStock(core::RunState& rs, std::string_view itemNo,
-                               std::string_view table);
+[[nodiscard]] bool ItemInStock(core::RunState& rs, std::string_view itemNo, std::string_view table);
 
 // The totals label for the page and button over the TRX lines not struck out; nullopt for the
 // pairs that leave the label as it is.
@@ -75,6 +73,8 @@ class Dispatcher {
 
   private:
     struct Row;
+    // Everything after savedb; each path ends in RestoreMB.
+    void dispatch(int n);
     [[nodiscard]] std::optional<QString> refusal(int page, int n, const Row& row) const;
     void voidChecks(const Row& row);
     void firstLine(int page, int n, const ActionSpec& spec, const Row& row);

@@ -81,7 +81,8 @@ void QcheckForm::accept() {
         return;
     }
     if (ui::Ui* u = ui())
-        core::MBox(*u, QStringLiteral("Quantity must be between 1 and ") + QString::number(maximum_),
+        core::MBox(*u,
+                   QStringLiteral("Quantity must be between 1 and ") + QString::number(maximum_),
                    QStringLiteral("Notice!"));
     box_->setText(QString::number(maximum_));
     box_->selectAll();

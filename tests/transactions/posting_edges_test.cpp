@@ -11,11 +11,13 @@
 
 #include "config/fee_sample.h"
 #include "config/fee_tables.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
 #include "posting_fixture.h"
 #include "shop_table_support.h"
+#include "support/fault_env.h"
 #include "transactions/posting_rows.h"
 #include "transactions/transfer_out.h"
 
@@ -302,6 +304,75 @@ TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowC
     EXPECT_FALSE(st->ui.progressShown());
     EXPECT_EQ(rows("TRX"), 1u);
     EXPECT_EQ(rs().trx.items, 1);
+}
+
+// Every write of step 5 (PAWN) and of step 6 (HISTORY) of a three-line Pawn into the record and
+// memo files fails in turn, as a full disk or a lost share would: the posting stops with its locks
+// released and TRX kept, and posting again leaves exactly one row per line in each table, under the
+// number drawn first.
+TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRowPerLine) {
+    kelvora::testing::FaultEnv env;
+    const dbf::ScopedEnv scoped(env);
+    // Files keep the Env they were opened through: every table is opened again through the fault
+    // seam here, and closed before the seam goes, however the test ends.
+    struct ClosedAtEnd {
+        dbf::Session& db;
+        ~ClosedAtEnd() { (void)db.closeAll(); }
+    } closedAtEnd{rs().db()};
+    ASSERT_TRUE(rs().db().closeAll().ok());
+    ASSERT_TRUE(core::CreateTrxCursor(rs()).ok());
+    ASSERT_TRUE(core::CreateLCTemp(rs()).ok());
+    int transaction = 0;
+    auto pawnOfThree = [&] {
+        ++transaction;
+        for (int i = 0; i < 3; ++i)
+            line(TrxType::Pawn,
+                 {{"ITEM_NO", text("0" + std::to_string(100000 + transaction * 10 + i))},
+                  {"QTY", num(1)},
+                  {"COST", num(100)}});
+    };
+    // The record and memo files. A failed index page write is the engine's to detect (its write
+    // mark) and repair at the next start; its own fault tests cover that.
+    for (const char* table : {"PAWN.DBF", "PAWN.FPT", "HISTORY.DBF", "HISTORY.FPT"}) {
+        SCOPED_TRACE(table);
+        // Point by point until a posting goes through all of the table's writes without meeting
+        // the failing one (the count of points varies a little with the index pages).
+        int failedPoints = 0;
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE("point " + std::to_string(n));
+            const uint32_t pawnBefore = rows("PAWN");
+            const uint32_t historyBefore = rows("HISTORY");
+            pawnOfThree();
+            env.watch(table);
+            env.failAt(n);
+            st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+            const PostingOutcome outcome = post();
+            if (!env.failed()) {
+                ASSERT_EQ(outcome, PostingOutcome::Ended);
+                (void)st->ui.box({}, QStringLiteral("Program ERROR:"));  // the box not needed
+                EXPECT_EQ(rows("PAWN"), pawnBefore + 3);
+                EXPECT_EQ(rows("HISTORY"), historyBefore + 3);
+                break;
+            }
+            ++failedPoints;
+            ASSERT_EQ(outcome, PostingOutcome::Failed);
+            EXPECT_TRUE(st->ui.verifyDone());
+            EXPECT_EQ(rows("TRX"), 3u);
+            EXPECT_EQ(rs().trx.items, 3);
+            for (uint32_t r = 1; r <= rows("PAWN"); ++r)
+                EXPECT_FALSE(area("PAWN").holdsRecordLock(r));
+            const std::string number = bytes("TRX", 1, "TRX_NO");
+            env.failAt(0);
+            ASSERT_EQ(post(), PostingOutcome::Ended);
+            ASSERT_EQ(rows("PAWN"), pawnBefore + 3);
+            ASSERT_EQ(rows("HISTORY"), historyBefore + 3);
+            for (uint32_t r = 1; r <= 3; ++r) {
+                EXPECT_EQ(bytes("PAWN", pawnBefore + r, "TRX_NO"), number);
+                EXPECT_EQ(bytes("HISTORY", historyBefore + r, "TRX_NO"), number);
+            }
+        }
+        EXPECT_GE(failedPoints, 1);
+    }
 }
 
 // After a failure the clerk may strike lines before posting again: a line not yet written is

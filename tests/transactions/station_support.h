@@ -126,6 +126,8 @@ class ShopTest : public ::testing::Test {
     std::unique_ptr<Station> station(int n) {
         auto made = std::make_unique<Station>(data(), program(n));
         made->ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        // PrintReport gives the focus back before a layout runs.
+        made->ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         return made;
     }
 
