@@ -1,7 +1,5 @@
 #include "main_window_host.h"
 
-#include "core/library_tables.h"
-#include "core/record_fields.h"
 #include "transactions/goods_out_entry.h"
 #include "transactions/posting.h"
 

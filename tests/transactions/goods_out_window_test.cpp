@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <tuple>
+#include <vector>
 
 #include "core/library_tables.h"
 #include "core/open_dats.h"
@@ -198,6 +200,51 @@ TEST_F(GoodsOutWindowTest, PartPmtOnTheSampleLayawayPostsWithF11) {
     EXPECT_EQ(core::decimalOf(**layaway, "DEPOSIT"), dbf::Decimal(50));
     EXPECT_EQ(core::decimalOf(**layaway, "AMTDUE"), dbf::Decimal(70));
     EXPECT_TRUE(ui.verifyDone());
+}
+
+TEST_F(GoodsOutWindowTest, ATransferOutOfThreeItemsWritesTheTransferFile) {
+    rs.storeTransfer = true;
+    // The single ring: no form, the picker for the first line's customer.
+    ui.expectInput(QStringLiteral("Customer/Vendor"), QStringLiteral("Customer number:"),
+                   QStringLiteral("102"));
+    pointAt(2, "MERCH", "0000101");
+    window->actionButton(2);
+    // The drill sets: a row of two shows the form, priced at cost.
+    onInvgo = [](InvgoForm& form) {
+        EXPECT_EQ(form.priceBox()->text(), QStringLiteral("60.00"));
+        form.pressOk();
+    };
+    pointAt(2, "MERCH", "0000104");
+    window->actionButton(2);
+    // The other drill set, now a row of one: no form, no picker.
+    onInvgo = [](InvgoForm& form) { ADD_FAILURE() << "no form for a single item"; };
+    pointAt(2, "MERCH", "0000104");
+    window->actionButton(2);
+    ASSERT_EQ(rs.trx.items, 3);
+    const QString file = root.filePath(QStringLiteral("Transfer_out"));
+    ui.expectDialog(ui::Interaction::SaveFile, QStringLiteral("Transfer files name:"), file);
+    ui.expectBoxTitled(QStringLiteral("Transfer-Out notice."));
+    press(QKeyCombination(Qt::Key_F11));
+    EXPECT_EQ(rs.trx.items, 0);
+    EXPECT_TRUE(ui.verifyDone());
+
+    dbf::Session reader({root.path().toStdString()});
+    auto transfer = reader.open(file.toStdString() + ".DBF");
+    ASSERT_TRUE(transfer.ok()) << transfer.status().message();
+    dbf::WorkArea& lines = **transfer;
+    std::vector<std::tuple<std::string, dbf::Decimal, dbf::Decimal>> priceAndCost;
+    for (auto st = lines.goTop(); st.ok() && !lines.eof(); st = lines.skip(1)) {
+        EXPECT_FALSE(core::logicalOf(lines, "TAXABLE"));
+        EXPECT_TRUE(core::decimalOf(lines, "TAX").isZero());
+        priceAndCost.emplace_back(core::textOf(lines, "ITEM_NO"), core::decimalOf(lines, "PRICE"),
+                                  core::decimalOf(lines, "COST"));
+    }
+    using Line = std::tuple<std::string, dbf::Decimal, dbf::Decimal>;
+    const std::vector<Line> expected = {{"0000101", dbf::Decimal(80), dbf::Decimal(80)},
+                                        {"0000104", dbf::Decimal(60), dbf::Decimal(60)},
+                                        {"0000104", dbf::Decimal(60), dbf::Decimal(60)}};
+    EXPECT_EQ(priceAndCost, expected);
+    EXPECT_EQ(qtyOf("MERCH", "0000104"), 0);
 }
 
 TEST_F(GoodsOutWindowTest, EscStillCancelsAfterSeveralLines) {
