@@ -335,6 +335,72 @@ TEST_F(GoodsOutEntryTest, TheFormsRulesKeepTheFocusAndShowTheirCorrection) {
     EXPECT_TRUE(s->ui.verifyDone());
 }
 
+TEST_F(GoodsOutEntryTest, StockTakenMeanwhileDropsOrShrinksTheLine) {
+    // Another station sells the whole row while this one's form is open.
+    auto sellAllElsewhere = [this](int left) {
+        Station other(data(), program(2));
+        auto merch = other.db.open("MERCH");
+        ASSERT_TRUE(merch.ok());
+        ASSERT_TRUE((*merch)->goTo(rowOf3).ok());
+        ASSERT_TRUE((*merch)->replace("QTY", num(left)).ok());
+        ASSERT_TRUE((*merch)->commit().ok());
+    };
+    onInvgo = [&](InvgoForm& form) {
+        ASSERT_TRUE(type(form, form.customerBox(), QStringLiteral("500")));
+        sellAllElsewhere(0);
+        form.pressOk();
+    };
+    s->ui.expectBox(QStringLiteral("Sorry! All Gone"), QStringLiteral("Notice!"));
+    enter(2, rowOf3);
+    EXPECT_EQ(lines(), 0u);
+    EXPECT_EQ(rs().trx.items, 0);
+    EXPECT_EQ(transactionsEnded, 1);
+    EXPECT_TRUE(s->ui.verifyDone());
+
+    // Two of three asked, one left: Yes takes it with price and deposit scaled.
+    reset();
+    onInvgo = [&](InvgoForm& form) {
+        ASSERT_TRUE(type(form, form.customerBox(), QStringLiteral("500")));
+        ASSERT_TRUE(type(form, form.quantityBox(), QStringLiteral("2")));
+        ASSERT_TRUE(type(form, form.priceBox(), QStringLiteral("190")));
+        sellAllElsewhere(1);
+        form.pressOk();
+    };
+    s->ui.expectBox(QStringLiteral("Sorry! 2 requested but only 1 in inventory.\nContinue with "
+                                   "the smaller quantity?"),
+                    QStringLiteral("Notice:"), ui::Button::Yes,
+                    ui::box::kYesNo | ui::box::kDefaultSecond);
+    enter(2, rowOf3);
+    ASSERT_EQ(lines(), 1u);
+    dbf::WorkArea& line = lastLine();
+    EXPECT_EQ(core::numberOf(line, "QTY"), 1);
+    EXPECT_EQ(core::decimalOf(line, "PRICE"), dec("95"));
+    EXPECT_EQ(core::decimalOf(line, "DEPOSIT"), dec("20"));
+    EXPECT_EQ(core::decimalOf(line, "AMTDUE"), dec("75"));
+    EXPECT_EQ(core::decimalOf(line, "AMOUNT"), dec("20"));
+    EXPECT_EQ(core::decimalOf(line, "COST"), dec("40"));
+    EXPECT_EQ(core::decimalOf(line, "RETAIL"), dec("100"));
+    EXPECT_EQ(core::decimalOf(line, "MINIMUM"), dec("80"));
+    EXPECT_EQ(stock("MERCH", rowOf3), dec("0"));
+    EXPECT_TRUE(s->ui.verifyDone());
+}
+
+TEST_F(GoodsOutEntryTest, ALayawaySaleCountsTheLayawayDownWhateverTheItemNumber) {
+    const uint32_t house = addRow(data(), "LAYAWAY",
+                                  {{"ITEM_NO", text("0000007")},
+                                   {"TRX_NO", text("000051")},
+                                   {"CUST_NO", num(500)},
+                                   {"QTY", num(3)},
+                                   {"PRICE_EA", num(10)},
+                                   {"PRICE", num(30)},
+                                   {"DEPOSIT", num(10)},
+                                   {"AMTDUE", num(20)}});
+    enter(3, house);
+    ASSERT_EQ(lines(), 1u);
+    EXPECT_EQ(stock("LAYAWAY", house), dec("0"));
+    EXPECT_EQ(core::decimalOf(lastLine(), "AMOUNT"), dec("20"));
+}
+
 TEST_F(GoodsOutEntryTest, DetailsOnACustomerThatHasGone) {
     onInvgo = [this](InvgoForm& form) {
         dbf::WorkArea& vendors = *s->db.area("VENDORS");
