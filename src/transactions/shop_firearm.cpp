@@ -26,6 +26,21 @@ void ShopFirearm::Falog(core::RunState& rs, std::string_view proccode, bool faou
     const auto side = faout ? records::FirearmSide::Disposition : records::FirearmSide::Acquisition;
     dbf::Record row;
     records::loadFirearmEntry(rs, item.itemNo, side, row);
+    if (!faout) {
+        // A disposition logged before its acquisition: its 4473 serial or dealer number is
+        // proposed again.
+        const dbf::Value* sold = row.find("DATE_D");
+        const dbf::Value* number = row.find("FFL_4473");
+        const dbf::Value* dealer = row.find("FFL_TYPE");
+        if (sold != nullptr && sold->type() == dbf::ValueType::Date && !sold->date().empty() &&
+            number != nullptr && number->type() == dbf::ValueType::Character) {
+            const bool isDealer =
+                dealer != nullptr && dealer->type() == dbf::ValueType::Logical && dealer->logical();
+            std::string text = number->bytes();
+            text.erase(text.find_last_not_of(' ') + 1);
+            (isDealer ? values_.mffl_d : values_.m4473) = text;
+        }
+    }
     if (records::faentry(rs, faout, showcancel, item, values_, row))
         (void)records::writeFirearmEntry(rs, side, row);
 }

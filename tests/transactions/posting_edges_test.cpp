@@ -16,9 +16,13 @@
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
 #include "posting_fixture.h"
+#include "records/fad_form.h"
+#include "records/faentry_form.h"
+#include "records/falog_table.h"
 #include "shop_table_support.h"
 #include "support/fault_env.h"
 #include "transactions/posting_rows.h"
+#include "transactions/shop_firearm.h"
 #include "transactions/transfer_out.h"
 
 namespace kelvora::transactions::test {
@@ -103,6 +107,72 @@ TEST_F(PostingEdgesTest, APaymentMovesItsLoanByTheChargesOwnRule) {
         EXPECT_EQ(at("PAWN", row, "DUEDATE").date(),
                   paid == 0 ? dbf::Date::fromYmd(2027, 1, 24) : dbf::Date::fromYmd(2027, 2, 23));
     }
+}
+
+// The program's own firearm steps: a firearm Sale goes through the entry form into FALOG with
+// its 4473 serial, and the Form 4473 print form prints it.
+TEST_F(PostingEdgesTest, AFirearmSaleIsLoggedThroughTheEntryFormAndPrintsItsForm4473) {
+    ASSERT_TRUE(shoptest::createTable(dataFolder(), records::falogTable()).ok());
+    QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/FAD.kly"),
+                QString::fromStdString(programFolder() + "/FAD.kly"));
+    setLocal({{"REP_PRT", text("Label printer")}});
+    setParams({{"PRINT4473", dbf::Value::logical(true)}});
+    add("VENDORS", {{"VEND_NO", num(kCustomer)}, {"LNAME", text("SMITH")}, {"FNAME", text("ANN")}});
+    const uint32_t gun = add("MERCH", {{"ITEM_NO", text("0000810")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"ITEM_NO", text("0000810")},
+                         {"CATEGORY", text("FIRE0001")},
+                         {"RECNO", num(gun)},
+                         {"QTY", num(1)},
+                         {"CUST_NO", num(kCustomer)},
+                         {"MEMO", text("Model:PYTHON; Ser#K123;")}});
+    ShopFirearm shopFirearm(&print);
+    services.firearm = &shopFirearm;
+    int entries = 0;
+    int forms4473 = 0;
+    st->ui.onForm(QStringLiteral("faentry"), [&](ui::Form& form) {
+        auto& entry = dynamic_cast<records::FaEntryForm&>(form);
+        entry.form4473Box()->setText(QStringLiteral("B777"));
+        entry.pressDone();
+        ++entries;
+    });
+    st->ui.onForm(QStringLiteral("FAD"), [&](ui::Form& form) {
+        dynamic_cast<records::FadForm&>(form).pressPrint();
+        ++forms4473;
+    });
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(forms4473, 1);
+    EXPECT_EQ(shopFirearm.values().m4473i, 1);
+    ASSERT_EQ(rows("FALOG"), 1u);
+    EXPECT_EQ(trimmed("FALOG", 1, "ITEM_NO"), "0000810");
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_D"), "000001");
+    ASSERT_EQ(sink.jobs.size(), 1u);
+    EXPECT_EQ(sink.jobs[0].layout.toStdString(), "FAD");
+    EXPECT_EQ(rows("HISTORY"), 1u);
+}
+
+// A firearm sold before its acquisition was logged: the Buy that brings it in completes that row
+// and takes its dealer number back into the posting's Form 4473 values.
+TEST_F(PostingEdgesTest, AnAcquisitionCompletesTheRowOfAnEarlierDisposition) {
+    ASSERT_TRUE(shoptest::createTable(dataFolder(), records::falogTable()).ok());
+    add("FALOG", {{"ITEM_NO", text("0000820")},
+                  {"DATE_D", day(2026, 12, 1)},
+                  {"TRXNO_D", text("000044")},
+                  {"FFL_4473", text("9-99-999")},
+                  {"FFL_TYPE", dbf::Value::logical(true)}});
+    line(TrxType::Buy, {{"ITEM_NO", text("0000820")},
+                        {"CATEGORY", text("FIRE0001")},
+                        {"QTY", num(1)},
+                        {"VEND_NO", num(5)}});
+    ShopFirearm shopFirearm(nullptr);
+    services.firearm = &shopFirearm;
+    st->ui.onForm(QStringLiteral("faentry"),
+                  [](ui::Form& form) { dynamic_cast<records::FaEntryForm&>(form).pressDone(); });
+    EXPECT_EQ(post(), PostingOutcome::Ended);
+    EXPECT_EQ(shopFirearm.values().mffl_d, "9-99-999");
+    ASSERT_EQ(rows("FALOG"), 1u);
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_A"), "000001");
+    EXPECT_EQ(trimmed("FALOG", 1, "TRXNO_D"), "000044");
 }
 
 TEST_F(PostingEdgesTest, NoFeesRowWhenNothingWasCharged) {

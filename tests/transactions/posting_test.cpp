@@ -303,6 +303,26 @@ const PostingCase kCases[] = {
          EXPECT_EQ(t.rows("HISTORY"), 2u);
          EXPECT_EQ(t.rows("PAWN"), 1u);
      }},
+    {"RefundOfASale",
+     [](PostingTest& t) {
+         t.add("MERCH", {{"ITEM_NO", text("0000650")}, {"QTY", num(0)}});
+         t.add("HISTORY", {{"ITEM_NO", text("0000650")},
+                           {"TRX_TYPE", text("Sale")},
+                           {"TRX_NO", text("000004")},
+                           {"TRXSTN", num(1)}});
+         t.line(TrxType::Refund, {{"ITEM_NO", text("0000650")},
+                                  {"RECNO", num(1)},
+                                  {"QTY", num(1)},
+                                  {"PRICE", num(25)},
+                                  {"AMOUNT", num(25)}});
+     },
+     [](PostingTest& t) {
+         ASSERT_EQ(t.rows("MERCH"), 1u);
+         EXPECT_EQ(t.number("MERCH", 1, "QTY"), 1);  // back in stock
+         EXPECT_EQ(t.number("HISTORY", 1, "TRXSTN"), 0);
+         ASSERT_EQ(t.rows("HISTORY"), 2u);
+         EXPECT_EQ(t.trimmed("HISTORY", 2, "TRX_TYPE"), "Refund");
+     }},
     {"StruckSaleLineIsGivenBack",
      [](PostingTest& t) {
          for (const char* item : {"0000700", "0000701", "0000702"}) {
