@@ -211,10 +211,9 @@ void GoodsOutEntry::invgo(int kindNumber) {
         a.price = decimalVar(rs_, "PRICE");
         a.deposit = decimalVar(rs_, "DEPOSIT");
         a.amtdue = decimalVar(rs_, "AMTDUE");
-        line_.custNo = wholeVar(rs_, "CUST_NO");
-    } else {
-        line_.custNo = wholeVar(rs_, "CUST_NO");  // the transaction's customer so far
     }
+    // The layaway's customer, or the one the transaction's earlier lines kept.
+    line_.custNo = wholeVar(rs_, "CUST_NO");
     a.storeTransfer = rs_.storeTransfer;
     line_.firstLine = rs_.trx.items <= 1;
     line_.location = os::decodeText(trimmed(textVar(rs_, "LOCATION")));
