@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTemporaryDir>
 #include <tuple>
 #include <vector>
@@ -18,13 +19,70 @@
 #include "shop_catalog.h"
 #include "shop_setup.h"
 #include "transactions/dispatcher.h"
+#include "transactions/goods_in.h"
 #include "transactions/goods_out_entry.h"
 #include "transactions/invgo_form.h"
 #include "transactions/main_window.h"
 #include "transactions/posting.h"
+#include "transactions/transfer_in.h"
 
 namespace kelvora::transactions::testing {
 namespace {
+
+// A second demo shop with its own station and main window, where goods-in takes transfers in.
+struct OtherStore {
+    explicit OtherStore(const QString& root) {
+        const QString data = root + QStringLiteral("/other");
+        const QString program = root + QStringLiteral("/other-station1");
+        EXPECT_TRUE(shop::createDataFolder(data, catalog, QStringLiteral("Other")).ok());
+        EXPECT_TRUE(shop::fillDemoInventory(data, today).ok());
+        EXPECT_TRUE(shop::createProgramFolder(program, 1, data, root).ok());
+        dataFolder = data.toStdString();
+        ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
+        rs.catalog = &catalog;
+        rs.datapath = dataFolder + "/";
+        rs.localpath = program.toStdString() + "/";
+        rs.curdate = today;
+        db.setFolders({dataFolder, program.toStdString()});
+        EXPECT_TRUE(db.open("LOCAL").ok());
+        EXPECT_EQ(core::OpenDats(rs, core::WorkingSet::Defined), "");
+        EXPECT_TRUE(core::CreateTrxCursor(rs).ok());
+        EXPECT_TRUE(core::CreateLCTemp(rs).ok());
+        rs.maccess = 5;
+        rs.mainWindowOpen = true;
+        window = std::make_unique<MainBrow>(rs, steps, nullptr);
+        dispatcher = std::make_unique<Dispatcher>(rs, *window, standInEntries(rs, {}));
+        posting.window = window.get();
+        goodsIn.window = window.get();
+        goodsIn.endTrx = [this] { (void)EndTrx(rs, posting); };
+        goodsIn.postTransfer = [this] { (void)FinTrxV(rs, 1, posting); };
+        goodsIn.pickStore = [](core::RunState&) { return std::optional<int>(102); };
+        goodsIn.transfer = &transfer;
+        dispatcher->entries().invget = [this](int kind) { (void)invget(rs, kind, goodsIn); };
+        steps.transx = [this](int n) { dispatcher->transx(n); };
+        steps.TrxTotals = [this](int page, int button) { dispatcher->TrxTotals(page, button); };
+        steps.FinTrxV = [this](int how) { (void)FinTrxV(rs, how, posting); };
+        window->show();
+        window->selbrowse(2);
+    }
+    ~OtherStore() { window.reset(); }
+
+    const core::TableCatalog catalog = shop::shopCatalog();
+    const QDate today{2026, 12, 22};
+    std::string dataFolder;
+    ui::HotKeys keys;
+    os::TestClock clock{QDateTime(today, QTime(10, 0))};
+    ui::ScriptedUi ui{keys, clock};
+    dbf::Session db;
+    core::RunState rs{ui, clock, db};
+    MainWindowSteps steps;
+    PostingServices posting;
+    TransferIn transfer;
+    GoodsInServices goodsIn;
+    std::unique_ptr<MainBrow> window;
+    std::unique_ptr<Dispatcher> dispatcher;
+};
 
 class GoodsOutWindowTest : public ::testing::Test {
   protected:
@@ -202,7 +260,7 @@ TEST_F(GoodsOutWindowTest, PartPmtOnTheSampleLayawayPostsWithF11) {
     EXPECT_TRUE(ui.verifyDone());
 }
 
-TEST_F(GoodsOutWindowTest, ATransferOutOfThreeItemsWritesTheTransferFile) {
+TEST_F(GoodsOutWindowTest, ATransferOutOfThreeItemsIsReadInByTheOtherStore) {
     rs.storeTransfer = true;
     // The single ring: no form, the picker for the first line's customer.
     ui.expectInput(QStringLiteral("Customer/Vendor"), QStringLiteral("Customer number:"),
@@ -245,6 +303,59 @@ TEST_F(GoodsOutWindowTest, ATransferOutOfThreeItemsWritesTheTransferFile) {
                                         {"0000104", dbf::Decimal(60), dbf::Decimal(60)}};
     EXPECT_EQ(priceAndCost, expected);
     EXPECT_EQ(qtyOf("MERCH", "0000104"), 0);
+    (void)reader.closeAll();
+
+    // The other store ticks "StoreTransfer" and clicks "Buy": the file comes in as three Buy
+    // lines, posted once, with the same descriptions, quantities, costs and memos.
+    OtherStore other(root.path());
+    // The other store's new items (its demo numbers end at 0000109).
+    auto newItems = [&other] {
+        std::vector<std::tuple<std::string, double, dbf::Decimal, std::string>> buys;
+        dbf::Session read({other.dataFolder});
+        auto merch = read.open("MERCH");
+        EXPECT_TRUE(merch.ok());
+        if (!merch) return buys;
+        dbf::WorkArea& rows = **merch;
+        for (auto st = rows.goTop(); st.ok() && !rows.eof(); st = rows.skip(1))
+            if (core::textOf(rows, "ITEM_NO") > "0000109")
+                buys.emplace_back(core::textOf(rows, "DESC0"), core::numberOf(rows, "QTY"),
+                                  core::decimalOf(rows, "COST_EA"), core::textOf(rows, "MEMO"));
+        return buys;
+    };
+    auto buyRows = [&other] {
+        int n = 0;
+        dbf::Session read({other.dataFolder});
+        auto history = read.open("HISTORY");
+        EXPECT_TRUE(history.ok());
+        for (auto st = (*history)->goTop(); st.ok() && !(*history)->eof(); st = (*history)->skip(1))
+            n += core::textOf(**history, "TRX_TYPE") == "Buy" ? 1 : 0;
+        return n;
+    };
+    const int buyRowsBefore = buyRows();
+    const auto buysBefore = newItems();
+    // The file as the transfer-out wrote it (the name's case as the table engine chose).
+    auto found = dbf::Session({root.path().toStdString()}).findTableFile(file.toStdString());
+    ASSERT_TRUE(found.ok());
+    const QString written = QString::fromStdString(*found);
+    other.ui.expectDialog(ui::Interaction::OpenFile, QStringLiteral("Transfer DBF file name:"),
+                          written);
+    other.ui.expectBoxTitled(QStringLiteral("Transfering items from another Kelvora store."));
+    auto* box = other.window->findChild<QCheckBox*>(QStringLiteral("Transfer"));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    other.window->actionButton(1);  // "Buy"
+    EXPECT_EQ(other.rs.trx.items, 0);
+    EXPECT_TRUE(other.ui.verifyDone());
+    auto buys = newItems();
+    EXPECT_EQ(buyRows(), buyRowsBefore + 3);
+    ASSERT_EQ(buys.size(), buysBefore.size() + 3);
+    buys.erase(buys.begin(), buys.begin() + static_cast<std::ptrdiff_t>(buysBefore.size()));
+    using Buy = std::tuple<std::string, double, dbf::Decimal, std::string>;
+    const std::vector<Buy> sent = {
+        {"JEWELRY RING 14K GOLD", 1, dbf::Decimal(80), "Ladies band, size 7"},
+        {"POWER TOOLS DEWALT", 1, dbf::Decimal(60), "Cordless drill set"},
+        {"POWER TOOLS DEWALT", 1, dbf::Decimal(60), "Cordless drill set"}};
+    EXPECT_EQ(buys, sent);
 }
 
 TEST_F(GoodsOutWindowTest, EscStillCancelsAfterSeveralLines) {
