@@ -1,5 +1,6 @@
 #include "main_window_host.h"
 
+#include "transactions/goods_out_entry.h"
 #include "transactions/posting.h"
 
 namespace kelvora::app {
@@ -36,9 +37,16 @@ void MainWindowHost::open() {
     goodsIn_.postTransfer = [this] { finTrx(1); };
     goodsIn_.hooks = hooks_.get();
     goodsIn_.transfer = &transfer_;
+    goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
+        rs_, transactions::GoodsOutEntry::Steps{.runForm = {},
+                                                .endTrx = [this] { endTrx(); },
+                                                .window = window_.get(),
+                                                .pickCustomer = {},
+                                                .override = {}});
     // The entries join as they are built; until then each cancels at once.
     transactions::DispatchEntries entries = transactions::standInEntries(rs_, [this] { endTrx(); });
     entries.invget = [this](int kind) { (void)transactions::invget(rs_, kind, goodsIn_); };
+    entries.invgo = [this](int kind) { goodsOut_->invgo(kind); };
     dispatcher_ = std::make_unique<transactions::Dispatcher>(rs_, *window_, std::move(entries));
     steps.FinTrxV = [this](int how) { finTrx(how); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
@@ -70,6 +78,7 @@ void MainWindowHost::release() {
     steps.transx = {};
     steps.TrxTotals = {};
     dispatcher_.reset();
+    goodsOut_.reset();
     posting_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;
