@@ -13,9 +13,9 @@
 namespace kelvora::records {
 
 QString photoFolder(core::RunState& rs) {
-    const dbf::WorkArea* local = rs.db().area("LOCAL");
-    if (!local) return {};
-    QString folder = os::decodeText(core::trimBlanks(core::textField(*local, "PICT_PATH")));
+    if (!rs.db().area("LOCAL")) return {};
+    core::Borrow local(rs, "LOCAL");  // on its row even when another reader left it at the end
+    QString folder = os::decodeText(core::trimBlanks(core::textField(local.area(), "PICT_PATH")));
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     return folder;
 }

@@ -1,0 +1,1 @@
+int placeholder_entry_tests = 0;
