@@ -310,12 +310,14 @@ void VndrSetForm::loadFromVariables() {
     if (!prints.isEmpty()) {
         storedPrint_ = prints.first();
         QFile::remove(tempFingerprintView());
-        if (os::convertImage(storedPrint_, tempFingerprintView()).ok() &&
-            print_->showFile(tempFingerprintView()))
-            printErase_->show();
+        if (os::convertImage(storedPrint_, tempFingerprintView()).ok())
+            print_->showFile(tempFingerprintView());
+        printErase_->show();
     }
-    if (auto photo = customerPhoto(folder, number_); photo && photo_->showFile(*photo))
+    if (auto photo = customerPhoto(folder, number_)) {
+        photo_->showFile(*photo);
         photoErase_->show();
+    }
     showActivity({static_cast<int>(numberVar(state_, "ACTIVE")),
                   static_cast<int>(numberVar(state_, "REDEEMED")),
                   static_cast<int>(numberVar(state_, "DELINQUENT")),
