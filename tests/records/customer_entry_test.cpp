@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <fstream>
 
 #include "core/named_values.h"
 #include "customer_fixture.h"
@@ -148,6 +149,25 @@ TEST_F(EntryTest, SaveRefusalsAndExitOnly) {
     EXPECT_EQ(varText("LNAME"), "CALLER");
     EXPECT_TRUE(s->ui.transcript().join(u'\n').contains(QStringLiteral("beep")));
     EXPECT_EQ(transactions::test::rowCount(data(), "VENDORS"), 0u);
+}
+
+TEST_F(EntryTest, IdTipsAndAHouseNumber) {
+    std::ofstream(program(1) + "/ID1tip.txt") << std::string(150, 'a') << std::string(100, 'b');
+    addVendor({{"VEND_NO", num(2)}, {"LNAME", text("HOUSE")}});
+    entry([&](VndrSetForm& form) {
+        form.idEntered(1);
+        EXPECT_EQ(form.tipText(), QString(150, u'a') + QString(50, u'b'));  // 200 bytes
+        form.idLeft();
+        EXPECT_EQ(form.tipText(), QString());
+        form.idEntered(2);  // no ID2tip.txt
+        EXPECT_EQ(form.tipText(), QString());
+        form.box("LNAME")->setText(QStringLiteral("STORE"));
+        form.box("ID1")->setText(QString(30, u'9'));
+        form.belowHundred()->setChecked(true);
+        form.pressSave();
+    });
+    EXPECT_EQ(vndrset(s->rs, true), 3);                     // 2 is taken
+    EXPECT_EQ(vendorText(2, "ID1"), std::string(25, '9'));  // 30 typed, 25 kept
 }
 
 TEST_F(EntryTest, PostalProposalAndAgeWarning) {
