@@ -115,10 +115,12 @@ bool ordersearch(core::RunState& rs, dbf::WorkArea& vendors, const std::string& 
     rs.ui().transient(QString::fromStdString(tag) + QStringLiteral(": ") + os::decodeText(value) +
                       QStringLiteral(" Not found - possible duplicate merged"));
     check(vendors.setOrder(oldOrder));
-    if (wasEof)
-        check(vendors.goBottom()), check(vendors.skip(1));
-    else
+    if (wasEof) {
+        check(vendors.goBottom());
+        check(vendors.skip(1));
+    } else {
         check(vendors.goTo(before));
+    }
     return false;
 }
 

@@ -31,6 +31,11 @@ inline dbf::Value day(int y, int m, int d) {
 class CustomerFixture : public transactions::test::ShopTest {
   protected:
     void SetUp() override {
+        // The form's hand-off files have fixed names in the temporary folder: one of this test's
+        // own, so tests running side by side never share them.
+        std::filesystem::create_directories(dir.path() + "/tmp");
+        savedTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray::fromStdString(dir.path() + "/tmp"));
         makeShopWith();
         ASSERT_TRUE(shoptest::createTable(data(), falogTable()).ok());
         std::filesystem::create_directories(photos());
@@ -53,7 +58,13 @@ class CustomerFixture : public transactions::test::ShopTest {
         ASSERT_TRUE(s->db.select("VENDORS").ok());
         clearTemp();
     }
-    void TearDown() override { clearTemp(); }
+    void TearDown() override {
+        clearTemp();
+        if (savedTmp_.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTmp_);
+    }
 
     static void clearTemp() {
         for (const QString& p : {tempPhotoPath(), tempFingerprintPath(), tempFingerprintView()})
@@ -115,6 +126,7 @@ class CustomerFixture : public transactions::test::ShopTest {
     }
 
     std::unique_ptr<transactions::test::Station> s;
+    QByteArray savedTmp_;
 };
 
 }  // namespace kelvora::records::test
