@@ -16,6 +16,7 @@
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/choice_controls.h"
+#include "platform/ui/grid_refresher.h"
 #include "platform/ui/table_grid_model.h"
 #include "platform/ui/table_grid_view.h"
 #include "platform/ui/text_controls.h"
@@ -116,6 +117,8 @@ VendSrchForm::VendSrchForm(core::RunState& state, dbf::WorkArea& vendors, int mo
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { lastName_->setText(os::decodeText(core::textOf(vendors_, "LNAME"))); });
     layout->addWidget(view_);
+    refresher_ = new ui::GridRefresher(this);
+    refresher_->add(model_, view_);
 
     bottom_ = new QLabel(layout_.bottomLine, this);
     layout->addWidget(bottom_);
@@ -148,6 +151,11 @@ VendSrchForm::VendSrchForm(core::RunState& state, dbf::WorkArea& vendors, int mo
 void VendSrchForm::onOpen() {
     focusGained();
     view_->setFocus();
+    refresher_->start();
+}
+
+void VendSrchForm::onClose() {
+    refresher_->stop();
 }
 
 bool VendSrchForm::buttonShown(const QString& caption) const {

@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 
 namespace kelvora::ui {
+class GridRefresher;
 class TableGridModel;
 class TableGridView;
 class TextBox;
@@ -64,6 +65,7 @@ class VendSrchForm final : public ui::Form {
 
   protected:
     void onOpen() override;
+    void onClose() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,6 +80,7 @@ class VendSrchForm final : public ui::Form {
     std::function<void(bool)> entry_;
     ui::TableGridModel* model_ = nullptr;
     ui::TableGridView* view_ = nullptr;
+    ui::GridRefresher* refresher_ = nullptr;  // other stations' changes every 5 seconds
     ui::TextBox* number_ = nullptr;
     ui::TextBox* phone_ = nullptr;
     ui::TextBox* postal_ = nullptr;
