@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
             QElapsedTimer step;
             step.start();
             form.typeLetter(QLatin1Char(target[i]), i == 0 ? 5000 : 100);
-            for (int r = 0; r < 20; ++r)
+            // The page around the found row, as the list paints it.
+            const int at = model->pointerRow().value_or(0);
+            for (int r = at; r < std::min(at + 20, model->rowCount()); ++r)
                 (void)model->data(model->index(r, 0), Qt::DisplayRole);
             worst = std::max(worst, ms(step));
         }
