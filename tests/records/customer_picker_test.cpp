@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "customer_fixture.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/table_grid_view.h"
 #include "records/customer_register.h"
 #include "records/vendsrch_form.h"
 #include "records/vndrset_form.h"
@@ -100,6 +105,23 @@ TEST_F(PickerTest, ListLinesAndTypeAhead) {
         form.pressQuit();
     });
     EXPECT_EQ(vendsrch(s->rs, 0), 0);
+}
+
+TEST_F(PickerTest, KeysInTheListAndTheCallersHotKeys) {
+    s->keys.bind(
+        QKeyCombination(Qt::Key_F11), [] {}, QStringLiteral("F11"));
+    const QString bindings = s->keys.describe();
+    play([&](VendSrchForm& form) {
+        EXPECT_TRUE(s->keys.describe().isEmpty());  // the caller's keys are off while it is open
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        QCoreApplication::sendEvent(form.list(), &letter);
+        EXPECT_EQ(form.lastNameLabel(), QStringLiteral("SMITH"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.list(), &enter);
+        EXPECT_TRUE(form.isClosed());
+    });
+    EXPECT_EQ(vendsrch(s->rs, 0), 103);
+    EXPECT_EQ(s->keys.describe(), bindings);
 }
 
 TEST_F(PickerTest, SearchesFoundAndNotFound) {
