@@ -78,7 +78,7 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     setWindowTitle(QStringLiteral("Customer or Vendor Data"));
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
-    setHelpTopic(QStringLiteral("CustomersVendors.htm#CusVenEntry"));
+    setHelpTopic(QStringLiteral("CustomersVendors.htm"));
     number_ = static_cast<int>(numberVar(state, "VEND_NO"));
 
     auto* layout = new QVBoxLayout(this);
@@ -248,7 +248,9 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     connect(save, &QPushButton::clicked, this, &VndrSetForm::pressSave);
     connect(exitOnly, &QPushButton::clicked, this, &VndrSetForm::pressExit);
     connect(yearSetup, &QPushButton::clicked, this, &VndrSetForm::pressYearSetup);
-    connect(help, &QPushButton::clicked, this, &ui::Form::showHelp);
+    connect(help, &QPushButton::clicked, this, [this] {
+        state_.ui().showHelp(QStringLiteral("CustomersVendors.htm"), QStringLiteral("CusVenEntry"));
+    });
     setEscapeButton(exitOnly);
 
     loadFromVariables();
