@@ -1,5 +1,8 @@
 #include "main_window_host.h"
 
+#include "transactions/goods_out_entry.h"
+#include "transactions/posting.h"
+
 namespace kelvora::app {
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
@@ -25,6 +28,18 @@ MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::Err
 
 void MainWindowHost::open() {
     window_ = std::make_unique<transactions::MainBrow>(rs_, steps, &errors_);
+    // The entries join as they are built; until then each cancels at once.
+    dispatcher_ = std::make_unique<transactions::Dispatcher>(
+        rs_, *window_, transactions::standInEntries(rs_, [this] { endTrx(); }));
+    goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
+        rs_, transactions::GoodsOutEntry::Steps{.runForm = {},
+                                                .endTrx = [this] { endTrx(); },
+                                                .window = window_.get(),
+                                                .pickCustomer = {},
+                                                .override = {}});
+    dispatcher_->entries().invgo = [this](int kind) { goodsOut_->invgo(kind); };
+    steps.transx = [this](int n) { dispatcher_->transx(n); };
+    steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
     screen_.placeMainWindow(window_.get());
     rs_.mainWindowOpen = true;
     window_->show();
@@ -32,7 +47,18 @@ void MainWindowHost::open() {
     if (refreshStarted_) window_->refresher().start();
 }
 
+void MainWindowHost::endTrx() {
+    // An empty transaction needs no printer: the posting only resets the workstation.
+    transactions::PostingServices services;
+    services.window = window_.get();
+    (void)transactions::EndTrx(rs_, services);
+}
+
 void MainWindowHost::release() {
+    steps.transx = {};
+    steps.TrxTotals = {};
+    dispatcher_.reset();
+    goodsOut_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;
 }

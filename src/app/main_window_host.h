@@ -9,6 +9,8 @@
 #include "core/error_handler.h"
 #include "core/run_state.h"
 #include "main_screen.h"
+#include "transactions/dispatcher.h"
+#include "transactions/goods_out_entry.h"
 #include "transactions/main_window.h"
 
 namespace kelvora::app {
@@ -26,11 +28,15 @@ class MainWindowHost {
   private:
     void open();
     void release();
+    // The end of the empty transaction a cancelled entry leaves.
+    void endTrx();
 
     core::RunState& rs_;
     MainScreen& screen_;
     core::ErrorHandling& errors_;
     std::unique_ptr<transactions::MainBrow> window_;
+    std::unique_ptr<transactions::Dispatcher> dispatcher_;
+    std::unique_ptr<transactions::GoodsOutEntry> goodsOut_;
     bool refreshStarted_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "config/category_code.h"
 #include "config/category_desc.h"
 #include "core/code_lists.h"
+#include "core/error_handler.h"
 #include "core/messages.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
@@ -363,12 +364,16 @@ void CategoryForm::ok() {
     if (panel_ == Panel::None) return;
     const Panel panel = panel_;
     const NodeValues values = panelValues();
-    if (panel == Panel::Add)
-        (void)tree_.add(values);
-    else if (panel == Panel::Edit)
-        (void)tree_.edit(*target_, values);
-    else
-        (void)tree_.remove(*target_);
+    // Refusals were told to the user by the tree; a failed write is reported and the panel stays.
+    const bool written = core::runWritePath(state_, [&] {
+        if (panel == Panel::Add)
+            (void)tree_.add(values);
+        else if (panel == Panel::Edit)
+            (void)tree_.edit(*target_, values);
+        else
+            (void)tree_.remove(*target_);
+    });
+    if (!written) return;
     restrictLeft_ = restrictBox->isChecked();
     panel_ = Panel::None;
     target_.reset();

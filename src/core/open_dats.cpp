@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
 #include "core/table_definition.h"
+#include "core/record_fields.h"
+#include "platform/dbf/replace_file.h"
 
 namespace kelvora::core {
 
@@ -48,13 +50,23 @@ bool orderMainTables(RunState& rs, int dbrno) {
         const std::string_view name = kMainTables[i];
         if (rs.db().area(name)) (void)rs.db().close(name);
         auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
+        if (area) {
+            // Held exclusively: nobody is replacing its files, so what such a replacement left is
+            // of a process that died. Left in place when it cannot be removed (reported at once).
+            if (auto path = rs.db().findTableFile(name))
+                (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
+        }
         if (!area && isRepairCode(area.code())) {
             if (!rebuildats(rs, name)) {
                 damageBox(rs, name);
                 endProgram(rs, 1);  // does not return
             }
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
-            (void)(*area)->store().reindex();
+            // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
+            (void)runWritePath(rs, [&] {
+                check((*area)->store().reindex());
+                check(rs.db().close(kOrderingAlias));
+            });
         }
         if (rs.db().area(kOrderingAlias)) (void)rs.db().close(kOrderingAlias);
         rs.errorcode = 0;

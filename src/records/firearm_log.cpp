@@ -191,4 +191,24 @@ FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side, const db
     return writeFirearmEntry(falog, row, side);
 }
 
+uint32_t closeOpenFirearmRow(core::RunState& state, std::string_view itemNo,
+                             const std::vector<dbf::FieldAssignment>& values) {
+    core::Borrow borrowed(state, "FALOG");
+    dbf::WorkArea& falog = borrowed.area();
+    check(falog.setFilter(""));
+    // Another station may close the row between the search and the lock: then search again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const uint32_t recno = firearmRowFor(falog, itemNo, FirearmSide::Disposition);
+        if (recno == 0) return 0;
+        check(falog.goTo(recno));
+        WriteLock lock(falog, recno, dbf::LockWait::UntilGranted);
+        check(lock.status());
+        if (!completesRow(falog, itemNo, FirearmSide::Disposition)) continue;
+        check(falog.replace(values));
+        writeThrough(falog);
+        return recno;
+    }
+    return 0;
+}
+
 }  // namespace kelvora::records

@@ -71,4 +71,10 @@ void loadFirearmEntry(core::RunState& state, std::string_view itemNo, FirearmSid
                       dbf::Record& row);
 FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side, const dbf::Record& row);
 
+// Closes the item's first open row (empty date_d, blank trxno_d) with `values`, under that row's
+// lock and read again first; no row is created when there is none. Over the shop's FALOG,
+// borrowed and given back. The record written, 0 when the item has no open row. Flushed.
+uint32_t closeOpenFirearmRow(core::RunState& state, std::string_view itemNo,
+                             const std::vector<dbf::FieldAssignment>& values);
+
 }  // namespace kelvora::records

@@ -723,6 +723,13 @@ void MainBrow::bindPrintAndCancel() {
     showTrxList();
 }
 
+void MainBrow::showAfterPosting() {
+    if (shownPage_ >= 1 && pageArea(shownPage_) != nullptr)
+        core::check(rs_.db().select(pageSpec(shownPage_).table));
+    core::GoBrRec(rs_);
+    showPointer();
+}
+
 void MainBrow::endTrxPanel() {
     setFixedHeight(kHeight);
     for (QWidget* w :

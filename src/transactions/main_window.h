@@ -87,6 +87,11 @@ class MainBrow final : public QWidget, public TrxWindow {
     void prepareTrxPanel(const TrxPanel& panel) override;
     void clearTotals() override;
     void bindPrintAndCancel() override;
+    // The posting's end of a transaction: the panel as endTrxPanel leaves it, then the page's
+    // table selected on its remembered record, and the pages read again.
+    void resetTrxPanel() override { endTrxPanel(); }
+    void showAfterPosting() override;
+    void refreshAfterPosting() override { MBrefresh(); }
 
     // ---- what others read ----
     [[nodiscard]] const std::string& alias() const noexcept { return alias_; }

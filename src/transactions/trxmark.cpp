@@ -53,16 +53,21 @@ bool release(core::RunState& rs, bool recall, std::string_view aliasname, uint32
             return true;
         }
     }
-    (void)core::MBox(rs.ui(),
-                     QStringLiteral("DBF ") + QString::fromStdString(area.alias()) +
-                         QStringLiteral(" Trxmark ERROR: RecNum") + right10(recnum) +
-                         QStringLiteral(" for station") + right10(station) +
-                         QStringLiteral(" has station value") + right10(holder),
-                     QStringLiteral("Notice!"));
+    showTrxmarkError(rs, area.alias(), recnum, station, static_cast<int>(holder));
     return false;
 }
 
 }  // namespace
+
+void showTrxmarkError(core::RunState& rs, std::string_view alias, uint32_t recnum, int station,
+                      int holder) {
+    (void)core::MBox(rs.ui(),
+                     QStringLiteral("DBF ") + QString::fromUtf8(alias.data(), alias.size()) +
+                         QStringLiteral(" Trxmark ERROR: RecNum") + right10(recnum) +
+                         QStringLiteral(" for station") + right10(station) +
+                         QStringLiteral(" has station value") + right10(holder),
+                     QStringLiteral("Notice!"));
+}
 
 int stationNumber(core::RunState& rs) {
     core::Borrow local(rs, "LOCAL");

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "../transactions/station_processes.h"
+#include "support/stations.h"
 #include "config/fee_editor.h"
 #include "fee_fixture.h"
 
@@ -13,8 +13,8 @@ namespace kelvora::config {
 namespace {
 
 using dbf::Value;
-using transactions::test::readLines;
-using transactions::test::runStations;
+using kelvora::testing::readLines;
+using kelvora::testing::runStations;
 
 class FeeStations : public test::FeeFixture {
   public:

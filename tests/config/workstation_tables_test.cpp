@@ -133,5 +133,15 @@ TEST(SetupTool, RefusesToOverwriteAShopsTables) {
     EXPECT_EQ(again.code(), dbf::ErrorCode::AlreadyExists);
 }
 
+TEST(SetupTool, RefusesAStationOfADataFolderThatDoesNotExist) {
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("station2"));
+    const dbf::Status made = shop::createProgramFolder(
+        program, 2, root.filePath(QStringLiteral("no-such-data")), root.path());
+    EXPECT_EQ(made.code(), dbf::ErrorCode::NotFound);
+    EXPECT_NE(made.message().find("does not exist"), std::string::npos);
+    EXPECT_FALSE(QDir(program).exists());
+}
+
 }  // namespace
 }  // namespace kelvora::config

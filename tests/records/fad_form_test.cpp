@@ -58,6 +58,8 @@ class FadTest : public test::FirearmFixture {
         makeOneRow("LOCAL", {{"REP_PRT", 'C', 100, 0}}, {{"REP_PRT", text("Office")}});
         state->mtitle = "OWNER";
         state->thecompany = "Kelvora Pawn";
+        // PrintReport gives the focus back before the layout runs.
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         for (int i = 1; i <= 6; ++i)
             values.addLine(
                 form4473Line("COLT", "PYTHON", "K12" + std::to_string(i), "REVOLVER", ".357"));

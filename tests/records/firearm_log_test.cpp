@@ -15,7 +15,7 @@
 #include "platform/dbf/session.h"
 #include "records/falog_table.h"
 #include "transactions/shop_table_support.h"
-#include "transactions/station_processes.h"
+#include "support/stations.h"
 
 namespace kelvora::records {
 namespace {
@@ -340,7 +340,7 @@ TEST_F(FirearmLogTest, TwoStationsCreatingRowsAtOnceReuseTheDeletedLastRecordOnc
         ASSERT_TRUE(shoptest::createTable(dir.path(), falogTable()).ok());
         store({sold("0000800"), cancelled()});
         const std::string folder = dir.path();
-        const auto codes = transactions::test::runStations(2, [&](int station) {
+        const auto codes = kelvora::testing::runStations(2, [&](int station) {
             dbf::Session session({folder});
             auto area = session.open("FALOG");
             if (!area) return 1;
@@ -358,7 +358,7 @@ TEST_F(FirearmLogTest, TwoStationsCreatingRowsAtOnceReuseTheDeletedLastRecordOnc
         std::vector<std::string> results;
         for (int n = 1; n <= 2; ++n)
             results.push_back(
-                transactions::test::readLines(folder + "/out" + std::to_string(n)).at(0));
+                kelvora::testing::readLines(folder + "/out" + std::to_string(n)).at(0));
         std::sort(results.begin(), results.end());
         EXPECT_EQ(results, (std::vector<std::string>{"2 1", "3 0"}));
         dbf::Session session({folder});

@@ -9,7 +9,7 @@
 #include "counting_store.h"
 #include "main_window_fixture.h"
 #include "platform/dbf/session_open.h"
-#include "station_processes.h"
+#include "support/stations.h"
 
 namespace kelvora::transactions::testing {
 namespace {
@@ -19,7 +19,7 @@ class MainWindowRefreshTest : public MainWindowFixture {
     // Runs `change` on PAWN in another process, as station 2 would.
     void atStationB(const std::function<bool(dbf::WorkArea&)>& change) {
         const std::string dir = folder();
-        const std::vector<int> codes = test::runStations(1, [&](int) {
+        const std::vector<int> codes = kelvora::testing::runStations(1, [&](int) {
             dbf::Session session({dir});
             auto pawn = session.open("PAWN");
             if (!pawn) return 2;

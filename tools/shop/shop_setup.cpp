@@ -155,6 +155,10 @@ Status createProgramFolder(const QString& folder, int station, const QString& da
     if (station < 1 || station > core::kMaxStations)
         return {dbf::ErrorCode::InvalidArgument,
                 "station numbers run from 1 to " + std::to_string(core::kMaxStations)};
+    // A station pointed at a folder that is not there would start into nothing.
+    if (!QDir(dataFolder).exists())
+        return {dbf::ErrorCode::NotFound,
+                "the data folder " + dataFolder.toStdString() + " does not exist"};
     if (!QDir().mkpath(folder))
         return {dbf::ErrorCode::IoError, "cannot make the folder " + folder.toStdString()};
     const core::TableDefinition local = config::localTable();

@@ -63,6 +63,12 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::string& path, Sharin
         new CdxIndex(std::move(*file), sharing, access == File::Access::ReadWrite));
     auto hold = index->holdRead();  // reads and checks the directory and every tag header
     if (!hold) return hold.status();
+    if (sharing == Sharing::Exclusive) {
+        // A mark left by a cut-short write stays until a rebuild, whatever is written now.
+        auto cutShort = index->writeWasCutShort();
+        if (!cutShort) return cutShort.status();
+        index->cutShort_ = index->markSet_ = *cutShort;
+    }
     return index;
 }
 
@@ -373,8 +379,33 @@ CdxIndex::NodePtr CdxIndex::adopt(Node&& node) {
     return ptr;
 }
 
+Status CdxIndex::setWriteMark(bool set) {
+    if (!set && (cutShort_ || keepMark_ || !markSet_)) return {};
+    if (set && markSet_) return {};
+    const uint8_t mark = set ? kWriteMarkSet : 0;
+    if (auto st = file_.writeAt(kHdrWriteMark, &mark, 1); !st) return st;
+    markSet_ = set;
+    return {};
+}
+
+Status CdxIndex::keepWriteMark(bool keep, bool agrees) {
+    keepMark_ = keep;
+    if (!agrees) {
+        cutShort_ = cutShort_ || markSet_;
+        return {};
+    }
+    return setWriteMark(false);
+}
+
+Result<bool> CdxIndex::writeWasCutShort() {
+    uint8_t mark = 0;
+    if (auto st = file_.readExactly(kHdrWriteMark, &mark, 1); !st) return st;
+    return mark == kWriteMarkSet;
+}
+
 Status CdxIndex::flushPages() {
     if (dirtyPages_.empty()) return {};
+    if (auto st = setWriteMark(true); !st) return st;
     std::vector<uint32_t> offsets;
     offsets.reserve(dirtyPages_.size());
     for (const auto& [offset, node] : dirtyPages_)
@@ -389,9 +420,13 @@ Status CdxIndex::flushPages() {
         run.resize((j - i) * kPageSize);
         for (size_t k = i; k < j; ++k)
             encodeNode(*dirtyPages_[offsets[k]], run.data() + (k - i) * kPageSize);
-        if (auto st = file_.writeAt(offsets[i], run.data(), run.size()); !st) return st;
+        if (auto st = file_.writeAt(offsets[i], run.data(), run.size()); !st) {
+            cutShort_ = true;
+            return st;
+        }
         i = j;
     }
+    if (auto st = setWriteMark(false); !st) return st;
     dirtyPages_.clear();
     undo_.clear();
     newlyDirty_.clear();
@@ -446,6 +481,9 @@ Status CdxIndex::markDirty() {
     if (dirty_) return {};
     ++directory_.counter;  // other stations drop their cached pages at their next lock
     if (auto st = writeDirectoryHeader(); !st) return st;
+    // Set from the first change on: in exclusive use the pages wait in memory while the rows are
+    // written, and an end before they are leaves an index behind its rows.
+    if (auto st = setWriteMark(true); !st) return st;
     dirty_ = true;
     ++epoch_;
     return {};

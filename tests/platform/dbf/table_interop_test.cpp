@@ -28,6 +28,18 @@ std::string run(const std::string& command, int& exitCode) {
     return out;
 }
 
+// The other implementation is a Debian package (python3-dbf, installed by scripts/deps); without it
+// these tests say so and are skipped instead of failing on a missing module.
+bool python3DbfInstalled() {
+    int code = 0;
+    (void)run("/usr/bin/python3 -c 'import dbf' 2>/dev/null", code);
+    return code == 0;
+}
+
+#define SKIP_WITHOUT_PYTHON3_DBF() \
+    if (!python3DbfInstalled())    \
+    GTEST_SKIP() << "python3-dbf is not installed (Debian package python3-dbf, see scripts/deps)"
+
 std::string hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -116,6 +128,7 @@ std::string memoBytes(size_t n) {  // as interop.py's memo_bytes
 }
 
 TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
+    SKIP_WITHOUT_PYTHON3_DBF();
     testing::TempDir dir;
     int code = -1;
     const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
@@ -153,6 +166,7 @@ TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
 }
 
 TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
+    SKIP_WITHOUT_PYTHON3_DBF();
     testing::TempDir dir;
     {
         auto t = Table::create(dir / "ours", {{"NAME", 'C', 10, 0},

@@ -92,8 +92,7 @@ TEST_F(LargeGridTest, RecordOrderOpensAndScrollsReadingOnlyShownRows) {
     CountedArea big = test::openCounted(session_, bigDir_->path().toStdString());
     big.store->resetReads();
     TableGridModel model(session_, *big.area, itemColumns());
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(model.directRows());
     EXPECT_EQ(model.rowCount(), static_cast<int>(kRows));
 
@@ -120,8 +119,7 @@ TEST_F(LargeGridTest, TagOrderWalksOnlyAsFarAsTheViewScrolls) {
     ASSERT_TRUE(big.area->goTop());
     big.store->resetReads();
     TableGridModel model(session_, *big.area, itemColumns());
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(model.directRows());
     TableGridView view(&model);
     view.resize(500, 400);

@@ -8,9 +8,10 @@
 #include <QString>
 #include <QTextBrowser>
 
-#include "status.h"
+#include "platform/os/status.h"
+#include "platform/ui/ui.h"
 
-namespace kelvora::os {
+namespace kelvora::ui {
 
 class HelpWindow final : public QTextBrowser {
     Q_OBJECT
@@ -18,11 +19,11 @@ class HelpWindow final : public QTextBrowser {
     explicit HelpWindow(QWidget* parent = nullptr);
 };
 
-class HelpService {
+class HelpService final : public HelpViewer {
   public:
     // `helpFolder` holds the pages; `contentsPage` is shown for an empty topic.
     explicit HelpService(QString helpFolder, QString contentsPage = QStringLiteral("index.htm"));
-    ~HelpService();
+    ~HelpService() override;
     HelpService(const HelpService&) = delete;
     HelpService& operator=(const HelpService&) = delete;
 
@@ -31,7 +32,12 @@ class HelpService {
     // Shows the page (a page name such as "mainview.htm#historytab", or a topic name) at the
     // anchor, opening the window when needed and bringing it to the front. NotFound when no such
     // page.
-    [[nodiscard]] Status show(const QString& pageOrTopic, const QString& anchor = {});
+    [[nodiscard]] os::Status show(const QString& pageOrTopic, const QString& anchor = {});
+
+    // The Ui's F1 and help buttons: a topic without a page shows nothing.
+    void showTopic(const QString& topic, const QString& anchor) override {
+        (void)show(topic, anchor);
+    }
 
     // The window, once shown.
     [[nodiscard]] HelpWindow* window() const { return window_.data(); }
@@ -43,4 +49,4 @@ class HelpService {
     QPointer<HelpWindow> window_;
 };
 
-}  // namespace kelvora::os
+}  // namespace kelvora::ui

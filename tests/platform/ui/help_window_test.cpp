@@ -1,11 +1,11 @@
-#include "platform/os/help_window.h"
+#include "platform/ui/help_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace kelvora::os {
+namespace kelvora::ui {
 namespace {
 
 class Help : public ::testing::Test {
@@ -21,6 +21,14 @@ class Help : public ::testing::Test {
     }
     QTemporaryDir dir;
 };
+
+TEST_F(Help, IsTheViewerTheUiHandsF1To) {
+    HelpService help(dir.path());
+    HelpViewer& viewer = help;
+    viewer.showTopic(QStringLiteral("InventoryParams.htm"), QStringLiteral("CustParams"));
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_EQ(help.window()->source().fileName(), QStringLiteral("InventoryParams.htm"));
+}
 
 TEST_F(Help, OpensAPageAtItsAnchorInOneModelessWindow) {
     HelpService help(dir.path());
@@ -51,9 +59,9 @@ TEST_F(Help, TopicsAndPageAnchorsResolve) {
 
 TEST_F(Help, MissingPageIsNotFound) {
     HelpService help(dir.path());
-    EXPECT_EQ(help.show(QStringLiteral("GunLog.htm")).code(), ErrorCode::NotFound);
+    EXPECT_EQ(help.show(QStringLiteral("GunLog.htm")).code(), os::ErrorCode::NotFound);
     EXPECT_EQ(help.window(), nullptr);
 }
 
 }  // namespace
-}  // namespace kelvora::os
+}  // namespace kelvora::ui

@@ -1,10 +1,10 @@
-#include "help_window.h"
+#include "platform/ui/help_window.h"
 
 #include <QUrl>
 
-#include "paths.h"
+#include "platform/os/paths.h"
 
-namespace kelvora::os {
+namespace kelvora::ui {
 
 HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlag(Qt::Window);
@@ -25,7 +25,7 @@ void HelpService::addTopic(const QString& topic, const QString& page) {
     topics_.insert(topic.toLower(), page);
 }
 
-Status HelpService::show(const QString& pageOrTopic, const QString& anchor) {
+os::Status HelpService::show(const QString& pageOrTopic, const QString& anchor) {
     QString page = pageOrTopic.isEmpty() ? contentsPage_ : pageOrTopic;
     if (const auto topic = topics_.constFind(page.toLower()); topic != topics_.constEnd())
         page = *topic;
@@ -34,8 +34,8 @@ Status HelpService::show(const QString& pageOrTopic, const QString& anchor) {
         if (fragment.isEmpty()) fragment = page.mid(hash + 1);
         page.truncate(hash);
     }
-    const auto path = findFileCI(helpFolder_, page);
-    if (!path) return {ErrorCode::NotFound, QStringLiteral("No help page ") + page};
+    const auto path = os::findFileCI(helpFolder_, page);
+    if (!path) return {os::ErrorCode::NotFound, QStringLiteral("No help page ") + page};
 
     if (!window_) window_ = new HelpWindow;
     QUrl url = QUrl::fromLocalFile(*path);
@@ -44,7 +44,7 @@ Status HelpService::show(const QString& pageOrTopic, const QString& anchor) {
     window_->show();
     window_->raise();
     window_->activateWindow();
-    return Status::success();
+    return os::Status::success();
 }
 
-}  // namespace kelvora::os
+}  // namespace kelvora::ui
