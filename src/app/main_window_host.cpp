@@ -1,9 +1,23 @@
 #include "main_window_host.h"
 
+#include "core/workarea_stack.h"
+#include "records/customer_register.h"
 #include "transactions/goods_out_entry.h"
 #include "transactions/posting.h"
 
 namespace kelvora::app {
+
+namespace {
+
+// The register's picker over a borrowed VENDORS: the number chosen, 0 for none.
+int64_t pickFromRegister(core::RunState& rs, int mode) {
+    core::UseFile(rs, "VENDORS");
+    const int chosen = records::vendsrch(rs, mode);
+    core::EndFile(rs, "VENDORS");
+    return chosen;
+}
+
+}  // namespace
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
     : rs_(rs), screen_(screen), errors_(errors) {
@@ -32,11 +46,16 @@ void MainWindowHost::open() {
     dispatcher_ = std::make_unique<transactions::Dispatcher>(
         rs_, *window_, transactions::standInEntries(rs_, [this] { endTrx(); }));
     goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
-        rs_, transactions::GoodsOutEntry::Steps{.runForm = {},
-                                                .endTrx = [this] { endTrx(); },
-                                                .window = window_.get(),
-                                                .pickCustomer = {},
-                                                .override = {}});
+        rs_,
+        transactions::GoodsOutEntry::Steps{
+            .runForm = {},
+            .endTrx = [this] { endTrx(); },
+            .window = window_.get(),
+            .pickCustomer = [](core::RunState& rs) { return pickFromRegister(rs, 1); },
+            .selectCustomer = [](core::RunState& rs) { return pickFromRegister(rs, 0); },
+            .newCustomer = [](core::RunState& rs) -> int64_t { return records::vndrset(rs, true); },
+            .editCustomer = [](core::RunState& rs) { (void)records::vndrset(rs, false); },
+            .override = {}});
     dispatcher_->entries().invgo = [this](int kind) { goodsOut_->invgo(kind); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
     steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
