@@ -55,6 +55,11 @@ void MainWindowHost::open() {
     goodsIn_.pickStore = [](core::RunState& rs) -> std::optional<int> {
         return static_cast<int>(pickFromRegister(rs, 1));
     };
+    goodsIn_.selectCustomer = [](core::RunState& rs) {
+        return static_cast<int>(pickFromRegister(rs, 0));
+    };
+    goodsIn_.newCustomer = [](core::RunState& rs) { return records::vndrset(rs, true); };
+    goodsIn_.editCustomer = [](core::RunState& rs) { (void)records::vndrset(rs, false); };
     goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
         rs_,
         transactions::GoodsOutEntry::Steps{
