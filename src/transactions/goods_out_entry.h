@@ -42,6 +42,15 @@ class GoodsOutEntry {
         TrxWindow* window = nullptr;
         // The quick sale's customer picker: the number chosen, 0 for none. Empty: an input box.
         std::function<int64_t(core::RunState& rs)> pickCustomer;
+        // The form's "Select" (the register's picker, choose only): the number chosen, 0 for
+        // none. Empty: "Select" stays disabled.
+        std::function<int64_t(core::RunState& rs)> selectCustomer;
+        // The form's "New" (the register's entry form for a new customer): its number, 0 when it
+        // was left without saving. Empty: "New" stays disabled.
+        std::function<int64_t(core::RunState& rs)> newCustomer;
+        // The form's "Details" on a customer found in VENDORS (which stands on the row): the
+        // register's entry form for that customer. Empty: nothing opens.
+        std::function<void(core::RunState& rs)> editCustomer;
         // The override window (Ctrl+O): the level it grants. Empty: Ovride.
         std::function<int(core::RunState& rs)> override;
     };
@@ -55,6 +64,7 @@ class GoodsOutEntry {
     [[nodiscard]] core::RunState& rs() noexcept { return rs_; }
     [[nodiscard]] GoodsOutLine& line() noexcept { return line_; }
     [[nodiscard]] GoodsOutKind kind() const noexcept { return line_.amounts.kind; }
+    [[nodiscard]] const Steps& steps() const noexcept { return steps_; }
     // The line's values into the record variables, then into the workstation record.
     void saveLocal();
     // A customer typed by number: loaded with GetCusDet2. Not in the register: the transient

@@ -179,15 +179,17 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     closing->addWidget(cancel_);
     layout->addLayout(closing);
 
-    // The customer is chosen on the first line of a sale or new layaway; "Select" and "New" join
-    // with the customer register's picker and entry form.
+    // The customer is chosen on the first line of a sale or new layaway, with the customer
+    // register's picker and entry form when the program has them.
     const bool choose = line.firstLine && !line.quick &&
                         (kind == GoodsOutKind::Sale || kind == GoodsOutKind::LayAway);
     custNo_->setEnabled(choose);
     select_->setVisible(choose);
-    select_->setEnabled(false);
+    select_->setEnabled(static_cast<bool>(entry.steps().selectCustomer));
     new_->setVisible(choose);
-    new_->setEnabled(false);
+    new_->setEnabled(static_cast<bool>(entry.steps().newCustomer));
+    connect(select_, &QPushButton::clicked, this, [this] { pressSelect(); });
+    connect(new_, &QPushButton::clicked, this, [this] { pressNew(); });
 
     setEscapeButton(cancel_);
     setBypassesValidation(cancel_);
@@ -380,16 +382,45 @@ void InvgoForm::pressDetails() {
     core::RunState& rs = entry_.rs();
     const int64_t number = entry_.line().custNo;
     bool found = false;
+    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     {
         core::UseFile(rs, "VENDORS", "vend_no");
         auto hit = rs.db().selected()->seek(dbf::Value::number(static_cast<double>(number)));
         found = hit.ok() && *hit;
+        // Found: the customer's entry form in edit mode, on that row.
+        if (found && entry_.steps().editCustomer) entry_.steps().editCustomer(rs);
         core::EndFile(rs, "VENDORS");
     }
-    if (!found)
+    if (!found) {
         (void)rs.ui().box(QStringLiteral("ERROR: Customer not in Database"),
                           QStringLiteral("Notice:"));
-    // Found: the customer's entry form in edit mode joins with the customer register.
+        return;
+    }
+    if (!entry_.steps().editCustomer) return;
+    rs.vars.set("VEND_NO", keptVendor);
+    (void)entry_.chooseCustomer(number);  // what the form saved shows
+    showLine();
+}
+
+void InvgoForm::takeCustomer(const std::function<int64_t()>& choose) {
+    core::RunState& rs = entry_.rs();
+    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
+    const int64_t number = choose();
+    rs.vars.set("VEND_NO", keptVendor);
+    (void)entry_.chooseCustomer(number);
+    showLine();
+}
+
+void InvgoForm::pressSelect() {
+    if (!entry_.steps().selectCustomer) return;
+    takeCustomer([this] { return entry_.steps().selectCustomer(entry_.rs()); });
+}
+
+void InvgoForm::pressNew() {
+    if (!entry_.steps().newCustomer) return;
+    takeCustomer([this] { return entry_.steps().newCustomer(entry_.rs()); });
 }
 
 void InvgoForm::onOpen() {

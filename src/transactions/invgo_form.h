@@ -52,6 +52,8 @@ class InvgoForm final : public ui::Form {
     void pressOk();
     void pressCancel() { done(kCancel); }
     void pressDetails();
+    void pressSelect();
+    void pressNew();
 
   protected:
     void onOpen() override;
@@ -66,6 +68,8 @@ class InvgoForm final : public ui::Form {
     bool leaveQuantity();
     bool leaveMoney(ui::TextBox* box);
     bool leaveCustomer();
+    // The line's customer from one of the register's windows; the item's vend_no is put back.
+    void takeCustomer(const std::function<int64_t()>& choose);
     void takeEdits();
 
     GoodsOutEntry& entry_;

@@ -401,6 +401,47 @@ TEST_F(GoodsOutEntryTest, ALayawaySaleCountsTheLayawayDownWhateverTheItemNumber)
     EXPECT_EQ(core::decimalOf(lastLine(), "AMOUNT"), dec("20"));
 }
 
+TEST_F(GoodsOutEntryTest, SelectNewAndDetailsThroughTheRegister) {
+    std::vector<std::string> calls;
+    registerSteps = [&](GoodsOutEntry::Steps& steps) {
+        // Each window may leave other record variables behind (the entry form loads a whole
+        // VENDORS row): the item's vend_no must come back.
+        steps.selectCustomer = [&](core::RunState& state) -> int64_t {
+            calls.push_back("select");
+            state.vars.set("VEND_NO", num(4242));
+            return 500;
+        };
+        steps.newCustomer = [&](core::RunState& state) -> int64_t {
+            calls.push_back("new");
+            state.vars.set("VEND_NO", num(4242));
+            return 0;  // left without saving
+        };
+        steps.editCustomer = [&](core::RunState& state) {
+            dbf::WorkArea* vendors = state.db().selected();
+            calls.push_back("edit " + vendors->alias() + " " +
+                            std::to_string(static_cast<int>(core::numberOf(*vendors, "VEND_NO"))));
+            state.vars.set("VEND_NO", num(4242));
+        };
+    };
+    onInvgo = [this](InvgoForm& form) {
+        const dbf::Value itemVendor = *rs().vars.find("VEND_NO");
+        form.pressSelect();
+        EXPECT_EQ(form.shown(QStringLiteral("Last Name")), QStringLiteral("SMITH"));
+        EXPECT_EQ(form.customerBox()->text(), QStringLiteral("500"));
+        EXPECT_EQ(rs().vars.find("VEND_NO")->number(), itemVendor.number());
+        form.pressDetails();
+        EXPECT_EQ(rs().vars.find("VEND_NO")->number(), itemVendor.number());
+        EXPECT_EQ(form.shown(QStringLiteral("Last Name")), QStringLiteral("SMITH"));
+        form.pressNew();  // left without saving: the customer chosen before stays
+        EXPECT_EQ(form.customerBox()->text(), QStringLiteral("500"));
+        EXPECT_EQ(rs().vars.find("VEND_NO")->number(), itemVendor.number());
+        form.pressCancel();
+    };
+    enter(1, rowOf3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"select", "edit VENDORS 500", "new"}));
+    EXPECT_TRUE(s->ui.verifyDone());
+}
+
 TEST_F(GoodsOutEntryTest, DetailsOnACustomerThatHasGone) {
     onInvgo = [this](InvgoForm& form) {
         dbf::WorkArea& vendors = *s->db.area("VENDORS");

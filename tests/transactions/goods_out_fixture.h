@@ -172,6 +172,7 @@ class GoodsOutFixture : public ShopTest {
             ASSERT_TRUE(core::ZapTable(rs(), "TRX").ok());
         };
         steps.window = &window;
+        if (registerSteps) registerSteps(steps);
         entry = std::make_unique<GoodsOutEntry>(rs(), steps);
         entry->invgo(kind);
         EXPECT_EQ(keys().describe(), bindingsBefore) << "kind " << kind;
@@ -226,6 +227,8 @@ class GoodsOutFixture : public ShopTest {
     int formsShown = 0;
     int transactionsEnded = 0;
     uint32_t rowOf3 = 0, rowOf1 = 0, houseOf1 = 0, houseOf2 = 0, layaway = 0;
+    // The customer register's windows, when a test plays them.
+    std::function<void(GoodsOutEntry::Steps&)> registerSteps;
 };
 
 }  // namespace kelvora::transactions::test
