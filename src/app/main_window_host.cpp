@@ -3,6 +3,7 @@
 #include "core/workarea_stack.h"
 #include "records/customer_register.h"
 #include "transactions/goods_out_entry.h"
+#include "transactions/list_charges.h"
 #include "transactions/posting.h"
 
 namespace kelvora::app {
@@ -79,6 +80,9 @@ void MainWindowHost::open() {
     steps.FinTrxV = [this](int how) { finTrx(how); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
     steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
+    steps.chargeFees = [this](transactions::TrxType type, const dbf::Decimal& subtotal) {
+        transactions::chargeListedLines(rs_, type, subtotal);
+    };
     screen_.placeMainWindow(window_.get());
     rs_.mainWindowOpen = true;
     window_->show();
@@ -105,6 +109,7 @@ void MainWindowHost::release() {
     steps.FinTrxV = {};
     steps.transx = {};
     steps.TrxTotals = {};
+    steps.chargeFees = {};
     dispatcher_.reset();
     goodsOut_.reset();
     posting_.reset();

@@ -654,14 +654,14 @@ void MainBrow::calcFees() {
     ui::BusyGuard busy;
     core::waitwin(rs_, QStringLiteral("Getting Fees..."));
     dbf::WorkArea* trx = rs_.db().area("TRX");
-    int64_t subtotalCents = 0;
+    dbf::Decimal subtotal;
     std::optional<TrxType> type;
     auto total = trx != nullptr ? trx->recordCount() : dbf::Result<uint32_t>(0u);
     const uint32_t keep = trx != nullptr && !trx->eof() ? trx->recno() : 0;
     for (uint32_t r = 1; trx != nullptr && total && r <= *total; ++r) {
         core::check(trx->goTo(r));
         if (trx->deleted()) continue;
-        subtotalCents += std::llround(core::numberOf(*trx, "TRXVAL") * 100.0);
+        subtotal += core::decimalOf(*trx, "TRXVAL");
         if (!type) type = trxTypeFromName(core::textOf(*trx, "TRX_TYPE"));
     }
     if (keep != 0) (void)trx->goTo(keep);
@@ -679,7 +679,7 @@ void MainBrow::calcFees() {
         core::waitwin(rs_);
         return;
     }
-    if (steps_.chargeFees) steps_.chargeFees(*type, subtotalCents);
+    if (steps_.chargeFees) steps_.chargeFees(*type, subtotal);
     if (steps_.feelist) steps_.feelist(*type);
     core::waitwin(rs_);
     // Frozen: the list no longer changes; only TrxPrint and Cancel remain.

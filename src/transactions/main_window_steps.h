@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/dbf/decimal.h"
 #include "transactions/trx_types.h"
 
 namespace kelvora::transactions {
@@ -20,9 +21,9 @@ struct MainWindowSteps {
     std::function<void(int page, int button)> TrxTotals;
     // FinTrxV(1) prints and posts, FinTrxV(2) cancels.
     std::function<void(int how)> FinTrxV;
-    // The charges of "Charges/Fees" on the subtotal of the lines still listed (in cents): a Pawn
-    // to its maturity date with fee set msetno (FeeCharg), a Paymt or Redeem to date (GetCurr).
-    std::function<void(TrxType type, int64_t subtotalCents)> chargeFees;
+    // The charges of "Charges/Fees" on the subtotal of the lines still listed: a Pawn to its
+    // maturity date with fee set msetno (FeeCharg), a Paymt or Redeem to date (GetCurr).
+    std::function<void(TrxType type, const dbf::Decimal& subtotal)> chargeFees;
     // The fee list form, where the other fees are chosen.
     std::function<void(TrxType type)> feelist;
     // stat(6), stat(7), stat(8): the items-on-hand summary, the detail form of the table, the

@@ -1,6 +1,7 @@
 // The current charges of a payment or redemption over PAWN rows taken into TRX, with the shop's
 // closed days just before today; and the bill's slots.
 #include "transactions/current_charges.h"
+#include "transactions/list_charges.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST_P(CurrentCases, ChargeTheSpanTheRulesGive) {
 
 INSTANTIATE_TEST_SUITE_P(Spans, CurrentCases, ::testing::ValuesIn(kCurrent),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// "Charges/Fees" on the open list: a new pawn is charged to its maturity date with the list's fee
+// set; a redemption to date, its day count kept in nendstart; other types compute nothing.
+TEST_F(CurrentCharges, TheListsChargesByType) {
+    feeSet();
+    closedOn(0, day(2, 5));
+    rs.trx.msetno = 1;
+    chargeListedLines(rs, TrxType::Pawn, dec("100"));  // Feb 5 to Mar 6: one period of 30 %
+    EXPECT_EQ(rs.trx.loancharge.text(2), "30.00");
+    EXPECT_EQ(rs.trx.feetotal.text(2), "3.00");
+
+    takeLoan(day(1, 5), day(1, 5), day(2, 5));
+    rs.trx.nendstart = 0;
+    chargeListedLines(rs, TrxType::Redeem, dec("100"));  // Jan 5 to Feb 5: 31 days
+    EXPECT_EQ(rs.trx.nendstart, 31);
+    EXPECT_EQ(rs.trx.loancharge.text(2), "31.00");
+
+    rs.trx.loancharge = dec("1");
+    chargeListedLines(rs, TrxType::Sale, dec("100"));
+    EXPECT_EQ(rs.trx.loancharge, dec("1"));
+    EXPECT_TRUE(ui.verifyDone());
+}
 
 TEST_F(CurrentCharges, StruckOutLinesCountForNothingAndTheFirstLineGivesSetAndChoices) {
     addFees({markup(1, "30", 30, 1), fixedFee(1, "3.00"), fixedFee(2, "2.00")});

@@ -339,9 +339,11 @@ TEST_F(MainWindowTest, ChargesAskAboutTheTicketsOtherItemsThenFreezeThePanel) {
     addPawnTicket("000010", 3);
     setDbrno(3);
     MainBrow& w = openWindow();
-    std::vector<std::pair<TrxType, int64_t>> charged;
+    std::vector<std::pair<TrxType, dbf::Decimal>> charged;
     int feeLists = 0;
-    steps.chargeFees = [&](TrxType t, int64_t cents) { charged.push_back({t, cents}); };
+    steps.chargeFees = [&](TrxType t, const dbf::Decimal& subtotal) {
+        charged.push_back({t, subtotal});
+    };
     steps.feelist = [&](TrxType) { ++feeLists; };
     rs->trx.platrx = "000010";
     // One line of the three-line ticket is taken: its row is claimed by this station.
@@ -365,7 +367,7 @@ TEST_F(MainWindowTest, ChargesAskAboutTheTicketsOtherItemsThenFreezeThePanel) {
     child<QPushButton>("CalcFees")->click();
     EXPECT_TRUE(ui.verifyDone());
     ASSERT_EQ(charged.size(), 1u);
-    EXPECT_EQ(charged[0], std::make_pair(TrxType::Paymt, int64_t{20000}));
+    EXPECT_EQ(charged[0], std::make_pair(TrxType::Paymt, dbf::Decimal(200)));
     EXPECT_EQ(feeLists, 1);
     EXPECT_TRUE(w.panelFrozen());
     EXPECT_FALSE(child<QPushButton>("CalcFees")->isVisibleTo(&w));
@@ -381,7 +383,7 @@ TEST_F(MainWindowTest, EveryLineStruckOutComputesNothing) {
     setDbrno(3);
     MainBrow& w = openWindow();
     int charges = 0;
-    steps.chargeFees = [&](TrxType, int64_t) { ++charges; };
+    steps.chargeFees = [&](TrxType, const dbf::Decimal&) { ++charges; };
     addLine(TrxType::Pawn, "0000000", 100);
     pressEnterOn(0);
     child<QPushButton>("CalcFees")->click();
