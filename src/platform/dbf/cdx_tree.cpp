@@ -15,13 +15,18 @@ using namespace cdx;
 
 namespace {
 
-constexpr int kMaxDepth = 32;
-
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
                  uint32_t otherRecno) {
     const int c = key.compare(otherKey);
     if (c != 0) return c;
     return recno < otherRecno ? -1 : (recno > otherRecno ? 1 : 0);
+}
+
+// Whether one more entry might not fit the leaf (an upper bound of its cost: no compression).
+bool mayOverflow(Node& leaf, uint32_t recno) {
+    const size_t used = leafUsedBytes(leaf);
+    const uint8_t entryBytes = leafSizing(leaf.keyLength, std::max(leaf.maxRecno, recno)).entryBytes;
+    return used + (leaf.size() + 1) * 1u + entryBytes + leaf.keyLength > kPageSize;
 }
 
 // std::string_view::compare is char_traits<char>::compare, which compares as unsigned char.
@@ -32,14 +37,14 @@ int comparePrefix(std::string_view key, std::string_view prefix) {
 }  // namespace
 
 template <class Before>
-Result<std::vector<CdxIndex::Step>> CdxIndex::descend(const Tree& tree, Before before) {
-    std::vector<Step> steps;
+Status CdxIndex::descend(const Tree& tree, Before before) {
+    pathSize_ = 0;
     uint32_t offset = rootOf(tree);
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth) return damaged(path() + ": index tree too deep (pages form a loop)");
-        auto node = readNode(tree, offset);
+        auto node = readPage(tree, offset);
         if (!node) return node.status();
-        const NodePtr& n = *node;
+        Node* n = *node;
         size_t lo = 0;
         size_t hi = n->size();
         while (lo < hi) {
@@ -50,20 +55,25 @@ Result<std::vector<CdxIndex::Step>> CdxIndex::descend(const Tree& tree, Before b
                 hi = mid;
         }
         if (n->leaf()) {
-            steps.push_back({n, lo});
-            return steps;
+            path_[pathSize_++] = Step{n, lo};
+            return {};
         }
         const size_t i = std::min(lo, n->size() - 1);
-        steps.push_back({n, i});
+        path_[pathSize_++] = Step{n, i};
         offset = n->children[i];
     }
 }
 
+Status CdxIndex::descendTo(const Tree& tree, std::string_view key, uint32_t recno) {
+    return descend(
+        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
+}
+
 Result<CdxIndex::Position> CdxIndex::edge(const Tree& tree, bool last) {
-    auto path = last ? descend(tree, [](std::string_view, uint32_t) { return true; })
+    Status st = last ? descend(tree, [](std::string_view, uint32_t) { return true; })
                      : descend(tree, [](std::string_view, uint32_t) { return false; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (!st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (last && pos.index > 0) --pos.index;  // on the last entry, or past the end when empty
     return pos;
 }
@@ -103,10 +113,8 @@ Result<bool> CdxIndex::stepBackward(const Tree& tree, Position& pos) {
 
 Result<CdxIndex::Position> CdxIndex::seekEntry(const Tree& tree, std::string_view key,
                                                uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (pos.index == pos.leaf->size() && pos.leaf->right != kNoPage) {
         --pos.index;  // routing may end on a leaf whose keys all come before: take the next one
         if (auto st = stepForward(tree, pos); !st) return st.status();
@@ -116,42 +124,46 @@ Result<CdxIndex::Position> CdxIndex::seekEntry(const Tree& tree, std::string_vie
 
 Result<CdxIndex::Position> CdxIndex::seekPrefix(const Tree& tree, std::string_view prefix,
                                                 Bound bound) {
-    auto path =
+    Status st =
         bound == Bound::Lower
             ? descend(tree,
                       [&](std::string_view k, uint32_t) { return comparePrefix(k, prefix) < 0; })
             : descend(tree,
                       [&](std::string_view k, uint32_t) { return comparePrefix(k, prefix) <= 0; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (!st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (pos.index == pos.leaf->size() && pos.leaf->right != kNoPage) {
         --pos.index;
-        if (auto st = stepForward(tree, pos); !st) return st.status();
+        if (auto more = stepForward(tree, pos); !more) return more.status();
     }
     return pos;
 }
 
 Status CdxIndex::patchSibling(const Tree& tree, uint32_t offset, bool leftPointer, uint32_t value) {
-    auto node = readNode(tree, offset);
+    auto node = readPage(tree, offset);
     if (!node) return node.status();
-    keep(*node);
     (leftPointer ? (*node)->left : (*node)->right) = value;
     touch(*node);
     return {};
 }
 
-Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& rightOut,
-                           bool atEnd) {
-    keep(nodePtr);
+// Where a full node that just took an entry at `inserted` is cut: [0, k) stays, [k, n) moves to a
+// new right sibling. An entry at the end leaves the node full (keys arriving in order fill page
+// after page); an entry right after the previous insert (a run in order inside the tree) cuts
+// just after it, so the run goes on at the end of a page; anything else cuts in the middle.
+static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
+    if (inserted + 1 == n) return n - 1;
+    if (inRun) return inserted + 1;
+    return n / 2;
+}
+
+Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
+                           bool inRun) {
     Node& node = *nodePtr;
-    Node right;
-    right.keyLength = node.keyLength;
-    right.fill = node.fill;
-    right.packFill = node.packFill;
-    node.attr &= static_cast<uint16_t>(~kAttrRoot);
-    right.attr = node.attr;
     const size_t n = node.size();
-    size_t k = atEnd ? n - 1 : n / 2;  // appends at the end leave full pages behind
+    size_t k = splitPoint(n, inserted, inRun);
+    if (k < 1) k = 1;
+    if (k > n - 1) k = n - 1;
     if (node.leaf()) {
         auto fits = [&](size_t a, size_t b) {
             uint32_t maxRecno = 0;
@@ -167,14 +179,28 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
             ++k;
         if (!fits(0, k) || !fits(k, n)) throw std::logic_error("cdx: a leaf split cannot fit");
     }
+    // Everything that can fail comes before the first change.
+    Node* rightSibling = nullptr;
+    if (node.right != kNoPage) {
+        auto sibling = readPage(tree, node.right);
+        if (!sibling) return sibling.status();
+        rightSibling = *sibling;
+    }
     auto offset = allocatePage();
     if (!offset) return offset.status();
+    Node right;
+    right.keyLength = node.keyLength;
+    right.fill = node.fill;
+    right.packFill = node.packFill;
+    node.attr &= static_cast<uint16_t>(~kAttrRoot);
+    right.attr = node.attr;
     node.moveTail(k, right);
     right.offset = *offset;
     right.left = node.offset;
     right.right = node.right;
-    if (node.right != kNoPage) {
-        if (auto st = patchSibling(tree, node.right, true, right.offset); !st) return st;
+    if (rightSibling != nullptr) {
+        rightSibling->left = right.offset;
+        touch(rightSibling);
     }
     node.right = right.offset;
     touch(nodePtr);
@@ -182,11 +208,10 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
     return {};
 }
 
-Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t level,
-                           const NodePtr& childPtr, const NodePtr& newRight) {
+Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node* newRight) {
     const Node& child = *childPtr;
     if (level == 0) {
-        if (!newRight) return {};
+        if (newRight == nullptr) return {};
         auto offset = allocatePage();  // the root split: a new root above both halves
         if (!offset) return offset.status();
         Node root;
@@ -199,64 +224,107 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         root.insert(1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                     newRight->offset);
         adopt(std::move(root));
-        return setRoot(tree, *offset);
+        setRoot(tree, *offset);
+        return {};
     }
-    const NodePtr parentPtr = path[level - 1].node;
-    keep(parentPtr);
+    Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
-    const size_t i = path[level - 1].index;
-    const std::string oldLast(parent.key(parent.size() - 1));
-    const uint32_t oldLastRecno = parent.recnos.back();
+    const size_t i = path_[level - 1].index;
     bool changed = false;
     const std::string_view childLast = child.key(child.size() - 1);
     if (parent.key(i) != childLast || parent.recnos[i] != child.recnos.back()) {
         parent.set(i, childLast, child.recnos.back());
         changed = true;
     }
-    if (newRight) {
+    const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
+    if (newRight != nullptr) {
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
     }
     if (!changed) return {};
     touch(parentPtr);
+    const size_t last = newRight != nullptr ? i + 1 : i;
     if (parent.size() > interiorCapacity(parent.keyLength)) {
-        NodePtr right;
-        const bool atEnd = parent.right == kNoPage && i + 2 == parent.size();
-        if (auto st = splitNode(tree, parentPtr, right, atEnd); !st) return st;
-        return propagate(tree, path, level - 1, parentPtr, right);
+        Node* right = nullptr;
+        if (auto st = splitNode(tree, parentPtr, right, last, inRun); !st) return st;
+        return propagate(tree, level - 1, parentPtr, right);
     }
-    if (parent.key(parent.size() - 1) == oldLast && parent.recnos.back() == oldLastRecno) return {};
-    return propagate(tree, path, level - 1, parentPtr, nullptr);
+    if (last + 1 != parent.size()) return {};  // the parent's last entry stayed
+    return propagate(tree, level - 1, parentPtr, nullptr);
+}
+
+Status CdxIndex::readSiblingsForSplit(const Tree& tree) {
+    // A split patches the right neighbour of each node it cuts: read them (into the cache, which
+    // keeps them for the rest of the call) while nothing has changed yet, so a damaged page
+    // stops the insert before it starts.
+    for (size_t level = pathSize_; level-- > 0;) {
+        const Node* n = path_[level].node;
+        if (n->right != kNoPage)
+            if (auto sibling = readPage(tree, n->right); !sibling) return sibling.status();
+        if (level > 0 && path_[level - 1].node->size() < interiorCapacity(n->keyLength)) break;
+    }
+    return {};
+}
+
+Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uint32_t recno) {
+    // A key that falls between two leaves may end the left one instead of starting the right one.
+    // Keys arriving in order then grow at the end of a page, which splits full.
+    const Step at = path_[pathSize_ - 1];
+    if (at.index != 0 || at.node->left == kNoPage || pathSize_ < 2) return {};
+    auto left = readPage(tree, at.node->left);
+    if (!left) return left.status();
+    Node* l = *left;
+    if (!l->leaf() || l->empty() || l->right != at.node->offset || !leafFitsAppended(*l, key, recno))
+        return {};
+    // The path to the left leaf: the descent to its last entry.
+    const std::string_view lastKey = l->key(l->size() - 1);
+    if (auto st = descendTo(tree, lastKey, l->recnos.back()); !st) return st;
+    if (path_[pathSize_ - 1].node == l && path_[pathSize_ - 1].index + 1 == l->size()) {
+        path_[pathSize_ - 1].index = l->size();
+        return {};
+    }
+    return descendTo(tree, key, recno);  // an odd routing: insert where the descent leads
 }
 
 Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    const NodePtr leafPtr = path->back().node;
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    {
+        const Step at = path_[pathSize_ - 1];
+        if (at.index < at.node->size() && at.node->key(at.index) == key &&
+            at.node->recnos[at.index] == recno)
+            return false;
+    }
+    if (auto st = preferLeftNeighbour(tree, key, recno); !st) return st;
+    Node* leafPtr = path_[pathSize_ - 1].node;
     Node& leaf = *leafPtr;
-    const size_t i = path->back().index;
-    if (i < leaf.size() && leaf.key(i) == key && leaf.recnos[i] == recno) return false;
+    const size_t i = path_[pathSize_ - 1].index;
     if (auto st = markDirty(); !st) return st;
-    keep(leafPtr);
+    if (mayOverflow(leaf, recno))
+        if (auto st = readSiblingsForSplit(tree); !st) return st;
+    const bool inRun = leaf.lastInsert >= 0 && leaf.lastInsert + 1 == static_cast<int32_t>(i);
     leaf.insert(i, key, recno, 0);
     touch(leafPtr);
-    const size_t level = path->size() - 1;
+    noteUndo(tree, true, key, recno);
+    const size_t level = pathSize_ - 1;
+    Status st;
     if (leafFits(leaf)) {
         if (i + 1 != leaf.size()) return true;  // the last key of the leaf did not change
-        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
-        return true;
+        st = propagate(tree, level, leafPtr, nullptr);
+    } else {
+        Node* right = nullptr;
+        st = splitNode(tree, leafPtr, right, i, inRun);
+        if (st) st = propagate(tree, level, leafPtr, right);
     }
-    NodePtr right;
-    const bool atEnd = leaf.right == kNoPage && i + 1 == leaf.size();
-    if (auto st = splitNode(tree, leafPtr, right, atEnd); !st) return st;
-    if (auto st = propagate(tree, *path, level, leafPtr, right); !st) return st;
+    if (!st) {
+        torn_ = true;
+        return st;
+    }
     return true;
 }
 
-Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t level) {
-    const NodePtr nodePtr = path[level].node;
+Status CdxIndex::removeNode(const Tree& tree, size_t level) {
+    Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {
         if (auto st = patchSibling(tree, node.left, false, node.right); !st) return st;
@@ -264,46 +332,53 @@ Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t le
     if (node.right != kNoPage) {
         if (auto st = patchSibling(tree, node.right, true, node.left); !st) return st;
     }
-    if (auto st = releasePage(node.offset); !st) return st;
-    const NodePtr parentPtr = path[level - 1].node;
-    keep(parentPtr);
+    releasePage(node.offset);
+    Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
-    const size_t i = path[level - 1].index;
+    const size_t i = path_[level - 1].index;
     parent.erase(i);
     if (parent.empty()) {
-        if (!parent.root()) return removeNode(tree, path, level - 1);
+        if (!parent.root()) return removeNode(tree, level - 1);
         // Every key is gone: the root becomes an empty leaf again.
         parent.attr = kAttrRoot | kAttrLeaf;
         parent.left = kNoPage;
         parent.right = kNoPage;
         parent.children.clear();
+        parent.keyBytes = -1;
         touch(parentPtr);
         return {};
     }
     touch(parentPtr);
     if (i != parent.size()) return {};
-    return propagate(tree, path, level - 1, parentPtr, nullptr);
+    return propagate(tree, level - 1, parentPtr, nullptr);
 }
 
 Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    const size_t level = path->size() - 1;
-    const NodePtr leafPtr = path->back().node;
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    const size_t level = pathSize_ - 1;
+    Node* leafPtr = path_[level].node;
     Node& leaf = *leafPtr;
-    const size_t i = path->back().index;
+    const size_t i = path_[level].index;
     if (i >= leaf.size() || leaf.key(i) != key || leaf.recnos[i] != recno) return false;
     if (auto st = markDirty(); !st) return st;
-    keep(leafPtr);
-    leaf.erase(i);
-    if (leaf.empty() && !leaf.root()) {
-        if (auto st = removeNode(tree, *path, level); !st) return st;
-        return true;
+    if (leaf.size() == 1 && !leaf.root()) {
+        // The leaf goes: read its neighbours before anything changes.
+        for (uint32_t sibling : {leaf.left, leaf.right})
+            if (sibling != kNoPage)
+                if (auto n = readPage(tree, sibling); !n) return n.status();
     }
-    touch(leafPtr);
-    if (i == leaf.size() && !leaf.empty()) {
-        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
+    noteUndo(tree, false, key, recno);
+    leaf.erase(i);
+    Status st;
+    if (leaf.empty() && !leaf.root()) {
+        st = removeNode(tree, level);
+    } else {
+        touch(leafPtr);
+        if (i == leaf.size() && !leaf.empty()) st = propagate(tree, level, leafPtr, nullptr);
+    }
+    if (!st) {
+        torn_ = true;
+        return st;
     }
     return true;
 }
