@@ -326,4 +326,60 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
     return out;
 }
 
+PhaseSeconds runEngineShared(const std::string& dir, int64_t rows,
+                             const std::vector<uint32_t>& picks,
+                             const std::vector<uint32_t>& seekPicks) {
+    PhaseSeconds out;
+    BenchCompiler compiler;
+    OpenBench bench;
+    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Shared, false, false}, compiler); !s)
+        throw std::runtime_error(s.message());
+    Table& t = bench.table;
+    BenchLayout L(t);
+    int64_t sink = 0;
+    {
+        std::string rec = t.blankRecord();
+        Stopwatch sw;
+        for (int64_t i = rows + 1; i <= rows + kSharedRows; ++i) {
+            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s)
+                throw std::runtime_error(s.message());
+            if (auto n = t.appendRecord(rec.data()); !n)
+                throw std::runtime_error(n.status().message());
+        }
+        out["shared-append"] = sw.seconds();
+    }
+    {
+        const int32_t base = Date::fromYmd(2010, 1, 1).jd;
+        Stopwatch sw;
+        for (size_t k = 0; k < static_cast<size_t>(kSharedRows) && k < picks.size(); ++k) {
+            const uint32_t recno = picks[k];
+            if (auto s = t.lockRecord(recno); !s) throw std::runtime_error(s.message());
+            // replace() re-reads the row under the lock, changes the field and writes it through.
+            if (auto s = t.replace(recno, L.date,
+                                   Value::date(Date{base + static_cast<int32_t>(k % 5000)}));
+                !s)
+                throw std::runtime_error(s.message());
+            t.unlockRecord(recno);
+        }
+        out["shared-replace"] = sw.seconds();
+    }
+    {
+        Order* order = bench.binding->findOrder("ITEM_NO");
+        if (order == nullptr) throw std::runtime_error("no ITEM_NO order");
+        Stopwatch sw;
+        for (uint32_t recno : seekPicks) {
+            auto key = order->encodeSearch(Value::character(zeroPadded(recno, 7)), true);
+            if (!key) throw std::runtime_error(key.status().message());
+            auto found = order->lowerBound(*key);
+            if (!found || !*found || (*found)->recno != recno)
+                throw std::runtime_error("shared seek failed");
+            sink += (*found)->recno;
+        }
+        out["shared-seek"] = sw.seconds();
+    }
+    if (auto s = closeIndexed(t, bench.binding); !s) throw std::runtime_error(s.message());
+    if (sink == 42) out["never"] = 0;
+    return out;
+}
+
 }  // namespace kelvora::bench

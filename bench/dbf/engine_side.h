@@ -30,4 +30,13 @@ enum class TagMode { None, Bulk, Maintained };
 [[nodiscard]] PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
                                             const std::vector<uint32_t>& seekPicks);
 
+// The shared-path phases of `compare` on the table runEngineIndexed left in `dir`, opened shared as
+// every station opens it: shared-append (kSharedRows rows appended one by one), shared-replace
+// (kSharedRows random rows: record lock, re-read, DATE changed, written through, released) and
+// shared-seek (the seek picks on ITEM_NO through the table's order, nobody else writing).
+inline constexpr int64_t kSharedRows = 20'000;
+[[nodiscard]] PhaseSeconds runEngineShared(const std::string& dir, int64_t rows,
+                                           const std::vector<uint32_t>& picks,
+                                           const std::vector<uint32_t>& seekPicks);
+
 }  // namespace kelvora::bench

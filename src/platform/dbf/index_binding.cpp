@@ -304,6 +304,9 @@ Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::strin
             if (!inserted) return inserted.status();
         }
     }
+    // Shared: the pages go out now, so a failed write stops the row's write too (left for the
+    // hold's end, the failure would only reach the next call).
+    if (!table_.isExclusive()) return index_->flush();
     return {};
 }
 
