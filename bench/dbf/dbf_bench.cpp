@@ -62,18 +62,6 @@ void printPhase(const std::string& name, const PhaseSeconds& ours, const PhaseSe
                 s->second > 0 ? o->second / s->second : 0.0);
 }
 
-// The peak resident size of this process so far, from /proc/self/status (VmHWM).
-double peakResidentMb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
-    std::fclose(f);
-    return kb / 1024.0;
-}
-
 int compare(int64_t rows) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("dbf-bench-" + std::to_string(::getpid()));
@@ -85,7 +73,6 @@ int compare(int64_t rows) {
         PhaseSeconds ours = runEngine(dir.string(), rows, picks);
         PhaseSeconds sqlite = runSqlite(dir.string(), rows, picks, seekPicks, false);
         PhaseSeconds oursIndexed = runEngineIndexed(dir.string(), rows, seekPicks);
-        const double peakMb = peakResidentMb();  // the append-tags phase is the hungriest
         PhaseSeconds sqliteIndexed = runSqlite(dir.string(), rows, picks, seekPicks, true);
         PhaseSeconds oursShared = runEngineShared(dir.string(), rows, picks, seekPicks);
         PhaseSeconds sqliteShared =
@@ -105,10 +92,8 @@ int compare(int64_t rows) {
         std::printf("shared phases: %lld appends, %lld replaces, %zu seeks\n",
                     static_cast<long long>(kSharedRows), static_cast<long long>(kSharedRows),
                     seekPicks.size());
-        std::printf(
-            "peak resident %.1f MB (our phases up to append-tags, seek, ordered-scan and "
-            "reindex)\n",
-            peakMb);
+        std::printf("peak resident %.1f MB while appending with the six tags (exclusive open)\n",
+                    ours["append-tags-peak-mb"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compare failed: %s\n", e.what());
         rc = 1;

@@ -1,6 +1,7 @@
 #include "engine_side.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "bench_recipe.h"
@@ -10,6 +11,25 @@
 #include "platform/dbf/table.h"
 
 namespace kelvora::bench {
+
+double peakResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void resetPeakResident() {
+    // Linux: writing 5 to clear_refs starts the peak over from the present size.
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 
 namespace {
 
@@ -266,10 +286,12 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
     PhaseSeconds out;
     BenchCompiler compiler;
     {
+        resetPeakResident();
         Stopwatch sw;
         if (auto err = createBench(dir, rows, TagMode::Maintained); !err.empty())
             throw std::runtime_error(err);
         out["append-tags"] = sw.seconds();
+        out["append-tags-peak-mb"] = peakResidentMb();
     }
     OpenBench bench;
     if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Exclusive, false, false}, compiler);

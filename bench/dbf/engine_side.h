@@ -9,6 +9,10 @@
 
 namespace kelvora::bench {
 
+// The peak resident size of this process in MB (VmHWM), and a restart of that peak.
+[[nodiscard]] double peakResidentMb();
+void resetPeakResident();
+
 // How `create` makes the six tags: none, built in bulk after the rows, or kept in step by every
 // append (as the append-tags phase measures).
 enum class TagMode { None, Bulk, Maintained };

@@ -58,8 +58,8 @@ Result<Node> decodeLeaf(const uint8_t* page, Node node, size_t count, uint8_t fi
     const size_t entriesEnd = kLeafData + count * entryBytes;
     size_t keyPos = kPageSize;
     // Room for a few inserts before the buffers grow.
-    node.keys.reserve((count + 8) * klen);
-    node.recnos.reserve(count + 8);
+    node.keys.reserve((count + 4) * klen);
+    node.recnos.reserve(count + 4);
     node.keys.resize(count * klen);
     node.recnos.resize(count);
     char* keys = node.keys.data();
@@ -108,6 +108,14 @@ size_t storedBytes(const Node& n, size_t i) {
 
 void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) {
     lastInsert = static_cast<int32_t>(i);
+    // The buffers grow by a quarter (at least four entries), not double: a million keys in memory
+    // then cost little more than their bytes.
+    if (recnos.size() == recnos.capacity()) {
+        const size_t more = std::max<size_t>(4, recnos.size() / 4);
+        keys.reserve((recnos.size() + more) * keyLength);
+        recnos.reserve(recnos.size() + more);
+        if (!leaf()) children.reserve(recnos.size() + more);
+    }
     const bool counted = leaf() && keyBytes >= 0;
     const size_t oldNext = counted && i < size() ? storedBytes(*this, i) : 0;
     keys.insert(i * keyLength, k.data(), keyLength);
@@ -162,6 +170,9 @@ void Node::moveTail(size_t from, Node& other) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    keys.shrink_to_fit();
+    recnos.shrink_to_fit();
+    children.shrink_to_fit();
 }
 
 LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno) {
@@ -258,10 +269,9 @@ bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
     const size_t used = leafUsedBytes(node);  // counts keyBytes and maxRecno when unknown
     const uint16_t klen = node.keyLength;
     const size_t trail = trailingFill(key.data(), klen, node.packFill);
-    const size_t dup =
-        node.empty() ? 0
-                     : commonPrefix(node.keys.data() + (node.size() - 1) * klen, key.data(),
-                                    klen - trail);
+    const size_t dup = node.empty() ? 0
+                                    : commonPrefix(node.keys.data() + (node.size() - 1) * klen,
+                                                   key.data(), klen - trail);
     const size_t entries = node.size() + 1;
     const uint8_t entryBytes = leafSizing(klen, std::max(node.maxRecno, recno)).entryBytes;
     const size_t keyBytes = used - kLeafData -
