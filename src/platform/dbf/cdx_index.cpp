@@ -277,6 +277,8 @@ void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
 }
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
+    for (const TagState& t : tags_)  // ids carry the stored upper-case name
+        if (t.info.name == tag.name) return &t;
     for (const TagState& t : tags_)
         if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");

@@ -22,7 +22,15 @@ uint64_t lowMask(unsigned bits) {
 
 size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
     if (fill < 0) return 0;  // the kind of key is unknown: no byte may be left out
+    // Eight bytes at a time: a character key is mostly trailing blanks.
+    const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(fill);
     size_t n = 0;
+    while (n + 8 <= keyLength) {
+        uint64_t word;
+        std::memcpy(&word, key + keyLength - n - 8, 8);
+        if (word != pattern) break;
+        n += 8;
+    }
     while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
         ++n;
     return n;
@@ -30,6 +38,13 @@ size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
 
 size_t commonPrefix(const char* a, const char* b, size_t limit) {
     size_t n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) break;
+        n += 8;
+    }
     while (n < limit && a[n] == b[n])
         ++n;
     return n;

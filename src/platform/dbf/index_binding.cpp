@@ -1,6 +1,7 @@
 #include "platform/dbf/index_binding.h"
 
 #include "platform/dbf/cdx_key.h"
+#include "platform/dbf/field_codec.h"
 #include "platform/dbf/table_paths.h"
 #include "platform/dbf/workarea_keys.h"
 #include "platform/dbf/workarea_table_store.h"
@@ -256,11 +257,38 @@ Status IndexBinding::bindTags() {
 }
 
 void IndexBinding::noteMemoUse(const TagInfo& tag) {
-    // Over-approximate: any mention of a memo field's name (any case) counts.
+    // Over-approximate: any mention of a field's name (any case) counts.
     const std::string texts = upperAscii(tag.keyText + " " + tag.forText);
-    for (const auto& c : columns_)
-        if (c.type == 'M' && texts.find(upperAscii(c.name)) != std::string::npos)
-            needsMemos_ = true;
+    usedFields_.resize(columns_.size(), false);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (texts.find(upperAscii(columns_[i].name)) == std::string::npos) continue;
+        usedFields_[i] = true;
+        if (columns_[i].type == 'M') needsMemos_ = true;
+    }
+    for (const char* indirect : {"EVAL", "FIELD", "&"})
+        if (texts.find(indirect) != std::string::npos) allFields_ = true;
+}
+
+Status IndexBinding::decodeUsedFields(const char* record, Row& row) {
+    if (allFields_) return decodeRecord(table_, record, row, needsMemos_);
+    if (row.values.size() != columns_.size()) {
+        row.values.clear();
+        for (const auto& c : columns_)
+            row.values.push_back(blankValue(c));
+    }
+    row.deleted = record[0] == '*';
+    const auto& fields = table_.fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i >= usedFields_.size() || !usedFields_[i]) continue;
+        if (fields[i].type == 'M') {
+            auto memo = table_.readMemo(record, static_cast<int>(i));
+            if (!memo) return memo.status();
+            row.values[i] = Value::character(std::move(*memo));
+        } else {
+            row.values[i] = fieldValue(table_.header(), fields[i], record);
+        }
+    }
+    return {};
 }
 
 std::vector<TagInfo> IndexBinding::tags() const {
@@ -283,8 +311,8 @@ Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::strin
     if (!hold) return hold.status();
     const bool hasOld = change != Change::Append && !oldRecord.empty();
     if (hasOld)
-        if (Status s = decodeRecord(table_, oldRecord.data(), oldRow_, needsMemos_); !s) return s;
-    if (Status s = decodeRecord(table_, newRecord.data(), newRow_, needsMemos_); !s) return s;
+        if (Status s = decodeUsedFields(oldRecord.data(), oldRow_); !s) return s;
+    if (Status s = decodeUsedFields(newRecord.data(), newRow_); !s) return s;
     for (auto& order : orders_) {
         std::optional<Bytes> oldKey;
         if (hasOld) {
@@ -322,7 +350,7 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
     Row row;
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
-        if (Status s = decodeRecord(table_, record.data(), row, needsMemos_); !s) return s;
+        if (Status s = decodeUsedFields(record.data(), row); !s) return s;
         for (size_t i = 0; i < orders.size(); ++i) {
             auto k = orders[i]->keyOf(row, r);
             if (!k) return k.status();
