@@ -243,6 +243,7 @@ class CdxIndex {
                                    cdx::Node* newRight);
     [[nodiscard]] Status splitNode(const Tree& tree, cdx::Node* node, cdx::Node*& right,
                                    size_t inserted, bool inRun);
+    [[nodiscard]] Result<bool> shiftRight(const Tree& tree, cdx::Node* node);
     [[nodiscard]] Status removeNode(const Tree& tree, size_t level);
     [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
                                       uint32_t value);
@@ -291,6 +292,9 @@ class CdxIndex {
     bool torn_ = false;  // a failure came halfway through a change: only a reload undoes it
     std::vector<UndoEntry> undo_;
     std::string undoKeys_;
+    // Scratch for trying a move of entries into a neighbour.
+    std::string shiftKeys_;
+    std::vector<uint32_t> shiftRecnos_;
     Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
 };
 

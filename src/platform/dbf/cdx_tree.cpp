@@ -15,6 +15,13 @@ using namespace cdx;
 
 namespace {
 
+// A key landing this close to the front of a leaf may take the entries before it to the end of the
+// left neighbour (see preferLeftNeighbour).
+constexpr size_t kMaxTakenAlong = 2;
+// A leaf that overflows in the middle moves entries into its right neighbour instead of splitting
+// when that one has at least this many bytes free (a fuller one would only overflow next).
+constexpr size_t kShiftRoom = 200;
+
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
                  uint32_t otherRecno) {
     const int c = key.compare(otherKey);
@@ -25,7 +32,8 @@ int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey
 // Whether one more entry might not fit the leaf (an upper bound of its cost: no compression).
 bool mayOverflow(Node& leaf, uint32_t recno) {
     const size_t used = leafUsedBytes(leaf);
-    const uint8_t entryBytes = leafSizing(leaf.keyLength, std::max(leaf.maxRecno, recno)).entryBytes;
+    const uint8_t entryBytes =
+        leafSizing(leaf.keyLength, std::max(leaf.maxRecno, recno)).entryBytes;
     return used + (leaf.size() + 1) * 1u + entryBytes + leaf.keyLength > kPageSize;
 }
 
@@ -246,12 +254,83 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     touch(parentPtr);
     const size_t last = newRight != nullptr ? i + 1 : i;
     if (parent.size() > interiorCapacity(parent.keyLength)) {
+        if (last + 1 != parent.size() && !inRun) {
+            auto shifted = shiftRight(tree, parentPtr);
+            if (!shifted) return shifted.status();
+            if (*shifted) return propagate(tree, level - 1, parentPtr, nullptr);
+        }
         Node* right = nullptr;
         if (auto st = splitNode(tree, parentPtr, right, last, inRun); !st) return st;
         return propagate(tree, level - 1, parentPtr, right);
     }
     if (last + 1 != parent.size()) return {};  // the parent's last entry stayed
     return propagate(tree, level - 1, parentPtr, nullptr);
+}
+
+Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
+    // Instead of a split: entries from the end of an overflowing node to the front of its right
+    // neighbour, when that one has room (the neighbour's own parent entry, its last, stays).
+    Node& node = *nodePtr;
+    if (node.right == kNoPage) return false;
+    auto read = readPage(tree, node.right);
+    if (!read) return read.status();
+    Node& right = **read;
+    if (right.leaf() != node.leaf() || right.left != node.offset || right.empty()) return false;
+    const size_t n = node.size();
+    const uint16_t klen = node.keyLength;
+    size_t move = 0;
+    if (node.leaf()) {
+        if (leafUsedBytes(right) + kShiftRoom > kPageSize) return false;
+        auto bytesOf = [&](const char* keys, const uint32_t* recnos, size_t count) {
+            uint32_t maxRecno = 0;
+            for (size_t i = 0; i < count; ++i)
+                maxRecno = std::max(maxRecno, recnos[i]);
+            return leafBytes(keys, recnos, count, klen, tree.packFill, leafSizing(klen, maxRecno));
+        };
+        // As many as keep both pages within their bytes and even them out; at least enough for
+        // this one to fit.
+        shiftKeys_.clear();
+        shiftRecnos_.clear();
+        for (size_t m = 1; m < n; ++m) {
+            const size_t from = n - m;
+            shiftKeys_.assign(node.keys, from * klen, std::string::npos);
+            shiftKeys_.append(right.keys);
+            shiftRecnos_.assign(node.recnos.begin() + static_cast<std::ptrdiff_t>(from),
+                                node.recnos.end());
+            shiftRecnos_.insert(shiftRecnos_.end(), right.recnos.begin(), right.recnos.end());
+            const size_t rightBytes =
+                bytesOf(shiftKeys_.data(), shiftRecnos_.data(), shiftRecnos_.size());
+            if (rightBytes > kPageSize) break;
+            const size_t leftBytes = bytesOf(node.keys.data(), node.recnos.data(), from);
+            if (leftBytes <= kPageSize) {
+                move = m;
+                if (leftBytes <= rightBytes) break;
+            }
+        }
+        if (move == 0) return false;
+    } else {
+        const size_t capacity = interiorCapacity(klen);
+        if (right.size() >= capacity) return false;
+        move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
+    }
+    const size_t from = n - move;
+    right.keys.insert(0, node.keys, from * klen, std::string::npos);
+    right.recnos.insert(right.recnos.begin(),
+                        node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
+    if (!node.leaf())
+        right.children.insert(right.children.begin(),
+                              node.children.begin() + static_cast<std::ptrdiff_t>(from),
+                              node.children.end());
+    node.keys.resize(from * klen);
+    node.recnos.resize(from);
+    if (!node.leaf()) node.children.resize(from);
+    node.keyBytes = -1;
+    right.keyBytes = -1;
+    if (node.lastInsert >= static_cast<int32_t>(from)) node.lastInsert = -2;
+    right.lastInsert = -2;
+    touch(nodePtr);
+    touch(&right);
+    return true;
 }
 
 Status CdxIndex::readSiblingsForSplit(const Tree& tree) {
@@ -268,23 +347,43 @@ Status CdxIndex::readSiblingsForSplit(const Tree& tree) {
 }
 
 Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uint32_t recno) {
-    // A key that falls between two leaves may end the left one instead of starting the right one.
-    // Keys arriving in order then grow at the end of a page, which splits full.
+    // A key that falls at the very front of a leaf may end the left one instead, taking the one
+    // or two entries before it along. Keys arriving in order then grow at the end of a page,
+    // which splits full, even when they pass older entries on their way.
     const Step at = path_[pathSize_ - 1];
-    if (at.index != 0 || at.node->left == kNoPage || pathSize_ < 2) return {};
-    auto left = readPage(tree, at.node->left);
+    Node* r = at.node;
+    const size_t take = at.index;
+    if (take > kMaxTakenAlong || r->left == kNoPage || pathSize_ < 2 || r->size() <= take)
+        return {};
+    auto left = readPage(tree, r->left);
     if (!left) return left.status();
     Node* l = *left;
-    if (!l->leaf() || l->empty() || l->right != at.node->offset || !leafFitsAppended(*l, key, recno))
-        return {};
+    if (!l->leaf() || l->empty() || l->right != r->offset) return {};
+    // Whether they all fit: tried on the left leaf, taken back when not.
+    const size_t before = l->size();
+    for (size_t k = 0; k < take; ++k)
+        l->insert(l->size(), r->key(k), r->recnos[k], 0);
+    const bool fits = leafFits(*l) && leafFitsAppended(*l, key, recno);
+    while (l->size() > before)
+        l->erase(l->size() - 1);
+    if (!fits) return {};
     // The path to the left leaf: the descent to its last entry.
     const std::string_view lastKey = l->key(l->size() - 1);
     if (auto st = descendTo(tree, lastKey, l->recnos.back()); !st) return st;
-    if (path_[pathSize_ - 1].node == l && path_[pathSize_ - 1].index + 1 == l->size()) {
-        path_[pathSize_ - 1].index = l->size();
-        return {};
+    if (path_[pathSize_ - 1].node != l || path_[pathSize_ - 1].index + 1 != l->size())
+        return descendTo(tree, key, recno);  // an odd routing: insert where the descent leads
+    if (take > 0) {
+        for (size_t k = 0; k < take; ++k)
+            l->insert(l->size(), r->key(k), r->recnos[k], 0);
+        r->keys.erase(0, take * r->keyLength);
+        r->recnos.erase(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
+        r->keyBytes = -1;
+        r->lastInsert = -2;
+        touch(r);
+        touch(l);
     }
-    return descendTo(tree, key, recno);  // an odd routing: insert where the descent leads
+    path_[pathSize_ - 1].index = l->size();
+    return {};
 }
 
 Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
@@ -295,11 +394,11 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
             at.node->recnos[at.index] == recno)
             return false;
     }
+    if (auto st = markDirty(); !st) return st;
     if (auto st = preferLeftNeighbour(tree, key, recno); !st) return st;
     Node* leafPtr = path_[pathSize_ - 1].node;
     Node& leaf = *leafPtr;
     const size_t i = path_[pathSize_ - 1].index;
-    if (auto st = markDirty(); !st) return st;
     if (mayOverflow(leaf, recno))
         if (auto st = readSiblingsForSplit(tree); !st) return st;
     const bool inRun = leaf.lastInsert >= 0 && leaf.lastInsert + 1 == static_cast<int32_t>(i);
@@ -312,9 +411,17 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
         if (i + 1 != leaf.size()) return true;  // the last key of the leaf did not change
         st = propagate(tree, level, leafPtr, nullptr);
     } else {
-        Node* right = nullptr;
-        st = splitNode(tree, leafPtr, right, i, inRun);
-        if (st) st = propagate(tree, level, leafPtr, right);
+        Result<bool> shifted = false;
+        if (i + 1 != leaf.size() && !inRun) shifted = shiftRight(tree, leafPtr);
+        if (!shifted) {
+            st = shifted.status();
+        } else if (*shifted) {
+            st = propagate(tree, level, leafPtr, nullptr);
+        } else {
+            Node* right = nullptr;
+            st = splitNode(tree, leafPtr, right, i, inRun);
+            if (st) st = propagate(tree, level, leafPtr, right);
+        }
     }
     if (!st) {
         torn_ = true;
