@@ -5,6 +5,8 @@
 // the target. Leaves are split when an insert overflows and released when an erase empties them;
 // partly filled neighbours are not merged (a rebuild packs them again).
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/dbf/cdx_index.h"
@@ -22,9 +24,29 @@ constexpr size_t kMaxTakenAlong = 2;
 // when that one has at least this many bytes free (a fuller one would only overflow next).
 constexpr size_t kShiftRoom = 200;
 
+// Unsigned byte order of two keys of one length, eight bytes at a time (descents compare a lot).
+int compareKeys(std::string_view a, std::string_view b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const size_t n = std::min(a.size(), b.size());
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+        }
+        for (; i < n; ++i)
+            if (a[i] != b[i])
+                return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    } else {
+        return a.compare(b);
+    }
+}
+
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
                  uint32_t otherRecno) {
-    const int c = key.compare(otherKey);
+    const int c = compareKeys(key, otherKey);
     if (c != 0) return c;
     return recno < otherRecno ? -1 : (recno > otherRecno ? 1 : 0);
 }
@@ -287,26 +309,31 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
                 maxRecno = std::max(maxRecno, recnos[i]);
             return leafBytes(keys, recnos, count, klen, tree.packFill, leafSizing(klen, maxRecno));
         };
-        // As many as keep both pages within their bytes and even them out; at least enough for
-        // this one to fit.
-        shiftKeys_.clear();
-        shiftRecnos_.clear();
-        for (size_t m = 1; m < n; ++m) {
+        // About half the difference, as the bytes of the two pages tell; then adjusted until
+        // both fit (or given up).
+        auto rightBytes = [&](size_t m) {
             const size_t from = n - m;
             shiftKeys_.assign(node.keys, from * klen, std::string::npos);
             shiftKeys_.append(right.keys);
             shiftRecnos_.assign(node.recnos.begin() + static_cast<std::ptrdiff_t>(from),
                                 node.recnos.end());
             shiftRecnos_.insert(shiftRecnos_.end(), right.recnos.begin(), right.recnos.end());
-            const size_t rightBytes =
-                bytesOf(shiftKeys_.data(), shiftRecnos_.data(), shiftRecnos_.size());
-            if (rightBytes > kPageSize) break;
-            const size_t leftBytes = bytesOf(node.keys.data(), node.recnos.data(), from);
-            if (leftBytes <= kPageSize) {
-                move = m;
-                if (leftBytes <= rightBytes) break;
-            }
-        }
+            return bytesOf(shiftKeys_.data(), shiftRecnos_.data(), shiftRecnos_.size());
+        };
+        auto leftBytes = [&](size_t m) {
+            return bytesOf(node.keys.data(), node.recnos.data(), n - m);
+        };
+        const size_t used = leafUsedBytes(node);
+        const size_t perEntry = std::max<size_t>(1, (used - kLeafData) / n);
+        const size_t roomRight = kPageSize - leafUsedBytes(right);
+        size_t m = std::clamp<size_t>(
+            (used > kPageSize - roomRight ? used - (kPageSize - roomRight) : 0) / (2 * perEntry), 1,
+            n - 1);
+        while (m < n - 1 && leftBytes(m) > kPageSize)
+            ++m;
+        while (m > 1 && rightBytes(m) > kPageSize)
+            --m;
+        if (leftBytes(m) <= kPageSize && rightBytes(m) <= kPageSize) move = m;
         if (move == 0) return false;
     } else {
         const size_t capacity = interiorCapacity(klen);
