@@ -394,11 +394,18 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
     while (l->size() > before)
         l->erase(l->size() - 1);
     if (!fits) return {};
-    // The path to the left leaf: the descent to its last entry.
-    const std::string_view lastKey = l->key(l->size() - 1);
-    if (auto st = descendTo(tree, lastKey, l->recnos.back()); !st) return st;
-    if (path_[pathSize_ - 1].node != l || path_[pathSize_ - 1].index + 1 != l->size())
-        return descendTo(tree, key, recno);  // an odd routing: insert where the descent leads
+    // The path to the left leaf: its parent's entry before ours when both share the parent,
+    // else the descent to its last entry.
+    Step& parent = path_[pathSize_ - 2];
+    if (parent.index > 0 && parent.node->children[parent.index - 1] == l->offset) {
+        --parent.index;
+        path_[pathSize_ - 1] = Step{l, l->size() - 1};
+    } else {
+        const std::string_view lastKey = l->key(l->size() - 1);
+        if (auto st = descendTo(tree, lastKey, l->recnos.back()); !st) return st;
+        if (path_[pathSize_ - 1].node != l || path_[pathSize_ - 1].index + 1 != l->size())
+            return descendTo(tree, key, recno);  // an odd routing: insert where it leads
+    }
     if (take > 0) {
         for (size_t k = 0; k < take; ++k)
             l->insert(l->size(), r->key(k), r->recnos[k], 0);
