@@ -12,7 +12,13 @@
 // counter of the directory header (bytes 8-11) stays unchanged; every write bumps it before the
 // lock is released, so another station's next call sees the change. Take holdRead()/holdWrite()
 // to make several calls under one lock (a scan of many rows, or one row's keys in every tag):
-// pages changed under a write hold are written together when the outermost hold ends.
+// pages changed under a write hold are written together when the outermost hold ends, pages the
+// file does not have yet first, so a full disk fails the write before a page in use changes.
+//
+// Exclusive mode keeps changed pages in memory across calls (until flush(), the index's end or
+// many gather) and holds the index lock byte while it does, so a second writer is refused. A key
+// change edits the one decoded page it lands in; a failed call takes its key changes back from a
+// log of the entries it changed, not from copies of pages.
 //
 // Stored order: ascending by key bytes, equal keys by record number. A descending tag stores its
 // keys ascending too (only a header flag says descending); cursors walk it backwards, so they give
