@@ -2,8 +2,9 @@
 // Decoding and encoding of compound index pages (interior and compact leaf nodes).
 //
 // A decoded node keeps its keys in one flat buffer (count x key length) so a leaf costs three
-// allocations however many keys it has, and an insert or erase edits the buffers in place. Reading honours each leaf's own masks and widths and checks
-// every count, width and offset against the page, so a damaged page gives IndexMismatch (114).
+// allocations however many keys it has, and an insert or erase edits the buffers in place. Reading
+// honours each leaf's own masks and widths and checks every count, width and offset against the
+// page, so a damaged page gives IndexMismatch (114).
 
 #include <cstdint>
 #include <string>

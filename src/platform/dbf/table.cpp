@@ -14,13 +14,13 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kTailFlushBytes = 8u << 20;    // buffered appends written out past this size
+constexpr size_t kTailFlushBytes = 8u << 20;     // buffered appends written out past this size
 constexpr size_t kChangedFlushBytes = 8u << 20;  // buffered changed rows written out past this
 constexpr size_t kSpanBytes = 1u << 20;          // changed rows go out in spans of up to this
 constexpr size_t kSpanGapBytes = 64u << 10;      // ... bridging unchanged bytes up to this
-constexpr size_t kReadAheadBytes = 256u << 10;  // exclusive sequential read-ahead
-constexpr size_t kBlockBytes = 4096;            // exclusive random reads: cached blocks ...
-constexpr size_t kBlockSlots = 1024;            // ... this many (4 MiB)
+constexpr size_t kReadAheadBytes = 256u << 10;   // exclusive sequential read-ahead
+constexpr size_t kBlockBytes = 4096;             // exclusive random reads: cached blocks ...
+constexpr size_t kBlockSlots = 1024;             // ... this many (4 MiB)
 constexpr uint64_t kNoBlock = ~uint64_t{0};
 
 Status inUse(const std::string& path) {
@@ -644,7 +644,7 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
     rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;  // fresh, under the lock
-    oldImage_ = rec;  // what the index hook compares with
+    oldImage_ = rec;  // the row as it is, for the index hook
     const FieldInfo& f = this->field(field);
     if (f.type == 'M') {
         if (value.type() != ValueType::Character)

@@ -192,8 +192,7 @@ class Table {
     [[nodiscard]] Status readHeaderCount(uint32_t& count) const;
     [[nodiscard]] Status writeHeaderPrefix();
     // `oldImage`: the row as it is now when the caller has just read it under the lock.
-    [[nodiscard]] Status writeRow(uint32_t recno, const char* record,
-                                  TableIndexHook::Change change,
+    [[nodiscard]] Status writeRow(uint32_t recno, const char* record, TableIndexHook::Change change,
                                   const std::string* oldImage = nullptr);
     [[nodiscard]] Status flushTail();
     [[nodiscard]] Status flushChangedRows();
