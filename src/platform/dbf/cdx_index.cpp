@@ -10,9 +10,11 @@ using namespace cdx;
 
 namespace {
 
-// Beyond this many decoded pages (80 MB of the file; the six tags of a million rows take about
-// 36 MB) the clean ones are dropped between calls.
-constexpr size_t kCacheLimit = 160000;
+// Beyond this many decoded pages the clean ones are dropped between calls. Exclusive use (a
+// table being filled or rebuilt) keeps up to 80 MB of the file, the six tags of a million rows
+// and more; a station's shared opens keep 20 MB each, as many tables are open at once.
+constexpr size_t kExclusiveCacheLimit = 160000;
+constexpr size_t kSharedCacheLimit = 40000;
 // Exclusive use: changed pages are kept across calls (nobody else reads the file) and written at
 // flush(), at close, or once this many have gathered.
 constexpr size_t kDeferredPageLimit = 65536;
@@ -383,7 +385,7 @@ CdxIndex::NodePtr CdxIndex::shared(const Node* node) noexcept {
 }
 
 void CdxIndex::trimCache() noexcept {
-    if (cachedPages_ <= kCacheLimit) return;
+    if (cachedPages_ <= (keepsPages() ? kExclusiveCacheLimit : kSharedCacheLimit)) return;
     for (Slot& slot : pages_)
         if (slot.node && !slot.dirty) slot.node.reset();
     cachedPages_ = dirtyCount_;
