@@ -19,7 +19,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "station_processes.h"
+#include "support/stations.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/next_numbers.h"
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const auto codes = transactions::test::runStations(n, [&](int s) {
+    const auto codes = kelvora::testing::runStations(n, [&](int s) {
         return drawNumbers(data, root + "/station" + std::to_string(s), k,
                            root + "/out" + std::to_string(s));
     });
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     std::set<std::string> distinct;
     size_t total = 0;
     for (int s = 1; s <= n; ++s)
-        for (const auto& line : transactions::test::readLines(root + "/out" + std::to_string(s))) {
+        for (const auto& line : kelvora::testing::readLines(root + "/out" + std::to_string(s))) {
             distinct.insert(line);
             ++total;
         }
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     // (process start and the closing write-through left out).
     long long first = 0, last = 0;
     for (int s = 1; s <= n; ++s) {
-        const auto t = transactions::test::readLines(root + "/out" + std::to_string(s) + ".t");
+        const auto t = kelvora::testing::readLines(root + "/out" + std::to_string(s) + ".t");
         if (t.size() != 2) continue;
         const long long from = std::stoll(t[0]), to = std::stoll(t[1]);
         if (first == 0 || from < first) first = from;

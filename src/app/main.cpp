@@ -1,25 +1,64 @@
 // The program: starts the workstation's run in the folder it was started in and runs the event loop
 // until the shut-down ends it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdlib>
 
+#include "core/error_handler.h"
 #include "core/library_steps.h"
-#include "core/open_dats.h"
 #include "core/login.h"
+#include "core/open_dats.h"
+#include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "core/statlog.h"
 #include "main_screen.h"
+#include "main_window_host.h"
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/help_window.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
 #include "shop_catalog.h"
 
 namespace {
+
+// SIGTERM and SIGHUP (a system shutting down, a closed session) reach the event loop through a
+// pipe, the only thing a signal handler may safely touch.
+int closeRequests[2] = {-1, -1};
+
+void onCloseSignal(int) {
+    const char c = 'x';
+    (void)!::write(closeRequests[1], &c, 1);
+}
+
+// A close request nobody can answer: the user is logged out, the tables closed, the loop ended.
+void closeOnSignals(QObject* owner, kelvora::core::RunState& state) {
+    if (::pipe2(closeRequests, O_CLOEXEC) != 0) return;
+    auto* notifier = new QSocketNotifier(closeRequests[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&state] {
+        char c;
+        (void)!::read(closeRequests[0], &c, 1);
+        const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
+        if (local && state.db().area("STATLOG") && kelvora::core::numberOf(*local, "USER_NO") != 0)
+            (void)kelvora::core::runWritePath(state, [&state] { kelvora::core::lgout(state); });
+        (void)state.db().closeAll();  // a failed logout was reported above
+        QApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
 
 QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& clock) {
     const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
@@ -36,12 +75,15 @@ QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& c
 
 int main(int argc, char* argv[]) {
     using namespace kelvora;
-    os::Application app(argc, argv);
+    ui::Application app(argc, argv);
     const QString startFolder = QDir::currentPath();
     os::SystemClock clock;
     ui::HotKeys keys;
     keys.install();
     ui::QtUi ui(keys, clock);
+    // F1 and the forms' help buttons show the pages of the program folder's help/ folder.
+    ui::HelpService help(startFolder + QStringLiteral("/help"));
+    ui.setHelpViewer(&help);
     dbf::Session db;
     core::RunState state(ui, clock, db);
     const core::TableCatalog catalog = shop::shopCatalog();
@@ -55,17 +97,20 @@ int main(int argc, char* argv[]) {
     core::LibraryServices library(state);
     core::connectLibrarySteps(state, library);
     core::installLoginSteps(state.steps);
-    // Start-up orders and repairs the main tables. The full working set (OpenDats) waits until
-    // the fee, print-text and hold tables exist in a shop's data folder; until then the start-up's
-    // own opening of VEKSYS and PARAMS stands.
-    {
-        auto openDatsDefault = state.steps.openDats;
-        core::installTableSteps(state);
-        state.steps.openDats = openDatsDefault;
-    }
+    // Start-up orders and repairs the main tables and opens the working set. Tables of the set
+    // the program does not define yet (the fee schedules and print texts) are passed over until
+    // their parts land; a defined one that is missing stops the start as usual.
+    core::installTableSteps(state);
+    state.steps.openDats = [](core::RunState& rs) {
+        return core::OpenDats(rs, core::WorkingSet::Defined);
+    };
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     state.showStatusLine = [&screen](const QString& text) { screen.setStatusText(text); };
+    state.writeScreen = [&screen](int row, int column, const QString& text) {
+        screen.writescreen(row, column, text);
+    };
+    app::MainWindowHost mainWindow(state, screen, library.errors);
     ui.setMainWindow(&screen);
     // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
     if (const QScreen* primary = QGuiApplication::primaryScreen())
@@ -76,7 +121,7 @@ int main(int argc, char* argv[]) {
     try {
         if (startup.run() == core::StepOutcome::Stop) {
             (void)db.closeAll();
-            return 0;
+            return 1;  // the program did not start (its message was shown)
         }
     } catch (const core::ProgramEnded& ended) {
         return ended.code();
@@ -85,5 +130,6 @@ int main(int argc, char* argv[]) {
     // typed right after the "+" slips past the scan.
     if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
     if (state.maccess == 0) screen.setStatusText(logoutStatus(state, clock));
+    closeOnSignals(&screen, state);
     return QApplication::exec();
 }

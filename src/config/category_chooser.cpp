@@ -17,6 +17,7 @@
 #include "config/category_code.h"
 #include "config/category_desc.h"
 #include "core/code_lists.h"
+#include "core/error_handler.h"
 #include "core/messages.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
@@ -338,8 +339,8 @@ void CategoryForm::showValues(const NodeValues& values) {
     restrictBox->setChecked(values.restricted);
     codeEdit->setText(shown(values.code));
     specProcEdit->setText(shown(values.specProc));
-    prePriceEdit->setText(values.prePrice > 0 ? QString::number(values.prePrice, 'f', 2)
-                                              : QString());
+    prePriceEdit->setText(values.prePrice.sign() > 0 ? QString::fromLatin1(values.prePrice.text(2))
+                                                     : QString());
     brandBox->setChecked(values.brand);
     extCodeEdit->setText(shown(values.extCode));
 }
@@ -351,7 +352,9 @@ NodeValues CategoryForm::panelValues() const {
     values.restricted = restrictBox->isChecked();
     values.code = stored(codeEdit);
     values.specProc = stored(specProcEdit);
-    values.prePrice = prePriceEdit->text().trimmed().toDouble();
+    // The validator lets only a number of at most two places through; empty is no pre-price.
+    values.prePrice =
+        dbf::Decimal::parse(prePriceEdit->text().trimmed().toStdString()).value_or(dbf::Decimal());
     values.brand = brandBox->isChecked();
     values.extCode = stored(extCodeEdit);
     return values;
@@ -361,12 +364,16 @@ void CategoryForm::ok() {
     if (panel_ == Panel::None) return;
     const Panel panel = panel_;
     const NodeValues values = panelValues();
-    if (panel == Panel::Add)
-        (void)tree_.add(values);
-    else if (panel == Panel::Edit)
-        (void)tree_.edit(*target_, values);
-    else
-        (void)tree_.remove(*target_);
+    // Refusals were told to the user by the tree; a failed write is reported and the panel stays.
+    const bool written = core::runWritePath(state_, [&] {
+        if (panel == Panel::Add)
+            (void)tree_.add(values);
+        else if (panel == Panel::Edit)
+            (void)tree_.edit(*target_, values);
+        else
+            (void)tree_.remove(*target_);
+    });
+    if (!written) return;
     restrictLeft_ = restrictBox->isChecked();
     panel_ = Panel::None;
     target_.reset();

@@ -71,10 +71,10 @@ bool flag(const dbf::WorkArea& area, const char* field) {
     return value->type() == dbf::ValueType::Logical && value->logical();
 }
 
-double number(const dbf::WorkArea& area, const char* field) {
+dbf::Decimal number(const dbf::WorkArea& area, const char* field) {
     auto value = area.field(field);
     core::check(value.status());
-    return value->type() == dbf::ValueType::Numeric ? value->number() : 0;
+    return value->type() == dbf::ValueType::Numeric ? value->decimal() : dbf::Decimal();
 }
 
 CategoryNode nodeAt(const dbf::WorkArea& area, uint32_t recno) {
@@ -169,10 +169,10 @@ uint32_t deleteNodesWithPrefix(core::RunState& state, std::string_view prefix) {
     return deleteRowsWithPrefix(state, kCategory, prefix);
 }
 
-double prePriceOf(core::RunState& state, std::string_view code) {
+dbf::Decimal prePriceOf(core::RunState& state, std::string_view code) {
     Borrowed table(state, kCatvalr);
     const uint32_t row = priceRow(table, code);
-    if (row == 0) return 0;
+    if (row == 0) return {};
     core::check(table.area().goTo(row));
     return number(table.area(), "COST_EA");
 }
@@ -182,10 +182,10 @@ bool hasPrePrice(core::RunState& state, std::string_view code) {
     return priceRow(table, code) != 0;
 }
 
-void setPrePrice(core::RunState& state, std::string_view code, double price) {
+void setPrePrice(core::RunState& state, std::string_view code, const dbf::Decimal& price) {
     Borrowed table(state, kCatvalr);
     const uint32_t row = priceRow(table, code);
-    if (price <= 0) {
+    if (price.sign() <= 0) {
         if (row == 0) return;
         core::check(table.area().goTo(row));
         core::check(table.area().deleteRow());
@@ -198,8 +198,8 @@ void setPrePrice(core::RunState& state, std::string_view code, double price) {
         core::check(table.area().goTo(row));
     }
     core::check(table.area().replace({{"CATEGORY", Value::character(zeroFilled(code))},
-                                      {"COST_EA", Value::number(price)},
-                                      {"REORDER_AT", Value::number(0)}}));
+                                      {"COST_EA", Value::fromDecimal(price)},
+                                      {"REORDER_AT", Value::fromDecimal(dbf::Decimal())}}));
 }
 
 uint32_t deletePricesWithPrefix(core::RunState& state, std::string_view prefix) {
@@ -217,7 +217,7 @@ std::optional<std::string> inventoryUsingNode(core::RunState& state, std::string
         borrowed.eachRow([&](uint32_t) {
             if (used) return;
             const dbf::WorkArea& area = borrowed.area();
-            const bool counts = byQuantity ? number(area, "QTY") > 0 : !area.deleted();
+            const bool counts = byQuantity ? number(area, "QTY").sign() > 0 : !area.deleted();
             used = counts && codeUsesNode(rawCode(area), key, levels);
         });
         if (used) return table;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbf/decimal.h"
+
 namespace kelvora::core {
 class RunState;
 }
@@ -39,10 +41,10 @@ void writeCategoryNode(core::RunState& state, const CategoryNode& node);
 uint32_t deleteNodesWithPrefix(core::RunState& state, std::string_view prefix);
 
 // The pre-price of a full code (0 when it has no row).
-[[nodiscard]] double prePriceOf(core::RunState& state, std::string_view code);
+[[nodiscard]] dbf::Decimal prePriceOf(core::RunState& state, std::string_view code);
 [[nodiscard]] bool hasPrePrice(core::RunState& state, std::string_view code);
 // A price above 0 is written (the row added when missing); 0 deletes the code's row.
-void setPrePrice(core::RunState& state, std::string_view code, double price);
+void setPrePrice(core::RunState& state, std::string_view code, const dbf::Decimal& price);
 // Deletes every price whose code starts with `prefix`; returns how many.
 uint32_t deletePricesWithPrefix(core::RunState& state, std::string_view prefix);
 

@@ -33,15 +33,13 @@ QString qt(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::string money(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return buffer;
+std::string money(const dbf::Decimal& value) {
+    return value.text(2);
 }
 
-// Whole cents: the field holds two decimals.
-double cents(double value) {
-    return value > 0 ? static_cast<double>(static_cast<long long>(value * 100 + 0.5)) / 100 : 0;
+// Whole cents, half away from zero: the field holds two decimals. Nothing below a cent is a price.
+dbf::Decimal cents(const dbf::Decimal& value) {
+    return value.sign() > 0 ? value.rounded(2) : dbf::Decimal();
 }
 
 CategoryNode nodeFrom(const NodeValues& values, std::string key) {
@@ -112,8 +110,8 @@ void CategoryTree::reset() {
     codeSoFar_.clear();
 }
 
-double CategoryTree::lastPrePrice() const {
-    return path_.empty() ? 0 : prePriceOf(state_, chosenCode());
+dbf::Decimal CategoryTree::lastPrePrice() const {
+    return path_.empty() ? dbf::Decimal() : prePriceOf(state_, chosenCode());
 }
 
 bool CategoryTree::firearmBranch() const {
@@ -133,7 +131,7 @@ std::string CategoryTree::details() const {
             lines.push_back("Trx process: " + node.specProc);
             break;
         }
-    if (const double price = lastPrePrice(); price > 0)
+    if (const dbf::Decimal price = lastPrePrice(); price.sign() > 0)
         lines.push_back("Pawn Pre-price: $" + money(price));
     std::string out;
     for (const std::string& line : lines)
@@ -199,7 +197,7 @@ ChangeResult CategoryTree::add(const NodeValues& values) {
     node.brand = listHasBrand || (listed.empty() && levels() > 0 && values.brand);
     if (!specProcEditable(std::nullopt)) node.specProc.clear();
     appendCategoryNode(state_, node);
-    if (const double price = cents(values.prePrice); price > 0)
+    if (const dbf::Decimal price = cents(values.prePrice); price.sign() > 0)
         setPrePrice(state_, pathCodeOf(node), price);
     return ChangeResult::Done;
 }
@@ -247,7 +245,7 @@ ChangeResult CategoryTree::edit(const CategoryNode& listed, const NodeValues& va
     if (brandFixed) node.brand = listed.brand;
     writeCategoryNode(state_, node);
     const std::string newPathCode = pathCodeOf(node);
-    if (newPathCode != oldPathCode) setPrePrice(state_, oldPathCode, 0);
+    if (newPathCode != oldPathCode) setPrePrice(state_, oldPathCode, dbf::Decimal());
     setPrePrice(state_, newPathCode, cents(values.prePrice));
     return ChangeResult::Done;
 }

@@ -24,7 +24,7 @@ struct NodeValues {
     bool restricted = false;
     std::string specProc;
     std::string extCode;
-    double prePrice = 0;  // 0: none
+    dbf::Decimal prePrice;  // 0: none
 };
 
 enum class ChangeResult { Done, NothingDone, Refused };
@@ -48,7 +48,7 @@ class CategoryTree {
     void back();
     void reset();
     // The pre-price of the node chosen last (0 with none chosen).
-    [[nodiscard]] double lastPrePrice() const;
+    [[nodiscard]] dbf::Decimal lastPrePrice() const;
     // "Shown in description box.", "Restricted to ...", "Code: ...", "Trx process: ...",
     // "Pawn Pre-price: $..." as they apply, one per line.
     [[nodiscard]] std::string details() const;

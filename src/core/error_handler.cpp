@@ -102,7 +102,9 @@ bool errorHandlerArmed() {
     return armed;
 }
 
-bool runWritePath(RunState& rs, const std::function<void()>& body) {
+namespace {
+
+bool runGuarded(RunState& rs, const std::function<void()>& body, bool toArmedHandler) {
     try {
         body();
         return true;
@@ -115,12 +117,22 @@ bool runWritePath(RunState& rs, const std::function<void()>& body) {
                 area->unlockAll();
             }
         }
-        if (errorHandlerArmed()) throw;
+        if (toArmedHandler && errorHandlerArmed()) throw;
         const QString text = errorText(currentFailure());
         rs.ui().setClipboardText(text);
         rs.ui().box(text, QStringLiteral("Program ERROR:"), ui::box::kOk | ui::box::kStop);
         return false;
     }
+}
+
+}  // namespace
+
+bool runWritePath(RunState& rs, const std::function<void()>& body) {
+    return runGuarded(rs, body, true);
+}
+
+bool runStartStep(RunState& rs, const std::function<void()>& body) {
+    return runGuarded(rs, body, false);
 }
 
 }  // namespace kelvora::core

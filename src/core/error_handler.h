@@ -1,6 +1,6 @@
 #pragma once
 // The global error handler. An unexpected failure is an exception caught where the event loop
-// hands out events and queued actions (os::Application::notify, os::guarded); the failed event is
+// hands out events and queued actions (ui::Application::notify, os::guarded); the failed event is
 // abandoned. While the handler is armed (the main window arms it when it gets the focus) the
 // "Program ERROR:" box shows where it happened: OK returns to the event loop, Cancel ends the
 // program at once. ErrHandler() and every table borrow disarm it: the platform's own handling
@@ -58,5 +58,8 @@ void ErrHandler(RunState& rs);
 // dropped; then the failure goes on to the armed handler, or, while it is disarmed, is reported
 // here in a "Program ERROR:" box with OK alone. True when the body ran to its end.
 [[nodiscard]] bool runWritePath(RunState& rs, const std::function<void()>& body);
+// The same for a start-up step, whose failure always ends the start: the box is shown here, the
+// armed handler (with its Cancel) is not asked.
+[[nodiscard]] bool runStartStep(RunState& rs, const std::function<void()>& body);
 
 }  // namespace kelvora::core

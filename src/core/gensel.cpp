@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/error_handler.h"
 #include "core/messages.h"
+#include "core/record_fields.h"
 #include "platform/ui/box_codes.h"
 #include "platform/ui/form.h"
 #include "platform/ui/table_grid_view.h"
@@ -154,7 +156,8 @@ class GenSelForm final : public ui::Form {
                  QStringLiteral("Record Deletion!"),
                  ui::box::kYesNo) != static_cast<int>(ui::Button::Yes))
             return;
-        (void)area_.deleteRow();
+        // A failed delete is reported and the list stays as it was.
+        if (!runWritePath(rs_, [this] { check(area_.deleteRow()); })) return;
         editPressed_ = false;
         buildGrid();
         if (area_.eof()) delete_->setVisible(false);

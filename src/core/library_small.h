@@ -1,17 +1,14 @@
 #pragma once
-// The smallest procedures of the library: the item photo's removal and the help and mouse calls
-// the forms make on opening and closing.
+// The smallest procedures of the library: the help and mouse calls the forms make on opening and
+// closing (the item photo's removal lives with the photo names).
 
 #include <QString>
 #include <string_view>
 
+#include "core/photo_names.h"  // PhotoIErase
 #include "core/run_state.h"
 
 namespace kelvora::core {
-
-// Erases the item photo "I" + item number + ".JPG" (any letter case) in the photo folder
-// LOCAL.pict_path. True when there was one and it is gone.
-bool PhotoIErase(RunState& rs, std::string_view itemNo);
 
 // Forms call these on opening and closing; they do nothing.
 inline void HelpTopic(const QString& = {}) {}

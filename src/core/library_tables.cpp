@@ -6,8 +6,8 @@
 #include "core/messages.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/table.h"
-#include "platform/os/paths.h"
 #include "platform/os/code_page.h"
+#include "platform/os/paths.h"
 
 namespace kelvora::core {
 
@@ -43,6 +43,11 @@ Borrow::~Borrow() {
 double numberField(const WorkArea& area, std::string_view name) {
     auto v = area.field(name);
     return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
+}
+
+dbf::Decimal decimalField(const WorkArea& area, std::string_view name) {
+    auto v = area.field(name);
+    return v && v->type() == dbf::ValueType::Numeric ? v->decimal() : dbf::Decimal();
 }
 
 std::string textField(const WorkArea& area, std::string_view name) {
@@ -226,18 +231,18 @@ Status CreateLCTemp(RunState& rs) {
     return (*made)->appendBlank().status();
 }
 
-Status SaveLC(RunState& rs, double amount) {
+Status SaveLC(RunState& rs, const dbf::Decimal& amount) {
     if (Status made = CreateLCTemp(rs); !made) return made;
     WorkArea* lc = rs.db().area("LCTemp");
     if (Status top = lc->goTop(); !top) return top;
-    return lc->replace("LC", Value::number(amount));
+    return lc->replace("LC", Value::fromDecimal(amount));  // rounded to five places
 }
 
-double GetLC(RunState& rs) {
+dbf::Decimal GetLC(RunState& rs) {
     WorkArea* lc = rs.db().area("LCTemp");
-    if (!lc) return 0;
+    if (!lc) return {};
     if (lc->eof()) (void)lc->goTop();
-    return numberField(*lc, "LC");
+    return decimalField(*lc, "LC");
 }
 
 }  // namespace kelvora::core

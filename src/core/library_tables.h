@@ -43,7 +43,10 @@ class Borrow {
 };
 
 // A field's value as a number (0 when it is no number) or as bytes (empty when it is no text).
+// numberField is for counters and codes; amounts and rates are read with decimalField.
 [[nodiscard]] double numberField(const dbf::WorkArea& area, std::string_view name);
+// The field exactly; 0 when it is missing or not numeric (asterisks raise dbf::DecimalError).
+[[nodiscard]] dbf::Decimal decimalField(const dbf::WorkArea& area, std::string_view name);
 [[nodiscard]] std::string textField(const dbf::WorkArea& area, std::string_view name);
 
 // 1: previous row, any other value: next row. Passing the first or last row leaves the pointer
@@ -86,7 +89,8 @@ void GoBrRec(RunState& rs);
 
 // The loan-charge cursor LCTemp: one row, one field LC N(12,5).
 [[nodiscard]] dbf::Status CreateLCTemp(RunState& rs);
-[[nodiscard]] dbf::Status SaveLC(RunState& rs, double amount);
-[[nodiscard]] double GetLC(RunState& rs);
+// The cursor keeps five decimals: what GetLC gives back is the amount rounded there.
+[[nodiscard]] dbf::Status SaveLC(RunState& rs, const dbf::Decimal& amount);
+[[nodiscard]] dbf::Decimal GetLC(RunState& rs);
 
 }  // namespace kelvora::core

@@ -128,7 +128,7 @@ void logcheck(RunState& state, const std::string& message) {
     if (logged == ours) return;
     state.ui().box(os::decodeText(message), QStringLiteral("Notice:"));
     if (ours > 0) lgout(state);
-    (void)state.db().closeAll();
+    (void)state.db().closeAll();  // the program ends refused: nothing was written since the start
     state.endProgram();
 }
 

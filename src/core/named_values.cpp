@@ -36,6 +36,10 @@ std::pair<std::string, char> asText(const dbf::Value& value) {
     const ui::DateFormat format = ui::DateFormat::fromLocale();
     switch (value.type()) {
         case dbf::ValueType::Numeric:
+            // Every place of an exact amount; a double (no amount) through its shortest text.
+            if (auto exact = value.isExact() ? std::optional<dbf::Decimal>(value.decimal())
+                                             : dbf::Decimal::fromDouble(value.number()))
+                return {exact->text(), 'N'};
             return {QString::number(value.number(), 'f', 10).toStdString(), 'N'};
         case dbf::ValueType::Date:
             return {format.text(qdateOf(value.date())).toStdString(), 'D'};
@@ -57,6 +61,7 @@ dbf::Value fromText(std::string text, char type) {
         text.pop_back();
     switch (type) {
         case 'N':
+            if (auto exact = dbf::Decimal::parse(text)) return dbf::Value::fromDecimal(*exact);
             return dbf::Value::number(QString::fromStdString(text).toDouble());
         case 'D': {
             auto d = ui::DateFormat::fromLocale().parse(QString::fromStdString(text));

@@ -6,6 +6,9 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
+#include "core/table_definition.h"
+#include "core/record_fields.h"
+#include "platform/dbf/replace_file.h"
 
 namespace kelvora::core {
 
@@ -47,13 +50,23 @@ bool orderMainTables(RunState& rs, int dbrno) {
         const std::string_view name = kMainTables[i];
         if (rs.db().area(name)) (void)rs.db().close(name);
         auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
+        if (area) {
+            // Held exclusively: nobody is replacing its files, so what such a replacement left is
+            // of a process that died. Left in place when it cannot be removed (reported at once).
+            if (auto path = rs.db().findTableFile(name))
+                (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
+        }
         if (!area && isRepairCode(area.code())) {
             if (!rebuildats(rs, name)) {
                 damageBox(rs, name);
                 endProgram(rs, 1);  // does not return
             }
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
-            (void)(*area)->store().reindex();
+            // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
+            (void)runWritePath(rs, [&] {
+                check((*area)->store().reindex());
+                check(rs.db().close(kOrderingAlias));
+            });
         }
         if (rs.db().area(kOrderingAlias)) (void)rs.db().close(kOrderingAlias);
         rs.errorcode = 0;
@@ -91,23 +104,22 @@ constexpr std::array<WorkingSetTable, 10> kWorkingSet = {{
     {"HoldCon", "item_no", "", true},
 }};
 
-// msetno: the set of the first FEES row in key order; msetnomax: the set of the last type-1 row.
-void noteFeeSets(RunState& rs, dbf::WorkArea& fees) {
-    if (!fees.goTop() || fees.eof()) return;
-    rs.trx.msetno = static_cast<int>(numberField(fees, "set_no"));
-    while (!fees.eof()) {
-        if (numberField(fees, "feetype") == 1)
-            rs.trx.msetnomax = static_cast<int>(numberField(fees, "set_no"));
-        if (!fees.skip(1)) break;
-    }
+}  // namespace
+
+void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees) {
+    int highest = 1;
+    for (dbf::Status s = fees.goTop(); s && !fees.eof(); s = fees.skip(1))
+        if (!fees.deleted() && numberField(fees, "feetype") == 1)
+            highest = static_cast<int>(numberField(fees, "set_no"));
+    rs.trx.msetnomax = highest;
     (void)fees.goTop();
 }
 
-}  // namespace
-
-std::string OpenDats(RunState& rs) {
+std::string OpenDats(RunState& rs, WorkingSet which) {
     std::string failed;
     for (const auto& t : kWorkingSet) {
+        if (which == WorkingSet::Defined && (rs.catalog == nullptr || !rs.catalog->find(t.name)))
+            continue;
         if (rs.db().area(t.name)) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);
@@ -121,7 +133,11 @@ std::string OpenDats(RunState& rs) {
             failed = retvald(rs, t.name, QString::fromStdString(s.message()));
             break;
         }
-        if (t.name == "FEES") noteFeeSets(rs, **area);
+        if (t.name == "FEES") {
+            // msetno: the set of the first row in key order (only here; a transaction moves it).
+            if (!(*area)->eof()) rs.trx.msetno = static_cast<int>(numberField(**area, "set_no"));
+            noteMarkupSetMax(rs, **area);
+        }
     }
     ErrHandler(rs);
     return failed;

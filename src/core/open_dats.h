@@ -19,9 +19,22 @@ namespace kelvora::core {
 // damage box and ends the program (ProgramEnded). True when the ordering went through.
 [[nodiscard]] bool orderMainTables(RunState& rs, int dbrno);
 
+// Which tables of the working set OpenDats opens.
+enum class WorkingSet {
+    All,
+    // Only those the shop's catalogue (RunState::catalog) defines: the run of a program whose
+    // catalogue does not define every table of the set yet opens the rest.
+    Defined,
+};
+
 // Opens the working set, each table in a free work area with its order and filter; empty when all
 // opened, else the name of the table that failed (after the retvald message).
-[[nodiscard]] std::string OpenDats(RunState& rs);
+[[nodiscard]] std::string OpenDats(RunState& rs, WorkingSet which = WorkingSet::All);
+
+// msetnomax: the set of the last not-deleted markup-period row (type 1) of FEES in its current
+// order (FEESEQ), 1 when there is none; the pointer is left at the top. Start-up and the fee
+// editor's close use it.
+void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees);
 
 // The failure exit of OpenDats: "Error accessing NAME data file. " + the error text, "Notice:".
 std::string retvald(RunState& rs, std::string_view name, const QString& errorText);

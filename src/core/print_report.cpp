@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 
+#include "core/pcdone.h"
 #include "core/work_area_rows.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
@@ -70,13 +71,14 @@ print::Layout loadLayout(const QString& path) {
     return std::move(layout).value();
 }
 
-print::RenderPlan planOver(RunState& rs, const print::Layout& layout, std::string_view alias) {
+print::RenderPlan planOver(RunState& rs, const print::Layout& layout, std::string_view alias,
+                           const ReportValues& values) {
     dbf::WorkArea* area = rs.db().area(alias);
     if (!area)
         throw os::ProgramError(QStringLiteral("Alias '%1' is not found.")
                                    .arg(QString::fromUtf8(alias.data(), alias.size())));
     if (!rs.db().select(area->number())) throw os::ProgramError(QStringLiteral("Select failed"));
-    WorkAreaRows rows(rs, *area);
+    WorkAreaRows rows(rs, *area, &values);
     print::RenderOptions options;
     options.pictureFolder = folderOf(rs.localpath);
     auto plan = print::planLayout(layout, rows, options);
@@ -129,7 +131,8 @@ std::optional<QString> findLayoutFile(const RunState& rs, const QString& layout)
 }
 
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
-                 const QString& printer, const QString& what, int copies, std::string_view alias) {
+                 const QString& printer, const QString& what, int copies, std::string_view alias,
+                 const ReportValues& values) {
     PrintingScope printing(rs);
     rs.ui().progress(QStringLiteral("Printing..... to ") + printer);
     if (printer.trimmed().isEmpty()) {
@@ -142,13 +145,16 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     const QString target = printer == QLatin1String(kDefaultPrinterChoice)
                                ? services.printers.defaultPrinter()
                                : printer.trimmed();
+    // The program holds the focus while the report writer works (the main window's focus then
+    // rebinds its keys and arms the error handler).
+    GetFocus(rs);
     const auto file = findLayoutFile(rs, layout);
     if (!file) throw os::ProgramError(QStringLiteral("File '%1' does not exist.").arg(layout));
     const QString documentName = os::lastPathPart(layout);
     const bool testMode = markerExists(rs, QStringLiteral("TESTMODE"));
 
     if (isLabelLayout(layout)) {
-        const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias);
+        const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias, values);
         if (testMode || markerExists(rs, QStringLiteral("lblpreview")))
             services.output.preview(plan, documentName);
         else
@@ -169,7 +175,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     if (!copy) throw os::ProgramError(copy.status().message());
     auto parsed = copy->parse();
     if (!parsed) throw os::ProgramError(parsed.status().message());
-    const print::RenderPlan plan = planOver(rs, *parsed, alias);
+    const print::RenderPlan plan = planOver(rs, *parsed, alias, values);
     if (testMode || rs.storeTransfer)
         services.output.preview(plan, documentName);
     else

@@ -9,6 +9,7 @@
 #include <QString>
 #include <string_view>
 
+#include "core/report_values.h"
 #include "core/run_state.h"
 #include "platform/os/status.h"
 #include "platform/print/print_job.h"
@@ -52,7 +53,9 @@ struct PrintServices {
 // printer choice shows "Cannot print " + what + ". No printer installed." and prints nothing.
 // `copies` counts for reports only. True when the pages were printed or previewed; false after the
 // refusal. A missing layout or a failed print is an unexpected failure (os::ProgramError).
+// `values` are named values for the layout beside the run's own (lists read as name[n]).
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
-                 const QString& printer, const QString& what, int copies, std::string_view alias);
+                 const QString& printer, const QString& what, int copies, std::string_view alias,
+                 const ReportValues& values = {});
 
 }  // namespace kelvora::core

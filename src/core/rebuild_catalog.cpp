@@ -115,6 +115,21 @@ bool opensSoundly(RunState& rs, std::string_view alias) {
 
 }  // namespace
 
+namespace {
+
+// "MERCH: 199 of 200 rows and 180 of 200 memos recovered; the damaged files are kept in ..."
+QString repairLossText(std::string_view table, const RepairReport& report) {
+    const uint32_t rows = std::max(report.rowsCounted, report.rowsKept);
+    QString text = QString::fromStdString(std::string(table)) +
+                   QStringLiteral(": %1 of %2 rows").arg(report.rowsKept).arg(rows);
+    if (report.memosBefore > 0)
+        text += QStringLiteral(" and %1 of %2 memos").arg(report.memosKept).arg(report.memosBefore);
+    return text + QStringLiteral(" recovered; the damaged files are kept in ") +
+           QString::fromStdString(report.damagedCopies);
+}
+
+}  // namespace
+
 bool rebuildats(RunState& rs, std::string_view alias) {
     CatalogueUse catalogue(rs, false);
     if (!catalogue.area()) return false;
@@ -136,8 +151,13 @@ bool rebuildats(RunState& rs, std::string_view alias) {
     if (!path) return false;
     // A row without a readable definition still repairs a table whose own header reads.
     auto definition = parseDefinition(entry->definition);
-    auto recovered = recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{});
-    if (!recovered || entry->tagCount <= 0) return false;
+    RepairReport report;
+    auto recovered =
+        recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{}, &report);
+    if (!recovered) return false;
+    // Told once, to the user whose start made the repair.
+    if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
+    if (entry->tagCount <= 0) return false;
     return restoreIndex(*path, entry->indexImage).ok();
 }
 

@@ -19,6 +19,11 @@ double numberOf(const dbf::WorkArea& area, std::string_view field) {
     return v.type() == dbf::ValueType::Numeric ? v.number() : 0;
 }
 
+dbf::Decimal decimalOf(const dbf::WorkArea& area, std::string_view field) {
+    const dbf::Value v = fieldOf(area, field);
+    return v.type() == dbf::ValueType::Numeric ? v.decimal() : dbf::Decimal();
+}
+
 std::string textOf(const dbf::WorkArea& area, std::string_view field) {
     const dbf::Value v = fieldOf(area, field);
     if (v.type() != dbf::ValueType::Character) return {};

@@ -11,7 +11,11 @@
 namespace kelvora::core {
 
 [[nodiscard]] dbf::Value fieldOf(const dbf::WorkArea& area, std::string_view field);
+// Counters, codes and other whole numbers; amounts and rates are read with decimalOf.
 [[nodiscard]] double numberOf(const dbf::WorkArea& area, std::string_view field);
+// An N/F field (or any Numeric) exactly; 0 for a field that is not numeric. A field of asterisks
+// (an overflow another tool wrote) raises dbf::DecimalError.
+[[nodiscard]] dbf::Decimal decimalOf(const dbf::WorkArea& area, std::string_view field);
 // Text without leading and trailing blanks.
 [[nodiscard]] std::string textOf(const dbf::WorkArea& area, std::string_view field);
 [[nodiscard]] bool logicalOf(const dbf::WorkArea& area, std::string_view field);

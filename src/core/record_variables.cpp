@@ -14,7 +14,7 @@ void declareRecordVariables(dbf::Record& vars) {
           "deposit",   "amtdue",    "cost_ea", "cost",       "principal", "price_ea",
           "price",     "retail_ea", "retail",  "minimum_ea", "minimum",   "user_no",
           "user_no0",  "recno",     "tax",     "trxval"})
-        vars.set(name, dbf::Value::number(0));
+        vars.set(name, dbf::Value::fromDecimal(dbf::Decimal()));
     for (const char* name : {"prev_ddate", "date", "a_date", "duedate"})
         vars.set(name, dbf::Value::date({}));
     vars.set("taxable", dbf::Value::logical(true));

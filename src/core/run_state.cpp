@@ -7,6 +7,15 @@ namespace kelvora::core {
 
 using dbf::sameName;
 
+namespace {
+
+// Whole numbers reach expressions exactly, like the N fields they are compared with.
+dbf::Value whole(int n) {
+    return dbf::Value::fromDecimal(dbf::Decimal(n));
+}
+
+}  // namespace
+
 RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), clock_(clock), db_(db) {
     declareGlobals();
     db_.setVariableResolver([this](std::string_view name) { return variable(name); });
@@ -24,8 +33,8 @@ void RunState::declareGlobals() {
     brrec = {};
     brmax = 4;
     temps.clear();
-    tempno = 0;
-    tempno2 = 0;
+    tempno = {};
+    tempno2 = {};
     dbfname = {};
     const char* names[] = {"HISTORY", "MERCH", "PAWN", "LAYAWAY", "FALOG", "VENDORS"};
     for (size_t i = 0; i < 6; ++i) dbfname[i + 1] = names[i];
@@ -37,12 +46,12 @@ void RunState::endProgram(int code) {
 }
 
 std::optional<dbf::Value> RunState::variable(std::string_view name) const {
-    if (sameName(name, "items")) return dbf::Value::number(trx.items);
+    if (sameName(name, "items")) return whole(trx.items);
     if (sameName(name, "platrx")) return dbf::Value::character(trx.platrx);
-    if (sameName(name, "trxtypeno")) return dbf::Value::number(trx.trxtypeno);
-    if (sameName(name, "msetno")) return dbf::Value::number(trx.msetno);
-    if (sameName(name, "maccess")) return dbf::Value::number(maccess);
-    if (sameName(name, "brno")) return dbf::Value::number(brno);
+    if (sameName(name, "trxtypeno")) return whole(trx.trxtypeno);
+    if (sameName(name, "msetno")) return whole(trx.msetno);
+    if (sameName(name, "maccess")) return whole(maccess);
+    if (sameName(name, "brno")) return whole(brno);
     if (const dbf::Value* v = vars.find(name)) return *v;
     return std::nullopt;
 }

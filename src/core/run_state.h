@@ -3,9 +3,9 @@
 // with its start value, and the services they all use (the Ui, the clock, the database session).
 // One object is made at start-up and handed down; nothing here is a global.
 //
-// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to their
-// descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these values
-// and the record variables through variable(), at every row they test.
+// Names follow the system's own (`items`, `maccess`, `brno`, ...), so procedures read close to
+// their descriptions. Expressions (filters such as the pawn page's "m.items = 0 OR ...") see these
+// values and the record variables through variable(), at every row they test.
 
 #include <QDate>
 #include <array>
@@ -18,7 +18,7 @@
 
 #include "core/later_steps.h"
 #include "core/workarea_entry.h"
-
+#include "platform/dbf/decimal.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
@@ -26,6 +26,14 @@
 #include "platform/ui/ui.h"
 
 namespace kelvora::core {
+
+// One other fee of the open transaction's charges (feedata, one per fee number).
+struct FeeLine {
+    int feeNo = 0;          // 0: no fee of this number in the set
+    bool excluded = false;  // true: not charged
+    dbf::Decimal amount;
+    std::string name;  // FEES.fee_name, as stored
+};
 
 // The open transaction of the main window's list (0 items: none is open).
 struct TransactionState {
@@ -35,14 +43,14 @@ struct TransactionState {
     std::vector<std::string> trxarray = {std::string()};
     int msetno = 1;
     int msetnomax = 1;
-    std::array<std::array<double, 4>, 9> feedata{};
-    double feetotal = 0;
-    double loancharge = 0;
+    std::array<FeeLine, 9> feedata{};
+    dbf::Decimal feetotal;
+    dbf::Decimal loancharge;
     std::string feed = "TTTTTTTTTF";
     int nendstart = 0;
-    double ypercrate = 0;
-    double mprioramt = 0;
-    double forward = 0;
+    dbf::Decimal ypercrate;
+    dbf::Decimal mprioramt;
+    dbf::Decimal forward;
     bool spref = false;
     std::vector<std::string> origtrx = {std::string()};
     std::vector<dbf::Date> origdatec = {dbf::Date{}};
@@ -58,20 +66,20 @@ struct TransactionState {
 
 class TableCatalog;
 
-// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches it;
-// tests catch it to see the end.
+// Thrown by RunState::endProgram: the program ends at once, with nothing else done. main catches
+// it; tests catch it to see the end.
 class ProgramEnded : public std::exception {
-public:
+  public:
     explicit ProgramEnded(int code) : code_(code) {}
     [[nodiscard]] int code() const noexcept { return code_; }
     [[nodiscard]] const char* what() const noexcept override { return "program ended"; }
 
-private:
+  private:
     int code_;
 };
 
 class RunState {
-public:
+  public:
     RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db);
     RunState(const RunState&) = delete;
     RunState& operator=(const RunState&) = delete;
@@ -85,13 +93,13 @@ public:
     TransactionState trx;
 
     // Run state.
-    int maccess = 0;           // access level of the user logged in here (0: nobody)
+    int maccess = 0;  // access level of the user logged in here (0: nobody)
     std::string mtitle;
-    std::string localpath;     // the program folder, with its trailing separator
-    std::string thecompany;    // the shop's name
-    QDate curdate;             // today, as the run last saw it
+    std::string localpath;   // the program folder, with its trailing separator
+    std::string thecompany;  // the shop's name
+    QDate curdate;           // today, as the run last saw it
     int errorcode = 0;
-    int brno = 1;              // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
+    int brno = 1;  // the main window's page: 1 HISTORY, 2 MERCH, 3 PAWN, 4 LAYAWAY
     std::array<uint32_t, 5> brrec{};  // remembered record per page (index 1..4; 0 unused)
     int brmax = 4;
     std::array<std::string, 16> dbfname{};  // 1..15: main table names by number
@@ -99,26 +107,28 @@ public:
     const std::string crlf = "\r\n";
 
     // Where the run lives and what it can call.
-    std::string datapath;                     // the data folder, with its trailing separator
-    const TableCatalog* catalog = nullptr;    // the shop's table definitions, when known
+    std::string datapath;                   // the data folder, with its trailing separator
+    const TableCatalog* catalog = nullptr;  // the shop's table definitions, when known
     LaterSteps steps;
-    bool mainWindowOpen = false;              // the main window exists
-    std::vector<WorkAreaEntry> useEnd;        // the work-area stack (bottom first)
+    bool mainWindowOpen = false;        // the main window exists
+    std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)
     bool useEndCreated = false;
     std::string temps;                        // scratch, no meaning across calls
-    double tempno = 0;
-    double tempno2 = 0;
+    dbf::Decimal tempno;                      // numeric scratch, exact (amounts pass here)
+    dbf::Decimal tempno2;
 
     // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
     std::function<void(int code)> onProgramEnd;
     // The status line at the top of the main screen (who is logged in where); empty in tests.
     std::function<void(const QString& text)> showStatusLine;
+    // Writes on the main screen's background (writescreen); empty in tests.
+    std::function<void(int row, int column, const QString& text)> writeScreen;
     // Ends the program at once.
     [[noreturn]] void endProgram(int code = 0);
 
     // The procedure library's state.
-    bool programEnding = false;   // Cancel in the error box ran: the program is ending
-    bool storeTransfer = false;   // the main window's store-transfer box is ticked
+    bool programEnding = false;  // Cancel in the error box ran: the program is ending
+    bool storeTransfer = false;  // the main window's store-transfer box is ticked
     ui::CenturyRule centuryRule = ui::defaultCentury;  // two-digit years typed into dates
 
     // A program value by name, for expressions: the run and transaction values expressions name,
@@ -129,7 +139,7 @@ public:
     // values (the first step of a start).
     void declareGlobals();
 
-private:
+  private:
     ui::Ui& ui_;
     os::Clock& clock_;
     dbf::Session& db_;

@@ -20,6 +20,10 @@ void hidemain(RunState& state) {
     if (state.mainWindowOpen) state.ui().setMainWindowVisible(false);
 }
 
+void writescreen(RunState& state, int row, int column, const QString& text) {
+    if (state.writeScreen) state.writeScreen(row, column, text);
+}
+
 void showmain(RunState& state) {
     if (!state.mainWindowOpen) return;
     state.ui().setMainWindowVisible(true);

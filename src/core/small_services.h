@@ -18,6 +18,10 @@ void waitwin(RunState& state, const QString& text = {});
 void hidemain(RunState& state);
 void showmain(RunState& state);
 
+// Writes the text on the main screen's background at the character row and column, after
+// blanking 100 characters there, and gives the focus back to the window that was on top.
+void writescreen(RunState& state, int row, int column, const QString& text);
+
 // Converts an image into the format the output file's extension names. The conversion runs inside
 // the program; the caller's contract stays: the output exists afterwards unless the 10 seconds ran
 // out. Returns 0 when the output was written, -1 otherwise.

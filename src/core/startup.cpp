@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/error_handler.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/startup_messages.h"
+#include "core/statlog.h"
 #include "core/table_access.h"
 #include "core/workarea_stack.h"
 #include "platform/os/hooks.h"
@@ -45,7 +47,11 @@ Startup::Startup(RunState& state, QString startFolder)
 }
 
 StepOutcome Startup::stop() {
-    (void)state_.db().closeAll();
+    // A start stopped after the login leaves no user logged in at this station.
+    dbf::WorkArea* local = state_.db().area("LOCAL");
+    if (local && state_.db().area("STATLOG") && numberOf(*local, "USER_NO") != 0)
+        (void)runWritePath(state_, [this] { lgout(state_); });  // a failure is reported there
+    (void)state_.db().closeAll();  // a stopped start: each write failure was reported where it came
     return StepOutcome::Stop;
 }
 
@@ -93,8 +99,14 @@ StepOutcome Startup::run() {
             return StepOutcome::Continue;
         },
     };
-    for (const auto& step : steps)
-        if (step() == StepOutcome::Stop) return StepOutcome::Stop;
+    // Every step under the error handler's write path: an unexpected failure (a damaged file, a
+    // write refused) shows the "Program ERROR:" box naming the file and the operation, and the
+    // start stops; it never escapes the program.
+    for (const auto& step : steps) {
+        StepOutcome outcome = StepOutcome::Stop;
+        if (!runStartStep(state_, [&] { outcome = step(); })) return stop();
+        if (outcome == StepOutcome::Stop) return StepOutcome::Stop;
+    }
     return StepOutcome::Continue;
 }
 
@@ -263,9 +275,17 @@ StepOutcome Startup::claimStation() {
     const int selected = db.selectedNumber();
     // No other workstation runs: logins left by stopped runs are cleared.
     if (auto alone = openTable(state_, "STATLOG", true)) {
-        (void)(*alone)->replaceFor(
-            {{"USER_NO", dbf::Value::number(0)}, {"TIME_DATE", dbf::Value::character("")}});
-        (void)db.close("STATLOG");
+        const bool cleared = runWritePath(state_, [&] {
+            check((*alone)
+                      ->replaceFor({{"USER_NO", dbf::Value::number(0)},
+                                    {"TIME_DATE", dbf::Value::character("")}})
+                      .status());
+            check(db.close("STATLOG"));
+        });
+        if (!cleared) {
+            (void)db.close("STATLOG");  // the failure above is the one reported
+            return stop();
+        }
     }
     auto opened = openTable(state_, "STATLOG");
     if (!opened) {

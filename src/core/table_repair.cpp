@@ -1,20 +1,21 @@
 #include "core/table_repair.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "platform/dbf/cdx_format.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/file.h"
 #include "platform/dbf/index_binding.h"
 #include "platform/dbf/lock_scheme.h"
 #include "platform/dbf/memo_file.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_paths.h"
@@ -35,21 +36,7 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Status writeFileReplacing(const std::string& path, std::string_view bytes) {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(tmp.c_str());
-            return {ErrorCode::IoError, "Cannot write " + tmp};
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return {ErrorCode::IoError, "Cannot replace " + path};
-    }
-    return {};
+    return dbf::replaceFile(path, bytes);
 }
 
 namespace {
@@ -91,8 +78,123 @@ Result<dbf::TableHeader> chooseHeader(const std::string& raw, const std::string&
 // Another station's start-up check holds a table only for a moment.
 constexpr int kBusyRetries = 100;
 
+namespace {
+
+// The memo pointers of the first rows (enough to tell a block size by).
+std::vector<uint32_t> samplePointers(const dbf::File& file, const dbf::TableHeader& h,
+                                     uint32_t rows) {
+    std::vector<uint32_t> out;
+    std::string record(h.recordLength, ' ');
+    for (uint32_t r = 0; r < rows && out.size() < 2000; ++r) {
+        if (!file.readExactly(h.headerLength + uint64_t{r} * h.recordLength, record.data(),
+                              record.size()))
+            break;
+        for (const auto& f : h.fields)
+            if (f.type == 'M')
+                if (const uint32_t block = dbf::memoBlock(f, record.data()); block != 0)
+                    out.push_back(block);
+    }
+    return out;
+}
+
+// The block size under which most of the rows' memos read (0: none reads): the header's own
+// when it has one, else tried from the usual sizes, 64 first.
+uint16_t inferBlockSize(const std::string& memoPath, const std::vector<uint32_t>& pointers) {
+    std::vector<uint16_t> candidates;
+    if (auto head = readWholeFile(memoPath); head && head->size() >= 8) {
+        const uint16_t own = static_cast<uint16_t>(uint8_t((*head)[6]) << 8 | uint8_t((*head)[7]));
+        if (own != 0) candidates.push_back(own);
+    }
+    for (uint16_t size : {64, 32, 128, 256, 512, 1024, 2048, 4096, 16, 8})
+        candidates.push_back(size);
+    uint16_t best = 0;
+    size_t bestReads = 0;
+    for (uint16_t size : candidates) {
+        auto memo = dbf::MemoFile::openForSalvage(memoPath, size);
+        if (!memo) continue;
+        size_t reads = 0;
+        for (uint32_t block : pointers)
+            if (uint64_t{block} * size >= dbf::kMemoHeaderSize && memo->read(block)) ++reads;
+        if (reads > bestReads) {
+            best = size;
+            bestReads = reads;
+        }
+    }
+    return best;
+}
+
+// A copy of the memo file at `to` with every block where it was and a header made for
+// `blockSize`, so the rows' pointers keep leading to their memos.
+Status salvageMemoFile(const std::string& from, const std::string& to, uint16_t blockSize) {
+    auto in = dbf::File::open(from, dbf::File::Access::ReadOnly);
+    if (!in) return in.status();
+    auto size = in->size();
+    if (!size) return size.status();
+    auto out = dbf::File::create(to);
+    if (!out) return out.status();
+    std::string chunk(1u << 20, '\0');
+    for (uint64_t at = 0; at < *size;) {
+        auto got = in->readAt(at, chunk.data(), chunk.size());
+        if (!got) return got.status();
+        if (*got == 0) break;
+        if (auto s = out->writeAt(at, chunk.data(), *got); !s) return s;
+        at += *got;
+    }
+    const uint64_t end = std::max<uint64_t>(*size, dbf::kMemoHeaderSize);
+    const auto next = static_cast<uint32_t>((end + blockSize - 1) / blockSize);
+    char head[8] = {static_cast<char>(next >> 24),
+                    static_cast<char>(next >> 16),
+                    static_cast<char>(next >> 8),
+                    static_cast<char>(next),
+                    0,
+                    0,
+                    static_cast<char>(blockSize >> 8),
+                    static_cast<char>(blockSize)};
+    if (auto s = out->writeAt(0, head, sizeof head); !s) return s;
+    if (*size < dbf::kMemoHeaderSize)
+        if (auto s = out->truncate(dbf::kMemoHeaderSize); !s) return s;
+    return out->sync();
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Copies the table's files as they are into the data folder's "damaged" folder under dated
+// names; returns that folder.
+Result<std::string> keepDamagedFiles(const std::string& tablePath) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(tablePath).parent_path() / "damaged";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return Status(ErrorCode::IoError, "Cannot create " + folder.string() + ": " + ec.message());
+    const std::string stamp = timeStamp();
+    std::vector<std::string> files{tablePath};
+    for (const char* ext : {".FPT", ".CDX"})
+        if (auto companion = dbf::findCompanionFile(tablePath, ext)) files.push_back(*companion);
+    for (const auto& file : files) {
+        const fs::path target = folder / (fs::path(file).filename().string() + "." + stamp);
+        fs::copy_file(file, target, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            return Status(ErrorCode::IoError, "Cannot keep a copy of " + file + " in " +
+                                                  folder.string() + ": " + ec.message());
+    }
+    return folder.string();
+}
+
+}  // namespace
+
 Result<uint32_t> recoverTable(const std::string& tablePath,
-                              const std::vector<dbf::FieldSpec>& definition) {
+                              const std::vector<dbf::FieldSpec>& definition, RepairReport* report) {
+    RepairReport local;
+    RepairReport& told = report ? *report : local;
+    told = {};
     auto file = dbf::File::open(tablePath, dbf::File::Access::ReadWrite);
     if (!file) return file.status();
     // The same byte an exclusive open takes: nobody opens the table while it is being repaired.
@@ -102,12 +204,18 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
             break;
         if (attempt >= kBusyRetries)
             return Status(ErrorCode::InUse, "Table " + tablePath + " is in use");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(50));
     }
     auto size = file->size();
     if (!size) return size.status();
     std::string raw(static_cast<size_t>(std::min<uint64_t>(*size, 65536)), '\0');
     if (auto s = file->readExactly(0, raw.data(), raw.size()); !s) return s;
+
+    // The damaged files are kept as they are before anything is changed.
+    auto kept = keepDamagedFiles(tablePath);
+    if (!kept) return kept.status();
+    told.damagedCopies = *kept;
+    if (auto own = dbf::parseTableHeader(raw, tablePath)) told.rowsCounted = own->recordCount;
 
     std::string headerBytes;
     auto header = chooseHeader(raw, tablePath, definition, headerBytes);
@@ -116,7 +224,8 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
     const uint64_t dataBytes = *size > h.headerLength ? *size - h.headerLength : 0;
     const auto rows = static_cast<uint32_t>(dataBytes / h.recordLength);
 
-    // The memo file: kept when it opens, otherwise made anew (every pointer then blanked).
+    // The memo file: kept when it opens; else, when the rows' memos read under some block size,
+    // a copy with a sound header (every block where it was); else made anew (pointers blanked).
     std::string memoPath, newMemoPath;
     dbf::MemoFile memo;
     if (h.hasMemoFields()) {
@@ -127,18 +236,33 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         if (opened) {
             memo = std::move(*opened);
         } else {
-            newMemoPath = memoPath + ".new" + std::to_string(::getpid());
-            std::remove(newMemoPath.c_str());
-            auto made = dbf::MemoFile::create(newMemoPath);
-            if (!made) return made.status();
-            if (auto s = made->flush(true); !s) return s;
+            newMemoPath = dbf::besideName(memoPath, "new");
+            const uint16_t blockSize =
+                found ? inferBlockSize(memoPath, samplePointers(*file, h, rows)) : 0;
+            Status made = blockSize != 0 ? salvageMemoFile(memoPath, newMemoPath, blockSize)
+                                         : Status(ErrorCode::NotFound, "no memo reads");
+            if (made) {
+                auto salvaged =
+                    dbf::MemoFile::open(newMemoPath, dbf::File::Access::ReadOnly, false);
+                if (!salvaged) {
+                    (void)dbf::Env::current().remove(newMemoPath);
+                    return salvaged.status();
+                }
+                memo = std::move(*salvaged);
+            } else {
+                (void)dbf::Env::current().remove(newMemoPath);  // a half-made copy, if any
+                auto empty = dbf::MemoFile::create(newMemoPath);
+                if (!empty) return empty.status();
+                if (auto s = empty->flush(true); !s) return s;
+            }
         }
     }
 
-    const std::string tmpTable = tablePath + ".new" + std::to_string(::getpid());
+    const std::string tmpTable = dbf::besideName(tablePath, "new");
+    // Best effort: the failure reported is the one that stopped the repair.
     auto cleanup = [&] {
-        std::remove(tmpTable.c_str());
-        if (!newMemoPath.empty()) std::remove(newMemoPath.c_str());
+        (void)dbf::Env::current().remove(tmpTable);
+        if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
     };
     auto out = dbf::File::create(tmpTable);
     if (!out) {
@@ -160,8 +284,12 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         for (const auto& f : h.fields) {
             if (f.type != 'M') continue;
             const uint32_t block = dbf::memoBlock(f, record.data());
-            if (block != 0 && (!memo.isOpen() || !memo.read(block)))
+            if (block == 0) continue;
+            ++told.memosBefore;
+            if (!memo.isOpen() || !memo.read(block))
                 dbf::setMemoBlock(f, record.data(), 0);
+            else
+                ++told.memosKept;
         }
         s = out->writeAt(at, record.data(), record.size());
     }
@@ -177,14 +305,16 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         return s;
     }
     // The memo goes first: a table whose memo was swapped but not its record file still opens.
-    if (!newMemoPath.empty() && std::rename(newMemoPath.c_str(), memoPath.c_str()) != 0) {
+    if (!newMemoPath.empty())
+        if (Status moved = dbf::moveIntoPlace(newMemoPath, memoPath); !moved) {
+            cleanup();
+            return moved;
+        }
+    if (Status moved = dbf::moveIntoPlace(tmpTable, tablePath); !moved) {
         cleanup();
-        return Status(ErrorCode::IoError, "Cannot replace " + memoPath);
+        return moved;
     }
-    if (std::rename(tmpTable.c_str(), tablePath.c_str()) != 0) {
-        cleanup();
-        return Status(ErrorCode::IoError, "Cannot replace " + tablePath);
-    }
+    told.rowsKept = rows;
     return rows;
 }
 
@@ -195,7 +325,12 @@ Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image) {
     if (!table) return table.status();
     auto existing = dbf::findCompanionFile(tablePath, ".CDX");
     const std::string cdxPath = existing ? *existing : dbf::newCompanionPath(tablePath, ".CDX");
-    if (auto s = writeFileReplacing(cdxPath, image); !s) return s;
+    // Put in place with the write mark set, which only the completed rebuild clears: a repair
+    // stopped before leaves an index the next ordering sends to the repair again.
+    dbf::Bytes marked = image;
+    if (marked.size() > dbf::cdx::kHdrWriteMark)
+        marked[dbf::cdx::kHdrWriteMark] = static_cast<char>(dbf::cdx::kWriteMarkSet);
+    if (auto s = writeFileReplacing(cdxPath, marked); !s) return s;
     if (!table->header().hasStructuralIndex())
         if (auto s = table->setStructuralIndexFlag(true); !s) return s;
     dbf::Session compilerHome;
@@ -216,7 +351,7 @@ Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath) {
         auto table = dbf::Table::open(
             tablePath, {.mode = dbf::OpenMode::Exclusive, .readOnly = false, .withoutIndex = true});
         if (table || table.code() != ErrorCode::InUse || attempt >= kBusyRetries) return table;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(50));
     }
 }
 

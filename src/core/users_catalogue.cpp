@@ -7,6 +7,7 @@
 
 #include "core/core_tables.h"
 #include "core/run_state.h"
+#include "platform/dbf/env.h"
 
 namespace kelvora::core {
 
@@ -46,7 +47,7 @@ dbf::Status withCatalogueHeld(RunState& state,
             (void)db.select(selected);
             return opened.status();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(20));
     }
     dbf::Status result = work(db.area("REBUILDX"));
     dbf::Status closed = db.close("REBUILDX");

@@ -111,7 +111,7 @@ UsersForm::UsersForm(RunState& state, QWidget* parent)
 void UsersForm::onOpen() {
     // The form is where hashes are written: the password field is made wide enough first (before
     // USERS is borrowed), and no plain password of older data is left behind.
-    (void)ensureWidePasswordField(state_);
+    (void)ensureWidePasswordField(state_);  // still narrow: storing a hash refuses, by itself
     convertPlainPasswords(state_);
     UseFile(state_, "USERS", std::string_view("USER_NO"));
     borrowed_ = true;

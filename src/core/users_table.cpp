@@ -9,6 +9,7 @@
 #include "core/run_state.h"
 #include "core/users_catalogue.h"
 #include "core/workarea_stack.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/table.h"
 
 namespace kelvora::core {
@@ -52,9 +53,7 @@ TableDefinition definitionOf(const std::vector<dbf::ColumnInfo>& columns,
 }
 
 void renameOver(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) check(dbf::Status(dbf::ErrorCode::IoError, "cannot replace " + to.string()));
+    check(dbf::moveIntoPlace(from.string(), to.string()));
 }
 
 // With USERS held exclusively in `old`: builds the wider copy beside it, then moves it into place.
@@ -66,6 +65,16 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
     const fs::path work = folder / ("USERS.NEW." + std::to_string(::getpid()));
     fs::remove_all(work);
     fs::create_directory(work);
+    // The copy goes on every way out, a failed one included (its failure is the one reported).
+    struct WorkFolder {
+        dbf::Session& db;
+        fs::path path;
+        ~WorkFolder() {
+            if (db.area("USERSNEW")) (void)db.close("USERSNEW");
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } cleanup{db, work};
     const std::string newPath = (work / "USERS.DBF").string();
     {
         auto created = dbf::Table::create(newPath, made.fields);
@@ -90,7 +99,7 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
             return s;
     if (dbf::Status s = db.close("USERSNEW"); !s) return s;
     if (dbf::Status s = old.close(); !s) return s;
-    (void)db.close(old.number());
+    if (dbf::Status s = db.close(old.number()); !s) return s;
     for (const auto& entry : fs::directory_iterator(work)) {
         const std::string ext = dbf::upperAscii(entry.path().extension().string());
         // The old table's files keep their names' case; ours replace them (index before record).
@@ -109,7 +118,6 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
                 target = existing.path();
         renameOver(entry.path(), target);
     }
-    fs::remove_all(work);
     return {};
 }
 
@@ -163,7 +171,9 @@ bool ensureWidePasswordField(RunState& state) {
                 indexPath = e.path().string();
         return writeCatalogueRow(*rebuild, made, indexPath);
     });
-    (void)held;  // a missing catalogue still leaves the table widened
+    // A missing catalogue still leaves the table widened; a catalogue row not written after the
+    // table was widened would have a repair rebuild it narrow: that failure is reported.
+    if (wide && !held.ok() && held.code() != dbf::ErrorCode::NotFound) check(held);
     if (wasOpenIn) {
         dbf::AreaOpenOptions again;
         again.area = wasOpenIn;

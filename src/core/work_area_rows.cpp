@@ -1,6 +1,7 @@
 #include "work_area_rows.h"
 
 #include "platform/os/code_page.h"
+#include "platform/print/value_format.h"
 
 namespace kelvora::core {
 
@@ -9,6 +10,7 @@ QVariant toVariant(const dbf::Value& value) {
         case dbf::ValueType::Character:
             return os::decodeText(value.bytes());
         case dbf::ValueType::Numeric:
+            if (value.isExact()) return QVariant::fromValue(value.decimal());
             return value.number();
         case dbf::ValueType::Date:
             return value.date().empty() ? QDate() : QDate::fromJulianDay(value.date().jd);
@@ -40,6 +42,8 @@ std::optional<QVariant> WorkAreaRows::field(const QString& name) const {
 }
 
 std::optional<QVariant> WorkAreaRows::variable(const QString& name) const {
+    if (extra_)
+        if (auto v = extra_->find(name)) return v;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0) {
         const std::string alias = name.left(dot).toStdString();

@@ -10,6 +10,8 @@
 #include "core/run_state.h"
 #include "core/users_catalogue.h"
 #include "core/workarea_stack.h"
+#include "platform/dbf/env.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/table.h"
 
 namespace kelvora::records {
@@ -30,6 +32,10 @@ dbf::DateTime stamp(const QDateTime& now) {
     const QDate d = now.date();
     return {static_cast<int32_t>(dbf::Date::fromYmd(d.year(), d.month(), d.day()).jd),
             now.time().msecsSinceStartOfDay()};
+}
+
+dbf::Status linkFailed(const fs::path& target, const std::error_code& ec) {
+    return {dbf::ErrorCode::IoError, "Cannot create " + target.string() + ": " + ec.message()};
 }
 
 // Builds an empty AMD with its tags in the private folder `work`.
@@ -59,10 +65,17 @@ dbf::Status buildEmpty(core::RunState& state, const fs::path& work) {
 // Links the built files into the data folder: a link refuses an existing name, so even without a
 // catalogue to take turns by, two stations never both place a table, and the record file comes
 // last, so whoever finds AMD finds it whole.
-void place(const fs::path& work, const fs::path& folder) {
+// Both files are on stable storage before their names appear, and the names before anyone is told.
+dbf::Status place(const fs::path& work, const fs::path& folder) {
+    for (const char* name : {"AMD.CDX", "AMD.DBF"})
+        if (dbf::Status s = dbf::syncFile((work / name).string()); !s) return s;
     std::error_code ec;
     fs::create_hard_link(work / "AMD.CDX", folder / "AMD.CDX", ec);
-    if (!ec) fs::create_hard_link(work / "AMD.DBF", folder / "AMD.DBF", ec);
+    // Another station placed its own meanwhile: theirs stands.
+    if (ec) return ec == std::errc::file_exists ? dbf::Status{} : linkFailed(folder / "AMD.CDX", ec);
+    fs::create_hard_link(work / "AMD.DBF", folder / "AMD.DBF", ec);
+    if (ec && ec != std::errc::file_exists) return linkFailed(folder / "AMD.DBF", ec);
+    return dbf::Env::current().syncFolder(folder.string());
 }
 
 void createChangeLog(core::RunState& state) {
@@ -79,8 +92,7 @@ void createChangeLog(core::RunState& state) {
         dbf::Status registered = rebuild ? core::writeCatalogueRow(*rebuild, changeLogDefinition(),
                                                                    (work / "AMD.CDX").string())
                                          : dbf::Status{};
-        if (registered.ok()) place(work, folder);
-        return registered;
+        return registered.ok() ? place(work, folder) : registered;
     });
     fs::remove_all(work);
     // Without a catalogue the table is still made; anything else is a real failure.

@@ -15,7 +15,7 @@ namespace kelvora::transactions {
 namespace {
 
 // The counters are N(4): kept within what the field holds.
-constexpr double kCounterMax = 9999;
+constexpr int64_t kCounterMax = 9999;
 
 // The counters a type moves: +1 with the count, -1 against it.
 std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
@@ -59,8 +59,9 @@ void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xco
     core::check(lock.status());
     std::vector<dbf::FieldAssignment> changes;
     for (const auto& [field, sign] : counters) {
-        const double moved = core::numberOf(vendors, field) + sign * direction;
-        changes.push_back({field, dbf::Value::number(std::clamp(moved, 0.0, kCounterMax))});
+        const int64_t count = core::decimalOf(vendors, field).truncated(0).toInteger().value_or(0);
+        const int64_t moved = std::clamp<int64_t>(count + sign * direction, 0, kCounterMax);
+        changes.push_back({field, dbf::Value::fromDecimal(dbf::Decimal(moved))});
     }
     if (direction > 0) {
         const QDate today = rs.clock().today();

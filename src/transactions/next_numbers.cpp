@@ -172,10 +172,11 @@ dbf::Result<std::string> NextTrxNo(core::RunState& rs) {
         return {dbf::ErrorCode::NumericOverflow, "transaction numbers used up"};
     }
     {
+        // PARAMS is written through already; of the other tables only LOCAL changed here.
         core::Borrow local(rs, "LOCAL");
         core::check(local.area().replace("LASTTRX", dbf::Value::character(*next)));
+        core::check(local.area().flush());
     }
-    core::check(rs.db().flushAll());
     return *next;
 }
 

@@ -32,6 +32,22 @@ class TrxWindow {
     virtual void clearTotals() = 0;
     // After the first line: F11 presses the print button and Esc the cancel button.
     virtual void bindPrintAndCancel() = 0;
+
+    // The end of a transaction, in the order the posting calls them.
+    virtual void hideForPosting() {}
+    // Normal height, Charges/Fees and the fee-set arrows and number hidden, the second button row
+    // shown, ctrlabel() for the page.
+    virtual void resetTrxPanel() {}
+    // F11 unbound and Esc made to do nothing.
+    virtual void unbindPrintAndCancel() {}
+    // The page's table selected, the window shown and the page back on its remembered record.
+    virtual void showAfterPosting() {}
+    // The pages read again (other stations' changes and this posting's rows).
+    virtual void refreshAfterPosting() {}
+    // A ticket row still shown on the page (not taken into the transaction): how many.
+    [[nodiscard]] virtual int ticketRowsStillShown(std::string_view /*platrx*/) { return 0; }
+    // Back to the page's list (the menu's Main Browse key), the transaction left open.
+    virtual void returnToList() {}
 };
 
 // The panel for a type (msetnomax: the highest fee set with markup entries).

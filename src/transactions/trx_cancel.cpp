@@ -27,13 +27,13 @@ struct StruckLine {
     uint32_t trxRecno = 0;
     std::string type;  // as stored, trailing blanks removed
     uint32_t rowRecno = 0;
-    double qty = 0;
+    dbf::Decimal qty;
     dbf::Date prevDueDate;
 };
 
-double numberOf(const dbf::WorkArea& area, std::string_view name) {
+dbf::Decimal numberOf(const dbf::WorkArea& area, std::string_view name) {
     auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
+    return v && v->type() == dbf::ValueType::Numeric ? v->decimal() : dbf::Decimal();
 }
 
 std::string textOf(const dbf::WorkArea& area, std::string_view name) {
@@ -83,11 +83,11 @@ Status changeRow(core::RunState& rs, std::string_view table, uint32_t recno, Cha
     return result;
 }
 
-Status addQuantity(core::RunState& rs, std::string_view table, uint32_t recno, double qty,
+Status addQuantity(core::RunState& rs, std::string_view table, uint32_t recno, dbf::Decimal qty,
                    bool countedStockOnly) {
     return changeRow(rs, table, recno, [&](dbf::WorkArea& row) -> Status {
         if (countedStockOnly && !countsStock(textOf(row, "ITEM_NO"))) return {};
-        return row.replace("QTY", Value::number(numberOf(row, "QTY") + qty));
+        return row.replace("QTY", Value::fromDecimal(numberOf(row, "QTY") + qty));
     });
 }
 
@@ -104,11 +104,12 @@ dbf::Result<std::vector<StruckLine>> collectStruck(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        if (!trx.deleted() || numberOf(trx, "TRXSTEP") != 0) continue;
+        if (!trx.deleted() || !numberOf(trx, "TRXSTEP").isZero()) continue;
         StruckLine line;
         line.trxRecno = recno;
         line.type = textOf(trx, "TRX_TYPE");
-        line.rowRecno = static_cast<uint32_t>(numberOf(trx, "RECNO"));
+        line.rowRecno =
+            static_cast<uint32_t>(numberOf(trx, "RECNO").truncated(0).toInteger().value_or(0));
         line.qty = numberOf(trx, "QTY");
         auto prev = trx.field("PREV_DDATE");
         if (prev && prev->type() == dbf::ValueType::Date) line.prevDueDate = prev->date();
@@ -161,9 +162,11 @@ Status removeGivenBack(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        const double step = numberOf(trx, "TRXSTEP");
-        if (!trx.deleted() || step == kGivenBack) continue;
-        if (Status s = trx.replace("TRXSTEP", Value::number(step + kKeptAside)); !s) return s;
+        const dbf::Decimal step = numberOf(trx, "TRXSTEP");
+        if (!trx.deleted() || step == dbf::Decimal(kGivenBack)) continue;
+        if (Status s = trx.replace("TRXSTEP", Value::fromDecimal(step + dbf::Decimal(kKeptAside)));
+            !s)
+            return s;
         if (Status s = trx.recall(); !s) return s;
     }
     if (Status s = trx.pack(); !s) return s;
@@ -171,9 +174,11 @@ Status removeGivenBack(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        const double step = numberOf(trx, "TRXSTEP");
-        if (step < kKeptAside) continue;
-        if (Status s = trx.replace("TRXSTEP", Value::number(step - kKeptAside)); !s) return s;
+        const dbf::Decimal step = numberOf(trx, "TRXSTEP");
+        if (step < dbf::Decimal(kKeptAside)) continue;
+        if (Status s = trx.replace("TRXSTEP", Value::fromDecimal(step - dbf::Decimal(kKeptAside)));
+            !s)
+            return s;
         if (Status s = trx.deleteRow(); !s) return s;
     }
     return trx.goTop();

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/workarea_stack.h"
-#include "platform/dbf/expr_text.h"
+#include "platform/dbf/decimal.h"
 
 namespace kelvora::transactions {
 
@@ -18,9 +18,9 @@ Value fieldOf(const dbf::WorkArea& area, std::string_view name) {
     return *value;
 }
 
-double numberOf(const dbf::WorkArea& area, std::string_view name) {
+dbf::Decimal numberOf(const dbf::WorkArea& area, std::string_view name) {
     const Value value = fieldOf(area, name);
-    return value.type() == dbf::ValueType::Numeric ? value.number() : 0.0;
+    return value.type() == dbf::ValueType::Numeric ? value.decimal() : dbf::Decimal();
 }
 
 std::string textOf(const dbf::WorkArea& area, std::string_view name) {
@@ -29,9 +29,9 @@ std::string textOf(const dbf::WorkArea& area, std::string_view name) {
 }
 
 // STR(value, width, decimals): right-aligned, asterisks when it does not fit.
-std::string str(double value, int width, int decimals = 2) {
+std::string str(const dbf::Decimal& value, int width, int decimals = 2) {
     std::string out;
-    dbf::expr_text::formatStr(value, width, decimals, out);
+    dbf::formatStr(value, width, decimals, out);
     return out;
 }
 
@@ -55,7 +55,7 @@ ShopTaxes readShopTaxes(core::RunState& rs) {
     if (params.recno() >= 1 && !params.eof()) {
         for (const char* name : {"TAX1_PC", "TAX2_PC", "TAX3_PC", "TAX4_PC"}) {
             auto rate = params.field(name);
-            if (rate && rate->type() == dbf::ValueType::Numeric) taxes.rateSum += rate->number();
+            if (rate && rate->type() == dbf::ValueType::Numeric) taxes.rateSum += rate->decimal();
         }
         auto redeem = params.field("PAWN_STAX");
         taxes.taxRedeem = redeem && redeem->type() == dbf::ValueType::Logical && redeem->logical();
@@ -142,8 +142,10 @@ std::string TrxFlds(core::RunState& rs) {
     if (*count == 0 || trx->eof()) return {};
     const ShopTaxes taxes = readShopTaxes(rs);
     if (taxedAtEntry(*type)) {
-        const double tax = numberOf(*trx, "TRXVAL") * taxes.rateSum / 100.0;
-        if (dbf::Status s = trx->replace("TAX", Value::number(tax)); !s)
+        // Exact here; the TAX field rounds it to cents, half away from zero.
+        const dbf::Decimal tax =
+            numberOf(*trx, "TRXVAL").percent(taxes.rateSum, dbf::Decimal::kPlaces);
+        if (dbf::Status s = trx->replace("TAX", Value::fromDecimal(tax)); !s)
             throw std::runtime_error("TRX: " + s.message());
     }
     return trxListText(*type, *trx, taxes.taxRedeem);

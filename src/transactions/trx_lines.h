@@ -13,7 +13,7 @@ namespace kelvora::transactions {
 
 // What the shop's parameters say about tax.
 struct ShopTaxes {
-    double rateSum = 0;      // tax1_pc + ... + tax4_pc, in percent
+    dbf::Decimal rateSum;    // tax1_pc + ... + tax4_pc, in percent
     bool taxRedeem = false;  // PARAMS.pawn_stax: redemptions are taxed
 };
 

@@ -11,8 +11,8 @@ namespace kelvora::transactions {
 
 namespace {
 
-QString right10(double number) {
-    return QString::number(static_cast<qlonglong>(number)).rightJustified(10, QLatin1Char(' '));
+QString right10(qlonglong number) {
+    return QString::number(number).rightJustified(10, QLatin1Char(' '));
 }
 
 bool claim(core::RunState& rs) {
@@ -40,29 +40,34 @@ bool release(core::RunState& rs, bool recall, std::string_view aliasname, uint32
     core::check(area.setFilter(""));
     auto count = area.recordCount();
     core::check(count.status());
-    double holder = 0;
+    int holder = 0;
     if (recnum <= *count) {
         core::check(area.goTo(recnum));
         HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
         core::check(lock.status());
-        holder = core::numberOf(area, "TRXSTN");
-        if (static_cast<int>(holder) == station) {
+        holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
+        if (holder == station) {
             core::check(area.replace("TRXSTN", dbf::Value::number(0)));
             if (recall && area.deleted()) core::check(area.recall());
             core::check(area.commit());
             return true;
         }
     }
-    (void)core::MBox(rs.ui(),
-                     QStringLiteral("DBF ") + QString::fromStdString(area.alias()) +
-                         QStringLiteral(" Trxmark ERROR: RecNum") + right10(recnum) +
-                         QStringLiteral(" for station") + right10(station) +
-                         QStringLiteral(" has station value") + right10(holder),
-                     QStringLiteral("Notice!"));
+    showTrxmarkError(rs, area.alias(), recnum, station, static_cast<int>(holder));
     return false;
 }
 
 }  // namespace
+
+void showTrxmarkError(core::RunState& rs, std::string_view alias, uint32_t recnum, int station,
+                      int holder) {
+    (void)core::MBox(rs.ui(),
+                     QStringLiteral("DBF ") + QString::fromUtf8(alias.data(), alias.size()) +
+                         QStringLiteral(" Trxmark ERROR: RecNum") + right10(recnum) +
+                         QStringLiteral(" for station") + right10(station) +
+                         QStringLiteral(" has station value") + right10(holder),
+                     QStringLiteral("Notice!"));
+}
 
 int stationNumber(core::RunState& rs) {
     core::Borrow local(rs, "LOCAL");

@@ -23,6 +23,10 @@ enum class MarkAction : int {
 [[nodiscard]] bool trxmark(core::RunState& rs, MarkAction brandtype,
                            std::string_view aliasname = {}, uint32_t recnum = 0);
 
+// The soft lock's error box: row `recnum` of `alias` is not held by `station` but by `holder`.
+void showTrxmarkError(core::RunState& rs, std::string_view alias, uint32_t recnum, int station,
+                      int holder);
+
 // This workstation's number (LOCAL.station_no).
 [[nodiscard]] int stationNumber(core::RunState& rs);
 

@@ -10,6 +10,7 @@
 namespace kelvora::config {
 namespace {
 
+using test::amount;
 using test::key;
 
 class CategoryDescriptions : public test::CategoryFixture {};
@@ -84,7 +85,7 @@ TEST(SampleCategories, ANewDataFolderHasATreeWithAFirearmBranch) {
     EXPECT_EQ(firearm.substr(0, 5), "FALOG");
     EXPECT_EQ(des0(state, key({33, 2, 2, 2})), "RIFLE REMINGTON 9MM");
     EXPECT_EQ(des0(state, key({1, 1, 2})), "JEWELRY RING 14K GOLD");
-    EXPECT_EQ(prePriceOf(state, key({1, 1})), 25);
+    EXPECT_EQ(prePriceOf(state, key({1, 1})), amount("25"));
     (void)db.closeAll();
 }
 

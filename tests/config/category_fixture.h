@@ -30,6 +30,11 @@
 
 namespace kelvora::config::test {
 
+// An amount from its text, exactly.
+inline dbf::Decimal amount(const char* text) {
+    return dbf::Decimal::parse(text).value();
+}
+
 inline std::string key(std::vector<int> bytes) {
     std::string k;
     for (int b : bytes)

@@ -13,6 +13,7 @@
 namespace kelvora::config {
 namespace {
 
+using test::amount;
 using test::key;
 
 int rowOf(const CategoryForm& form, const char* name) {
@@ -112,7 +113,7 @@ TEST_F(CategoryForms, MaintenanceAddsAndRefusesWithoutASelection) {
     });
     EXPECT_EQ(category(state, true), key({2}));
     EXPECT_EQ(findCategoryNode(state, key({2, 3}))->descr, "WRENCH");
-    EXPECT_DOUBLE_EQ(prePriceOf(state, key({2, 3})), 7.5);
+    EXPECT_EQ(prePriceOf(state, key({2, 3})), amount("7.5"));
     EXPECT_TRUE(ui.verifyDone());
 }
 

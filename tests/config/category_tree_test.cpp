@@ -8,6 +8,7 @@
 namespace kelvora::config {
 namespace {
 
+using test::amount;
 using test::key;
 using ui::Button;
 
@@ -37,7 +38,7 @@ class CategoryTreeTest : public test::CategoryFixture {
                          QStringLiteral("' category and related sub-categories"),
                      QStringLiteral("Notice:"), answer);
     }
-    NodeValues named(const std::string& name, double price = 0) {
+    NodeValues named(const std::string& name, dbf::Decimal price = {}) {
         NodeValues values;
         values.name = name;
         values.prePrice = price;
@@ -68,7 +69,7 @@ TEST_F(CategoryTreeTest, WalkingListsChildrenAndSharedNodesByName) {
 }
 
 TEST_F(CategoryTreeTest, DetailsShowTheChosenNodesTraits) {
-    setPrePrice(state, key({33, 1}), 125.5);
+    setPrePrice(state, key({33, 1}), amount("125.5"));
     CategoryTree tree(state);
     walk(tree, {"FIREARMS", "HANDGUN"});
     EXPECT_TRUE(tree.firearmBranch());
@@ -86,17 +87,17 @@ TEST_F(CategoryTreeTest, AddsAtEachLevelWithTheirKindAndPrePrice) {
     EXPECT_TRUE(hasKey({3}));  // 1 and 2 are taken; 33 is not in the way
     EXPECT_EQ(findCategoryNode(state, key({3}))->descr, "COINS");
     walk(tree, {"JEWELRY"});
-    EXPECT_EQ(tree.add(named("EARRING", 12.345)), ChangeResult::Done);
+    EXPECT_EQ(tree.add(named("EARRING", amount("12.345"))), ChangeResult::Done);
     EXPECT_TRUE(hasKey({1, 3}));
-    EXPECT_DOUBLE_EQ(prePriceOf(state, key({1, 3})), 12.35);
+    EXPECT_EQ(prePriceOf(state, key({1, 3})), amount("12.35"));
     walk(tree, {"RING"});
     NodeValues restricted = named("BAND");
     restricted.restricted = true;
     EXPECT_EQ(tree.add(restricted), ChangeResult::Done);
     EXPECT_TRUE(hasKey({1, 1, 1}));  // first free restricted byte under RING
-    EXPECT_EQ(tree.add(named("PLATINUM", 40)), ChangeResult::Done);
+    EXPECT_EQ(tree.add(named("PLATINUM", amount("40"))), ChangeResult::Done);
     EXPECT_TRUE(hasKey({1, 0, 3}));  // shared: listed under CHAIN too
-    EXPECT_DOUBLE_EQ(prePriceOf(state, key({1, 1, 3})), 40);
+    EXPECT_EQ(prePriceOf(state, key({1, 1, 3})), amount("40"));
     tree.reset();
     walk(tree, {"JEWELRY", "CHAIN"});
     EXPECT_EQ(names(tree), (std::vector<std::string>{"GOLD", "PLATINUM", "SILVER"}));
@@ -158,9 +159,9 @@ TEST_F(CategoryTreeTest, AFullLevelRefusesWithTheNotice) {
 }
 
 TEST_F(CategoryTreeTest, DeleteRemovesTheSubTreeAndItsPricesOnly) {
-    setPrePrice(state, key({2, 1}), 5);
-    setPrePrice(state, key({2, 1, 5}), 6);
-    setPrePrice(state, key({2, 2, 5}), 7);
+    setPrePrice(state, key({2, 1}), amount("5"));
+    setPrePrice(state, key({2, 1, 5}), amount("6"));
+    setPrePrice(state, key({2, 2, 5}), amount("7"));
     CategoryTree tree(state);
     walk(tree, {"TOOLS", "HAMMER"});
     confirmDelete("CLAW", Button::Ok);
@@ -245,24 +246,24 @@ TEST_F(CategoryTreeTest, DeleteCheckNamesTheFirstTableInOrder) {
 }
 
 TEST_F(CategoryTreeTest, EditWritesTheNodeAndAZeroPriceDeletesItsRow) {
-    setPrePrice(state, key({1, 2}), 30);
+    setPrePrice(state, key({1, 2}), amount("30"));
     CategoryTree tree(state);
     walk(tree, {"JEWELRY"});
     const CategoryNode chain = listed(tree, "CHAIN");
     NodeValues values = tree.valuesOf(chain);
-    EXPECT_DOUBLE_EQ(values.prePrice, 30);
+    EXPECT_EQ(values.prePrice, amount("30"));
     values.name = "chains";
     values.code = "style";
-    values.prePrice = 0;
+    values.prePrice = {};
     EXPECT_EQ(tree.edit(chain, values), ChangeResult::Done);
     const auto edited = findCategoryNode(state, key({1, 2}));
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->descr, "CHAINS");
     EXPECT_EQ(edited->code, "STYLE");
     EXPECT_FALSE(hasPrePrice(state, key({1, 2})));
-    values.prePrice = 8;
+    values.prePrice = amount("8");
     EXPECT_EQ(tree.edit(listed(tree, "CHAINS"), values), ChangeResult::Done);
-    EXPECT_DOUBLE_EQ(prePriceOf(state, key({1, 2})), 8);
+    EXPECT_EQ(prePriceOf(state, key({1, 2})), amount("8"));
 }
 
 TEST_F(CategoryTreeTest, SwitchingRestrictionMovesALeafAndRefusesOtherwise) {
@@ -287,7 +288,7 @@ TEST_F(CategoryTreeTest, SwitchingRestrictionMovesALeafAndRefusesOtherwise) {
     EXPECT_EQ(tree.edit(listed(tree, "SILVER"), silver), ChangeResult::Refused);
 
     // SOLITAIRE, an unused leaf, becomes shared with its pre-price.
-    setPrePrice(state, key({1, 1, 5}), 99);
+    setPrePrice(state, key({1, 1, 5}), amount("99"));
     NodeValues solitaire = tree.valuesOf(listed(tree, "SOLITAIRE"));
     EXPECT_TRUE(solitaire.restricted);
     solitaire.restricted = false;
@@ -295,7 +296,7 @@ TEST_F(CategoryTreeTest, SwitchingRestrictionMovesALeafAndRefusesOtherwise) {
     EXPECT_FALSE(hasKey({1, 1, 5}));
     EXPECT_TRUE(hasKey({1, 0, 3}));  // bytes 1 and 2 are GOLD and SILVER
     EXPECT_FALSE(hasPrePrice(state, key({1, 1, 5})));
-    EXPECT_DOUBLE_EQ(prePriceOf(state, key({1, 1, 3})), 99);
+    EXPECT_EQ(prePriceOf(state, key({1, 1, 3})), amount("99"));
     EXPECT_TRUE(ui.verifyDone());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -58,12 +59,69 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     ASSERT_TRUE(params.ok());
     EXPECT_EQ((*params)->recordCount().value(), 1u);
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(noFlags()));
-    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000000"));
+    // The counters stand at the sample inventory's last numbers.
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000007"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_ITEM"), dbf::Value::character("0000109"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "DEMO"), dbf::Value::logical(true));
+    // The sample fee set the editor's demo notice describes.
+    auto fees = session.open("FEES");
+    ASSERT_TRUE(fees.ok());
+    ASSERT_EQ((*fees)->recordCount().value(), 2u);
+    ASSERT_TRUE((*fees)->setOrder("FEESEQ").ok());
+    ASSERT_TRUE((*fees)->seek(dbf::Value::number(1111)).value());
+    const uint32_t markup = (*fees)->recno();
+    ASSERT_TRUE((*fees)->seek(dbf::Value::number(1211)).value());
+    const uint32_t lostTicket = (*fees)->recno();
+    for (const char* field : {"DEF_DAYS", "MAT_DAYS", "REN_DAYS"})
+        for (uint32_t row : {markup, lostTicket})
+            EXPECT_EQ(valueAt(session, "FEES", row, field), dbf::Value::number(30)) << field;
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PERC1"), dbf::Value::number(20));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PERIOD"), dbf::Value::number(30));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "PRORATE"), dbf::Value::number(30));
+    EXPECT_EQ(valueAt(session, "FEES", markup, "TIME_UNIT"), dbf::Value::number(1));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "WHEN"), dbf::Value::number(4));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "MIN_AMT"), dbf::Value::number(3));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "PERC1"), dbf::Value::number(0));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "PERIOD"), dbf::Value::number(0));
+    EXPECT_EQ(valueAt(session, "FEES", lostTicket, "FEE_NAME").bytes().substr(0, 12),
+              "Lost ticket ");
     auto statlog = session.open("STATLOG");
     ASSERT_TRUE(statlog.ok());
     EXPECT_EQ((*statlog)->recordCount().value(), 99u);
     EXPECT_EQ((*statlog)->count("user_no <> 0").value(), 0u);
     EXPECT_FALSE(valueAt(session, "VEKSYS", 1, "COMPANY").bytes().empty());
+    // The firearm log comes empty, with its tags.
+    auto falog = session.open("FALOG");
+    ASSERT_TRUE(falog.ok());
+    EXPECT_EQ((*falog)->recordCount().value(), 0u);
+    for (const char* tag : {"item_no", "vend_no", "cust_no"})
+        EXPECT_TRUE((*falog)->setOrder(tag).ok()) << tag;
+
+    // The print texts: the twelve rows, one copy each, and REPRINT empty.
+    auto trxparam = session.open("TRXPARAM");
+    ASSERT_TRUE(trxparam.ok());
+    ASSERT_TRUE((*trxparam)->setOrder("trx_type").ok());
+    EXPECT_EQ((*trxparam)->recordCount().value(), 12u);
+    for (const char* key : {"Sale  ", "Buy   ", "LayAw ", "LaPmt ", "Pawn  ", "Paymt ", "Redeem",
+                            "PrPmt ", "LaSale", "Refund", "Void  ", "X-defs"}) {
+        ASSERT_TRUE((*trxparam)->seek(dbf::Value::character(key)).value()) << key;
+        EXPECT_EQ((*trxparam)->field("COPIES")->number(), 1) << key;
+        EXPECT_FALSE((*trxparam)->field("TITLE_STR")->bytes().empty()) << key;
+        EXPECT_TRUE((*trxparam)->field("TRX_FNOTE")->bytes().empty()) << key;
+    }
+    // The guides name every customer code and every slot group.
+    const std::string guide = (*trxparam)->field("TITLE_STR")->bytes();
+    for (int code = 1; code <= 30; ++code) {
+        const std::string c = (code < 10 ? "_0" : "_") + std::to_string(code) + "_";
+        EXPECT_NE(guide.find(c), std::string::npos) << c;
+    }
+    const std::string summaryGuide = (*trxparam)->field("BVALUE_STR")->bytes();
+    for (const char* group : {"_SC", "_SD", "_SM", "_FC", "_FD", "_FM"})
+        EXPECT_NE(summaryGuide.find(group), std::string::npos) << group;
+    auto reprint = session.open("REPRINT");
+    ASSERT_TRUE(reprint.ok());
+    EXPECT_EQ((*reprint)->recordCount().value(), 0u);
+    EXPECT_TRUE((*reprint)->setOrder("trx_no").ok());
 
     // One catalogue row per data table after the tools row, each with its definition.
     const auto catalog = shop::shopCatalog();
@@ -86,6 +144,9 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         const QString program = root.filePath(QStringLiteral("station%1").arg(station));
         dbf::Session local({program.toStdString()});
         EXPECT_EQ(valueAt(local, "LOCAL", 1, "STATION_NO"), dbf::Value::number(station));
+        EXPECT_TRUE(QFile::exists(program + QStringLiteral("/FAD.kly")));  // the 4473 layout
+        for (const char* bill : {"/TransGr.kly", "/TransTxt.kly", "/TransCu.kly"})
+            EXPECT_TRUE(QFile::exists(program + QLatin1String(bill))) << bill;
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));
@@ -98,6 +159,16 @@ TEST(SetupTool, RefusesToOverwriteAShopsTables) {
     ASSERT_TRUE(shop::createDataFolder(root.path(), catalog, QStringLiteral("A")).ok());
     const dbf::Status again = shop::createDataFolder(root.path(), catalog, QStringLiteral("B"));
     EXPECT_EQ(again.code(), dbf::ErrorCode::AlreadyExists);
+}
+
+TEST(SetupTool, RefusesAStationOfADataFolderThatDoesNotExist) {
+    QTemporaryDir root;
+    const QString program = root.filePath(QStringLiteral("station2"));
+    const dbf::Status made = shop::createProgramFolder(
+        program, 2, root.filePath(QStringLiteral("no-such-data")), root.path());
+    EXPECT_EQ(made.code(), dbf::ErrorCode::NotFound);
+    EXPECT_NE(made.message().find("does not exist"), std::string::npos);
+    EXPECT_FALSE(QDir(program).exists());
 }
 
 }  // namespace

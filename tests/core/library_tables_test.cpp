@@ -156,8 +156,11 @@ TEST_F(TablesTest, LoanChargeKeepsFiveDecimalsAndTheSelectedArea) {
     ASSERT_TRUE(CreateLCTemp(*rs).ok());  // a second call keeps the one row
     EXPECT_EQ(*db.area("LCTemp")->recordCount(), 1u);
     ASSERT_TRUE(db.select(a.number()).ok());
-    ASSERT_TRUE(SaveLC(*rs, 12.345678).ok());
-    EXPECT_NEAR(GetLC(*rs), 12.34568, 1e-9);
+    ASSERT_TRUE(SaveLC(*rs, dbf::Decimal::parse("12.345675").value()).ok());
+    EXPECT_EQ(GetLC(*rs), dbf::Decimal::parse("12.34568").value());  // half away from zero
+    ASSERT_TRUE(SaveLC(*rs, dbf::Decimal::parse("-0.000004").value()).ok());
+    EXPECT_EQ(GetLC(*rs), dbf::Decimal());
+    EXPECT_FALSE(SaveLC(*rs, dbf::Decimal::parse("1000000").value()).ok());  // past N(12,5)
     EXPECT_EQ(db.selectedNumber(), a.number());
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "core/password_form.h"
 #include "core/password_hash.h"
 #include "core/users_table.h"
@@ -40,6 +43,9 @@ void answerForm(ShopRun& run, std::vector<std::string> entries, bool* invalidSee
             if (form.isClosed()) break;
             if (e == "<esc>") {
                 form.cancel();
+            } else if (e == "<esc key>") {  // the key itself, as the caption tells the user
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(&form, &esc);
             } else if (e == "<close>") {
                 form.close();
             } else {
@@ -106,6 +112,7 @@ TEST(Login, EdgeCases) {
          false},
         {"0 logs out", {hashed(1, "ANN", 5, "SECRET")}, {"0"}, 5, 0, 0, false},
         {"Esc changes nothing", {hashed(1, "ANN", 5, "SECRET")}, {"<esc>"}, 3, 3, 0, false},
+        {"The Esc key cancels", {hashed(1, "ANN", 5, "SECRET")}, {"<esc key>"}, 3, 3, 0, false},
         {"close box logs out", {hashed(1, "ANN", 5, "SECRET")}, {"<close>"}, 3, 0, 0, false},
         {"right password", {hashed(1, "ANN", 4, "SECRET")}, {"SECRET"}, 0, 4, 1, false},
         {"three wrong then right is a logout",
@@ -181,7 +188,8 @@ TEST(Login, EdgeCases) {
         EXPECT_EQ(invalidSeen, c.invalidShown);
         EXPECT_TRUE(run.ui().verifyDone());
         const bool loggedIn = c.localUser != 0;
-        if (c.entries != std::vector<std::string>{"<esc>"}) {
+        if (c.entries != std::vector<std::string>{"<esc>"} &&
+            c.entries != std::vector<std::string>{"<esc key>"}) {
             EXPECT_EQ(run.ui().mainWindowVisible(), loggedIn);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/default_form.h"
 #include "core/pcdone.h"
+#include "core/table_definition.h"
 #include "repair_test_support.h"
 
 namespace kelvora::core {
@@ -93,6 +94,34 @@ TEST_F(OpenDatsTest, TheFirstFailureIsNamedAndStopsTheOpening) {
     EXPECT_TRUE(st_.ui.verifyDone());
     EXPECT_NE(st_.db.area("PAWN"), nullptr);
     EXPECT_EQ(st_.db.area("HISTORY"), nullptr);
+}
+
+TEST_F(OpenDatsTest, TheDefinedSetPassesOverTablesTheCatalogueDoesNotDefine) {
+    TableCatalog catalog;
+    for (const auto& t : kTables) {
+        const std::string name = t.name;
+        if (name == "FEES" || name == "TRXPARAM") continue;
+        catalog.add({name, t.fields, {}, TableHome::DataFolder});
+    }
+    st_.rs.catalog = &catalog;
+    std::filesystem::remove(dir_ / "TRXPARAM.DBF");
+    std::filesystem::remove(dir_ / "TRXPARAM.CDX");
+    EXPECT_EQ(OpenDats(st_.rs, WorkingSet::Defined), "");
+    EXPECT_EQ(st_.db.area("FEES"), nullptr);
+    EXPECT_EQ(st_.db.area("TRXPARAM"), nullptr);
+    EXPECT_NE(st_.db.area("HOLDCON"), nullptr);
+    EXPECT_TRUE(st_.ui.verifyDone());
+
+    // A defined table that is missing stops the opening as always.
+    ASSERT_TRUE(st_.db.closeAll().ok());
+    std::filesystem::remove(dir_ / "HOLDCON.DBF");
+    std::filesystem::remove(dir_ / "HOLDCON.CDX");
+    st_.ui.expectBox(
+        QStringLiteral("Error accessing HoldCon data file. ") +
+            QString::fromStdString(dbf::Session({dir_.path()}).open("HoldCon").status().message()),
+        QStringLiteral("Notice:"));
+    EXPECT_EQ(OpenDats(st_.rs, WorkingSet::Defined), "HoldCon");
+    EXPECT_TRUE(st_.ui.verifyDone());
 }
 
 TEST(PercentDone, ArgumentRules) {

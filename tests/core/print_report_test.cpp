@@ -12,6 +12,7 @@
 #include "platform/os/program_error.h"
 #include "platform/print/layout.h"
 #include "platform/print/page_painter.h"
+#include "platform/ui/form.h"
 
 namespace kelvora::core {
 namespace {
@@ -67,6 +68,10 @@ class PrintReportTest : public CoreFixture {
         QDir(dir.path()).mkdir(QStringLiteral("lbforms"));
         writeLayout(dir.filePath(QStringLiteral("lbforms/FAD.kly")), "COPIES=2");
         makeReportCursor();
+        ui.onForm(QStringLiteral("GetFocus"), [this](ui::Form& f) {
+            ++focusRestored;
+            f.done(0);
+        });
     }
 
     static void writeLayout(const QString& path, const char* settings) {
@@ -119,6 +124,7 @@ class PrintReportTest : public CoreFixture {
                                         QStringLiteral("Office")};
     RecordingOutput output{dir.path()};
     PrintServices services{printers, output};
+    int focusRestored = 0;
 };
 
 TEST_F(PrintReportTest, RoutingTable) {
@@ -162,6 +168,7 @@ TEST_F(PrintReportTest, RoutingTable) {
         if (c.markerFile) marker(c.markerFile);
         rs->storeTransfer = c.storeTransfer;
         output.jobs.clear();
+        focusRestored = 0;
         keys.bind(
             QKeyCombination(Qt::Key_F5), [] {}, QStringLiteral("F5"));
         const QString bindings = keys.describe();
@@ -177,6 +184,8 @@ TEST_F(PrintReportTest, RoutingTable) {
         EXPECT_FALSE(ui.progressShown()) << name;
         EXPECT_EQ(db.selected(), db.area("PawnTemp")) << name;
         EXPECT_TRUE(os::findFilesCI(dir.path(), QStringLiteral("temprep.*")).isEmpty()) << name;
+        // The focus restorer runs once the printer is chosen, before the layout.
+        EXPECT_EQ(focusRestored, c.printed ? 1 : 0) << name;
         if (!c.printed) {
             EXPECT_TRUE(output.jobs.empty()) << name;
             continue;
@@ -226,7 +235,8 @@ TEST_F(PrintReportTest, LabelKindComesFromTheLayoutsOwnName) {
 }
 
 TEST_F(PrintReportTest, ShippedLayoutsParseAndGenformPrintsToPdf) {
-    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1"}) {
+    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1", "FAD",
+                             "TransGr", "TransTxt", "TransCu"}) {
         auto doc = print::LayoutDocument::load(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") +
                                                QLatin1String(name) + QStringLiteral(".kly"));
         ASSERT_TRUE(doc.ok()) << name << doc.status().message().toStdString();
@@ -332,6 +342,24 @@ TEST_F(PrintReportTest, AddressLabelsPrintOverTheirOwnCursor) {
         texts << item.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Ann B Smith")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Springfield IL  62701")));
+}
+
+TEST_F(PrintReportTest, ExtraValuesReachTheLayoutListsByIndex) {
+    ReportValues values;
+    values.setList(QStringLiteral("Lines"), {"first", "second"});
+    values.set(QStringLiteral("HeadLine"), QStringLiteral("from the caller"));  // wins
+    WorkAreaRows rows(*rs, *db.area("PawnTemp"), &values);
+    EXPECT_EQ(rows.variable(QStringLiteral("LINES"))->toList().size(), 2);
+    EXPECT_EQ(rows.variable(QStringLiteral("headline"))->toString(),
+              QStringLiteral("from the caller"));
+    EXPECT_EQ(rows.variable(QStringLiteral("FooterL"))->toString(),
+              QStringLiteral("12/21/2026 - Report"));  // the run's own values stay
+    auto second = print::Expression::parse(QStringLiteral("lines[2]"));
+    ASSERT_TRUE(second.ok());
+    const auto lookup = [&](const QString& name) { return rows.variable(name); };
+    EXPECT_EQ(second->evaluate(lookup, {})->toString(), QStringLiteral("second"));
+    auto third = print::Expression::parse(QStringLiteral("lines[3]"));
+    EXPECT_TRUE(third->evaluate(lookup, {})->isNull());  // past the end: nothing printed
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "support/station_role.h"
 
 namespace kelvora::core::test {
 
@@ -55,5 +56,9 @@ bool startSecondStation(QProcess& process, const QString& programFolder) {
         if (!process.waitForReadyRead(20'000)) return false;
     return process.readLine().trimmed() == "READY";
 }
+
+namespace {
+const ::kelvora::testing::StationRoleRegistration role(kRoleVariable, runSecondStation);
+}  // namespace
 
 }  // namespace kelvora::core::test

@@ -53,18 +53,16 @@ TEST_F(Shutdown, WithoutAnyNumberedTransactionExitsWithoutTheBackupWarning) {
 
 TEST_F(Shutdown, AfterNumberedTransactionsWarnsAboutBackups) {
     start("000012");
-    run.ui.expectBox(msg::kBackupWarning, msg::kWarning);
+    // The warning as the shop knows it, word for word.
+    run.ui.expectBox(
+        QStringLiteral("     Windows OS and computers can malfunction and destroy files!\r"
+                       "Make sure that you backup Kelvora data files some way at end of "
+                       "each \rwork day. Different backup files for last two work days are "
+                       "recommended.\r\r\t\tBACKUP DAILY!!! OR WEEP LATER!"),
+        msg::kWarning);
     EXPECT_TRUE(extproc(run.state));
     EXPECT_TRUE(run.ui.verifyDone());
     EXPECT_EQ(loopEnded, 1);
-}
-
-TEST_F(Shutdown, BackupWarningReadsAsTheShopKnowsIt) {
-    EXPECT_EQ(msg::kBackupWarning,
-              QStringLiteral("     Windows OS and computers can malfunction and destroy files!\r"
-                             "Make sure that you backup Kelvora data files some way at end of "
-                             "each \rwork day. Different backup files for last two work days are "
-                             "recommended.\r\r\t\tBACKUP DAILY!!! OR WEEP LATER!"));
 }
 
 struct RefusedCase {

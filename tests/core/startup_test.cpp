@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <functional>
 
+#include "core/error_handler.h"
 #include "core/named_values.h"
 #include "core/startup_messages.h"
 #include "core/workarea_stack.h"
@@ -72,6 +73,21 @@ TEST_F(Start, ScreenOf800PixelsGoesOn) {
     Startup& s = startup();
     s.screenWidth = [] { return 800; };
     EXPECT_EQ(s.checkScreen(), StepOutcome::Continue);
+}
+
+// A failure inside a start-up step (here a refused write during the ordering) shows the error
+// box naming the file and the operation, and the start stops with the station logged out.
+TEST_F(Start, AFailureInsideAStepShowsTheErrorBoxAndStops) {
+    const QString message = QStringLiteral("Cannot write /shop/MERCH.DBF: Permission denied");
+    const int line = __LINE__ + 1;
+    run.state.steps.orderTables = [&](RunState&) { throw os::ProgramError(message); };
+    os::FailureReport report;
+    report.message = message;
+    report.line = line;
+    run.ui.expectBox(errorText(report), QStringLiteral("Program ERROR:"));
+    EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_TRUE(run.ui.verifyDone());
+    EXPECT_TRUE(run.db.openAreas().empty());
 }
 
 // Start-ups that stop with a message.

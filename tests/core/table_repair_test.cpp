@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 
 #include "core/open_dats.h"
 #include "core/rebuild_catalog.h"
 #include "platform/dbf/cdx_index.h"
 #include "repair_test_support.h"
+#include "support/fault_env.h"
 
 namespace kelvora::core {
 namespace {
@@ -83,6 +86,7 @@ struct Damage {
     int rowsAfter;
     bool memosKept;
     std::function<void(const TempFolder&)> make;
+    const char* lost = "";  // what the repair says it could not keep ("" when nothing)
 };
 
 void truncateBy(const std::string& path, int bytes) {
@@ -103,12 +107,16 @@ const Damage kDamages[] = {
      [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.CDX"); }},
     // The last row cut in half (and the end byte gone): the header still counts 12.
     {"TableTruncated", ErrorCode::TableDamaged, 11, true,
-     [](const TempFolder& d) { truncateBy(d / "MERCH.DBF", 1 + 20); }},
+     [](const TempFolder& d) { truncateBy(d / "MERCH.DBF", 1 + 20); },
+     "MERCH: 11 of 12 rows and 11 of 11 memos recovered"},
+    // The file cannot tell rows cut off at a row's end from a count that was wrong: it says so.
     {"HeaderCountTooHigh", ErrorCode::TableDamaged, 12, true,
-     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 17); }},
+     [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 17); },
+     "MERCH: 12 of 17 rows and 12 of 12 memos recovered"},
     {"HeaderCountTooLow", ErrorCode::TableDamaged, 12, true,
      [](const TempFolder& d) { setHeaderCount(d / "MERCH.DBF", 3); }},
-    {"MemoHeaderCorrupt", ErrorCode::MemoInvalid, 12, false,
+    // The memos are kept: the block size is found from the blocks themselves.
+    {"MemoHeaderCorrupt", ErrorCode::MemoInvalid, 12, true,
      [](const TempFolder& d) {
          std::string b = fileBytes(d / "MERCH.FPT");
          b[6] = b[7] = '\0';  // block size 0
@@ -116,7 +124,8 @@ const Damage kDamages[] = {
          writeBytes(d / "MERCH.FPT", b);
      }},
     {"MemoFileDeleted", ErrorCode::MemoInvalid, 12, false,
-     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.FPT"); }},
+     [](const TempFolder& d) { std::filesystem::remove(d / "MERCH.FPT"); },
+     "MERCH: 12 of 12 rows and 0 of 12 memos recovered"},
     {"NotATable", ErrorCode::NotATable, 12, true,
      [](const TempFolder& d) {
          std::string b = fileBytes(d / "MERCH.DBF");
@@ -143,6 +152,11 @@ TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
     const Damage& damage = GetParam();
     damage.make(dir_);
     ASSERT_EQ(openCode("MERCH"), damage.code);
+    if (*damage.lost)
+        station_->ui.expectBox(QString::fromLatin1(damage.lost) +
+                                   QStringLiteral("; the damaged files are kept in ") +
+                                   QString::fromStdString(dir_ / "damaged"),
+                               QStringLiteral("Notice!"));
 
     EXPECT_TRUE(orderMainTables(station_->rs, 1));
     EXPECT_EQ(station_->endedWith, -1);
@@ -152,9 +166,14 @@ TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
         const std::string n = e.path().filename().string();
         EXPECT_TRUE(n == "MERCH.DBF" || n == "MERCH.FPT" || n == "MERCH.CDX" ||
-                    n == "REBUILD.DBF" || n == "REBUILD.FPT")
+                    n == "REBUILD.DBF" || n == "REBUILD.FPT" || n == "damaged")
             << n;
     }
+    // The damaged files were kept as they were, under dated names.
+    bool keptTable = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "damaged"))
+        keptTable = keptTable || e.path().filename().string().rfind("MERCH.DBF.", 0) == 0;
+    EXPECT_TRUE(keptTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DamageTest, ::testing::ValuesIn(kDamages),
@@ -223,7 +242,10 @@ TEST_F(RepairTest, ATableOpenElsewhereIsPassedOverUntouched) {
     ASSERT_TRUE(held.ok());
     // Another station's shared open: the byte every exclusive open needs.
     ASSERT_TRUE(held->lock(0x7FFFFFFF, 1, dbf::LockKind::Shared, dbf::LockWait::OneTry).ok());
+    kelvora::testing::FaultEnv quick;  // its waits between tries take no time
+    dbf::ScopedEnv scoped(quick);
     EXPECT_EQ(recoverTable(dir_ / "MERCH.DBF", merchFields()).code(), ErrorCode::InUse);
+    EXPECT_GE(quick.waited(), std::chrono::seconds(4));
     EXPECT_TRUE(orderMainTables(station_->rs, 2));
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
 }
@@ -241,6 +263,105 @@ TEST_F(RepairTest, WithoutAStoredDefinitionTheTablesOwnHeaderIsTrusted) {
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), b);  // left as it was
 }
 
+// The repair failed at each of its writes, syncs and renames in turn (once alone, once with every
+// later one failing too, as when the share is lost): it reports the failure, MERCH's files are
+// either as they were or repaired, nothing of the attempt is left beside them, and the next
+// repair makes the table whole.
+TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
+    setHeaderCount(dir_ / "MERCH.DBF", 3);
+    const std::vector<std::string> files{"MERCH.DBF", "MERCH.FPT", "MERCH.CDX"};
+    std::vector<std::string> damaged;
+    for (const auto& f : files)
+        damaged.push_back(fileBytes(dir_ / f));
+    auto restoreDamaged = [&] {
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            if (e.path().filename().string().rfind("MERCH.", 0) == 0)
+                std::filesystem::remove(e.path());
+        for (size_t i = 0; i < files.size(); ++i)
+            writeBytes(dir_ / files[i], damaged[i]);
+    };
+    auto filesNow = [&] {
+        std::vector<std::string> now;
+        for (const auto& f : files)
+            now.push_back(fileBytes(dir_ / f));
+        return now;
+    };
+    kelvora::testing::FaultEnv env;
+    env.watch(dir_ / "MERCH");
+    int points = 0;
+    {
+        dbf::ScopedEnv scoped(env);
+        ASSERT_TRUE(rebuildats(station_->rs, "MERCH"));
+        points = env.points();
+    }
+    ASSERT_GT(points, 0);
+    std::cout << "table repair: " << points << " fault points\n";
+    for (bool everyLater : {false, true}) {
+        for (int n = 1; n <= points; ++n) {
+            SCOPED_TRACE((everyLater ? "from point " : "only point ") + std::to_string(n));
+            restoreDamaged();
+            bool repaired = false;
+            {
+                dbf::ScopedEnv scoped(env);
+                env.failAt(n, everyLater);
+                repaired = rebuildats(station_->rs, "MERCH");
+                ASSERT_TRUE(env.failed());
+            }
+            EXPECT_FALSE(repaired) << "a failed repair was reported as done";
+            for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+                const std::string name = e.path().filename().string();
+                EXPECT_TRUE(std::find(files.begin(), files.end(), name) != files.end() ||
+                            name.rfind("REBUILD.", 0) == 0 || name == "damaged")
+                    << name << " left beside the table";
+            }
+            ASSERT_TRUE(rebuildats(station_->rs, "MERCH"));
+            expectMerchWhole(kRows, true);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Anyone who can write to the shared folder could plant MERCH.CDX as a link to a file elsewhere:
+// the repair replaces the link by the rebuilt index and leaves the link's target as it was.
+TEST_F(RepairTest, TheRepairReplacesAPlantedLinkInsteadOfWritingThroughIt) {
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "victim";
+    writeBytes(victim, "precious");
+    std::filesystem::remove(dir_ / "MERCH.CDX");
+    std::filesystem::create_symlink(victim, dir_ / "MERCH.CDX");
+    setHeaderCount(dir_ / "MERCH.DBF", 5);
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_EQ(fileBytes(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "MERCH.CDX"));
+    expectMerchWhole(kRows, true);
+}
+
+// What a replacement left when its process died (kill -9 during a repair) goes at the next
+// ordering, but only the program's own names, and only while no station holds the table.
+TEST_F(RepairTest, TheOrderingRemovesLeftoversOfADeadReplacementOnly) {
+    const std::vector<std::string> leftovers{"MERCH.DBF.new4242", "merch.fpt.NEW4242-3",
+                                             "MERCH.CDX.tmp17-1"};
+    const std::vector<std::string> others{"MERCH.DBF.newer", "MERCH.DBF.new42x", "MERCH.TXT.tmp1",
+                                          "PAWN.DBF.new4242", "MERCH.DBF.pack"};
+    for (const auto& n : leftovers)
+        writeBytes(dir_ / n, "left");
+    for (const auto& n : others)
+        writeBytes(dir_ / n, "other");
+    {
+        auto held = dbf::Table::open(dir_ / "MERCH.DBF");  // another station has MERCH open
+        ASSERT_TRUE(held.ok());
+        EXPECT_TRUE(orderMainTables(station_->rs, 0));
+        for (const auto& n : leftovers)
+            EXPECT_TRUE(std::filesystem::exists(dir_ / n)) << n;
+    }
+    EXPECT_TRUE(orderMainTables(station_->rs, 0));
+    for (const auto& n : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(dir_ / n)) << n;
+    for (const auto& n : others)
+        EXPECT_TRUE(std::filesystem::exists(dir_ / n)) << n;
+    expectMerchWhole(kRows, true);
+}
+
 int exitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -249,7 +370,7 @@ int exitCodeOf(pid_t pid) {
 
 TEST_F(RepairTest, TwoStationsStartingTogetherRepairOnce) {
     std::filesystem::remove(dir_ / "MERCH.CDX");
-    setHeaderCount(dir_ / "MERCH.DBF", 40);
+    setHeaderCount(dir_ / "MERCH.DBF", 4);
     station_.reset();
     std::vector<pid_t> children;
     for (int c = 0; c < 3; ++c) {

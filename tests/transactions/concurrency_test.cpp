@@ -6,14 +6,17 @@
 
 #include "core/record_variables.h"
 #include "core/workarea_stack.h"
-#include "station_processes.h"
 #include "station_support.h"
+#include "support/stations.h"
 #include "transactions/new_cust_rec.h"
 #include "transactions/next_numbers.h"
 #include "transactions/trxmark.h"
 
 namespace kelvora::transactions::test {
 namespace {
+
+using kelvora::testing::readLines;
+using kelvora::testing::runStations;
 
 constexpr int kStations = 6;
 

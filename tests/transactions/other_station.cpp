@@ -8,6 +8,7 @@
 
 #include "platform/dbf/session.h"
 #include "platform/dbf/session_open.h"
+#include "support/station_role.h"
 
 namespace kelvora::transactions::testing {
 
@@ -48,5 +49,9 @@ bool startRowHolder(QProcess& process, const QString& folder, const QString& tab
     }
     return process.canReadLine() && process.readLine().startsWith("READY");
 }
+
+namespace {
+const ::kelvora::testing::StationRoleRegistration role(kRoleVariable, runOtherStation);
+}  // namespace
 
 }  // namespace kelvora::transactions::testing

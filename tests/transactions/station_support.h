@@ -15,6 +15,7 @@
 #include "core/run_state.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
+#include "platform/ui/form.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
@@ -123,6 +124,8 @@ class ShopTest : public ::testing::Test {
     std::unique_ptr<Station> station(int n) {
         auto made = std::make_unique<Station>(data(), program(n));
         made->ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        // PrintReport gives the focus back before a layout runs.
+        made->ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         return made;
     }
 

@@ -1,12 +1,16 @@
 // kelvora-setup: lays out a shop's data folder and its workstations' program folders.
 //   kelvora-setup data DIR [COMPANY]        a new data folder
 //   kelvora-setup program DIR STATION DATA  a workstation's program folder using data folder DATA
-//   kelvora-setup demo DIR                  DIR/data and DIR/station1 (station 1)
+//   kelvora-setup demo DIR                  DIR/data with a sample inventory and DIR/station1
 //   kelvora-setup station DIR N             DIR/stationN for station N, using DIR/data
+//   kelvora-setup missing DIR               names the tables the data folder DIR lacks (exit 1)
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <cstdio>
 
+#include "demo_inventory.h"
+#include "platform/os/paths.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
 
@@ -21,7 +25,8 @@ int usage() {
         "usage: kelvora-setup data DIR [COMPANY]\n"
         "       kelvora-setup program DIR STATION DATA\n"
         "       kelvora-setup demo DIR\n"
-        "       kelvora-setup station DIR N\n",
+        "       kelvora-setup station DIR N\n"
+        "       kelvora-setup missing DIR\n",
         stderr);
     return 2;
 }
@@ -69,6 +74,9 @@ int main(int argc, char** argv) {
         if (int rc = report(kelvora::shop::createDataFolder(data, catalog, kDemoCompany),
                             QStringLiteral("Data folder ") + data))
             return rc;
+        if (int rc = report(kelvora::shop::fillDemoInventory(data, QDate::currentDate()),
+                            QStringLiteral("Sample inventory in ") + data))
+            return rc;
         const QString program = QDir(dir).filePath(QStringLiteral("station1"));
         return report(kelvora::shop::createProgramFolder(program, 1, data, resources()),
                       QStringLiteral("Program folder of station 1: ") + program);
@@ -79,6 +87,18 @@ int main(int argc, char** argv) {
         const QString program = QDir(dir).filePath(QStringLiteral("station%1").arg(station));
         return report(kelvora::shop::createProgramFolder(program, station, data, resources()),
                       QStringLiteral("Program folder of station %1: ").arg(station) + program);
+    }
+    if (command == QLatin1String("missing") && args.size() == 2) {
+        int missing = 0;
+        for (const auto& def : catalog.all()) {
+            if (def.home != kelvora::core::TableHome::DataFolder) continue;
+            if (kelvora::os::fileExistsCI(
+                    dir, QString::fromStdString(def.name) + QStringLiteral(".DBF")))
+                continue;
+            std::printf("%s\n", def.name.c_str());
+            ++missing;
+        }
+        return missing == 0 ? 0 : 1;
     }
     return usage();
 }

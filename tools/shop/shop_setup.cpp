@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include "config/category_sample.h"
+#include "config/fee_sample.h"
+#include "config/trxparam_table.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "platform/dbf/session.h"
@@ -88,7 +90,8 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
     if (!params) return params.status();
     if (Status s = appendRow(**params, {{"LAST_ITEM", Value::character("0000000")},
                                         {"LAST_TRX", Value::character("000000")},
-                                        {"FLAGS", Value::character(config::noFlags())}});
+                                        {"FLAGS", Value::character(config::noFlags())},
+                                        {"DEMO", Value::logical(true)}});
         !s)
         return s;
     auto statlog = session.open(path(folder, "STATLOG"), exclusive());
@@ -111,6 +114,8 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
             return s;
     }
     if (Status s = config::fillSampleCategories(session, folder.toStdString()); !s) return s;
+    if (Status s = config::fillSampleFees(session, folder.toStdString()); !s) return s;
+    if (Status s = config::fillFirstPrintTexts(session, folder.toStdString()); !s) return s;
     return session.closeAll();
 }
 
@@ -152,6 +157,10 @@ Status createProgramFolder(const QString& folder, int station, const QString& da
     if (station < 1 || station > core::kMaxStations)
         return {dbf::ErrorCode::InvalidArgument,
                 "station numbers run from 1 to " + std::to_string(core::kMaxStations)};
+    // A station pointed at a folder that is not there would start into nothing.
+    if (!QDir(dataFolder).exists())
+        return {dbf::ErrorCode::NotFound,
+                "the data folder " + dataFolder.toStdString() + " does not exist"};
     if (!QDir().mkpath(folder))
         return {dbf::ErrorCode::IoError, "cannot make the folder " + folder.toStdString()};
     const core::TableDefinition local = config::localTable();

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "platform/dbf/cdx_index.h"
+#include "platform/dbf/env.h"
 
 namespace kelvora::dbf {
 
@@ -213,7 +214,11 @@ Result<std::unique_ptr<CdxIndex>> createWith(const std::string& path, const Byte
                                              CdxIndex::Sharing sharing) {
     auto file = File::create(path);
     if (!file) return file.status();
-    if (auto st = file->writeAt(0, image.data(), image.size()); !st) return st;
+    if (auto st = file->writeAt(0, image.data(), image.size()); !st) {
+        file->close();
+        (void)Env::current().remove(path);  // a half-written new index is worse than none
+        return st;
+    }
     file->close();
     return CdxIndex::open(path, sharing, File::Access::ReadWrite);
 }
@@ -252,9 +257,22 @@ Result<Bytes> CdxIndex::emptyImage() {
 }
 
 Status CdxIndex::writeImage(const Bytes& image) {
+    // Written around the write mark, set first and cleared only once the whole image is in place.
+    // Until the mark is set the changed pages not yet written stay, to be written as usual.
+    const bool wasCutShort = cutShort_;
+    cutShort_ = false;
+    if (auto st = setWriteMark(true); !st) {
+        cutShort_ = wasCutShort;
+        return st;
+    }
+    cutShort_ = true;
     discardChanges();  // the image replaces every page
-    if (auto st = file_.writeAt(0, image.data(), image.size()); !st) return st;
+    const size_t after = kHdrWriteMark + 1;
+    if (auto st = file_.writeAt(0, image.data(), kHdrWriteMark); !st) return st;
+    if (auto st = file_.writeAt(after, image.data() + after, image.size() - after); !st) return st;
     if (auto st = file_.truncate(image.size()); !st) return st;
+    cutShort_ = false;
+    if (auto st = setWriteMark(false); !st) return st;
     invalidate();
     dirty_ = true;  // the image carries the bumped counter
     return ensureLoaded();

@@ -45,6 +45,11 @@ inline constexpr size_t kHdrOptions = 14;
 inline constexpr size_t kHdrSignature = 15;
 inline constexpr size_t kHdrHeaderSize = 16;
 inline constexpr size_t kHdrPageSize = 18;
+// In the file's first header only (reserved bytes there, zero in files of other engines): set
+// while changed pages are being written and cleared when all are, so an index whose page writes
+// were cut short is known as damaged at its next check instead of read as whole.
+inline constexpr size_t kHdrWriteMark = 500;
+inline constexpr uint8_t kWriteMarkSet = 0x57;
 inline constexpr size_t kHdrDescending = 502;
 inline constexpr size_t kHdrForPos = 504;
 inline constexpr size_t kHdrForLen = 506;

@@ -67,6 +67,12 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::string& path, Sharin
         new CdxIndex(std::move(*file), sharing, access == File::Access::ReadWrite));
     auto hold = index->holdRead();  // reads and checks the directory and every tag header
     if (!hold) return hold.status();
+    if (sharing == Sharing::Exclusive) {
+        // A mark left by a cut-short write stays until a rebuild, whatever is written now.
+        auto cutShort = index->writeWasCutShort();
+        if (!cutShort) return cutShort.status();
+        index->cutShort_ = index->markSet_ = *cutShort;
+    }
     return index;
 }
 
@@ -436,9 +442,35 @@ void CdxIndex::discardChanges() noexcept {
     invalidate();
 }
 
+Status CdxIndex::setWriteMark(bool set) {
+    if (!set && (cutShort_ || keepMark_ || !markSet_)) return {};
+    if (set && markSet_) return {};
+    const uint8_t mark = set ? kWriteMarkSet : 0;
+    if (auto st = file_.writeAt(kHdrWriteMark, &mark, 1); !st) return st;
+    markSet_ = set;
+    return {};
+}
+
+Status CdxIndex::keepWriteMark(bool keep, bool agrees) {
+    keepMark_ = keep;
+    if (!agrees) {
+        cutShort_ = cutShort_ || markSet_;
+        return {};
+    }
+    return setWriteMark(false);
+}
+
+Result<bool> CdxIndex::writeWasCutShort() {
+    uint8_t mark = 0;
+    if (auto st = file_.readExactly(kHdrWriteMark, &mark, 1); !st) return st;
+    return mark == kWriteMarkSet;
+}
+
 Status CdxIndex::flushPages() {
     if (dirtyList_.empty() && pendingFree_.empty() && pendingRoots_.empty() && !directoryPending_)
         return {};
+    // Set before the first page goes out; a write cut short leaves it set until a rebuild.
+    if (auto st = setWriteMark(true); !st) return st;
     auto onDisk = file_.size();
     if (!onDisk) return onDisk.status();
     std::sort(dirtyList_.begin(), dirtyList_.end());
@@ -495,21 +527,33 @@ Status CdxIndex::flushPages() {
         return {};
     };
     if (auto st = writeRuns(true); !st) {
+        cutShort_ = true;
         (void)file_.truncate(*onDisk);  // nothing the trees use changed; give the space back
         return st;
     }
-    if (auto st = writeRuns(false); !st) return st;
+    if (auto st = writeRuns(false); !st) {
+        cutShort_ = true;
+        return st;
+    }
     for (const auto& [header, root] : pendingRoots_) {
         uint8_t bytes[4];
         putLe32(bytes, root);
-        if (auto st = file_.writeAt(header + kHdrRoot, bytes, sizeof bytes); !st) return st;
+        if (auto st = file_.writeAt(header + kHdrRoot, bytes, sizeof bytes); !st) {
+            cutShort_ = true;
+            return st;
+        }
     }
     if (!pendingFree_.empty()) {
         directory_.freeList = freeHead;
         directoryPending_ = true;
     }
-    if (directoryPending_)
-        if (auto st = writeDirectoryHeader(); !st) return st;
+    if (directoryPending_) {
+        if (auto st = writeDirectoryHeader(); !st) {
+            cutShort_ = true;
+            return st;
+        }
+    }
+    if (auto st = setWriteMark(false); !st) return st;
     for (uint32_t offset : dirtyList_)
         if (Slot* slot = slotOf(offset); slot != nullptr && slot->dirty) slot->dirty = false;
     dirtyList_.clear();
@@ -606,6 +650,9 @@ Status CdxIndex::markDirty() {
     if (dirty_) return {};
     ++directory_.counter;  // other stations drop their cached pages at their next lock
     if (auto st = writeDirectoryHeader(); !st) return st;
+    // Set from the first change on: in exclusive use the pages wait in memory while the rows are
+    // written, and an end before they are leaves an index behind its rows.
+    if (auto st = setWriteMark(true); !st) return st;
     dirty_ = true;
     ++epoch_;
     return {};

@@ -134,6 +134,15 @@ class CdxIndex {
     // mode they are kept across calls until flush(), the index's end, or a few thousand gather.
     [[nodiscard]] Status flush();
 
+    // True when a write of changed pages (here or by any process) was cut short: the pages may
+    // disagree with each other or with the table, and only a rebuild makes the index whole.
+    [[nodiscard]] Result<bool> writeWasCutShort();
+    // While kept, the write mark set by a page write is not cleared when the pages are written:
+    // the index's change goes with another file's write (a row) that is yet to come. Ending the
+    // keeping with `agrees` clears the mark; without, it stays until a rebuild.
+    void keepWriteMark(bool keep) noexcept { keepMark_ = keep; }
+    [[nodiscard]] Status keepWriteMark(bool keep, bool agrees);
+
     // Pages read from the file since open (a measure for tests and benchmarks).
     [[nodiscard]] uint64_t pagesRead() const noexcept { return pagesRead_; }
 
@@ -226,6 +235,7 @@ class CdxIndex {
     [[nodiscard]] Status markDirty();
     [[nodiscard]] Status reloadDirectory();
     [[nodiscard]] Status claimOneWriter();
+    [[nodiscard]] Status setWriteMark(bool set);
 
     // Trees (stored order). descend fills path_ (pathSize_ levels, the leaf last).
     template <class Before>
@@ -301,7 +311,10 @@ class CdxIndex {
     // Scratch for trying a move of entries into a neighbour.
     std::string shiftKeys_;
     std::vector<uint32_t> shiftRecnos_;
-    Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
+    Status deferredError_;   // a page write that failed when a hold ended; the next call reports it
+    bool cutShort_ = false;  // a page write failed here: the mark stays until a rebuild
+    bool keepMark_ = false;
+    bool markSet_ = false;  // the write mark is set in the file by us
 };
 
 // A position in one tag, walking the tag's own order (backwards through the stored keys of a

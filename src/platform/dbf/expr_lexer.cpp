@@ -135,6 +135,11 @@ bool tokenize(std::string_view text, std::vector<Token>& tokens, BuildError& err
             std::string digits(text.substr(pos, end - pos));
             if (digits.front() == '.') digits.insert(digits.begin(), '0');
             std::from_chars(digits.data(), digits.data() + digits.size(), token.number);
+            // Exact where it can be, so 0.15 is 0.15 and not the nearest double.
+            if (auto exact = Decimal::parse(digits))
+                token.value = Value::fromDecimal(*exact);
+            else
+                token.value = Value::number(token.number);
             tokens.push_back(std::move(token));
             pos = end;
         } else if (c == '\'' || c == '"' || c == '[') {

@@ -1,6 +1,7 @@
 #include "platform/dbf/expr_operators.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/dbf/expr_text.h"
 
@@ -33,6 +34,10 @@ double stampSeconds(DateTime t) {
 Date addDays(Date d, double days) {
     if (d.empty()) return d;
     return Date{d.jd + static_cast<int32_t>(std::trunc(days))};
+}
+
+Value negated(const Value& v) {
+    return v.isExact() ? Value::fromDecimal(-v.decimal()) : Value::number(-v.number());
 }
 
 class LiteralNode final : public Node {
@@ -93,6 +98,10 @@ class ArithmeticNode final : public Node {
         const ValueType lt = out.type();
         const ValueType rt = right_value_.type();
         if (lt == ValueType::Numeric && rt == ValueType::Numeric) {
+            if (out.isExact() && right_value_.isExact() &&
+                exact(state, out.decimal(), right_value_.decimal(), out))
+                return true;
+            if (!state.error.ok()) return false;
             return numeric(state, out.number(), right_value_.number(), out);
         }
         switch (op_) {
@@ -131,8 +140,7 @@ class ArithmeticNode final : public Node {
                     return true;
                 }
                 if (lt == ValueType::Date && rt == ValueType::Date) {
-                    out =
-                        Value::number(static_cast<double>(out.date().jd - right_value_.date().jd));
+                    out = Value::fromDecimal(Decimal(out.date().jd - right_value_.date().jd));
                     return true;
                 }
                 if (lt == ValueType::DateTime && rt == ValueType::Numeric) {
@@ -166,6 +174,30 @@ class ArithmeticNode final : public Node {
     }
 
   private:
+    // Exact arithmetic of two decimals; false (with no error) when the result leaves the range,
+    // and the double arithmetic takes over as for any number too large to be an amount.
+    bool exact(EvalState& state, const Decimal& a, const Decimal& b, Value& out) const {
+        std::optional<Decimal> r;
+        switch (op_) {
+            case BinaryOp::Add:
+                r = Decimal::add(a, b);
+                break;
+            case BinaryOp::Subtract:
+                r = Decimal::subtract(a, b);
+                break;
+            case BinaryOp::Multiply:
+                r = Decimal::multiply(a, b);
+                break;
+            default:
+                if (b.isZero()) return state.fail("Division by zero");
+                r = Decimal::divide(a, b, Decimal::kPlaces);
+                break;
+        }
+        if (!r) return false;
+        out = Value::fromDecimal(*r);
+        return true;
+    }
+
     bool numeric(EvalState& state, double a, double b, Value& out) const {
         double r = 0;
         switch (op_) {
@@ -304,7 +336,7 @@ class NegateNode final : public Node {
     bool eval(EvalState& state, Value& out) const override {
         if (!operand_->eval(state, out)) return false;
         if (out.type() != ValueType::Numeric) return state.fail(mismatch("unary -"));
-        out = Value::number(-out.number());
+        out = negated(out);
         return true;
     }
 
@@ -345,7 +377,8 @@ bool compareValues(EvalState& state, const Value& left, const Value& right, bool
             result = expr_text::compare(left.bytes(), right.bytes(), exact);
             break;
         case ValueType::Numeric:
-            result = threeWay(left.number(), right.number());
+            result = left.isExact() && right.isExact() ? threeWay(left.decimal(), right.decimal())
+                                                       : threeWay(left.number(), right.number());
             break;
         case ValueType::Date:
             result = threeWay(left.date().jd, right.date().jd);
@@ -449,7 +482,7 @@ NodePtr makeBinary(BinaryOp op, NodePtr left, NodePtr right, size_t offset, Buil
 NodePtr makeNegate(NodePtr operand, size_t offset, BuildError& error) {
     // A negative number literal stays a constant, so it can serve as a width or a count.
     if (const Value* v = operand->constant(); v && v->type() == ValueType::Numeric)
-        return makeLiteral(Value::number(-v->number()), offset);
+        return makeLiteral(negated(*v), offset);
     if (known(operand->info.type) && operand->info.type != ValueType::Numeric) {
         error = {mismatch("unary -"), offset};
         return nullptr;

@@ -181,7 +181,7 @@ class Parser {
         const Token& t = take();
         switch (t.kind) {
             case Tok::Number:
-                return makeLiteral(Value::number(t.number), t.offset);
+                return makeLiteral(t.value, t.offset);
             case Tok::String:
                 return makeLiteral(Value::character(Bytes(t.text)), t.offset);
             case Tok::DateLit:

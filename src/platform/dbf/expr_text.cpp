@@ -113,21 +113,21 @@ std::string_view trimLeft(std::string_view text) noexcept {
     return text.substr(i);
 }
 
-void formatStr(double value, int width, int decimals, std::string& out) {
+void formatStr(const Value& value, int width, int decimals, std::string& out) {
+    std::optional<Decimal> exact = value.isExact() ? std::optional<Decimal>(value.decimal())
+                                                   : Decimal::fromDouble(value.number());
+    if (exact) return dbf::formatStr(*exact, width, decimals, out);
+    // Not finite, or a double beyond a Decimal's range (no fraction digits left to round).
     out.clear();
     if (width < 1) return;
-    for (int d = std::max(decimals, 0); d >= 0; --d) {
-        // A decimal point needs at least one digit before it and one after.
-        if (d > 0 && d + 2 > width) continue;
-        if (auto text = formatFixedWidth(value, width, d)) {
-            out.assign(*text);
-            return;
-        }
+    if (auto text = formatFixedWidth(value.number(), width, 0)) {
+        out.assign(*text);
+        return;
     }
     out.assign(static_cast<size_t>(width), '*');
 }
 
-double parseVal(std::string_view text) noexcept {
+Value parseVal(std::string_view text) noexcept {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -152,10 +152,12 @@ double parseVal(std::string_view text) noexcept {
             break;
         }
     }
-    if (!digits) return 0.0;
+    if (!digits) return Value::fromDecimal(Decimal());
+    if (auto exact = Decimal::parse(std::string_view(buf.data(), n)))
+        return Value::fromDecimal(*exact);
     double value = 0.0;
     std::from_chars(buf.data(), buf.data() + n, value);
-    return value;
+    return Value::number(value);
 }
 
 void formatDate(Date date, const EvalSettings& s, std::string& out) {

@@ -30,10 +30,12 @@ void toLower(std::string& bytes) noexcept;
 // STR(value, width, decimals) into out: right-aligned, rounded on the decimal value, decimals
 // dropped when they do not fit, `width` asterisks when the integer part does not fit. A width
 // below 1 gives the empty text.
-void formatStr(double value, int width, int decimals, std::string& out);
+// A Numeric of either kind; exact values go through dbf::formatStr.
+void formatStr(const Value& value, int width, int decimals, std::string& out);
 
 // VAL(): blanks skipped, an optional sign, digits with an optional decimal point; 0 if none.
-[[nodiscard]] double parseVal(std::string_view text) noexcept;
+// The number exactly.
+[[nodiscard]] Value parseVal(std::string_view text) noexcept;
 
 // DTOC(): the date in the settings' order, separator and year width; the empty date keeps the
 // separators and blanks the digits ("  /  /    ").

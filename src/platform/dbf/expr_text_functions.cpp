@@ -81,13 +81,13 @@ bool evalSubstr(const CallNode& c, EvalState& s, Value& out) {
 
 bool evalLen(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
-    out = Value::number(static_cast<double>(out.bytes().size()));
+    out = Value::fromDecimal(Decimal(static_cast<int64_t>(out.bytes().size())));
     return true;
 }
 
 bool evalStr(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
-    const double n = out.number();
+    const Value n = out;  // out becomes the text
     int width = 10, decimals = 0;
     if (c.count() > 1) {
         const Value* w = c.arg(1, s);
@@ -105,7 +105,7 @@ bool evalStr(const CallNode& c, EvalState& s, Value& out) {
 
 bool evalVal(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
-    out = Value::number(expr_text::parseVal(out.bytes()));
+    out = expr_text::parseVal(out.bytes());
     return true;
 }
 
@@ -120,7 +120,7 @@ bool evalChr(const CallNode& c, EvalState& s, Value& out) {
 bool evalAsc(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
     const Bytes& b = out.bytes();
-    out = Value::number(b.empty() ? 0.0 : static_cast<unsigned char>(b.front()));
+    out = Value::fromDecimal(Decimal(b.empty() ? 0 : static_cast<unsigned char>(b.front())));
     return true;
 }
 
@@ -194,7 +194,7 @@ bool evalAt(const CallNode& c, EvalState& s, Value& out) {
             at = h.find(n, at + 1);
         if (at != std::string_view::npos) position = static_cast<double>(at + 1);
     }
-    out = Value::number(position);
+    out = Value::fromDecimal(Decimal(static_cast<int64_t>(position)));
     return true;
 }
 

@@ -15,7 +15,7 @@ bool evalDeleted(const CallNode&, EvalState& s, Value& out) {
 }
 
 bool evalRecno(const CallNode&, EvalState& s, Value& out) {
-    out = Value::number(static_cast<double>(s.context.recno()));
+    out = Value::fromDecimal(Decimal(static_cast<int64_t>(s.context.recno())));
     return true;
 }
 
@@ -133,7 +133,7 @@ bool evalDatePart(const CallNode& c, EvalState& s, Value& out, int part) {
     if (!c.arg(0, s, out)) return false;
     int ymd[3] = {0, 0, 0};
     dateOf(out).toYmd(ymd[0], ymd[1], ymd[2]);
-    out = Value::number(ymd[part]);
+    out = Value::fromDecimal(Decimal(ymd[part]));
     return true;
 }
 }  // namespace
@@ -154,26 +154,29 @@ bool evalRound(const CallNode& c, EvalState& s, Value& out) {
     const Value* places = c.arg(1, s);
     if (places == nullptr || !c.arg(0, s, out)) return false;
     const int d = std::clamp(toInt(places->number()), -18, 18);
-    double n = out.number();
-    if (d >= 0) {
-        n = roundDecimal(n, d);
-    } else {
-        const double scale = std::pow(10.0, -d);
-        n = roundDecimal(n / scale, 0) * scale;
+    if (out.isExact()) {
+        try {
+            out = Value::fromDecimal(out.decimal().rounded(d));
+        } catch (const DecimalError& e) {
+            return s.fail(e.what());
+        }
+        return true;
     }
-    out = Value::number(n);
+    out = Value::number(roundDecimal(out.number(), d));
     return true;
 }
 
 bool evalInt(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
-    out = Value::number(std::trunc(out.number()));
+    out = out.isExact() ? Value::fromDecimal(out.decimal().truncated(0))
+                        : Value::number(std::trunc(out.number()));
     return true;
 }
 
 bool evalAbs(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
-    out = Value::number(std::fabs(out.number()));
+    out = out.isExact() ? Value::fromDecimal(out.decimal().abs())
+                        : Value::number(std::fabs(out.number()));
     return true;
 }
 

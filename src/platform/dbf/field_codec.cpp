@@ -42,8 +42,19 @@ Status typeMismatch(const FieldInfo& f) {
             "Value of the wrong type for field " + f.name + " (" + std::string(1, f.type) + ")"};
 }
 
-Status overflow(const FieldInfo& f, double v) {
-    return {ErrorCode::NumericOverflow, "Numeric overflow: " + std::to_string(v) +
+// The value as a Decimal, nullopt when it is not one (NaN, infinite, beyond the range).
+std::optional<Decimal> exactOf(const Value& v) noexcept {
+    if (v.isExact()) return v.decimal();
+    return Decimal::fromDouble(v.number());
+}
+
+std::string numberText(const Value& v) {
+    if (auto d = exactOf(v)) return d->text();
+    return std::to_string(v.number());
+}
+
+Status overflow(const FieldInfo& f, const Value& v) {
+    return {ErrorCode::NumericOverflow, "Numeric overflow: " + numberText(v) +
                                             " does not fit field " + f.name + " (" +
                                             std::string(1, f.type) + "(" + std::to_string(f.width) +
                                             "," + std::to_string(f.decimals) + "))"};
@@ -57,22 +68,6 @@ void setNullBit(const FieldInfo& nullFlags, const FieldInfo& f, char* record,
     byte = static_cast<char>(isNull ? (byte | mask) : (byte & ~mask));
 }
 
-// Parses a decimal text ("-12.3400") scaled by 10^4 into an integer, exactly.
-bool scaledBy10000(const std::string& text, int64_t& out) noexcept {
-    int64_t v = 0;
-    bool neg = false;
-    for (char c : text) {
-        if (c == '-')
-            neg = true;
-        else if (c >= '0' && c <= '9') {
-            if (v > (std::numeric_limits<int64_t>::max() - 9) / 10) return false;
-            v = v * 10 + (c - '0');
-        }
-    }
-    out = neg ? -v : v;
-    return true;
-}
-
 void putDigits(char* out, int value, int count) noexcept {
     for (int i = count - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
@@ -84,62 +79,21 @@ void putDigits(char* out, int value, int count) noexcept {
 
 bool formatNumericField(double value, int width, int decimals, char* out) noexcept {
     if (!std::isfinite(value) || width < 1 || decimals < 0) return false;
-    char text[64];
-    auto res = std::fabs(value) < 1e17 && decimals <= 32
-                   ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-                   : std::to_chars_result{nullptr, std::errc::value_too_large};
-    if (res.ec != std::errc{}) {  // very large or very small numbers: the general routine
+    if (auto d = Decimal::fromDouble(value)) return d->writeField(width, decimals, out);
+    // Beyond a Decimal's range: the general routine (such a number fits no field anyway).
+    try {
         auto general = formatFixedWidth(value, width, decimals);
         if (!general) return false;
         std::memcpy(out, general->data(), static_cast<size_t>(width));
         return true;
+    } catch (...) {
+        return false;
     }
-    // Same steps as formatDecimal: round the shortest decimal text half away from zero.
-    const char* p = text;
-    const char* end = res.ptr;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    const char* dot = std::find(p, end, '.');
-    const char* frac = dot == end ? end : dot + 1;
-    const auto fracLen = static_cast<int>(end - frac);
-    char digits[128];
-    int n = 0;
-    for (const char* c = p; c < dot; ++c)
-        digits[n++] = *c;
-    const int intLen = n;
-    for (int i = 0; i < decimals; ++i)
-        digits[n++] = i < fracLen ? frac[i] : '0';
-    int lead = 0;  // digits[lead..n) after a possible carry into a new top digit
-    if (fracLen > decimals && frac[decimals] >= '5') {
-        int i = n - 1;
-        for (; i >= 0 && digits[i] == '9'; --i)
-            digits[i] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            std::memmove(digits + 1, digits, static_cast<size_t>(n));
-            digits[0] = '1';
-            ++n;
-            lead = -1;  // the integer part grew by one digit
-        }
-    }
-    const int intDigits = intLen - lead;
-    bool zero = true;
-    for (int i = 0; i < n; ++i)
-        if (digits[i] != '0') zero = false;
-    const int length = (negative && !zero ? 1 : 0) + intDigits + (decimals > 0 ? 1 + decimals : 0);
-    if (length > width) return false;
-    char* o = out;
-    for (int i = 0; i < width - length; ++i)
-        *o++ = ' ';
-    if (negative && !zero) *o++ = '-';
-    std::memcpy(o, digits, static_cast<size_t>(intDigits));
-    o += intDigits;
-    if (decimals > 0) {
-        *o++ = '.';
-        std::memcpy(o, digits + intDigits, static_cast<size_t>(decimals));
-    }
-    return true;
+}
+
+bool formatNumericField(const Value& value, int width, int decimals, char* out) noexcept {
+    if (value.isExact()) return value.decimal().writeField(width, decimals, out);
+    return formatNumericField(value.number(), width, decimals, out);
 }
 
 double fieldNumber(const FieldInfo& f, const char* record) noexcept {
@@ -160,6 +114,24 @@ double fieldNumber(const FieldInfo& f, const char* record) noexcept {
             return std::bit_cast<double>(le::u64(p));
         default:
             return 0.0;
+    }
+}
+
+std::optional<Decimal> fieldDecimal(const FieldInfo& f, const char* record) noexcept {
+    const char* p = record + f.offset;
+    switch (f.type) {
+        case 'N':
+        case 'F':
+            return Decimal::fromField(fieldBytes(f, record));
+        case 'I':
+            return Decimal(static_cast<int32_t>(le::u32(p)));
+        case 'Y':  // a count of ten-thousandths
+            return Decimal::fromUnits(Decimal::Units{static_cast<int64_t>(le::u64(p))} *
+                                      100'000'000'000'000);
+        case 'B':
+            return Decimal::fromDouble(std::bit_cast<double>(le::u64(p)));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -227,8 +199,12 @@ Value fieldValue(const TableHeader& h, const FieldInfo& f, const char* record) {
             return Value::character(Bytes(fieldBytes(f, record)));
         case 'N':
         case 'F':
+        case 'Y': {
+            auto d = fieldDecimal(f, record);
+            return d ? Value::fromDecimal(*d)
+                     : Value::number(std::numeric_limits<double>::quiet_NaN());
+        }
         case 'I':
-        case 'Y':
         case 'B':
             return Value::number(fieldNumber(f, record));
         case 'D':
@@ -294,25 +270,30 @@ Status setFieldValue(const TableHeader& h, const FieldInfo& f, char* record, con
         case 'N':
         case 'F': {
             if (value.type() != ValueType::Numeric) return typeMismatch(f);
-            if (!formatNumericField(value.number(), f.width, f.decimals, p))
-                return overflow(f, value.number());
+            if (!formatNumericField(value, f.width, f.decimals, p)) return overflow(f, value);
             break;
         }
         case 'I': {
             if (value.type() != ValueType::Numeric) return typeMismatch(f);
-            const double r = roundDecimal(value.number(), 0);
-            if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-                return overflow(f, value.number());
-            le::put32(p, static_cast<uint32_t>(static_cast<int32_t>(r)));
+            auto d = exactOf(value);
+            std::optional<int64_t> whole;
+            if (d) {
+                auto r = Decimal::divide(*d, Decimal(1), 0);
+                if (r) whole = r->toInteger();
+            }
+            if (!whole || *whole < INT32_MIN || *whole > INT32_MAX) return overflow(f, value);
+            le::put32(p, static_cast<uint32_t>(static_cast<int32_t>(*whole)));
             break;
         }
         case 'Y': {
             if (value.type() != ValueType::Numeric) return typeMismatch(f);
-            auto text = formatDecimal(value.number(), 4);
-            int64_t scaled = 0;
-            if (!text || text->size() > 20 || !scaledBy10000(*text, scaled))
-                return overflow(f, value.number());
-            le::put64(p, static_cast<uint64_t>(scaled));
+            auto d = exactOf(value);
+            std::optional<Decimal> r;
+            if (d) r = Decimal::divide(*d, Decimal(1), 4);
+            if (!r) return overflow(f, value);
+            const Decimal::Units scaled = r->units() / 100'000'000'000'000;  // ten-thousandths
+            if (scaled > INT64_MAX || scaled < INT64_MIN) return overflow(f, value);
+            le::put64(p, static_cast<uint64_t>(static_cast<int64_t>(scaled)));
             break;
         }
         case 'B': {

@@ -6,6 +6,7 @@
 // allocate, except fieldValue() for character fields (which copies the bytes into the Value).
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/dbf/header_format.h"
@@ -22,6 +23,9 @@ namespace kelvora::dbf {
 // N and F: the number (blank reads 0; a field of asterisks written by another tool reads as NaN,
 // the overflow marker, see fieldIsOverflow). I, Y, B: the stored number. Other types: 0.
 [[nodiscard]] double fieldNumber(const FieldInfo& f, const char* record) noexcept;
+// N and F exactly: blank reads 0, text read as fieldNumber reads it; asterisks give nullopt.
+// Other types: their number as a Decimal where it is one, else nullopt.
+[[nodiscard]] std::optional<Decimal> fieldDecimal(const FieldInfo& f, const char* record) noexcept;
 // True when an N/F field holds asterisks (another tool's mark for a value that did not fit).
 [[nodiscard]] bool fieldIsOverflow(const FieldInfo& f, const char* record) noexcept;
 [[nodiscard]] Date fieldDate(const FieldInfo& f, const char* record) noexcept;  // D (and T's day)
@@ -35,7 +39,8 @@ void setMemoBlock(const FieldInfo& f, char* record, uint32_t block) noexcept;
 [[nodiscard]] bool fieldIsNull(const FieldInfo& nullFlags, const FieldInfo& f,
                                const char* record) noexcept;
 
-// Any field but M as a Value: C -> Character (bytes), N F I Y B -> Numeric, D -> Date,
+// Any field but M as a Value: C -> Character (bytes), N F I Y B -> Numeric (N F Y exact
+// decimals, an N/F of asterisks the double NaN; I B doubles), D -> Date,
 // L -> Logical, T -> DateTime, NULL -> Null. M gives Null (memos live in the memo file).
 [[nodiscard]] Value fieldValue(const TableHeader& h, const FieldInfo& f, const char* record);
 
@@ -49,6 +54,9 @@ void setMemoBlock(const FieldInfo& f, char* record, uint32_t block) noexcept;
 // Writes exactly formatFixedWidth(value, width, decimals) into out[0..width) without allocating
 // (the append path formats millions of these). False when it does not fit or is not finite.
 [[nodiscard]] bool formatNumericField(double value, int width, int decimals, char* out) noexcept;
+// The same for a Numeric value of either kind.
+[[nodiscard]] bool formatNumericField(const Value& value, int width, int decimals,
+                                      char* out) noexcept;
 
 // The image of a blank row as new appends get it: C N F D L blanks, binary fields zeros, live.
 void blankRecord(const TableHeader& h, char* record) noexcept;

@@ -1,31 +1,26 @@
 #pragma once
-// The one seam between the table engine and the operating system's files.
+// One open file of the table engine, its operations taken from the Env it was opened through
+// (platform/dbf/env.h).
 //
-// Every read and write is positional (pread/pwrite) and goes straight to the file: nothing is cached
-// here, so another process or machine sees a write as soon as it is made and a read never returns a
-// stale copy. sync() additionally asks the system to put the data on stable storage.
+// Every read and write is positional and goes straight to the file: nothing is cached here, so
+// another process or machine sees a write as soon as it is made and a read never returns a stale
+// copy. sync() additionally asks the system to put the data on stable storage.
 //
-// Locks are byte-range locks on open file descriptions (Linux F_OFD_SETLK / F_OFD_SETLKW), never
-// classic fcntl process locks: those vanish when ANY descriptor of the file is closed in the process
-// and never conflict within one process, so two tables of one program (or two threads) could not
-// exclude each other. OFD locks belong to this File object, conflict with every other File object
-// (in this process or another, on this machine or through a network file system that forwards byte
-// range locks) and go away when it is closed. A Windows port implements the same calls on LockFileEx.
+// Locks are byte-range locks of this File object: they conflict with every other File object (in
+// this process or another) and go away when it is closed.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/dbf/env.h"
 #include "platform/dbf/status.h"
 
 namespace kelvora::dbf {
 
-enum class LockKind { Shared, Exclusive };
-enum class LockWait { OneTry, UntilGranted };
-
 class File {
 public:
-    enum class Access { ReadOnly, ReadWrite };
+    using Access = FileAccess;
 
     File() = default;
     ~File();
@@ -61,6 +56,7 @@ public:
     void unlock(uint64_t start, uint64_t length) noexcept;
 
 private:
+    Env* env_ = &Env::system();
     int fd_ = -1;
     std::string path_;
 };

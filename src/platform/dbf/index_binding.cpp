@@ -304,38 +304,69 @@ Order* IndexBinding::findOrder(std::string_view name) {
     return nullptr;
 }
 
+Status IndexBinding::moveKeys(uint32_t recno, std::string_view from, std::string_view to) {
+    if (!from.empty())
+        if (Status s = decodeUsedFields(from.data(), oldRow_); !s) return s;
+    if (!to.empty())
+        if (Status s = decodeUsedFields(to.data(), newRow_); !s) return s;
+    for (auto& order : orders_) {
+        std::optional<Bytes> oldKey, newKey;  // none: no row, or the tag's FOR leaves it out
+        if (!from.empty()) {
+            auto k = order->keyOf(oldRow_, recno);
+            if (!k) return k.status();
+            oldKey = std::move(*k);
+        }
+        if (!to.empty()) {
+            auto k = order->keyOf(newRow_, recno);
+            if (!k) return k.status();
+            newKey = std::move(*k);
+        }
+        if (oldKey == newKey) continue;
+        if (oldKey) {
+            auto erased = index_->erase(order->id(), *oldKey, recno);
+            if (!erased) return erased.status();
+        }
+        if (newKey) {
+            auto inserted = index_->insert(order->id(), *newKey, recno);
+            if (!inserted) return inserted.status();
+        }
+    }
+    return {};
+}
+
 Status IndexBinding::beforeRecordWrite(Change change, uint32_t recno, std::string_view oldRecord,
                                        std::string_view newRecord) {
     if (orders_.empty()) return {};
     auto hold = index_->holdWrite();
     if (!hold) return hold.status();
     const bool hasOld = change != Change::Append && !oldRecord.empty();
-    if (hasOld)
-        if (Status s = decodeUsedFields(oldRecord.data(), oldRow_); !s) return s;
-    if (Status s = decodeUsedFields(newRecord.data(), newRow_); !s) return s;
-    for (auto& order : orders_) {
-        std::optional<Bytes> oldKey;
-        if (hasOld) {
-            auto k = order->keyOf(oldRow_, recno);
-            if (!k) return k.status();
-            oldKey = std::move(*k);
-        }
-        auto newKey = order->keyOf(newRow_, recno);
-        if (!newKey) return newKey.status();
-        if (oldKey == *newKey) continue;
-        if (oldKey) {
-            auto erased = index_->erase(order->id(), *oldKey, recno);
-            if (!erased) return erased.status();
-        }
-        if (*newKey) {
-            auto inserted = index_->insert(order->id(), **newKey, recno);
-            if (!inserted) return inserted.status();
-        }
+    if (table_.isExclusive())
+        return moveKeys(recno, hasOld ? oldRecord : std::string_view{}, newRecord);
+    // Shared: the index's write mark stays set from the first page written until the row is
+    // (afterRecordWrite), so a row write that never happens leaves an index its check rebuilds.
+    // The pages go out inside the hold, so a failed page write stops the row's write.
+    index_->keepWriteMark(true);
+    Status s = moveKeys(recno, hasOld ? oldRecord : std::string_view{}, newRecord);
+    if (s) s = index_->flush();
+    if (!s) index_->keepWriteMark(false);
+    return s;
+}
+
+Status IndexBinding::afterRecordWrite(Change change, uint32_t recno, std::string_view oldRecord,
+                                      std::string_view newRecord, bool written) {
+    if (orders_.empty()) return {};
+    Status s;
+    if (!written) {  // take the keys back: the index then agrees with the row as it still is
+        auto hold = index_->holdWrite();
+        s = hold.status();
+        const bool hasOld = change != Change::Append && !oldRecord.empty();
+        if (s) s = moveKeys(recno, newRecord, hasOld ? oldRecord : std::string_view{});
+        if (s && !table_.isExclusive()) s = index_->flush();
     }
-    // Shared: the pages go out now, so a failed write stops the row's write too (left for the
-    // hold's end, the failure would only reach the next call).
-    if (!table_.isExclusive()) return index_->flush();
-    return {};
+    if (table_.isExclusive()) return s;
+    // The mark is cleared only when the index agrees with the rows again.
+    Status cleared = index_->keepWriteMark(false, s.ok());
+    return s ? cleared : s;
 }
 
 Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxOrder*>& orders) {
@@ -366,6 +397,9 @@ Status IndexBinding::reindex() {
     if (!table_.isExclusive())
         return {ErrorCode::InvalidArgument,
                 "reindex needs " + table_.path() + " opened exclusively"};
+    // The rows kept in memory go out first: the new image clears the write mark, so the rows it
+    // is built from must already be in the file.
+    if (Status s = table_.flush(false); !s) return s;
     std::vector<CdxOrder*> orders;
     for (auto& o : orders_)
         orders.push_back(o.get());

@@ -50,6 +50,9 @@ class IndexBinding final : public TableIndexHook {
     [[nodiscard]] Status beforeRecordWrite(Change change, uint32_t recno,
                                            std::string_view oldRecord,
                                            std::string_view newRecord) override;
+    [[nodiscard]] Status afterRecordWrite(Change change, uint32_t recno,
+                                          std::string_view oldRecord, std::string_view newRecord,
+                                          bool written) override;
     [[nodiscard]] Status afterZap() override;
     [[nodiscard]] Status afterPack(Table& table) override;
     [[nodiscard]] Status flush(bool) override { return index_ ? index_->flush() : Status{}; }
@@ -59,6 +62,9 @@ class IndexBinding final : public TableIndexHook {
     [[nodiscard]] Status bindTags();
     // Every tag's key list, computed from the table's rows.
     [[nodiscard]] Result<std::vector<CdxKeyList>> computeKeys(const std::vector<CdxOrder*>& orders);
+    // Moves every tag's keys of row `recno` from those of `from` to those of `to` (an empty
+    // image: the row has no keys).
+    [[nodiscard]] Status moveKeys(uint32_t recno, std::string_view from, std::string_view to);
     [[nodiscard]] Result<std::unique_ptr<CdxOrder>> makeOrder(const CdxTagInfo& info, CdxTagId id);
 
     Table& table_;

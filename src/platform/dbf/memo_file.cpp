@@ -53,6 +53,21 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
     return m;
 }
 
+Result<MemoFile> MemoFile::openForSalvage(const std::string& path, uint16_t blockSize) {
+    if (blockSize == 0) return Status(ErrorCode::InvalidArgument, "block size 0");
+    auto f = openMemoFile(path, File::Access::ReadOnly);
+    if (!f) return f.status();
+    MemoFile m;
+    m.file_ = std::move(*f);
+    m.blockSize_ = blockSize;
+    auto size = m.file_.size();
+    if (!size) return size.status();
+    m.fileSize_ = *size;
+    m.nextFree_ =
+        static_cast<uint32_t>(std::min<uint64_t>((*size + blockSize - 1) / blockSize, 0xFFFFFFFFu));
+    return m;
+}
+
 Result<MemoFile> MemoFile::openDbaseIII(const std::string& path, File::Access access) {
     auto f = openMemoFile(path, access);
     if (!f) return f.status();
@@ -301,13 +316,22 @@ Result<uint32_t> MemoFile::write(uint32_t oldBlock, std::string_view data) {
     // header's next-free number while the lock is held.
     std::string image(imageSize, '\0');
     fill(image.data());
-    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted); !s)
+    // Both conventions' allocation bytes, always in this order, so neither kind of writer can
+    // hand out a block the other just took, and two writers of ours never deadlock.
+    if (auto s = file_.lock(kMemoHeaderLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
+        !s)
         return s;
+    if (auto s = file_.lock(kMemoAllocLockByte, 1, LockKind::Exclusive, LockWait::UntilGranted);
+        !s) {
+        file_.unlock(kMemoHeaderLockByte, 1);
+        return s;
+    }
     auto next = readNextFree();
     Status s = next.status();
     if (next) s = writeFile(uint64_t{*next} * blockSize_, image.data(), image.size());
     if (s) s = writeNextFree(*next + needed);
     file_.unlock(kMemoAllocLockByte, 1);
+    file_.unlock(kMemoHeaderLockByte, 1);
     if (!s) return s;
     return *next;
 }

@@ -9,11 +9,12 @@
 // Like FoxPro, there is no free list: a rewritten memo stays in its blocks when the new value fits
 // them, otherwise it goes to the next free block and the old blocks are dead space until pack.
 //
-// Allocation at the next free block in shared use happens under an exclusive lock on byte
-// 0x40000000 of the memo file (kMemoAllocLockByte; the byte CodeBase uses for the same purpose),
-// with the next-free number re-read from the header while the lock is held, so two processes never
-// hand out the same blocks. An exclusively opened table buffers its appended blocks in memory until
-// flush(), since nobody else can see the file.
+// Allocation at the next free block in shared use happens under exclusive locks on byte 0 and
+// then byte 0x40000000 of the memo file (kMemoHeaderLockByte, kMemoAllocLockByte: other xBase
+// engines guard allocation with one or the other), with the next-free number re-read from the
+// header while they are held and both released only after the new next-free number is written,
+// so no two processes, of this engine or another, hand out the same blocks. An exclusively opened
+// table buffers its appended blocks in memory until flush(), since nobody else can see the file.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@
 
 namespace kelvora::dbf {
 
+inline constexpr uint64_t kMemoHeaderLockByte = 0;
 inline constexpr uint64_t kMemoAllocLockByte = 0x40000000;
 inline constexpr uint16_t kDefaultMemoBlockSize = 64;  // Visual FoxPro's default (SET BLOCKSIZE)
 inline constexpr uint32_t kMemoHeaderSize = 512;
@@ -41,6 +43,10 @@ class MemoFile {
     // reading; writing to it is refused (Unsupported).
     [[nodiscard]] static Result<MemoFile> openDbaseIII(const std::string& path,
                                                        File::Access access);
+    // For salvage by the repair: opens a memo file whose header does not read for reading with the
+    // given block size, whatever the header says.
+    [[nodiscard]] static Result<MemoFile> openForSalvage(const std::string& path,
+                                                         uint16_t blockSize);
     // Creates a new, empty memo file (fails with AlreadyExists if the path exists).
     [[nodiscard]] static Result<MemoFile> create(const std::string& path,
                                                  uint16_t blockSize = kDefaultMemoBlockSize);

@@ -88,6 +88,8 @@ int compareValues(const Value& a, const Value& b) {
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         case ValueType::Numeric:
+            if (a.isExact() && b.isExact())
+                return a.decimal() < b.decimal() ? -1 : a.decimal() > b.decimal() ? 1 : 0;
             return a.number() < b.number() ? -1 : a.number() > b.number() ? 1 : 0;
         case ValueType::Date:
             return a.date() < b.date() ? -1 : a.date() > b.date() ? 1 : 0;
@@ -140,8 +142,12 @@ bool lessByKeys(const std::vector<Value>& a, const std::vector<Value>& b,
 }
 
 // How many decimals a number needs (up to 8) to be written exactly.
-int decimalsNeeded(double n) {
-    auto text = formatDecimal(n, 8);
+int decimalsNeeded(const Value& v) {
+    std::optional<std::string> text;
+    if (v.isExact())
+        text = v.decimal().text(8);
+    else
+        text = formatDecimal(v.number(), 8);
     if (!text) return 0;
     const size_t dot = text->find('.');
     if (dot == std::string::npos) return 0;
@@ -204,7 +210,7 @@ Result<ColumnInfo> inferColumn(const Query::Column& c, const RowExpression* expr
             int digits = 1;
             for (const auto& r : rows) {
                 const double n = r.values[index].number();
-                decimals = std::max(decimals, decimalsNeeded(n));
+                decimals = std::max(decimals, decimalsNeeded(r.values[index]));
                 const double whole = std::floor(std::fabs(n));
                 digits = std::max(digits, whole < 1 ? 1 : int(std::log10(whole)) + 1);
             }
@@ -375,7 +381,8 @@ Result<WorkArea*> Query::into(Session& session, std::string_view cursorName, boo
             for (size_t c = 0; c < columns_.size(); ++c) {
                 const Aggregate a = columns_[c].aggregate;
                 if (a == Aggregate::Count) {
-                    o.values[c] = Value::number(isNew ? 1 : o.values[c].number() + 1);
+                    o.values[c] =
+                        Value::fromDecimal(isNew ? Decimal(1) : o.values[c].decimal() + Decimal(1));
                     continue;
                 }
                 if (!isNew && (a == Aggregate::None || a == Aggregate::First)) continue;
@@ -387,7 +394,11 @@ Result<WorkArea*> Query::into(Session& session, std::string_view cursorName, boo
                     if (v->type() != ValueType::Numeric || o.values[c].type() != ValueType::Numeric)
                         return Out(ErrorCode::InvalidArgument,
                                    "SUM of a value that is not a number");
-                    o.values[c] = Value::number(o.values[c].number() + v->number());
+                    std::optional<Decimal> sum;
+                    if (o.values[c].isExact() && v->isExact())
+                        sum = Decimal::add(o.values[c].decimal(), v->decimal());
+                    o.values[c] = sum ? Value::fromDecimal(*sum)
+                                      : Value::number(o.values[c].number() + v->number());
                 } else if ((a == Aggregate::Min && compareValues(*v, o.values[c]) < 0) ||
                            (a == Aggregate::Max && compareValues(*v, o.values[c]) > 0)) {
                     o.values[c] = std::move(*v);
@@ -403,7 +414,7 @@ Result<WorkArea*> Query::into(Session& session, std::string_view cursorName, boo
             blank.values.push_back(blankValue(c));
     std::vector<ColumnInfo> layout;
     for (size_t c = 0; c < columns_.size(); ++c) {
-        Value probe = Value::number(0);
+        Value probe = Value::fromDecimal(Decimal());
         if (columnExprs[c]) {
             auto v = columnExprs[c]->evaluate(blank, 0);
             if (!v) return v.status();

@@ -54,7 +54,8 @@ Value blankValue(const ColumnInfo& column) {
         case ValueType::Logical:
             return Value::logical(false);
         default:
-            return Value::number(0.0);
+            return column.type == 'B' || column.type == 'I' ? Value::number(0.0)
+                                                            : Value::fromDecimal(Decimal());
     }
 }
 
@@ -76,12 +77,18 @@ Result<Value> fitToColumn(const ColumnInfo& column, const Value& value) {
             if (column.type == 'I') return Value::number(roundDecimal(value.number(), 0));
             if (column.type == 'B') return value;
             const int decimals = column.type == 'Y' ? 4 : column.decimals;
-            if (column.type != 'Y' && !formatFixedWidth(value.number(), column.width, decimals)) {
+            std::optional<Decimal> exact = value.isExact() ? std::optional<Decimal>(value.decimal())
+                                                           : Decimal::fromDouble(value.number());
+            std::optional<Decimal> rounded;
+            if (exact) rounded = Decimal::divide(*exact, Decimal(1), decimals);
+            char scratch[64];
+            if (!rounded || (column.type != 'Y' &&
+                             !rounded->writeField(std::min(column.width, 64), decimals, scratch))) {
                 return Result<Value>(
                     ErrorCode::NumericOverflow,
                     "numeric overflow: the value does not fit field " + column.name);
             }
-            return Value::number(roundDecimal(value.number(), decimals));
+            return Value::fromDecimal(*rounded);
         }
         default:
             return value;

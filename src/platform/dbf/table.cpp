@@ -1,11 +1,10 @@
 #include "table.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/lock_scheme.h"
 #include "platform/dbf/table_paths.h"
@@ -116,6 +115,14 @@ Result<Table> Table::open(std::string_view pathOrName, const OpenOptions& option
     if (!h) return h.status();
     t.header_ = std::move(*h);
     t.rawHeader_ = std::move(raw);
+    if (t.exclusive_ && !t.readOnly_) {
+        auto finished = t.finishInterruptedPack();
+        if (!finished) return finished.status();
+        if (*finished) {
+            t.file_.close();
+            return open(pathOrName, options);
+        }
+    }
 
     // The header's count must agree with the file's size. Checked under the header lock so a
     // process appending at this moment is not taken for damage; if someone holds the header (an
@@ -183,8 +190,9 @@ Result<Table> Table::create(std::string_view pathOrName, const std::vector<Field
     auto fail = [&](Status s) -> Result<Table> {
         t.file_.close();
         t.memo_.close();
-        ::unlink(path.c_str());
-        if (memoCreated) ::unlink(memoPath.c_str());
+        // Best effort: the failure reported is the one that stopped the creation.
+        (void)Env::current().remove(path);
+        if (memoCreated) (void)Env::current().remove(memoPath);
         return s;
     };
     // Locked before anything is written, so nobody opens a half-made table.
@@ -218,7 +226,7 @@ Status Table::remove(std::string_view pathOrName) {
     if (auto s = f->lock(lock_scheme::kOpenByte, 1, LockKind::Exclusive, LockWait::OneTry); !s)
         return s.code() == ErrorCode::LockRefused ? inUse(*path) : s;
     for (const auto& p : doomed)
-        if (::unlink(p.c_str()) != 0) return {ErrorCode::IoError, "Cannot remove " + p};
+        if (auto s = Env::current().remove(p); !s) return s;
     return {};
 }
 
@@ -423,12 +431,29 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
             !s)
             return s;
     }
-    if (!exclusive_) return file_.writeAt(rowOffset(recno), record, len);
+    if (!exclusive_) {
+        Status s = file_.writeAt(rowOffset(recno), record, len);
+        if (hook_ == nullptr) return s;
+        // A row write that fails takes its index change back.
+        Status after = hook_->afterRecordWrite(change, recno, *oldImage,
+                                               std::string_view(record, len), s.ok());
+        return s ? after : s;
+    }
     // Exclusive: nobody else reads the file, so the row waits in memory until flush.
     headerDirty_ = true;  // the last-update date is written at flush
     if (!tail_.empty() && recno >= tailFirst_) {
         std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
         return {};
+    }
+    // A full buffer goes out before this row joins it, so a failed write leaves this row as it
+    // was and takes its index change back, as in shared use.
+    if (changedRows_.size() + len > kChangedFlushBytes && changedSlots_.count(recno) == 0) {
+        if (Status s = flushChangedRows(); !s) {
+            if (hook_ != nullptr)
+                (void)hook_->afterRecordWrite(change, recno, *oldImage,
+                                              std::string_view(record, len), false);
+            return s;  // the write's own failure is the one to report
+        }
     }
     if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_)
         std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, record, len);
@@ -439,7 +464,6 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
         changedRows_.append(record, len);
     else
         std::memcpy(changedRows_.data() + size_t{slot->second} * len, record, len);
-    if (changedRows_.size() >= kChangedFlushBytes) return flushChangedRows();
     return {};
 }
 
@@ -534,14 +558,31 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     if (s && hook_ != nullptr)
         s = hook_->beforeRecordWrite(TableIndexHook::Change::Append, recno, {},
                                      std::string_view(record, len));
+    const bool indexed = s && hook_ != nullptr;
+    bool rowWritten = false;
     if (s) {
         scratch_.assign(record, len);
         scratch_.push_back(static_cast<char>(header::kEndOfFile));
         s = file_.writeAt(rowOffset(recno), scratch_.data(), scratch_.size());
+        rowWritten = s.ok();
     }
     if (s) {
         count_ = recno;
         s = writeHeaderPrefix();
+        if (!s) {
+            // The row is past the count others read: take it back if the file lets us, so the
+            // table is as before (else the next open finds the count short and the repair counts
+            // the row in, with its keys already in the index).
+            --count_;
+            const char eof = static_cast<char>(header::kEndOfFile);
+            rowWritten = !(file_.writeAt(rowOffset(recno), &eof, 1).ok() &&
+                           file_.truncate(rowOffset(recno) + 1).ok());
+        }
+    }
+    if (indexed) {
+        Status after = hook_->afterRecordWrite(TableIndexHook::Change::Append, recno, {},
+                                               std::string_view(record, len), rowWritten);
+        if (s) s = after;
     }
     if (takeHeader) file_.unlock(lock_scheme::kHeaderByte, 1);
     if (!s) return s;

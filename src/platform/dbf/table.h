@@ -202,6 +202,12 @@ class Table {
     [[nodiscard]] uint64_t rowOffset(uint32_t recno) const noexcept {
         return header_.headerLength + uint64_t{recno - 1} * header_.recordLength;
     }
+    // "<path>.pack~": where pack builds the packed copy of a file.
+    static std::string packedPathOf(const std::string& path);
+    // With the table held exclusively: removes what a pack that stopped left, or, when it stopped
+    // between its two renames, puts the packed record file in place. True when it did the latter
+    // (the open file is then the old one and must be opened again).
+    [[nodiscard]] Result<bool> finishInterruptedPack();
     [[nodiscard]] Status swapInPackedFiles(File& newTable, const std::string& tmpTable,
                                            const std::string& tmpMemo);
     void resetCaches() noexcept;

@@ -34,6 +34,15 @@ class TableIndexHook {
                                                    std::string_view oldRecord,
                                                    std::string_view newRecord) = 0;
 
+    // The row's write that beforeRecordWrite saw is over: `written` tells whether it reached the
+    // record file. When it did not, the hook takes its own change back as far as it can.
+    [[nodiscard]] virtual Status afterRecordWrite(Change change, uint32_t recno,
+                                                  std::string_view oldRecord,
+                                                  std::string_view newRecord, bool written) {
+        (void)change, (void)recno, (void)oldRecord, (void)newRecord, (void)written;
+        return {};
+    }
+
     // Every row was removed (zap); called after the record file is empty.
     [[nodiscard]] virtual Status afterZap() = 0;
     // Rows were removed and renumbered (pack); called after the new files are in place, with the

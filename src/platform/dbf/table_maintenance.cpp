@@ -1,14 +1,24 @@
 // Whole-table operations: zap, pack, copy to a new table, append from another table.
+//
+// Pack writes the packed memo file and record file beside the table ("<name>.pack~"), syncs
+// both, then renames the memo file into place and then the record file. Which files hold the
+// table at each moment:
+//   - before the memo's rename: the old files (the .pack~ files are leftovers to remove);
+//   - between the two renames: the new memo and the packed record file still named .pack~ (only
+//     the record .pack~ is left); an exclusive open finishes the pack by renaming it into place;
+//   - after the record file's rename: the new files.
+// The memo's .pack~ is created before the record file's, so "record .pack~ without memo .pack~"
+// never means a pack that stopped before it had written both.
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dbf/byte_order.h"
+#include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/lock_scheme.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/table.h"
+#include "platform/dbf/table_paths.h"
 
 namespace kelvora::dbf {
 
@@ -33,7 +43,7 @@ class TempFiles {
     void release() { paths_.clear(); }
     ~TempFiles() {
         for (const auto& p : paths_)
-            ::unlink(p.c_str());
+            (void)Env::current().remove(p);  // best effort: the pack already failed
     }
 
   private:
@@ -41,6 +51,30 @@ class TempFiles {
 };
 
 }  // namespace
+
+std::string Table::packedPathOf(const std::string& path) { return path + ".pack~"; }
+
+Result<bool> Table::finishInterruptedPack() {
+    Env& env = Env::current();
+    const std::string tmpTable = packedPathOf(path());
+    auto left = env.stat(tmpTable);
+    if (!left) return left.status();
+    if (!left->exists) return false;
+    auto memoFile = findCompanionFile(path(), ".FPT");
+    const bool memoSwapped = header_.hasMemoFields() && header_.fileType != 0x83 && memoFile;
+    if (memoSwapped) {
+        auto memoLeft = env.stat(packedPathOf(*memoFile));
+        if (!memoLeft) return memoLeft.status();
+        if (!memoLeft->exists) {
+            if (auto s = env.rename(tmpTable, path()); !s) return s;
+            if (auto s = env.syncFolder(folderOf(path())); !s) return s;
+            return true;
+        }
+        (void)env.remove(packedPathOf(*memoFile));  // NotFound is as good as removed
+    }
+    if (auto s = env.remove(tmpTable); !s && s.code() != ErrorCode::NotFound) return s;
+    return false;
+}
 
 Status Table::zap() {
     if (auto s = checkWritable(); !s) return s;
@@ -65,15 +99,13 @@ Status Table::pack() {
     if (auto s = flush(false); !s) return s;
 
     TempFiles temps;
-    const std::string tmpTable = path() + ".pack~";
-    const std::string tmpMemo = memo_.isOpen() ? memo_.path() + ".pack~" : std::string();
-    ::unlink(tmpTable.c_str());  // left by a pack that was interrupted
-    auto newFile = File::create(tmpTable);
-    if (!newFile) return newFile.status();
-    temps.add(tmpTable);
+    const std::string tmpTable = packedPathOf(path());
+    const std::string tmpMemo = memo_.isOpen() ? packedPathOf(memo_.path()) : std::string();
+    // Leftovers of a pack that stopped before its renames (the exclusive open settled any other).
+    (void)Env::current().remove(tmpTable);
+    if (!tmpMemo.empty()) (void)Env::current().remove(tmpMemo);
     MemoFile newMemo;
     if (!tmpMemo.empty()) {
-        ::unlink(tmpMemo.c_str());
         auto m = MemoFile::create(tmpMemo, static_cast<uint16_t>(memo_.blockSize()));
         if (!m) return m.status();
         temps.add(tmpMemo);
@@ -81,6 +113,9 @@ Status Table::pack() {
         if (!reopened) return reopened.status();
         newMemo = std::move(*reopened);
     }
+    auto newFile = File::create(tmpTable);
+    if (!newFile) return newFile.status();
+    temps.add(tmpTable);
 
     // Rows go out in large sequential writes; memos are rewritten back to back.
     const size_t len = header_.recordLength;
@@ -122,7 +157,13 @@ Status Table::pack() {
         if (auto s = newMemo.flush(true); !s) return s;
     newMemo.close();
 
-    if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) return s;
+    if (auto s = swapInPackedFiles(*newFile, tmpTable, tmpMemo); !s) {
+        // Once the packed memo file is in place the packed record file belongs with it: it is
+        // left for the next exclusive open to put in place.
+        auto memoLeft = Env::current().stat(tmpMemo);
+        if (!tmpMemo.empty() && memoLeft && !memoLeft->exists) temps.release();
+        return s;
+    }
     temps.release();
     heldRecords_.clear();  // the rows were renumbered
     count_ = kept;
@@ -140,10 +181,15 @@ Status Table::swapInPackedFiles(File& newTable, const std::string& tmpTable,
         return s;
     const std::string tablePath = path();
     const std::string memoFilePath = memoPath();
-    if (!tmpMemo.empty() && std::rename(tmpMemo.c_str(), memoFilePath.c_str()) != 0)
-        return {ErrorCode::IoError, "Cannot replace " + memoFilePath + " after pack"};
-    if (std::rename(tmpTable.c_str(), tablePath.c_str()) != 0)
-        return {ErrorCode::IoError, "Cannot replace " + tablePath + " after pack"};
+    Env& env = Env::current();
+    const std::string folder = folderOf(tablePath);
+    if (!tmpMemo.empty()) {
+        if (auto s = env.rename(tmpMemo, memoFilePath); !s) return s;
+        // From here the packed files hold the table: the record file's .pack~ must not be removed.
+        if (auto s = env.syncFolder(folder); !s) return s;
+    }
+    if (auto s = env.rename(tmpTable, tablePath); !s) return s;
+    if (auto s = env.syncFolder(folder); !s) return s;
     resetCaches();
     file_ = std::move(newTable);  // closing the old description drops its locks
     file_.setPath(tablePath);
@@ -167,9 +213,10 @@ Status Table::copyTo(std::string_view newPathOrName, const RowFilter& filter, Ta
     Status s = copied.status();
     if (s) s = target->close();
     if (!s) {
+        // A half-written copy is worse than none; the failure reported is the one above.
         (void)target->close();
-        ::unlink(newPath.c_str());
-        if (!newMemo.empty()) ::unlink(newMemo.c_str());
+        (void)Env::current().remove(newPath);
+        if (!newMemo.empty()) (void)Env::current().remove(newMemo);
     }
     return s;
 }

@@ -12,7 +12,9 @@ int32_t julianDay(int y, int m, int d) {
     return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -20,6 +22,22 @@ int daysInMonth(int y, int m) {
 }
 
 }  // namespace
+
+Decimal Value::decimal() const {
+    if (v_.index() == 6) return std::get<6>(v_);
+    auto d = Decimal::fromDouble(std::get<2>(v_));
+    if (!d) throw DecimalError("Numeric overflow: the number is not a decimal amount");
+    return *d;
+}
+
+bool operator==(const Value& a, const Value& b) {
+    if (a.v_.index() == b.v_.index()) return a.v_ == b.v_;
+    if (a.type() != ValueType::Numeric || b.type() != ValueType::Numeric) return false;
+    const Value& exact = a.isExact() ? a : b;
+    const Value& binary = a.isExact() ? b : a;
+    auto d = Decimal::fromDouble(std::get<2>(binary.v_));
+    return d && *d == std::get<6>(exact.v_);
+}
 
 Date Date::fromYmd(int year, int month, int day) noexcept {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||

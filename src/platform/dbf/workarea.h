@@ -140,7 +140,7 @@ class WorkArea {
     // ---- scope commands over the rows this area shows (filter, order, deleted switch) ----
     // An empty condition means every shown row. They leave the pointer at EOF.
     [[nodiscard]] Result<uint32_t> count(std::string_view condition = {});
-    [[nodiscard]] Result<double> sum(std::string_view expression, std::string_view condition = {});
+    [[nodiscard]] Result<Decimal> sum(std::string_view expression, std::string_view condition = {});
     // Multi-row changes take the whole-table lock in shared mode (waiting for other stations'
     // record locks) and return how many rows they changed.
     [[nodiscard]] Result<uint32_t> replaceFor(const std::vector<FieldAssignment>& assignments,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/dbf/env.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_paths.h"
@@ -56,9 +57,9 @@ Result<uint32_t> copyToTable(WorkArea& source, std::string_view path, std::strin
     });
     Status closed = (*store)->close();
     if (!s || !closed) {
-        std::error_code ec;  // a half-written copy is worse than none
-        std::filesystem::remove(tablePath, ec);
-        if (!memoPath.empty()) std::filesystem::remove(memoPath, ec);
+        // A half-written copy is worse than none; the failure reported is the one above.
+        (void)Env::current().remove(tablePath);
+        if (!memoPath.empty()) (void)Env::current().remove(memoPath);
         return s ? closed : s;
     }
     return copied;

@@ -30,13 +30,13 @@ Result<uint32_t> WorkArea::count(std::string_view condition) {
     return static_cast<uint32_t>(rows->size());
 }
 
-Result<double> WorkArea::sum(std::string_view expression, std::string_view condition) {
+Result<Decimal> WorkArea::sum(std::string_view expression, std::string_view condition) {
     auto value = compile(expression);
     if (!value) return value.status();
     auto compiled = compileOptional(condition);
     if (!compiled) return compiled.status();
     if (Status s = goTop(); !s) return s;
-    double total = 0.0;
+    Decimal total;
     while (!eof_) {
         bool take = true;
         if (*compiled) {
@@ -48,9 +48,16 @@ Result<double> WorkArea::sum(std::string_view expression, std::string_view condi
             auto v = (*value)->evaluate(view_, recno_);
             if (!v) return v.status();
             if (v->type() != ValueType::Numeric)
-                return Result<double>(ErrorCode::InvalidArgument,
-                                      "SUM of a value that is not a number");
-            total += v->number();
+                return Result<Decimal>(ErrorCode::InvalidArgument,
+                                       "SUM of a value that is not a number");
+            std::optional<Decimal> next;
+            try {
+                next = Decimal::add(total, v->decimal());
+            } catch (const DecimalError&) {
+            }
+            if (!next)
+                return Result<Decimal>(ErrorCode::NumericOverflow, "Numeric overflow in SUM");
+            total = *next;
         }
         if (Status s = skip(1); !s) return s;
     }

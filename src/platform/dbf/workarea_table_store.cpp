@@ -18,6 +18,15 @@ Result<std::unique_ptr<TableStore>> TableStore::open(Table table,
         // The binding refers to the table inside the store, which no longer moves.
         auto index = IndexBinding::open(store->table_, compiler);
         if (!index) return index.status();
+        // An index whose writing was cut short may disagree with the rows: a table opened
+        // exclusively (the start-up ordering) is sent to the repair, which rebuilds it.
+        if (store->table_.isExclusive()) {
+            auto cutShort = (*index)->index().writeWasCutShort();
+            if (!cutShort) return cutShort.status();
+            if (*cutShort)
+                return Status(ErrorCode::IndexMismatch,
+                              (*index)->index().path() + " was not completely written");
+        }
         store->index_ = std::move(*index);
         store->table_.attachIndexHook(store->index_.get());
     }

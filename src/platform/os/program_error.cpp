@@ -80,17 +80,4 @@ std::function<void()> guarded(std::function<void()> action) {
     };
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        // The failed event is dropped; returning to the event loop is the "resume after the failing
-        // step" of the error handler.
-        reportFailure(std::current_exception());
-        return false;
-    }
-}
-
 }  // namespace kelvora::os

@@ -1,13 +1,13 @@
 #pragma once
 // Unexpected failures: a ProgramError carries its message, the place it was raised and the program
-// stack at that moment. Exceptions never cross the event loop: Application::notify and guarded()
-// catch them and hand a FailureReport to the installed error handler.
+// stack at that moment. Exceptions never cross the event loop: the application object
+// (ui::Application) and guarded() catch them and hand a FailureReport to the installed error
+// handler.
 //
 // Resuming "after the failing step" means: the handler returns, the event (or queued action) that
 // failed is abandoned, and control goes back to the event loop, which waits for the next event. No
 // code of the failed procedure after the throw runs again.
 
-#include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -57,12 +57,5 @@ void reportFailure(std::exception_ptr failure);
 // failure inside it reaches the handler instead of escaping into Qt.
 [[nodiscard]] std::function<void()> guarded(std::function<void()> action);
 
-// The application object: catches what an event handler throws.
-class Application : public QApplication {
-    Q_OBJECT
-  public:
-    Application(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
-};
 
 }  // namespace kelvora::os

@@ -100,7 +100,9 @@ class Parser {
                                     QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) return error(QStringLiteral("bad number"));
         pos_ += m.capturedLength();
-        return Node{Node::Kind::Number, {}, 0, m.captured().toDouble(), {}};
+        auto exact = dbf::Decimal::parse(m.captured().toStdString());
+        if (!exact) return error(QStringLiteral("bad number"));
+        return Node{Node::Kind::Number, {}, 0, QVariant::fromValue(*exact), {}};
     }
 
     QString takeName() {
@@ -159,6 +161,10 @@ QString textOf(const QVariant& v, const DateStyle& style) {
 }
 
 int intOf(const QVariant& v) {
+    if (auto d = decimalOf(v)) {
+        const double n = d->truncated(0).toDouble();
+        return static_cast<int>(std::clamp(n, -1e9, 1e9));
+    }
     return static_cast<int>(v.toDouble());
 }
 
@@ -181,22 +187,12 @@ QString stripLeft(const QString& s) {
     return s.mid(n);
 }
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool sameValue(const QVariant& a, const QVariant& b, const DateStyle& style) {
-    if (isNumber(a) && isNumber(b)) return a.toDouble() == b.toDouble();
+    if (isNumber(a) && isNumber(b)) {
+        const auto x = decimalOf(a), y = decimalOf(b);
+        if (x && y) return *x == *y;
+        return a.toDouble() == b.toDouble();
+    }
     if (a.typeId() == QMetaType::Bool || b.typeId() == QMetaType::Bool)
         return isTrue(a) == isTrue(b);
     return stripRight(textOf(a, style)) == stripRight(textOf(b, style));
@@ -226,7 +222,9 @@ QVariant call(const QString& f, const std::vector<QVariant>& a, const DateStyle&
     }
     if (is("num")) {
         if (a[0].isNull()) return QString(std::max(0, intOf(a[1])), QLatin1Char(' '));
-        return formatNumber(a[0].toDouble(), intOf(a[1]), std::max(0, intOf(a[2])));
+        const auto amount = decimalOf(a[0]);
+        if (!amount) return QString(std::max(0, intOf(a[1])), QLatin1Char('*'));
+        return formatNumber(*amount, intOf(a[1]), std::max(0, intOf(a[2])));
     }
     if (is("concat")) {
         QString out;
@@ -285,7 +283,10 @@ Result<QVariant> Expression::evaluate(const Lookup& lookup, const DateStyle& sty
 
 bool isTrue(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return false;
-    if (isNumber(value)) return value.toDouble() != 0.0;
+    if (isNumber(value)) {
+        if (auto d = decimalOf(value)) return !d->isZero();
+        return value.toDouble() != 0.0;
+    }
     switch (value.typeId()) {
         case QMetaType::Bool:
             return value.toBool();

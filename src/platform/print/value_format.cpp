@@ -1,6 +1,6 @@
 #include "value_format.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace kelvora::print {
 
@@ -34,17 +34,47 @@ QString formatDate(const QDate& date, const DateStyle& style) {
     return mm + slash + dd + slash + yy;
 }
 
-QString formatNumber(double value, int width, int decimals) {
-    // Halves round away from zero, as money is rounded; the nudge keeps 2.675 (stored as
-    // 2.67499999...) rounding up like the decimal it stands for.
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = value * scale;
-    value = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12, scaled)) / scale;
-    return QStringLiteral("%1").arg(value, width, 'f', decimals, QLatin1Char(' '));
+QString formatNumber(const dbf::Decimal& value, int width, int decimals) {
+    if (auto fixed = value.fieldText(std::max(width, 1), std::max(decimals, 0)))
+        return QString::fromLatin1(*fixed);
+    return QString::fromLatin1(value.text(std::max(decimals, 0)));  // wider: every digit shows
+}
+
+std::optional<dbf::Decimal> decimalOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<dbf::Decimal>()) return value.value<dbf::Decimal>();
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+            return dbf::Decimal(value.toLongLong());
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return dbf::Decimal::fromDouble(value.toDouble());
+        default:
+            return std::nullopt;
+    }
+}
+
+bool isNumber(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<dbf::Decimal>()) return true;
+    switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
+    }
 }
 
 QString formatValue(const QVariant& value, const DateStyle& style) {
     if (!value.isValid() || value.isNull()) return {};
+    if (value.metaType() == QMetaType::fromType<dbf::Decimal>())
+        return QString::fromLatin1(value.value<dbf::Decimal>().text());
     switch (value.typeId()) {
         case QMetaType::QDate:
             return formatDate(value.toDate(), style);

@@ -7,6 +7,12 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <optional>
+
+#include "platform/dbf/decimal.h"
+
+// Amounts travel through the layouts' values as exact decimals.
+Q_DECLARE_METATYPE(kelvora::dbf::Decimal)
 
 namespace kelvora::print {
 
@@ -24,8 +30,14 @@ struct DateStyle {
 [[nodiscard]] QString formatDate(const QDate& date, const DateStyle& style);
 
 // A number with `decimals` places, right-aligned in `width` characters (wider when it does not
-// fit).
-[[nodiscard]] QString formatNumber(double value, int width, int decimals);
+// fit). Rounded and laid out by the same routine as STR() and the N fields.
+[[nodiscard]] QString formatNumber(const dbf::Decimal& value, int width, int decimals);
+
+// A value holding a number as a decimal: a Decimal as it is, whole numbers exactly, a double
+// through its shortest text. Anything else, or a double that is no amount: nullopt.
+[[nodiscard]] std::optional<dbf::Decimal> decimalOf(const QVariant& value);
+// True for a value holding a number of any kind (Decimal included).
+[[nodiscard]] bool isNumber(const QVariant& value);
 
 // The text a field object prints for a value: dates by `style`, logicals as ".T."/".F.", numbers
 // without trailing zeros, text as it is; a null value prints nothing.

@@ -2,6 +2,7 @@
 
 #include <QSpinBox>
 
+#include "platform/ui/date_format.h"
 #include "platform/ui/number_mask.h"
 #include "platform/ui/table_grid_model.h"
 #include "platform/ui/text_controls.h"
@@ -75,6 +76,14 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+QString GridDelegate::displayText(const QVariant& value, const QLocale& locale) const {
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        return date.isValid() ? DateFormat::fromLocale().text(date, YearDigits::Four) : QString();
+    }
+    return QStyledItemDelegate::displayText(value, locale);
 }
 
 }  // namespace kelvora::ui

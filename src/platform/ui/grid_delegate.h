@@ -19,6 +19,8 @@ class GridDelegate final : public QStyledItemDelegate {
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // Dates in the program's own format (two-digit day and month, "/", four-digit year).
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 
   private:
     const TableGridModel& model_;

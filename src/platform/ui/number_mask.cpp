@@ -51,7 +51,17 @@ std::optional<NumberMask> NumberMask::parse(const QString& mask) {
 }
 
 QString NumberMask::format(double value) const {
-    const std::optional<std::string> text = dbf::formatDecimal(value, decimals_);
+    return format(dbf::Decimal::fromDouble(value));
+}
+
+QString NumberMask::format(const dbf::Decimal& value) const {
+    return format(std::optional<dbf::Decimal>(value));
+}
+
+QString NumberMask::format(const std::optional<dbf::Decimal>& value) const {
+    // No decimal (not finite, beyond the range): asterisks, as for what does not fit.
+    const std::optional<std::string> text =
+        value ? std::optional<std::string>(value->text(decimals_)) : std::nullopt;
     QString t = text ? QString::fromStdString(*text) : QString();
     const bool negative = t.startsWith(QLatin1Char('-'));
     if (negative) t.remove(0, 1);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/dbf/decimal.h"
+
 namespace kelvora::ui {
 
 class NumberMask {
@@ -20,6 +22,7 @@ public:
 
     // The value as shown: rounded, grouped when the mask groups; asterisks in the mask's shape when
     // the whole part does not fit.
+    [[nodiscard]] QString format(const dbf::Decimal& value) const;
     [[nodiscard]] QString format(double value) const;
     // Whether text typed so far can still become a number of this mask (for the validator).
     [[nodiscard]] bool acceptsTyping(const QString& typed) const;
@@ -28,6 +31,8 @@ public:
     [[nodiscard]] std::optional<double> read(const QString& typed) const;
 
 private:
+    [[nodiscard]] QString format(const std::optional<dbf::Decimal>& value) const;
+
     int integerDigits_ = 0;
     int decimals_ = 0;
     bool grouped_ = false;

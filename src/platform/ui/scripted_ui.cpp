@@ -93,6 +93,14 @@ ScriptedUi& ScriptedUi::expectBox(const QString& text, const QString& title, But
     return *this;
 }
 
+ScriptedUi& ScriptedUi::expectBoxTitled(const QString& title, Button answer) {
+    Expectation e{Interaction::Box, QString(), title, answer, std::nullopt, std::nullopt};
+    e.anyText = true;
+    script_.push_back(e);
+    verified_ = false;
+    return *this;
+}
+
 ScriptedUi& ScriptedUi::expectWaitKey(const QString& text) {
     script_.push_back(Expectation{Interaction::WaitKey, text, QString(), Button::Ok, {}, {}});
     verified_ = false;
@@ -157,14 +165,15 @@ void ScriptedUi::record(Interaction kind, const QString& title, const QString& t
 
 ScriptedUi::Expectation ScriptedUi::take(Interaction kind, const QString& text,
                                          const QString& title) {
-    const QString came =
-        interactionName(kind) + QLatin1Char(' ') + visible(title) + QLatin1Char(' ') + visible(text);
-    if (script_.empty()) fail(QStringLiteral("unexpected ") + came + QStringLiteral(" (script empty)"));
+    const QString came = interactionName(kind) + QLatin1Char(' ') + visible(title) +
+                         QLatin1Char(' ') + visible(text);
+    if (script_.empty())
+        fail(QStringLiteral("unexpected ") + came + QStringLiteral(" (script empty)"));
     Expectation e = script_.front();
     const bool textMatters = kind != Interaction::OpenFile && kind != Interaction::SaveFile &&
                              kind != Interaction::PickFolder && kind != Interaction::PickPicture &&
                              kind != Interaction::PickPrinter;
-    if (e.kind != kind || e.title != title || (textMatters && e.text != text)) {
+    if (e.kind != kind || e.title != title || (textMatters && !e.anyText && e.text != text)) {
         fail(QStringLiteral("unexpected ") + came + QStringLiteral("\n  expected ") +
              interactionName(e.kind) + QLatin1Char(' ') + visible(e.title) + QLatin1Char(' ') +
              visible(e.text));
@@ -217,9 +226,13 @@ void ScriptedUi::percent(double percentDone, const QString& message) {
            QString::number(qRound(percentDone)) + QLatin1Char('%'));
 }
 
-void ScriptedUi::closePercent() { record(Interaction::Percent, QString(), QString(), QStringLiteral("closed")); }
+void ScriptedUi::closePercent() {
+    record(Interaction::Percent, QString(), QString(), QStringLiteral("closed"));
+}
 
-void ScriptedUi::beep() { record(Interaction::Beep, QString(), QString()); }
+void ScriptedUi::beep() {
+    record(Interaction::Beep, QString(), QString());
+}
 
 std::optional<QString> ScriptedUi::inputBox(const QString& title, const QString& prompt,
                                             const QString& proposed) {
@@ -277,14 +290,18 @@ int ScriptedUi::runModal(Form& form) {
     const bool closed = form.isClosed();
     form.endRun();
     --depth_;
-    if (!closed) fail(QStringLiteral("form ") + visible(name) + QStringLiteral(" was left open by its handler"));
-    record(Interaction::Form, name, QString(), QStringLiteral("closed ") + QString::number(form.closeCode()));
+    if (!closed)
+        fail(QStringLiteral("form ") + visible(name) +
+             QStringLiteral(" was left open by its handler"));
+    record(Interaction::Form, name, QString(),
+           QStringLiteral("closed ") + QString::number(form.closeCode()));
     return form.closeCode();
 }
 
 void ScriptedUi::setMainWindowVisible(bool visible) {
     mainVisible_ = visible;
-    record(Interaction::MainWindow, QString(), visible ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    record(Interaction::MainWindow, QString(),
+           visible ? QStringLiteral("shown") : QStringLiteral("hidden"));
 }
 
 bool ScriptedUi::openUrl(const QUrl& url) {
@@ -299,7 +316,8 @@ bool ScriptedUi::startProgram(const QString& program, const QStringList& argumen
 }
 
 void ScriptedUi::showHelp(const QString& topic, const QString& anchor) {
-    record(Interaction::Help, QString(), anchor.isEmpty() ? topic : topic + QLatin1Char('#') + anchor);
+    record(Interaction::Help, QString(),
+           anchor.isEmpty() ? topic : topic + QLatin1Char('#') + anchor);
 }
 
 }  // namespace kelvora::ui

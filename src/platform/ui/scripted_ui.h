@@ -1,12 +1,12 @@
 #pragma once
 // The Ui for tests: every interaction a person would answer must be in an ordered script, with its
-// answer. Anything else fails at once (the failure is reported and a ScriptFailure thrown, so the code
-// under test stops where it went wrong); expectations left over fail at verifyDone() or at
+// answer. Anything else fails at once (the failure is reported and a ScriptFailure thrown, so the
+// code under test stops where it went wrong); expectations left over fail at verifyDone() or at
 // destruction. Messages that need no answer (transients, lasting messages, the wait and percent
 // windows, beeps, help, the desktop) are only written to the transcript, which keeps everything.
 //
-// Modal forms are run by handlers registered by the form's object name: the handler fills widgets and
-// presses buttons, and the form must be closed when it returns. No event loop runs.
+// Modal forms are run by handlers registered by the form's object name: the handler fills widgets
+// and presses buttons, and the form must be closed when it returns. No event loop runs.
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +20,7 @@
 namespace kelvora::ui {
 
 class ScriptFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -47,7 +47,7 @@ enum class Interaction {
 [[nodiscard]] QString interactionName(Interaction kind);
 
 class ScriptedUi final : public Ui {
-public:
+  public:
     using FormHandler = std::function<void(Form&)>;
     using FailureReporter = std::function<void(const QString& message)>;
 
@@ -60,11 +60,15 @@ public:
     // failure is never lost.
     void setFailureReporter(FailureReporter reporter) { reporter_ = std::move(reporter); }
 
-    // --- The script -------------------------------------------------------------------------------
-    // A box with exactly this text and title, answered with `answer`. With a code given, the box's
-    // code must be the same; in every case the answer must be one of the box's buttons.
+    // --- The script
+    // ------------------------------------------------------------------------------- A box with
+    // exactly this text and title, answered with `answer`. With a code given, the box's code must
+    // be the same; in every case the answer must be one of the box's buttons.
     ScriptedUi& expectBox(const QString& text, const QString& title, Button answer = Button::Ok,
                           std::optional<int> code = std::nullopt);
+    // A box with this title and any text (a text the test can't know, such as an engine's
+    // failure message); the transcript keeps the text.
+    ScriptedUi& expectBoxTitled(const QString& title, Button answer = Button::Ok);
     ScriptedUi& expectWaitKey(const QString& text);
     // An input box by title and prompt; nullopt answers Cancel.
     ScriptedUi& expectInput(const QString& title, const QString& prompt,
@@ -89,7 +93,8 @@ public:
     [[nodiscard]] QString lastingText() const { return lastingText_; }
     void setDesktopSucceeds(bool ok) { desktopOk_ = ok; }
 
-    // --- Ui ---------------------------------------------------------------------------------------
+    // --- Ui
+    // ---------------------------------------------------------------------------------------
     Button box(const QString& text, const QString& title, int code = box::kOk) override;
     void transient(const QString& text, int timeoutMs = -1) override;
     void lasting(const QString& text) override;
@@ -107,6 +112,8 @@ public:
     std::optional<QString> pickPrinter(const QString& title, const QStringList& printers,
                                        const QString& current) override;
     int runModal(Form& form) override;
+    // Driven like a modal form: the handler plays the person and must close it.
+    void showModeless(Form& form) override { (void)runModal(form); }
     [[nodiscard]] int modalDepth() const override { return depth_; }
     void setMainWindowVisible(bool visible) override;
     [[nodiscard]] bool mainIsTop() const override { return mainIsTop_ && depth_ == 0; }
@@ -118,7 +125,7 @@ public:
     void showHelp(const QString& topic, const QString& anchor = {}) override;
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
-private:
+  private:
     struct Expectation {
         Interaction kind;
         QString text;
@@ -126,6 +133,7 @@ private:
         Button button = Button::Ok;
         std::optional<QString> value;
         std::optional<int> code;
+        bool anyText = false;
     };
 
     // Takes the next expectation, which must match; reports and throws otherwise.

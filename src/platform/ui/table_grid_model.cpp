@@ -1,6 +1,7 @@
 #include "platform/ui/table_grid_model.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "platform/ui/grid_pointer_keeper.h"
@@ -49,18 +50,30 @@ void TableGridModel::reload() {
 }
 
 void TableGridModel::resetRows() {
+    ++readAnew_;
     dropWindow();
     direct_ = area_.orderName().empty() && area_.filterText().empty() &&
               !session_.settingsView().hideDeleted;
     walked_.clear();
     walkedAll_ = false;
+    runFromTop_ = true;
+    givenRows_ = false;
     directCount_ = 0;
+    if (rowSource_) {
+        if (std::optional<std::vector<uint32_t>> given = rowSource_()) {
+            direct_ = false;
+            givenRows_ = true;
+            walked_ = std::move(*given);
+            walkedAll_ = true;
+            return;
+        }
+    }
     if (direct_) {
         auto count = area_.recordCount();
         directCount_ = count ? *count : 0;
     } else if (walkingAllowed()) {
         bool end = false;
-        walked_ = walk(0, kWalkBatch, end);
+        walked_ = walk(0, kFirstWalk, end);  // a screenful or two; the view fetches more
         walkedAll_ = end;
     }
 }
@@ -81,6 +94,75 @@ std::vector<uint32_t> TableGridModel::walk(uint32_t anchor, int count, bool& rea
     // A row that cannot be read ends the walk rather than retrying it on every scroll.
     reachedEnd = !s || area_.eof();
     return out;
+}
+
+std::vector<uint32_t> TableGridModel::walkBack(uint32_t anchor, int count, bool& reachedTop) {
+    std::vector<uint32_t> out;
+    PointerKeeper keep(session_, area_);
+    dbf::Status s = area_.goTo(anchor);
+    reachedTop = false;
+    while (s && static_cast<int>(out.size()) < count) {
+        s = area_.skip(-1);
+        if (!s || area_.bof()) {
+            reachedTop = true;
+            break;
+        }
+        out.push_back(area_.recno());
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+bool TableGridModel::shownRecord(uint32_t recno) {
+    PointerKeeper keep(session_, area_);
+    if (!area_.goTo(recno) || area_.eof()) return false;
+    if (session_.settingsView().hideDeleted && area_.deleted()) return false;
+    if (area_.filterText().empty()) return true;
+    auto shown = area_.evaluate(area_.filterText());
+    return shown && shown->type() == dbf::ValueType::Logical && shown->logical();
+}
+
+bool TableGridModel::reanchor(uint32_t recno) {
+    if (direct_ || givenRows_ || changing_ || !walkingAllowed() || !shownRecord(recno))
+        return false;
+    // A screenful or two around the record; more comes as the view scrolls either way.
+    bool top = false;
+    std::vector<uint32_t> rows = walkBack(recno, kWindowRows / 4, top);
+    bool end = false;
+    const std::vector<uint32_t> after = walk(recno, kWindowRows / 2 - 1, end);
+    rows.push_back(recno);
+    rows.insert(rows.end(), after.begin(), after.end());
+    changing_ = true;
+    beginResetModel();
+    dropWindow();
+    walked_ = std::move(rows);
+    ++readAnew_;
+    runFromTop_ = top;
+    walkedAll_ = end;
+    endResetModel();
+    changing_ = false;
+    return true;
+}
+
+bool TableGridModel::canFetchEarlier() const {
+    return !direct_ && !givenRows_ && !runFromTop_ && !walked_.empty() && !changing_ &&
+           walkingAllowed();
+}
+
+int TableGridModel::fetchEarlier() {
+    if (!canFetchEarlier()) return 0;
+    bool top = false;
+    const std::vector<uint32_t> before = walkBack(walked_.front(), kWalkBatch / 2, top);
+    runFromTop_ = top;
+    if (before.empty()) return 0;
+    const int n = static_cast<int>(before.size());
+    changing_ = true;
+    beginInsertRows({}, 0, n - 1);
+    dropWindow();
+    walked_.insert(walked_.begin(), before.begin(), before.end());
+    endInsertRows();
+    changing_ = false;
+    return n;
 }
 
 void TableGridModel::appendWalked(int count) {
@@ -116,13 +198,27 @@ std::optional<int> TableGridModel::rowOf(uint32_t recno) {
         return static_cast<int>(recno - 1);
     }
     size_t searched = 0;
+    const size_t known = walked_.size();
+    QElapsedTimer walking;
+    walking.start();
     for (;;) {
         const auto from = walked_.begin() + static_cast<std::ptrdiff_t>(searched);
         if (auto it = std::find(from, walked_.end(), recno); it != walked_.end()) {
             return static_cast<int>(it - walked_.begin());
         }
         searched = walked_.size();
-        if (walkedAll_ || !walkingAllowed()) return std::nullopt;
+        if (givenRows_ || !walkingAllowed()) return std::nullopt;
+        // Far beyond what is known, or before a run that does not start at the top: a new run
+        // around the record costs a few batches instead of every row up to it.
+        const bool far =
+            searched - known >= static_cast<size_t>(kFarWalk) || walking.elapsed() >= kFarWalkMs;
+        if (far || !runFromTop_ || walkedAll_) {
+            if (walkedAll_ && runFromTop_) return std::nullopt;
+            if (!reanchor(recno)) return std::nullopt;
+            auto it = std::find(walked_.begin(), walked_.end(), recno);
+            if (it == walked_.end()) return std::nullopt;
+            return static_cast<int>(it - walked_.begin());
+        }
         appendWalked(kWalkBatch);
     }
 }
@@ -183,8 +279,23 @@ void TableGridModel::sort(int column, Qt::SortOrder) {
 
 void TableGridModel::refreshRows() {
     if (changing_) return;
+    if (rowSource_ || givenRows_) {
+        std::optional<std::vector<uint32_t>> given =
+            rowSource_ ? rowSource_() : std::optional<std::vector<uint32_t>>();
+        if (given.has_value() != givenRows_ || (given && *given != walked_)) {
+            changing_ = true;
+            beginResetModel();
+            resetRows();
+            endResetModel();
+            changing_ = false;
+            emit refreshed();
+            return;
+        }
+    }
     changing_ = true;
-    if (direct_) {
+    if (givenRows_) {
+        // the same rows: only their contents are read again
+    } else if (direct_) {
         refreshDirect();
     } else {
         refreshWalked();
@@ -217,10 +328,21 @@ void TableGridModel::refreshWalked() {
     const int span = window_.empty() ? std::min(kWindowRows, known - from)
                                      : std::min(static_cast<int>(window_.size()), known - from);
     const bool tail = from + span == known;
-    // At the end of what is known, look a batch further for rows that joined the view.
+    // The walk starts after the row before the window; for a run that does not start at the
+    // top, the row before it is looked up first.
+    uint32_t anchor = from > 0 ? walked_[static_cast<size_t>(from - 1)] : 0;
+    if (from == 0 && !runFromTop_ && !walked_.empty()) {
+        bool top = false;
+        const std::vector<uint32_t> before = walkBack(walked_.front(), 1, top);
+        if (before.empty())
+            runFromTop_ = true;
+        else
+            anchor = before.front();
+    }
+    // At the end of what is known, look a little further for rows that joined the view (more
+    // come through fetchMore as the view scrolls).
     bool end = false;
-    const std::vector<uint32_t> fresh = walk(from > 0 ? walked_[static_cast<size_t>(from - 1)] : 0,
-                                             span + (tail ? kWalkBatch : 0), end);
+    const std::vector<uint32_t> fresh = walk(anchor, span + (tail ? kWalkBatch / 4 : 0), end);
     const bool sameSpan = static_cast<int>(fresh.size()) >= span &&
                           std::equal(fresh.begin(), fresh.begin() + span, walked_.begin() + from);
     if (sameSpan && (!tail || static_cast<int>(fresh.size()) == span)) {
@@ -329,10 +451,15 @@ QVariant TableGridModel::display(const GridColumn& column, int field,
             }
             return text;
         }
-        case dbf::ValueType::Numeric:
+        case dbf::ValueType::Numeric: {
+            const int places = isNumeric(info.type) ? info.decimals : 0;
+            const auto exact = value.isExact() ? std::optional<dbf::Decimal>(value.decimal())
+                                               : dbf::Decimal::fromDouble(value.number());
             if (auto mask = NumberMask::parse(column.numberMask))
-                return mask->format(value.number());
-            return QString::number(value.number(), 'f', isNumeric(info.type) ? info.decimals : 0);
+                return exact ? mask->format(*exact) : mask->format(value.number());
+            if (exact) return QString::fromLatin1(exact->text(places));
+            return QString::number(value.number(), 'f', places);
+        }
         case dbf::ValueType::Date:
             return value.date().empty() ? QVariant(QString())
                                         : QVariant(QDate::fromJulianDay(value.date().jd));
@@ -421,10 +548,17 @@ bool TableGridModel::setData(const QModelIndex& index, const QVariant& value, in
         if (typed.isEmpty()) return false;  // nothing typed keeps the stored password
         stored = dbf::Value::character(column.hashPassword(typed));
     } else if (isNumeric(info.type)) {
-        bool ok = false;
-        const double n = value.toDouble(&ok);
-        if (!ok) return false;
-        stored = dbf::Value::number(n);
+        // Typed text is read exactly; the field rounds it to its places when it is stored.
+        if (value.typeId() == QMetaType::QString) {
+            auto exact = dbf::Decimal::parse(value.toString().trimmed().toStdString());
+            if (!exact) return false;
+            stored = dbf::Value::fromDecimal(*exact);
+        } else {
+            bool ok = false;
+            const double n = value.toDouble(&ok);
+            if (!ok) return false;
+            stored = dbf::Value::number(n);
+        }
     } else if (info.type == 'D') {
         const QDate d = value.toDate();
         stored = dbf::Value::date(d.isValid() ? dbf::Date{static_cast<int32_t>(d.toJulianDay())}

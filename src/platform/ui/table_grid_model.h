@@ -11,6 +11,12 @@
 //   so far, a prefix of the order, and offers more through canFetchMore/fetchMore as the view
 //   scrolls towards the end; the row count is the walked prefix, refined lazily, and nothing
 //   counts the filtered rows on open.
+//   Far jumps: when code puts the pointer on a record more than kFarWalk rows (or kFarWalkMs of
+//   walking) beyond the walked prefix (the last row, a row found by seek), the walked rows start
+//   again as a run of the order around that record; scrolling to the run's top fetches the rows
+//   before it (fetchEarlier). The scroll bar then spans the run, not the whole table.
+// - Given rows: a row source may name the records to show instead (a handful found through an
+//   index, in the order to show); it is asked again at every reload and refresh.
 // In both cases the cell data of a window of rows around the last row asked for is cached; data()
 // reads rows straight from the area's store by record number, so painting never moves the pointer.
 // Walks save and restore the area's pointer and the session's selected area, and are skipped
@@ -27,6 +33,7 @@
 // Text is decoded from the table's bytes with the grid's code page here, at the UI boundary.
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,14 +47,24 @@ namespace kelvora::ui {
 class TableGridModel final : public QAbstractTableModel {
     Q_OBJECT
   public:
-    static constexpr int kWindowRows = 96;  // cached around the last row asked for
-    static constexpr int kWalkBatch = 128;  // rows walked per fetchMore
+    static constexpr int kWindowRows = 96;              // cached around the last row asked for
+    static constexpr int kWalkBatch = 64;               // rows walked per fetchMore
+    static constexpr int kFirstWalk = kWindowRows / 4;  // rows walked when the rows are read anew
+    // To reach a record beyond the walked rows, at most this many rows or this long is walked
+    // before a new run around it starts instead (a sparse filter makes each row costly).
+    static constexpr int kFarWalk = 16 * kWalkBatch;
+    static constexpr int kFarWalkMs = 5;
+
+    // The records to show, in order, or nullopt to walk the area as usual.
+    using RowSource = std::function<std::optional<std::vector<uint32_t>>()>;
 
     // `area` belongs to `session` (or at least shares its settings); both outlive the model.
     TableGridModel(dbf::Session& session, dbf::WorkArea& area, std::vector<GridColumn> columns,
                    os::CodePage codePage = os::CodePage::Windows1252, QObject* parent = nullptr);
 
     void setRowColours(ColourRow colours);
+    // Takes effect at the next reload or refresh.
+    void setRowSource(RowSource source) { rowSource_ = std::move(source); }
     [[nodiscard]] dbf::WorkArea& area() noexcept { return area_; }
     [[nodiscard]] const std::vector<GridColumn>& gridColumns() const noexcept { return columns_; }
     // Whether view rows map straight to record numbers (see above).
@@ -68,6 +85,14 @@ class TableGridModel final : public QAbstractTableModel {
     [[nodiscard]] std::optional<int> pointerRow();
     // Moves the record pointer to the row's record (the user chose that row).
     [[nodiscard]] dbf::Status moveToRow(int row);
+
+    // Whether rows before the first walked row exist (a run that does not start at the top), and
+    // fetching a batch of them; the number of rows put in front.
+    [[nodiscard]] bool canFetchEarlier() const;
+    int fetchEarlier();
+    // Counts the times the rows were read anew (a reload, a new run around a record), so a caller
+    // can tell a refresh would only read them again.
+    [[nodiscard]] uint64_t rowsReadAnew() const noexcept { return readAnew_; }
 
     // ---- sorting ----
     // Sets the area's order to the tag named like the column's field (any case), keeping the
@@ -118,6 +143,11 @@ class TableGridModel final : public QAbstractTableModel {
     [[nodiscard]] bool walkingAllowed() const;
     // Up to `count` shown records after `anchor` (0: from the top); sets `reachedEnd`.
     [[nodiscard]] std::vector<uint32_t> walk(uint32_t anchor, int count, bool& reachedEnd);
+    // Up to `count` shown records before `anchor`, in order; sets `reachedTop`.
+    [[nodiscard]] std::vector<uint32_t> walkBack(uint32_t anchor, int count, bool& reachedTop);
+    [[nodiscard]] bool shownRecord(uint32_t recno);
+    // The walked rows as a run of the order around `recno`; false when the record is not shown.
+    bool reanchor(uint32_t recno);
     void appendWalked(int count);
     [[nodiscard]] const CachedRow* cachedRow(int row) const;
     void fillWindow(int row) const;
@@ -141,6 +171,10 @@ class TableGridModel final : public QAbstractTableModel {
     uint32_t directCount_ = 0;
     std::vector<uint32_t> walked_;  // walked rows: record numbers of view rows 0..n-1
     bool walkedAll_ = false;
+    bool runFromTop_ = true;  // walked_ starts at the first row of the order
+    bool givenRows_ = false;  // walked_ came from the row source
+    uint64_t readAnew_ = 0;
+    RowSource rowSource_;
     bool changing_ = false;
 
     // The cache is filled from const data(): it is a memo of what the store holds.

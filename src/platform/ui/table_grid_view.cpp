@@ -1,6 +1,8 @@
 #include "platform/ui/table_grid_view.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "platform/ui/grid_delegate.h"
 
@@ -19,12 +21,25 @@ TableGridView::TableGridView(TableGridModel* model, QWidget* parent)
             [this](int section) { model_->sort(section, Qt::AscendingOrder); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { currentRowChosen(current); });
+    // Only the user's scrolling asks for earlier rows: a reset or a jump that lands at the top
+    // of a run must not read more.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this](int) { QTimer::singleShot(0, this, &TableGridView::fetchEarlierAtTop); });
     connect(model, &TableGridModel::reloaded, this, &TableGridView::followPointer);
     connect(model, &TableGridModel::refreshed, this, &TableGridView::followPointer);
 }
 
+void TableGridView::fetchEarlierAtTop() {
+    if (verticalScrollBar()->value() != verticalScrollBar()->minimum()) return;
+    if (!model_->canFetchEarlier()) return;
+    const int added = model_->fetchEarlier();
+    updateGeometries();  // the scroll bar's range takes in the new rows first
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + added);
+}
+
 void TableGridView::currentRowChosen(const QModelIndex& current) {
     if (following_ || !current.isValid()) return;
+    if (current.row() == 0) QTimer::singleShot(0, this, &TableGridView::fetchEarlierAtTop);
     (void)model_->moveToRow(current.row());  // an unreadable row leaves the pointer where it was
 }
 

@@ -21,6 +21,9 @@ class TableGridView final : public QTableView {
 
   private:
     void currentRowChosen(const QModelIndex& current);
+    // The user reached the top of a run that does not start at the first row: the rows before it
+    // come in and the view keeps showing what it showed.
+    void fetchEarlierAtTop();
 
     TableGridModel* model_;
     bool following_ = false;

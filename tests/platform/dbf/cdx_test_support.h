@@ -10,31 +10,13 @@
 #include <vector>
 
 #include "platform/dbf/cdx_index.h"
+#include "support/temp_dir.h"
 
 namespace kelvora::dbf::testing {
 
 using Entry = std::pair<Bytes, uint32_t>;
 
-// A fresh folder under the system temporary folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kelvora-cdx-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    [[nodiscard]] std::string file(const std::string& name) const {
-        return (path_ / name).string();
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using kelvora::testing::TempDir;
 
 // Every entry of a tag in the tag's own order, walked forward.
 inline std::vector<Entry> walkForward(CdxIndex& index, CdxTagId tag) {

@@ -5,6 +5,7 @@
                          with memos), PYFOX (FoxPro 2) and PYNULL (nullable fields) into DIR and prints
                          "== NAME" and the dump of each, as python3-dbf reads them back
   interop.py read TABLE  prints the dump of TABLE as python3-dbf reads it
+  interop.py money DIR   writes PYMONEY (AMT N(12,2), RATE N(12,5): the rows of MONEY below) into DIR
 
 The dump is one line per row: the deleted mark ('*' or '-'), then one '|'-separated entry per field
 in a canonical form that the C++ test builds the same way from our engine's reading:
@@ -127,13 +128,30 @@ def write(folder):
     sys.stdout.write("".join(out))
 
 
+# Amounts at two places and rates at five, as text; both sides must read them back digit for digit.
+MONEY = [("0.01", "0.00001"), ("-0.01", "-0.14500"), ("4.10", "15.00000"), ("0.62", "3.14159"),
+         ("1234567.89", "1234.56789"), ("-999999.99", "-9999.99999"), ("99999999.99", "0.61500"),
+         ("0.00", "20.00000")]
+
+
+def write_money(folder):
+    table = dbf.Table(os.path.join(folder, "PYMONEY.DBF"), "AMT N(12,2); RATE N(12,5)", dbf_type="vfp",
+                      codepage=CP)
+    table.open(dbf.READ_WRITE)
+    for amount, rate in MONEY:
+        table.append((float(amount), float(rate)))
+    table.close()
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "write":
         write(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "money":
+        write_money(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == "read":
         sys.stdout.write(dump(sys.argv[2]))
     else:
-        sys.exit("usage: interop.py write DIR | read TABLE")
+        sys.exit("usage: interop.py write DIR | read TABLE | money DIR")
 
 
 if __name__ == "__main__":

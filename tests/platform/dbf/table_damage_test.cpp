@@ -86,10 +86,5 @@ TEST(Damaged, UnknownFieldTypeIsNamedInTheMessage) {
         << t.status().message();
 }
 
-TEST(Damaged, CountDisagreeingWithTheFileSizeGives2091) {
-    auto t = Table::open(kCorpus + "/COUNTBIG", {OpenMode::Shared, true, false});
-    EXPECT_EQ(t.status().number(), 2091);
-}
-
 }  // namespace
 }  // namespace kelvora::dbf

@@ -28,6 +28,18 @@ std::string run(const std::string& command, int& exitCode) {
     return out;
 }
 
+// The other implementation is a Debian package (python3-dbf, installed by scripts/deps); without it
+// these tests say so and are skipped instead of failing on a missing module.
+bool python3DbfInstalled() {
+    int code = 0;
+    (void)run("/usr/bin/python3 -c 'import dbf' 2>/dev/null", code);
+    return code == 0;
+}
+
+#define SKIP_WITHOUT_PYTHON3_DBF() \
+    if (!python3DbfInstalled())    \
+    GTEST_SKIP() << "python3-dbf is not installed (Debian package python3-dbf, see scripts/deps)"
+
 std::string hex(std::string_view bytes) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -69,8 +81,7 @@ std::string dump(Table& t) {
                     break;
                 case 'N':
                 case 'F':
-                    if (!allBlank(raw))
-                        out += formatDecimal(fieldNumber(f, rec.data()), f.decimals).value();
+                    if (!allBlank(raw)) out += fieldDecimal(f, rec.data()).value().text(f.decimals);
                     break;
                 case 'D':
                     if (!fieldDate(f, rec.data()).empty()) out += fieldDate(f, rec.data()).dtos();
@@ -117,6 +128,7 @@ std::string memoBytes(size_t n) {  // as interop.py's memo_bytes
 }
 
 TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
+    SKIP_WITHOUT_PYTHON3_DBF();
     testing::TempDir dir;
     int code = -1;
     const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
@@ -154,6 +166,7 @@ TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
 }
 
 TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
+    SKIP_WITHOUT_PYTHON3_DBF();
     testing::TempDir dir;
     {
         auto t = Table::create(dir / "ours", {{"NAME", 'C', 10, 0},
@@ -213,6 +226,50 @@ TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
         EXPECT_EQ(theirs, dump(*t)) << name;
         EXPECT_GT(theirs.size(), 50u);
     }
+}
+
+// Amounts at two places and rates at five, as interop.py's MONEY: exact both ways.
+constexpr std::pair<const char*, const char*> kMoney[] = {
+    {"0.01", "0.00001"},        {"-0.01", "-0.14500"},        {"4.10", "15.00000"},
+    {"0.62", "3.14159"},        {"1234567.89", "1234.56789"}, {"-999999.99", "-9999.99999"},
+    {"99999999.99", "0.61500"}, {"0.00", "20.00000"}};
+
+TEST(Interop, AmountsAndRatesRoundTripExactlyAtTwoAndFivePlaces) {
+    testing::TempDir dir;
+    int code = -1;
+    const std::string written = run("/usr/bin/python3 " + kScript + " money " + dir.path(), code);
+    ASSERT_EQ(code, 0) << "python3-dbf failed: " << written;
+    std::string expected;
+    for (const auto& [amount, rate] : kMoney)
+        expected += std::string("-|") + amount + "|" + rate + "\n";
+    {  // what python3-dbf wrote, read here as exact decimals
+        auto t = Table::open(dir / "PYMONEY", {OpenMode::Shared, true, false});
+        ASSERT_OK(t);
+        ASSERT_EQ(t->recordCount().value(), std::size(kMoney));
+        for (uint32_t r = 1; r <= std::size(kMoney); ++r) {
+            const Value amount = t->value(r, 0).value();
+            const Value rate = t->value(r, 1).value();
+            ASSERT_TRUE(amount.isExact() && rate.isExact());
+            EXPECT_EQ(amount.decimal(), Decimal::parse(kMoney[r - 1].first).value());
+            EXPECT_EQ(rate.decimal(), Decimal::parse(kMoney[r - 1].second).value());
+        }
+        EXPECT_EQ(dump(*t), expected);
+    }
+    {  // ours, read there
+        auto t = Table::create(dir / "ourmoney", {{"AMT", 'N', 12, 2}, {"RATE", 'N', 12, 5}});
+        ASSERT_OK(t);
+        for (const auto& [amount, rate] : kMoney) {
+            auto r = t->appendBlank();
+            ASSERT_OK(r);
+            ASSERT_OK(t->replace(*r, 0, Value::fromDecimal(Decimal::parse(amount).value())));
+            ASSERT_OK(t->replace(*r, 1, Value::fromDecimal(Decimal::parse(rate).value())));
+        }
+        ASSERT_OK(t->close());
+    }
+    const std::string theirs =
+        run("/usr/bin/python3 " + kScript + " read " + (dir / "OURMONEY") + ".DBF", code);
+    ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
+    EXPECT_EQ(theirs, expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,9 @@
 #include <thread>
 
 #include "platform/dbf/field_codec.h"
+#include "platform/dbf/memo_file.h"
 #include "platform/dbf/table.h"
+#include "support/stations.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -23,56 +26,7 @@ using testing::TempDir;
 const OpenOptions kShared{OpenMode::Shared, false, false};
 const OpenOptions kExclusive{OpenMode::Exclusive, false, false};
 
-// A forked process running `body`, with one pipe each way for step-by-step hand-offs. The body's
-// return value is its exit code (0 = all its checks held).
-class Child {
-  public:
-    explicit Child(const std::function<int(Child&)>& body) {
-        if (::pipe(toChild_) != 0 || ::pipe(toParent_) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ < 0) throw std::runtime_error("fork");
-        if (pid_ == 0) {
-            ::close(toChild_[1]);
-            ::close(toParent_[0]);
-            int code = 99;
-            try {
-                code = body(*this);
-            } catch (...) {
-            }
-            ::_exit(code);
-        }
-        ::close(toChild_[0]);
-        ::close(toParent_[1]);
-    }
-    ~Child() {
-        if (pid_ > 0 && !joined_) (void)join();
-    }
-    // Parent side.
-    void tell() { (void)!::write(toChild_[1], "x", 1); }
-    bool heard() {
-        char c;
-        return ::read(toParent_[0], &c, 1) == 1;
-    }
-    int join() {
-        ::close(toChild_[1]);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        joined_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-    }
-    // Child side.
-    void report() { (void)!::write(toParent_[1], "x", 1); }
-    void await() {
-        char c;
-        (void)!::read(toChild_[0], &c, 1);
-    }
-
-  private:
-    int toChild_[2]{};
-    int toParent_[2]{};
-    pid_t pid_ = -1;
-    bool joined_ = false;
-};
+using Child = kelvora::testing::Station;
 
 std::string makeTable(const TempDir& dir, int rows) {
     auto t = Table::create(dir / "locks",
@@ -293,6 +247,70 @@ TEST(Locks, RowsAppendedByAnotherProcessAreSeen) {
     EXPECT_EQ(appender.join(), 0);
     EXPECT_EQ(t->value(2, 1)->number(), 77);  // past the known end: the count is re-read
     EXPECT_EQ(t->recordCount().value(), 2u);
+}
+
+// Another engine guards memo-block allocation with byte 0 of the .FPT alone. While it holds that
+// byte and takes the next free block, our allocation waits, then takes the block after its own.
+TEST(Locks, MemoAllocationWaitsForAnotherEngineHoldingByteZero) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 2);
+    const std::string memoPath = dir / "LOCKS.FPT";
+    const std::string theirs(200, 't');
+    Child other([&](Child& c) {
+        auto f = File::open(memoPath, File::Access::ReadWrite);
+        if (!f || !f->lock(0, 1, LockKind::Exclusive, LockWait::OneTry)) return 1;
+        c.report();
+        c.await();  // our side has started its allocation meanwhile
+        // Their allocation: read the next free block, write the memo there, move the pointer on.
+        unsigned char head[8];
+        if (!f->readExactly(0, head, sizeof head)) return 2;
+        const uint32_t next =
+            uint32_t(head[0]) << 24 | uint32_t(head[1]) << 16 | uint32_t(head[2]) << 8 | head[3];
+        const uint32_t blockSize = uint32_t(head[6]) << 8 | head[7];
+        std::string block(8 + theirs.size(), '\0');
+        block[3] = 1;
+        block[7] = static_cast<char>(theirs.size());
+        block.replace(8, theirs.size(), theirs);
+        if (!f->writeAt(uint64_t{next} * blockSize, block.data(), block.size())) return 3;
+        const uint32_t after =
+            next + static_cast<uint32_t>((block.size() + blockSize - 1) / blockSize);
+        const unsigned char moved[4] = {
+            static_cast<unsigned char>(after >> 24), static_cast<unsigned char>(after >> 16),
+            static_cast<unsigned char>(after >> 8), static_cast<unsigned char>(after)};
+        if (!f->writeAt(0, moved, sizeof moved)) return 4;
+        // Their row points at the block.
+        auto t = Table::open(path, kShared);
+        if (!t) return 5;
+        std::string rec(t->recordLength(), '\0');
+        if (!t->readRecord(1, rec.data())) return 6;
+        setMemoBlock(t->field(2), rec.data(), next);
+        if (!t->lockRecord(1, LockWait::UntilGranted) || !t->writeRecord(1, rec.data())) return 7;
+        f->unlock(0, 1);
+        return 0;
+    });
+    ASSERT_TRUE(other.heard());
+    auto ours = Table::open(path, kShared);
+    ASSERT_OK(ours);
+    ASSERT_OK(ours->lockRecord(2, LockWait::UntilGranted));
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        EXPECT_OK(ours->replace(2, 2, Value::character(std::string(300, 'o'))));
+        written = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(written) << "our allocation did not wait for byte 0";
+    other.tell();
+    writer.join();
+    EXPECT_EQ(other.join(), 0);
+    ASSERT_OK(ours->close());
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    auto first = t->value(1, 2);
+    auto second = t->value(2, 2);
+    ASSERT_OK(first);
+    ASSERT_OK(second);
+    EXPECT_EQ(first->bytes(), theirs);
+    EXPECT_EQ(second->bytes(), std::string(300, 'o'));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the table tests: a temporary folder that removes itself, and raw file access.
+// Helpers for the table tests: status checks and raw file access.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dbf/status.h"
+#include "support/temp_dir.h"
 
 namespace kelvora::dbf::testing {
 
@@ -32,30 +33,7 @@ Status statusOf(const Result<T>& r) {
         EXPECT_TRUE(_st.ok()) << _st.number() << " " << _st.message(); \
     } while (0)
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kelvora-dbf-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::string& path() const { return path_; }
-    [[nodiscard]] std::string operator/(const std::string& name) const {
-        return path_ + "/" + name;
-    }
-
-  private:
-    std::string path_;
-};
+using kelvora::testing::TempDir;
 
 inline std::string readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

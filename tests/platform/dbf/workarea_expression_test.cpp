@@ -106,7 +106,7 @@ TEST_F(AreaExpressionTest, ScopeCommandsWithConditions) {
     EXPECT_EQ(*n, 3u);
     auto s = area_->sum("qty * 2", "trx_no = \"000002\"");
     ASSERT_TRUE(s.ok());
-    EXPECT_EQ(*s, 8);
+    EXPECT_EQ(*s, Decimal(8));
     auto r = area_->replaceFor({{"trxstn", Value::number(0)}}, "trxstn <> 0");
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(*r, 1u);

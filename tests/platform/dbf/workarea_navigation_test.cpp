@@ -306,7 +306,7 @@ TEST_F(NavigationTest, ScopeCommandsActOnTheRowsTheAreaShows) {
     EXPECT_EQ(*n, 2u);
     auto s = a.sum("qty");
     ASSERT_TRUE(s.ok());
-    EXPECT_EQ(*s, 12);
+    EXPECT_EQ(*s, Decimal(12));
     EXPECT_TRUE(a.eof());
     auto r = a.replaceFor({{"ITEM", text("X")}});
     ASSERT_TRUE(r.ok());

@@ -7,20 +7,12 @@
 #include <QTimer>
 #include <optional>
 
+#include "support/captured_failures.h"
+
 namespace kelvora::os {
 namespace {
 
-// Captures what reaches the error handler for one test.
-class CapturedFailures {
-  public:
-    CapturedFailures()
-        : previous_(setErrorHandler([this](const FailureReport& r) { reports.push_back(r); })) {}
-    ~CapturedFailures() { setErrorHandler(previous_); }
-    std::vector<FailureReport> reports;
-
-  private:
-    ErrorHandler previous_;
-};
+using kelvora::testing::CapturedFailures;
 
 QStringList names(const std::vector<ScopeFrame>& frames) {
     QStringList out;
@@ -43,60 +35,6 @@ TEST(ProgramScope, PushesAndPopsWithNamesAndLines) {
         EXPECT_EQ(ProgramScope::stack().front().where.line(), outerLine);
     }
     EXPECT_EQ(ProgramScope::depth(), 0u);
-}
-
-void failingStep() {
-    ProgramScope scope("FeeCharg");
-    throw ProgramError(QStringLiteral("Variable 'loanvl' is not found"));
-}
-constexpr int kFailingLine = __LINE__ - 2;
-
-// Throws from inside its event handler, as a form's button code would.
-class Thrower : public QObject {
-  public:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::User) {
-            ProgramScope scope("PawnDet");
-            failingStep();
-        }
-        if (e->type() == QEvent::Type(QEvent::User + 1)) {
-            ProgramScope scope("Reports");
-            throw std::runtime_error("disk full");
-        }
-        return QObject::event(e);
-    }
-};
-
-TEST(Application, CatchesWhatAnEventHandlerThrowsAndCarriesOn) {
-    CapturedFailures failures;
-    Thrower thrower;
-    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::Type(QEvent::User + 1)));
-    QCoreApplication::processEvents();
-
-    ASSERT_EQ(failures.reports.size(), 2u);
-    const FailureReport& first = failures.reports[0];
-    EXPECT_EQ(first.message, QStringLiteral("Variable 'loanvl' is not found"));
-    EXPECT_EQ(first.program, QStringLiteral("FeeCharg"));
-    EXPECT_EQ(first.line, kFailingLine);
-    EXPECT_TRUE(first.file.endsWith(QStringLiteral("program_error_test.cpp")));
-    EXPECT_EQ(names(first.stack),
-              (QStringList{QStringLiteral("PawnDet"), QStringLiteral("FeeCharg")}));
-
-    // A plain exception still names the procedure it left.
-    const FailureReport& second = failures.reports[1];
-    EXPECT_EQ(second.message, QStringLiteral("disk full"));
-    EXPECT_EQ(second.program, QStringLiteral("Reports"));
-    EXPECT_EQ(ProgramScope::depth(), 0u);
-}
-
-TEST(Application, DirectSendIsCaughtToo) {
-    CapturedFailures failures;
-    Thrower thrower;
-    QEvent event(QEvent::User);
-    QCoreApplication::sendEvent(&thrower, &event);
-    ASSERT_EQ(failures.reports.size(), 1u);
-    EXPECT_EQ(failures.reports[0].program, QStringLiteral("FeeCharg"));
 }
 
 TEST(Guarded, QueuedActionsReachTheHandler) {

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QHash>
 
+#include "platform/dbf/session.h"
+
 namespace kelvora::print {
 namespace {
 
@@ -66,10 +68,37 @@ TEST(Expression, EvaluatesNamesAndFormatters) {
         {"ne(qty, 1)", true},
         {"and(newpage, eq(qty, 0))", true},
         {"or(empty(item_no), not(newpage))", false},
-        {"12.5", 12.5},
+        {"12.5", QVariant::fromValue(dbf::Decimal::parse("12.5").value())},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run(c.expr), c.expected) << c.expr;
+}
+
+// The layouts' num() and the table engine's STR() print an amount through one routine.
+TEST(Expression, NumPrintsAnAmountAsStrDoes) {
+    dbf::Session session;
+    auto area = session.createCursor("T", {{"AMT", 'N', 12, 3}});
+    ASSERT_TRUE(area.ok());
+    for (const char* text : {"0.615", "2.675", "-0.145", "1.005", "0.005", "-0.004", "1234.5",
+                             "99999.995", "-99999.99"}) {
+        const dbf::Decimal amount = dbf::Decimal::parse(text).value();
+        ASSERT_TRUE((*area)->appendRow(dbf::Row{{dbf::Value::fromDecimal(amount)}, false}).ok());
+        const auto str = (*area)->evaluate("STR(AMT, 8, 2)");
+        ASSERT_TRUE(str.ok());
+        const auto num = Expression::parse(QStringLiteral("num(amt, 8, 2)"));
+        ASSERT_TRUE(num.ok());
+        const auto printed = num->evaluate(
+            [&](const QString&) -> std::optional<QVariant> { return QVariant::fromValue(amount); },
+            {});
+        ASSERT_TRUE(printed.ok());
+        // Where the places fit the width both print alike; beyond, STR() gives up places and num()
+        // widens.
+        if (amount.fieldText(8, 2))
+            EXPECT_EQ(printed->toString().toStdString(), str->bytes()) << text;
+        else
+            EXPECT_EQ(printed->toString().toStdString(), amount.text(2)) << text;
+    }
+    EXPECT_EQ(formatNumber(dbf::Decimal::parse("0.615").value(), 6, 2), QStringLiteral("  0.62"));
 }
 
 TEST(Expression, DateOrderAndYearsFollowTheStyle) {

@@ -92,8 +92,7 @@ TEST_F(LargeGridTest, RecordOrderOpensAndScrollsReadingOnlyShownRows) {
     CountedArea big = test::openCounted(session_, bigDir_->path().toStdString());
     big.store->resetReads();
     TableGridModel model(session_, *big.area, itemColumns());
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(model.directRows());
     EXPECT_EQ(model.rowCount(), static_cast<int>(kRows));
 
@@ -120,8 +119,7 @@ TEST_F(LargeGridTest, TagOrderWalksOnlyAsFarAsTheViewScrolls) {
     ASSERT_TRUE(big.area->goTop());
     big.store->resetReads();
     TableGridModel model(session_, *big.area, itemColumns());
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(model.directRows());
     TableGridView view(&model);
     view.resize(500, 400);
@@ -145,6 +143,77 @@ TEST_F(LargeGridTest, TagOrderWalksOnlyAsFarAsTheViewScrolls) {
     }
     // The pointer stayed on the top row throughout.
     EXPECT_EQ(big.area->recno(), *model.recnoAt(0));
+}
+
+TEST_F(LargeGridTest, FarJumpsStartARunAroundTheRecordAndScrollingUpFetchesWhatCameBefore) {
+    CountedArea big = test::openCounted(session_, bigDir_->path().toStdString());
+    ASSERT_TRUE(big.area->setOrder("name"));
+    ASSERT_TRUE(big.area->goTop());
+    TableGridModel model(session_, *big.area, itemColumns());
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    TableGridView view(&model);
+    view.resize(500, 400);
+    view.show();
+    paint(view);
+
+    // The last row, as Ctrl+End puts the pointer there: a run around it, not a walk of the table.
+    ASSERT_TRUE(big.area->goBottom());
+    const uint32_t last = big.area->recno();
+    big.store->resetReads();
+    view.followPointer();
+    paint(view);
+    EXPECT_LT(big.store->reads(), 6 * TableGridModel::kFarWalk);
+    ASSERT_TRUE(view.currentIndex().isValid());
+    EXPECT_EQ(*model.recnoAt(view.currentIndex().row()), last);
+    EXPECT_EQ(view.currentIndex().row(), model.rowCount() - 1);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_TRUE(model.canFetchEarlier());
+
+    // Scrolling to the run's top brings the rows before it, in order, and keeps the rows shown.
+    const QString firstShown = cell(model, 0, 0);
+    const int before = model.rowCount();
+    view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    paint(view);
+    paint(view);
+    EXPECT_GT(model.rowCount(), before);
+    const int added = model.rowCount() - before;
+    EXPECT_EQ(cell(model, added, 0), firstShown);
+    EXPECT_EQ(view.verticalScrollBar()->value(), added);
+    for (int r = 1; r < model.rowCount(); r += 17)
+        EXPECT_LE(cell(model, r - 1, 0), cell(model, r, 0)) << r;
+
+    // Back to the first row (Ctrl+Home): the run starts at the top again.
+    ASSERT_TRUE(big.area->goTop());
+    view.followPointer();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_FALSE(model.canFetchEarlier());
+    EXPECT_EQ(big.area->recno(), *model.recnoAt(0));
+}
+
+TEST_F(GridTest, ARowSourceNamesTheRowsWhileItHasAnAnswer) {
+    test::makeItems(folder_, 50, true);
+    dbf::WorkArea& area = openItems();
+    ASSERT_TRUE(area.setOrder("NAME"));
+    ASSERT_TRUE(area.goTop());
+    std::optional<std::vector<uint32_t>> given = std::vector<uint32_t>{7, 3};
+    TableGridModel model(session_, area, itemColumns());
+    model.setRowSource([&] { return given; });
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.reload();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.recnoAt(0), std::optional<uint32_t>(7));
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.rowOf(20), std::nullopt);
+    // The refresh asks again: other rows, then no answer (the area's rows again).
+    given = std::vector<uint32_t>{9};
+    model.refreshRows();
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.recnoAt(0), std::optional<uint32_t>(9));
+    given.reset();
+    model.refreshRows();
+    EXPECT_GT(model.rowCount(), 1);
+    EXPECT_EQ(cell(model, 0, 0).toStdString(), trimmed(nameOf(area, area.recno())));
 }
 
 // ---- order and filter ----
@@ -256,7 +325,8 @@ TEST_F(GridTest, CurrentRowAndRecordPointerAreOne) {
     view.followPointer();
     ASSERT_TRUE(view.currentIndex().isValid());
     EXPECT_EQ(*model.recnoAt(view.currentIndex().row()), last);
-    EXPECT_EQ(view.currentIndex().row(), 999);
+    // (reached by walking on, or by a run around it when the walk takes too long)
+    EXPECT_EQ(view.currentIndex().row(), model.rowCount() - 1);
     EXPECT_EQ(area.recno(), last);
 
     // A pointer on a row the filter hides selects nothing and stays where it is.

@@ -1,0 +1,295 @@
+// posting-bench [ROWS ...]: posts a three-line Pawn and a two-line Redeem (labels into a print
+// sink) through EndTrx on a shop whose HISTORY holds ROWS rows (default 10000, 100000 and
+// 1000000) and PAWN a tenth of that. Prints the median and the slowest of K postings of each,
+// with labels and, with item labels off, the table work alone.
+
+#include <QApplication>
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/workstation_tables.h"
+#include "core/library_tables.h"
+#include "core/print_report.h"
+#include "core/run_state.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/table.h"
+#include "platform/os/clock.h"
+#include "platform/print/printers.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/scripted_ui.h"
+#include "records/vendors_table.h"
+#include "transactions/inventory_tables.h"
+#include "transactions/posting.h"
+#include "transactions/trxmark.h"
+
+using namespace kelvora;
+
+namespace {
+
+constexpr int kPostings = 20;
+constexpr int kCustomer = 500;
+
+void fail(const std::string& what, const dbf::Status& status) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
+    std::exit(2);
+}
+
+std::string numbered(const char* format, long n) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+// Rows written straight into the record file by `fill`, then the tags built once over them.
+template <typename Fill>
+void buildTable(const std::string& folder, const core::TableDefinition& def, long rows, Fill fill) {
+    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
+    if (!table) fail("create " + def.name, table.status());
+    const auto put = [&](std::string& record, const char* field, const std::string& value) {
+        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
+        std::memset(record.data() + f.offset, ' ', static_cast<size_t>(f.width));
+        const size_t n = std::min<size_t>(value.size(), static_cast<size_t>(f.width));
+        // Numbers right-aligned, text left-aligned.
+        const size_t at = f.type == 'N' ? static_cast<size_t>(f.width) - n : 0;
+        std::memcpy(record.data() + f.offset + at, value.data(), n);
+    };
+    for (long i = 0; i < rows; ++i) {
+        std::string record = table->blankRecord();
+        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
+        if (auto added = table->appendRecord(record.data()); !added)
+            fail("append " + def.name, added.status());
+    }
+    if (dbf::Status s = table->close(); !s) fail("close", s);
+    dbf::Session session({folder});
+    dbf::AreaOpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto area = session.open(folder + "/" + def.name, exclusive);
+    if (!area) fail("open " + def.name, area.status());
+    for (const auto& tag : def.tags)
+        if (dbf::Status s = (*area)->store().createTag(
+                {tag.name, tag.key, tag.forCondition, tag.descending, false});
+            !s)
+            fail("tag " + tag.name, s);
+    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
+}
+
+using Put = std::function<void(const char*, const std::string&)>;
+
+struct Shop {
+    std::string data;
+    std::string program;
+    long pawnRows = 0;
+};
+
+Shop buildShop(const std::string& root, long historyRows) {
+    Shop shop{root + "/data", root + "/station1", historyRows / 10};
+    std::filesystem::create_directories(shop.data);
+    std::filesystem::create_directories(shop.program);
+    const long lastTrx = historyRows / 2 + 1;
+    buildTable(shop.data, config::paramsTable(), 1, [&](long, const Put& put) {
+        put("LAST_ITEM", "0000099");
+        put("LAST_TRX", numbered("%06ld", lastTrx));
+        put("FLAGS", std::string(config::kFlagsWidth, '\0'));
+        put("PRINT_IL", "T");
+    });
+    buildTable(shop.data, transactions::historyTable(), historyRows, [](long i, const Put& put) {
+        put("TRX_NO", numbered("%06ld", i / 2 + 1));
+        put("ITEM_NO", numbered("%07ld", 100 + i));
+        put("TRX_TYPE", "Sale  ");
+        put("DATE", "20260105");
+        put("CUST_NO", std::to_string(1000 + i % 5000));
+        put("QTY", "1");
+    });
+    buildTable(shop.data, transactions::pawnTable(), shop.pawnRows, [](long i, const Put& put) {
+        put("ITEM_NO", numbered("%07ld", 5000000 + i));
+        put("TRX_NO", numbered("P%05ld", i / 2));
+        put("VENDORNAME", "DOE, JOHN");
+        put("VEND_NO", std::to_string(kCustomer));
+        put("QTY", "1");
+        put("COST", "50.00");
+        put("A_DATE", "20260105");
+    });
+    buildTable(shop.data, transactions::merchTable(), 0, [](long, const Put&) {});
+    buildTable(shop.data, transactions::layawayTable(), 0, [](long, const Put&) {});
+    buildTable(shop.data, records::vendorsTable(), 1, [](long, const Put& put) {
+        put("VEND_NO", std::to_string(kCustomer));
+        put("LNAME", "DOE");
+        put("ACTIVE", "5000");
+    });
+    buildTable(shop.program, config::localTable(), 1, [](long, const Put& put) {
+        put("STATION_NO", "1");
+        put("LBL_PRT", "Label printer");
+    });
+    for (const char* layout : {"itemlbl.kly", "itemlbl1.kly"})
+        QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") + QLatin1String(layout),
+                    QString::fromStdString(shop.program + "/" + layout));
+    return shop;
+}
+
+class Sink final : public core::ReportOutput {
+  public:
+    os::Status print(const print::RenderPlan&, const print::PrintRequest&) override {
+        ++jobs;
+        return {};
+    }
+    void preview(const print::RenderPlan&, const QString&) override { ++jobs; }
+    int jobs = 0;
+};
+
+struct Figures {
+    double medianMs = 0;
+    double slowestMs = 0;
+    double cpuMedianMs = 0;  // the process's own time: the work without the waits for the disk
+};
+
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+Figures figuresOf(std::vector<double> ms, std::vector<double> cpu) {
+    std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {ms[ms.size() / 2], ms.back(), cpu[cpu.size() / 2]};
+}
+
+void addLine(core::RunState& rs, const std::vector<std::pair<const char*, dbf::Value>>& fields) {
+    dbf::WorkArea& trx = *rs.db().area("TRX");
+    if (auto added = trx.appendBlank(); !added) fail("TRX", added.status());
+    for (const auto& [name, value] : fields)
+        if (dbf::Status s = trx.replace(name, value); !s) fail(name, s);
+    if (dbf::Status s = trx.replace("TRX_NO", dbf::Value::character("000000")); !s) fail("TRX", s);
+    ++rs.trx.items;
+}
+
+void setPrintIl(core::RunState& rs, bool on) {
+    dbf::WorkArea* params = rs.db().area("PARAMS");
+    if (params == nullptr) {
+        auto opened = rs.db().open("PARAMS");
+        if (!opened) fail("PARAMS", opened.status());
+        params = *opened;
+    }
+    if (dbf::Status s = params->goTo(1); !s) fail("PARAMS", s);
+    if (dbf::Status s = params->replace("PRINT_IL", dbf::Value::logical(on)); !s) fail("PARAMS", s);
+}
+
+// K Pawns of three new items and K Redeems of two PAWN rows taken from the far end of the table.
+std::pair<Figures, Figures> postAll(core::RunState& rs, transactions::PostingServices& services,
+                                    long& nextItem, long& nextTicketRow, Sink& sink) {
+    std::vector<double> pawns, redeems, pawnsCpu, redeemsCpu;
+    for (int k = 0; k < kPostings; ++k) {
+        for (int i = 0; i < 3; ++i)
+            addLine(rs, {{"TRX_TYPE", dbf::Value::character("Pawn")},
+                         {"ITEM_NO", dbf::Value::character(numbered("%07ld", nextItem++))},
+                         {"QTY", dbf::Value::number(1)},
+                         {"VEND_NO", dbf::Value::number(kCustomer)},
+                         {"COST", dbf::Value::number(100)}});
+        double cpu = cpuMs();
+        auto start = std::chrono::steady_clock::now();
+        if (transactions::EndTrx(rs, services) != transactions::PostingOutcome::Ended)
+            fail("Pawn", {dbf::ErrorCode::IoError, "not posted"});
+        pawnsCpu.push_back(cpuMs() - cpu);
+        pawns.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        for (int i = 0; i < 2; ++i) {
+            const uint32_t row = static_cast<uint32_t>(nextTicketRow--);
+            dbf::WorkArea& pawn = *rs.db().area("PAWN");
+            if (dbf::Status s = pawn.goTo(row); !s) fail("PAWN", s);
+            (void)rs.db().select("PAWN");
+            if (!transactions::trxmark(rs, transactions::MarkAction::Claim))
+                fail("claim", {dbf::ErrorCode::IoError, "refused"});
+            addLine(rs, {{"TRX_TYPE", dbf::Value::character("Redeem")},
+                         {"ITEM_NO", *pawn.field("ITEM_NO")},
+                         {"RECNO", dbf::Value::number(row)},
+                         {"QTY", dbf::Value::number(1)},
+                         {"VEND_NO", dbf::Value::number(kCustomer)},
+                         {"COST", dbf::Value::number(50)}});
+        }
+        rs.trx.feedata = {};
+        rs.trx.feedata[0] = {1, false, dbf::Decimal(3), "Storage"};
+        rs.trx.feetotal = dbf::Decimal(3);
+        cpu = cpuMs();
+        start = std::chrono::steady_clock::now();
+        if (transactions::EndTrx(rs, services) != transactions::PostingOutcome::Ended)
+            fail("Redeem", {dbf::ErrorCode::IoError, "not posted"});
+        redeemsCpu.push_back(cpuMs() - cpu);
+        redeems.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    (void)sink;
+    return {figuresOf(pawns, pawnsCpu), figuresOf(redeems, redeemsCpu)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<long> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty()) sizes = {10000, 100000, 1000000};
+    std::printf("%-10s %-8s %-34s %-34s\n", "HISTORY", "PAWN", "Pawn of 3: median / slowest",
+                "Redeem of 2: median / slowest");
+    for (long rows : sizes) {
+        std::string root =
+            (std::filesystem::temp_directory_path() / "kelvora-posting-XXXXXX").string();
+        if (::mkdtemp(root.data()) == nullptr) return 2;
+        const Shop shop = buildShop(root, rows);
+        {
+            ui::HotKeys keys;
+            os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
+            ui::ScriptedUi ui{keys, clock};
+            dbf::Session db({shop.data, shop.program});
+            core::RunState rs(ui, clock, db);
+            rs.datapath = shop.data + "/";
+            rs.localpath = shop.program + "/";
+            rs.curdate = clock.today();
+            for (const char* table : {"MERCH", "PAWN", "LAYAWAY", "HISTORY", "VENDORS", "PARAMS"})
+                if (auto opened = db.open(table); !opened) fail(table, opened.status());
+            if (dbf::Status s = core::CreateTrxCursor(rs); !s) fail("TRX", s);
+            if (dbf::Status s = core::CreateLCTemp(rs); !s) fail("LCTemp", s);
+            Sink sink;
+            print::FixedPrinterCatalog printers{{QStringLiteral("Label printer")},
+                                                QStringLiteral("Label printer")};
+            core::PrintServices print{printers, sink};
+            transactions::PostingServices services;
+            services.print = &print;
+            services.specialCode = [](core::RunState&, std::string_view) {
+                return std::string(10, ' ');
+            };
+            long nextItem = 9000000;
+            long nextTicket = shop.pawnRows;
+            const auto withLabels = postAll(rs, services, nextItem, nextTicket, sink);
+            setPrintIl(rs, false);
+            const auto tablesOnly = postAll(rs, services, nextItem, nextTicket, sink);
+            const auto show = [](const std::string& rowsText, const std::string& pawnText,
+                                 const std::pair<Figures, Figures>& f, const char* what) {
+                std::printf(
+                    "%-10s %-8s %6.2f / %6.2f ms (cpu %5.2f)   %6.2f / %6.2f ms (cpu %5.2f)"
+                    "   %s\n",
+                    rowsText.c_str(), pawnText.c_str(), f.first.medianMs, f.first.slowestMs,
+                    f.first.cpuMedianMs, f.second.medianMs, f.second.slowestMs,
+                    f.second.cpuMedianMs, what);
+            };
+            show(std::to_string(rows), std::to_string(shop.pawnRows), withLabels, "with labels");
+            show("", "", tablesOnly, "tables only");
+            std::fflush(stdout);
+            (void)db.closeAll();
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+    return 0;
+}
