@@ -49,7 +49,7 @@ void closeOnSignals(QObject* owner, kelvora::core::RunState& state) {
         (void)!::read(closeRequests[0], &c, 1);
         const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
         if (local && state.db().area("STATLOG") && kelvora::core::numberOf(*local, "USER_NO") != 0)
-            (void)kelvora::core::runWritePath(state, [&state] { kelvora::core::lgout(state); });
+            (void)kelvora::core::runStartStep(state, [&state] { kelvora::core::lgout(state); });
         (void)state.db().closeAll();  // a failed logout was reported above
         QApplication::exit(0);
     });

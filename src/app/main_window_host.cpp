@@ -27,9 +27,20 @@ MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::Err
 
 void MainWindowHost::open() {
     window_ = std::make_unique<transactions::MainBrow>(rs_, steps, &errors_);
+    posting_ = std::make_unique<transactions::ShopPosting>(print_, window_.get());
+    // Hooks only from the program folder, never from the shared data folder.
+    hooks_ = std::make_unique<os::HookRunner>(QString::fromStdString(rs_.localpath),
+                                              QString::fromStdString(rs_.datapath));
+    goodsIn_.window = window_.get();
+    goodsIn_.endTrx = [this] { endTrx(); };
+    goodsIn_.postTransfer = [this] { finTrx(1); };
+    goodsIn_.hooks = hooks_.get();
+    goodsIn_.transfer = &transfer_;
     // The entries join as they are built; until then each cancels at once.
-    dispatcher_ = std::make_unique<transactions::Dispatcher>(
-        rs_, *window_, transactions::standInEntries(rs_, [this] { endTrx(); }));
+    transactions::DispatchEntries entries = transactions::standInEntries(rs_, [this] { endTrx(); });
+    entries.invget = [this](int kind) { (void)transactions::invget(rs_, kind, goodsIn_); };
+    dispatcher_ = std::make_unique<transactions::Dispatcher>(rs_, *window_, std::move(entries));
+    steps.FinTrxV = [this](int how) { finTrx(how); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
     steps.TrxTotals = [this](int page, int button) { dispatcher_->TrxTotals(page, button); };
     screen_.placeMainWindow(window_.get());
@@ -44,12 +55,22 @@ void MainWindowHost::endTrx() {
     transactions::PostingServices services;
     services.window = window_.get();
     (void)transactions::EndTrx(rs_, services);
+    transfer_.close(rs_);
+}
+
+void MainWindowHost::finTrx(int how) {
+    // The posting resets the window itself (MainBrow's end-of-transaction calls).
+    (void)transactions::FinTrxV(rs_, how, posting_->services());
+    if (rs_.trx.items == 0) transfer_.close(rs_);
 }
 
 void MainWindowHost::release() {
+    transfer_.close(rs_);
+    steps.FinTrxV = {};
     steps.transx = {};
     steps.TrxTotals = {};
     dispatcher_.reset();
+    posting_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;
 }

@@ -7,10 +7,16 @@
 #include <memory>
 
 #include "core/error_handler.h"
+#include "core/print_report.h"
 #include "core/run_state.h"
 #include "main_screen.h"
+#include "platform/os/hooks.h"
+#include "platform/print/printers.h"
 #include "transactions/dispatcher.h"
+#include "transactions/goods_in.h"
 #include "transactions/main_window.h"
+#include "transactions/shop_posting.h"
+#include "transactions/transfer_in.h"
 
 namespace kelvora::app {
 
@@ -29,12 +35,21 @@ class MainWindowHost {
     void release();
     // The end of the empty transaction a cancelled entry leaves.
     void endTrx();
+    // Print and post (1) or cancel (2) the open transaction.
+    void finTrx(int how);
 
     core::RunState& rs_;
     MainScreen& screen_;
     core::ErrorHandling& errors_;
     std::unique_ptr<transactions::MainBrow> window_;
     std::unique_ptr<transactions::Dispatcher> dispatcher_;
+    print::SystemPrinterCatalog printers_;
+    core::SystemReportOutput reportOutput_;
+    core::PrintServices print_{printers_, reportOutput_};
+    std::unique_ptr<transactions::ShopPosting> posting_;
+    std::unique_ptr<os::HookRunner> hooks_;
+    transactions::TransferIn transfer_;
+    transactions::GoodsInServices goodsIn_;
     bool refreshStarted_ = false;
 };
 

@@ -57,8 +57,18 @@ bool orderMainTables(RunState& rs, int dbrno) {
                 (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
         }
         if (!area && isRepairCode(area.code())) {
-            if (!rebuildats(rs, name)) {
-                damageBox(rs, name);
+            dbf::Status why;
+            if (!rebuildats(rs, name, &why)) {
+                // A file or folder that cannot be written is no damage: restoring from a backup
+                // would lose work. Say what could not be written instead.
+                if (why.code() == ErrorCode::IoError)
+                    MBox(rs.ui(),
+                         QString::fromStdString(std::string(name)) +
+                             QStringLiteral(" could not be repaired: ") +
+                             QString::fromStdString(why.message()),
+                         QStringLiteral("Kelvora file damage notice!"));
+                else
+                    damageBox(rs, name);
                 endProgram(rs, 1);  // does not return
             }
         } else if (area && static_cast<int>(i) + 1 == dbrno) {

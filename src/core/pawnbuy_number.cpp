@@ -27,24 +27,34 @@ dbf::Result<bool> UDPbNo(RunState& rs) {
     Borrow params(rs, "PARAMS");
     dbf::WorkArea& area = params.area();
     SavedBindings saved(rs.ui().hotKeys());
-    if (dbf::Status locked = area.lockRecord(dbf::LockWait::UntilGranted); !locked) return locked;
-    const uint32_t row = area.recno();
-    const auto current = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
-    const auto typed = rs.ui().inputBox(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
-                                        QStringLiteral("Pawnbuy_no"), QString::number(current));
-    bool stored = false;
-    dbf::Status written;
-    if (typed) {
+    // No lock while the window waits for the person: read, ask, then lock, read again and write,
+    // asking again when another station moved the number meanwhile.
+    if (dbf::Status fresh = area.refresh(); !fresh) return fresh;
+    auto current = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
+    for (;;) {
+        const auto typed =
+            rs.ui().inputBoxTabSaves(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
+                                     QStringLiteral("Pawnbuy_no"), QString::number(current));
+        if (!typed) return false;
         bool number = false;
         const qlonglong next = typed->trimmed().toLongLong(&number);
-        if (number && next >= 0 && next != current) {
-            written = area.replace("PAWNBUY_NO", dbf::Value::number(static_cast<double>(next)));
-            stored = written.ok();
+        if (!number || next < 0 || next == current) return false;
+        if (dbf::Status locked = area.lockRecord(dbf::LockWait::UntilGranted); !locked)
+            return locked;
+        const uint32_t row = area.recno();
+        dbf::Status written = area.refresh();
+        const auto now = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
+        if (written && now != current) {  // moved meanwhile: show the number as it is now
+            area.unlockRecord(row);
+            current = now;
+            continue;
         }
+        if (written)
+            written = area.replace("PAWNBUY_NO", dbf::Value::number(static_cast<double>(next)));
+        area.unlockRecord(row);
+        if (!written) return written;
+        return true;
     }
-    area.unlockRecord(row);
-    if (!written) return written;
-    return stored;
 }
 
 }  // namespace kelvora::core

@@ -130,10 +130,23 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 }  // namespace
 
-bool rebuildats(RunState& rs, std::string_view alias) {
+bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
+    dbf::Status ignored;
+    dbf::Status& why = failure ? *failure : ignored;
+    why = {};
     CatalogueUse catalogue(rs, false);
+    auto rows = catalogue.area() ? readCatalogue(*catalogue.area())
+                                 : dbf::Result<std::vector<CatalogueEntry>>(catalogue.error());
+    // A catalogue that does not read is said to be so, not taken for one without the table.
+    if (!rows && rows.code() != ErrorCode::NotFound) {
+        MBox(rs.ui(),
+             QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
+                 QString::fromStdString(rows.status().message()),
+             QStringLiteral("Notice!"));
+        why = rows.status();
+        return false;
+    }
     if (!catalogue.area()) return false;
-    auto rows = readCatalogue(*catalogue.area());
     const std::string file = catalogueFileName(alias);
     const CatalogueEntry* entry = rows ? findEntry(*rows, file) : nullptr;
     if (!entry) {
@@ -145,7 +158,7 @@ bool rebuildats(RunState& rs, std::string_view alias) {
     }
     // One repair at a time over all stations; the one that waited finds the table sound.
     if (!catalogue.area()->lockFile(dbf::LockWait::UntilGranted)) return false;
-    if (opensSoundly(rs, alias)) return true;
+    if (!opensAnyway && opensSoundly(rs, alias)) return true;
 
     auto path = rs.db().findTableFile(alias);
     if (!path) return false;
@@ -154,11 +167,15 @@ bool rebuildats(RunState& rs, std::string_view alias) {
     RepairReport report;
     auto recovered =
         recoverTable(*path, definition ? *definition : std::vector<dbf::FieldSpec>{}, &report);
-    if (!recovered) return false;
+    if (!recovered) {
+        why = recovered.status();
+        return false;
+    }
     // Told once, to the user whose start made the repair.
     if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
     if (entry->tagCount <= 0) return false;
-    return restoreIndex(*path, entry->indexImage).ok();
+    why = restoreIndex(*path, entry->indexImage);
+    return why.ok();
 }
 
 Status rebuildinsert(RunState& rs, std::string_view file) {

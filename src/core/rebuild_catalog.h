@@ -40,7 +40,12 @@ struct CatalogueEntry {
 // Repairs one damaged table from its catalogue row; true when repaired (or when, once the repair
 // turn came, the table opened without fault because another station had repaired it). Repairs are
 // one at a time across stations: the catalogue's file lock is held for the whole repair.
-[[nodiscard]] bool rebuildats(RunState& rs, std::string_view alias);
+// `failure`, when given, receives why a repair that ran did not complete (an IoError: a file or
+// folder that could not be written, which is no damage).
+// `opensAnyway`: the table opens but its rows showed damage (a memo pointer past the memo file),
+// so the repair runs even though the table opens.
+[[nodiscard]] bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure = nullptr,
+                              bool opensAnyway = false);
 
 // Registers the selected, newly created (still empty) table in the catalogue: its row is replaced
 // by one with the definition, the tag list, the tag count and the index image. The table is closed.

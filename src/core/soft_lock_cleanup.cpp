@@ -1,5 +1,7 @@
 #include "core/soft_lock_cleanup.h"
 
+#include "core/open_dats.h"
+#include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/table_access.h"
@@ -7,19 +9,34 @@
 
 namespace kelvora::core {
 
-void clearStationSoftLocks(RunState& state, int station) {
+namespace {
+
+// The three passes over one table; the first failure, as a status (damage shows only here, when
+// the rows are read, since the ordering's exclusive open reads no memo).
+dbf::Status clearTable(RunState& state, const char* table, int station) {
     const dbf::Value free = dbf::Value::number(0);
+    UseFile(state, table);
+    dbf::WorkArea& area = *state.db().selected();
+    dbf::Status s =
+        area.replaceFor({{"TRXSTN", free}}, "trxstn = " + std::to_string(station)).status();
+    if (s) s = area.recallFor("trxstn <> 0").status();
+    if (s) s = area.replaceFor({{"TRXSTN", free}}, "trxstn <> 0").status();
+    EndFile(state, table, s.ok() ? std::optional<bool>{} : std::optional<bool>{true});
+    return s;
+}
+
+}  // namespace
+
+void clearStationSoftLocks(RunState& state, int station) {
     for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) {
         if (!state.db().area(table) && !tableExists(state, table)) continue;
-        UseFile(state, table);
-        dbf::WorkArea& area = *state.db().selected();
-        auto own = area.replaceFor({{"TRXSTN", free}}, "trxstn = " + std::to_string(station));
-        check(own.status());
-        auto recalled = area.recallFor("trxstn <> 0");
-        check(recalled.status());
-        auto others = area.replaceFor({{"TRXSTN", free}}, "trxstn <> 0");
-        check(others.status());
-        EndFile(state, table);
+        dbf::Status s = clearTable(state, table, station);
+        // A damaged table goes to the repair (which says what it could not keep), then once more.
+        if (!s && isRepairCode(s.code())) {
+            if (state.db().area(table)) check(state.db().close(table));
+            if (rebuildats(state, table, nullptr, true)) s = clearTable(state, table, station);
+        }
+        check(s);
     }
 }
 

@@ -50,7 +50,7 @@ StepOutcome Startup::stop() {
     // A start stopped after the login leaves no user logged in at this station.
     dbf::WorkArea* local = state_.db().area("LOCAL");
     if (local && state_.db().area("STATLOG") && numberOf(*local, "USER_NO") != 0)
-        (void)runWritePath(state_, [this] { lgout(state_); });  // a failure is reported there
+        (void)runStartStep(state_, [this] { lgout(state_); });  // a failure is reported there
     (void)state_.db().closeAll();  // a stopped start: each write failure was reported where it came
     return StepOutcome::Stop;
 }
@@ -289,7 +289,13 @@ StepOutcome Startup::claimStation() {
     }
     auto opened = openTable(state_, "STATLOG");
     if (!opened) {
-        state_.ui().box(msg::kIncorrectSetup, msg::kNotice);
+        // A missing station log is a setup fault; one that is there but does not open (damaged,
+        // not readable) is named with what went wrong.
+        state_.ui().box(opened.code() == dbf::ErrorCode::NotFound
+                            ? msg::kIncorrectSetup
+                            : QStringLiteral("STATLOG cannot be opened: ") +
+                                  QString::fromStdString(opened.status().message()),
+                        msg::kNotice);
         return stop();
     }
     dbf::WorkArea& statlog = **opened;

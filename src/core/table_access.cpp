@@ -1,12 +1,15 @@
 #include "core/table_access.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "core/run_state.h"
 #include "core/table_definition.h"
+#include "platform/dbf/env.h"
 #include "platform/os/paths.h"
 
 namespace kelvora::core {
@@ -65,6 +68,31 @@ std::string aliasOf(std::string_view nameOrPath) {
     return upper(file);
 }
 
+namespace {
+
+// Another station holds a table exclusively while it orders, repairs or packs it: a shared open
+// waits for it this long, with a wait window naming the table, repainting meanwhile.
+constexpr auto kInUseWait = std::chrono::seconds(120);
+constexpr auto kInUsePause = std::chrono::milliseconds(100);
+
+dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(RunState& state, const std::string& nameOrFile,
+                                                  const dbf::AreaOpenOptions& options) {
+    auto opened = state.db().open(nameOrFile, options);
+    if (opened || opened.code() != dbf::ErrorCode::InUse || options.exclusive) return opened;
+    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(options.alias) +
+                        QStringLiteral(", in use at another station..."));
+    for (auto waited = std::chrono::milliseconds(0);
+         opened.code() == dbf::ErrorCode::InUse && waited < kInUseWait; waited += kInUsePause) {
+        QCoreApplication::processEvents();
+        dbf::Env::current().waitBeforeRetry(kInUsePause);
+        opened = state.db().open(nameOrFile, options);
+    }
+    state.ui().progress({});
+    return opened;
+}
+
+}  // namespace
+
 dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPath,
                                       bool exclusive) {
     const std::string name = tableNameOf(nameOrPath);
@@ -77,9 +105,9 @@ dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPa
                                                                              ".DBF' does not exist "
                                                                              "in the data folder " +
                                                                              state.datapath);
-        return state.db().open(*file, options);
+        return openWaitingWhileInUse(state, *file, options);
     }
-    return state.db().open(name, options);
+    return openWaitingWhileInUse(state, name, options);
 }
 
 bool tableExists(RunState& state, std::string_view nameOrPath) {

@@ -274,14 +274,17 @@ TEST_F(LibraryStateTest, StartUpStepsMakeTheLibraryCursorsAndReadTheShopRow) {
     EXPECT_EQ(plus->kind, ui::HotKeys::Kind::Capture);
 }
 
-TEST_F(LibraryStateTest, UDPbNoHoldsTheShopRowLockWhileTheWindowIsOpen) {
+// Another station starting meanwhile must not wait on a person: the row is free while the window
+// is open, and a number another station stored meanwhile is shown before ours is written.
+TEST_F(LibraryStateTest, UDPbNoHoldsNoLockWhileTheWindowIsOpenAndAsksAgainWhenTheNumberMoved) {
     dbf::WorkArea& params = makeParams();
+    set(params, "PAWNBUY_NO", num(41));
     ASSERT_TRUE(db.close("PARAMS").ok());  // the borrow opens it
-    (void)params;
     testing::HookedUi hooked(ui);
     RunState station(hooked, clock, db);
     station.localpath = station.datapath = folder() + "/";
-    bool heldWhileOpen = false;
+    int asked = 0;
+    bool freeWhileOpen = true;
     keys.bind(
         QKeyCombination(Qt::Key_Escape), [] {}, QStringLiteral("Esc"));
     hooked.onInput = [&] {
@@ -289,14 +292,21 @@ TEST_F(LibraryStateTest, UDPbNoHoldsTheShopRowLockWhileTheWindowIsOpen) {
         dbf::Session other({folder()});
         auto row = other.open("PARAMS");
         ASSERT_TRUE(row.ok());
-        heldWhileOpen = !(*row)->lockRecord(1, dbf::LockWait::OneTry).ok();
+        freeWhileOpen = freeWhileOpen && (*row)->lockRecord(1, dbf::LockWait::OneTry).ok();
+        if (++asked == 1) {  // another station stores its number while ours is being typed
+            ASSERT_TRUE((*row)->goTo(1).ok());
+            ASSERT_TRUE((*row)->replace("PAWNBUY_NO", num(60)).ok());
+        }
     };
-    ui.expectInput(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
-                   QStringLiteral("Pawnbuy_no"), QStringLiteral("77"));
+    const QString title = QStringLiteral("Enter next No. - TAB to save, ESC to exit");
+    ui.expectInput(title, QStringLiteral("Pawnbuy_no"), QStringLiteral("77"));
+    ui.expectInput(title, QStringLiteral("Pawnbuy_no"), QStringLiteral("78"));
     auto stored = UDPbNo(station);
-    ASSERT_TRUE(stored.ok());
+    ASSERT_TRUE(stored.ok()) << stored.status().message();
     EXPECT_TRUE(*stored);
-    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(freeWhileOpen);
+    EXPECT_TRUE(ui.verifyDone());
     EXPECT_TRUE(keys.isBound(QKeyCombination(Qt::Key_Escape)));
 
     dbf::Session other({folder()});
@@ -304,7 +314,7 @@ TEST_F(LibraryStateTest, UDPbNoHoldsTheShopRowLockWhileTheWindowIsOpen) {
     ASSERT_TRUE(row.ok());
     EXPECT_TRUE((*row)->lockRecord(1, dbf::LockWait::OneTry).ok());  // released afterwards
     ASSERT_TRUE((*row)->goTo(1).ok());
-    EXPECT_EQ(numberField(**row, "PAWNBUY_NO"), 77);
+    EXPECT_EQ(numberField(**row, "PAWNBUY_NO"), 78);
 }
 
 }  // namespace

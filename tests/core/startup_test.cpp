@@ -6,6 +6,7 @@
 #include "core/error_handler.h"
 #include "core/named_values.h"
 #include "core/startup_messages.h"
+#include "core/statlog.h"
 #include "core/workarea_stack.h"
 #include "second_station.h"
 #include "shop_fixture.h"
@@ -88,6 +89,44 @@ TEST_F(Start, AFailureInsideAStepShowsTheErrorBoxAndStops) {
     EXPECT_EQ(startup().run(), StepOutcome::Stop);
     EXPECT_TRUE(run.ui.verifyDone());
     EXPECT_TRUE(run.db.openAreas().empty());
+}
+
+// A failure after the login logs the station out before the start ends.
+TEST_F(Start, AFailureAfterTheLoginLeavesTheStationLoggedOut) {
+    const QString message = QStringLiteral("Cannot read /shop/MENU.DBF: Input/output error");
+    const int line = __LINE__ + 6;
+    run.state.steps.installMenu = [&](RunState& rs) {
+        ASSERT_EQ(StatLog(rs, QStringLiteral("ANN"), 1, 1), 0);
+        dbf::WorkArea* local = rs.db().area("LOCAL");
+        ASSERT_NE(local, nullptr);
+        ASSERT_TRUE(local->replace("USER_NO", num(1)).ok());
+        throw os::ProgramError(message);
+    };
+    os::FailureReport report;
+    report.message = message;
+    report.line = line;
+    run.ui.expectBox(errorText(report), QStringLiteral("Program ERROR:"));
+    EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_TRUE(run.ui.verifyDone());
+    EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(0));
+    EXPECT_EQ(fieldOf(program(), "LOCAL", 1, "USER_NO"), num(0));
+}
+
+// A station log that is there but does not open is named with what is wrong with it (a missing
+// one is the setup message).
+TEST_F(Start, ADamagedStationLogIsNamedWithWhatIsWrong) {
+    const QString path = QDir(data()).filePath(QStringLiteral("STATLOG.DBF"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(8);
+        file.write(QByteArray(4, '\0'));  // header and record lengths 0
+    }
+    run.ui.expectBox(QStringLiteral("STATLOG cannot be opened: ") + path +
+                         QStringLiteral(" is not a table: header length too small"),
+                     msg::kNotice);
+    EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_TRUE(run.ui.verifyDone());
 }
 
 // Start-ups that stop with a message.

@@ -13,9 +13,13 @@
 
 #include "core/open_dats.h"
 #include "core/rebuild_catalog.h"
+#include "core/soft_lock_cleanup.h"
+#include "core/table_access.h"
 #include "platform/dbf/cdx_index.h"
+#include "platform/dbf/field_codec.h"
 #include "repair_test_support.h"
 #include "support/fault_env.h"
+#include "support/stations.h"
 
 namespace kelvora::core {
 namespace {
@@ -360,6 +364,107 @@ TEST_F(RepairTest, TheOrderingRemovesLeftoversOfADeadReplacementOnly) {
     for (const auto& n : others)
         EXPECT_TRUE(std::filesystem::exists(dir_ / n)) << n;
     expectMerchWhole(kRows, true);
+}
+
+// A repair that cannot write (here the folder for the damaged copies cannot be made) says what it
+// could not write and ends the start; it does not call the table damaged beyond repair.
+TEST_F(RepairTest, ARepairThatCannotWriteSaysSoInsteadOfTheDamageBox) {
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    writeBytes(dir_ / "damaged", "a file where the folder would go");
+    const std::string before = fileBytes(dir_ / "MERCH.DBF");
+    station_->ui.expectBox(QStringLiteral("MERCH could not be repaired: Cannot create ") +
+                               QString::fromStdString(dir_ / "damaged") +
+                               QStringLiteral(": Not a directory"),
+                           QStringLiteral("Kelvora file damage notice!"));
+    EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
+    EXPECT_EQ(station_->endedWith, 1);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
+}
+
+// A damaged catalogue is named as such, not taken for one that lacks the table.
+TEST_F(RepairTest, ADamagedCatalogueIsSaidToBeSo) {
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    std::string memo = fileBytes(dir_ / "REBUILD.FPT");
+    memo[6] = memo[7] = '\0';  // block size 0
+    writeBytes(dir_ / "REBUILD.FPT", memo);
+    station_->ui.expectBox(
+        QStringLiteral("The repair catalogue REBUILD cannot be read: Memo file ") +
+            QString::fromStdString(dir_ / "REBUILD.FPT") +
+            QStringLiteral(" is invalid: block size 0"),
+        QStringLiteral("Notice!"));
+    EXPECT_FALSE(rebuildats(station_->rs, "MERCH"));
+    EXPECT_TRUE(station_->ui.verifyDone());
+}
+
+// A station starting while another orders a table (holds it exclusively for a while) waits for it
+// with a window naming it, then opens it: no "File is in use" failure.
+TEST_F(RepairTest, ASharedOpenWaitsWhileAnotherStationHoldsTheTableExclusively) {
+    kelvora::testing::Station other([&](kelvora::testing::Station& self) {
+        auto held = dbf::Table::open(dir_ / "MERCH.DBF", {.mode = dbf::OpenMode::Exclusive});
+        if (!held) return 1;
+        self.report();
+        ::usleep(400 * 1000);  // the ordering's reindex
+        return 0;
+    });
+    ASSERT_TRUE(other.heard());
+    auto opened = openTable(station_->rs, "MERCH");
+    ASSERT_TRUE(opened.ok()) << opened.status().message();
+    EXPECT_EQ(other.join(), 0);
+    EXPECT_TRUE(station_->ui.transcript()
+                    .join(QStringLiteral("\n"))
+                    .contains(QStringLiteral("Waiting for MERCH, in use at another station...")))
+        << station_->ui.transcript().join(QStringLiteral("\n")).toStdString();
+    EXPECT_FALSE(station_->ui.progressShown());
+}
+
+// A memo pointer beyond the end of the memo file is found only when the soft-lock clean-up reads
+// the rows (the ordering's exclusive open does not read memos): it leads to the repair, which
+// blanks that memo and says so, and the clean-up then completes.
+TEST_F(RepairTest, DamageFoundByTheSoftLockCleanUpLeadsToTheRepair) {
+    Station& st = *station_;
+    createCatalogued(st, "PAWN",
+                     {{"ITEM_NO", 'C', 7, 0}, {"TRXSTN", 'N', 2, 0}, {"NOTES", 'M', 4, 0}},
+                     {{"ITEM_NO", "ITEM_NO", "", false, false}});
+    {
+        auto pawn = st.db.open("PAWN");
+        ASSERT_TRUE(pawn.ok());
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_TRUE((*pawn)->appendBlank().ok());
+            ASSERT_TRUE((*pawn)
+                            ->replace({{"item_no", dbf::Value::character(itemNo(i))},
+                                       {"trxstn", dbf::Value::number(3)},
+                                       {"notes", dbf::Value::character("pawn note")}})
+                            .ok());
+        }
+        ASSERT_TRUE(st.db.closeAll().ok());
+    }
+    {  // the second row's memo pointer leads past the end of the memo file
+        auto t = dbf::Table::open(dir_ / "PAWN.DBF",
+                                  {.mode = dbf::OpenMode::Exclusive, .withoutIndex = true});
+        ASSERT_TRUE(t.ok());
+        const size_t at =
+            t->header().headerLength + t->recordLength() + static_cast<size_t>(t->field(2).offset);
+        const dbf::FieldInfo memoField = t->field(2);
+        ASSERT_TRUE(t->close().ok());
+        std::string bytes = fileBytes(dir_ / "PAWN.DBF");
+        std::string rec(bytes, at - memoField.offset, memoField.offset + memoField.width);
+        dbf::setMemoBlock(memoField, rec.data(), 900000);
+        bytes.replace(at, memoField.width, rec, memoField.offset, memoField.width);
+        writeBytes(dir_ / "PAWN.DBF", bytes);
+    }
+    for (const char* f : {"MERCH.DBF", "MERCH.FPT", "MERCH.CDX"})  // this MERCH has no TRXSTN
+        std::filesystem::remove(dir_ / f);
+    st.ui.expectBox(QStringLiteral("PAWN: 2 of 2 rows and 1 of 2 memos recovered; the damaged "
+                                   "files are kept in ") +
+                        QString::fromStdString(dir_ / "damaged"),
+                    QStringLiteral("Notice!"));
+    clearStationSoftLocks(st.rs, 3);
+    EXPECT_TRUE(st.ui.verifyDone());
+    dbf::Session s({dir_.path()});
+    auto pawn = s.open("PAWN");
+    ASSERT_TRUE(pawn.ok()) << pawn.status().message();
+    EXPECT_EQ(*(*pawn)->count("trxstn <> 0"), 0u);
 }
 
 int exitCodeOf(pid_t pid) {

@@ -154,8 +154,8 @@ class BillFixture : public ::testing::Test {
   protected:
     BillFixture() {
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-        // PrintReport puts the focus back through GetFocus after every print.
-        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
+        // A print gives the focus back through GetFocus once the printer is chosen.
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
         rs = std::make_unique<core::RunState>(ui, clock, db);
         rs->localpath = folder() + "/";
         rs->datapath = folder() + "/";

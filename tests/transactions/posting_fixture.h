@@ -10,6 +10,7 @@
 #include "core/library_tables.h"
 #include "core/print_report.h"
 #include "platform/print/printers.h"
+#include "platform/ui/form.h"
 #include "station_support.h"
 #include "transactions/posting.h"
 #include "transactions/trx_types.h"
@@ -89,6 +90,8 @@ class PostingTest : public ShopTest {
                         QString::fromStdString(program(1) + "/" + layout));
         setLocal({{"LBL_PRT", text("Label printer")}, {"LABELS_PG", num(0)}});
         st = station(1);
+        // A print gives the focus back through GetFocus once the printer is chosen.
+        st->ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
         rs().curdate = st->clock.today();
         EXPECT_TRUE(core::CreateTrxCursor(rs()).ok());
         EXPECT_TRUE(core::CreateLCTemp(rs()).ok());

@@ -467,8 +467,9 @@ Result<bool> CdxIndex::writeWasCutShort() {
 }
 
 Status CdxIndex::flushPages() {
+    // A change that in the end wrote no page still set the mark: nothing is pending, clear it.
     if (dirtyList_.empty() && pendingFree_.empty() && pendingRoots_.empty() && !directoryPending_)
-        return {};
+        return setWriteMark(false);
     // Set before the first page goes out; a write cut short leaves it set until a rebuild.
     if (auto st = setWriteMark(true); !st) return st;
     auto onDisk = file_.size();

@@ -469,6 +469,9 @@ Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Chang
 
 Status Table::flushChangedRows() {
     if (changedSlots_.empty()) return {};
+    // The memo blocks the changed rows point to go first, as for appended rows.
+    if (memo_.isOpen())
+        if (auto s = memo_.flush(false); !s) return s;
     const size_t len = header_.recordLength;
     std::vector<std::pair<uint32_t, uint32_t>> rows(changedSlots_.begin(), changedSlots_.end());
     std::sort(rows.begin(), rows.end());
@@ -611,6 +614,10 @@ Result<uint32_t> Table::appendBlank() {
 }
 
 Status Table::flushTail() {
+    // Memo blocks (and the memo file's next-free pointer) go before the rows that point to them,
+    // the rows before the header's count: a crash in between leaves at worst blocks no row uses.
+    if (!tail_.empty() && memo_.isOpen())
+        if (auto s = memo_.flush(false); !s) return s;
     if (auto s = flushChangedRows(); !s) return s;
     if (!tail_.empty()) {
         tail_.push_back(static_cast<char>(header::kEndOfFile));

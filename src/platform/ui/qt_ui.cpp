@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -149,6 +151,44 @@ std::optional<QString> QtUi::inputBox(const QString& title, const QString& promp
         value = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
     }
     if (!ok || value.isEmpty()) return std::nullopt;  // an empty answer counts as Cancel
+    return value;
+}
+
+namespace {
+
+// Makes Tab in the input box's text accept the dialog.
+class TabAccepts final : public QObject {
+public:
+    explicit TabAccepts(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+            dialog_.accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDialog& dialog_;
+};
+
+}  // namespace
+
+std::optional<QString> QtUi::inputBoxTabSaves(const QString& title, const QString& prompt,
+                                              const QString& proposed) {
+    QInputDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(proposed);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->installEventFilter(new TabAccepts(dialog));
+    int result = QDialog::Rejected;
+    {
+        DepthScope depth(depth_);
+        result = dialog.exec();
+    }
+    const QString value = dialog.textValue();
+    if (result != QDialog::Accepted || value.isEmpty()) return std::nullopt;  // as inputBox
     return value;
 }
 

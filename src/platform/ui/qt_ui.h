@@ -37,6 +37,8 @@ public:
     void beep() override;
     std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                     const QString& proposed) override;
+    std::optional<QString> inputBoxTabSaves(const QString& title, const QString& prompt,
+                                            const QString& proposed) override;
     std::optional<QString> openFile(const FileDialogSpec& spec) override;
     std::optional<QString> saveFile(const FileDialogSpec& spec) override;
     std::optional<QString> pickFolder(const FileDialogSpec& spec) override;

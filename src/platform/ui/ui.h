@@ -56,6 +56,11 @@ public:
     // Title, prompt and proposed value; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& title, const QString& prompt,
                                             const QString& proposed) = 0;
+    // The same box where Tab saves the answer as Enter does (a window whose title says so).
+    virtual std::optional<QString> inputBoxTabSaves(const QString& title, const QString& prompt,
+                                                    const QString& proposed) {
+        return inputBox(title, prompt, proposed);
+    }
 
     // --- Standard dialogs (nullopt: nothing chosen) -----------------------------------------------
     virtual std::optional<QString> openFile(const FileDialogSpec& spec) = 0;

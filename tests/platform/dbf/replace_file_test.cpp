@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/dbf/cdx_index.h"
 #include "platform/dbf/file.h"
 #include "support/fault_env.h"
 #include "table_test_support.h"
@@ -73,6 +74,41 @@ TEST(ReplaceFile, NewFilesRefuseAPlantedLinkOrAnExistingName) {
     EXPECT_EQ(readFileBytes(victim), "precious");
     // Names beside a file differ from one call to the next.
     EXPECT_NE(besideName(dir / "MERCH.CDX", "tmp"), besideName(dir / "MERCH.CDX", "tmp"));
+}
+
+// The index's write mark is set at a change and cleared once its pages are written, also when the
+// change in the end wrote no page (a unique tag keeping its lower record number): a mark left
+// behind would send a sound index to the repair at the next start.
+TEST(WriteMark, IsClearedAfterEveryCompletedChange) {
+    TempDir dir;
+    const std::string path = dir / "T.CDX";
+    for (auto sharing : {CdxIndex::Sharing::Shared, CdxIndex::Sharing::Exclusive}) {
+        std::filesystem::remove(path);
+        {
+            auto index = CdxIndex::create(path, sharing);
+            ASSERT_OK(index);
+            CdxTagDef def;
+            def.name = "CODE";
+            def.keyExpression = "CODE";
+            def.kind = CdxTagKind::Unique;
+            def.keyLength = 4;
+            CdxKeyList keys(4);
+            keys.add("AAAA", 1);
+            keys.add("BBBB", 2);
+            auto tag = (*index)->addTag(def, std::move(keys));
+            ASSERT_OK(tag);
+            EXPECT_FALSE(*(*index)->writeWasCutShort());
+            auto kept = (*index)->insert(*tag, "AAAA", 5);  // the lower record number stays
+            ASSERT_OK(kept);
+            auto added = (*index)->insert(*tag, "CCCC", 3);
+            ASSERT_OK(added);
+            ASSERT_OK((*index)->flush());
+            EXPECT_FALSE(*(*index)->writeWasCutShort());
+        }
+        auto again = CdxIndex::open(path, CdxIndex::Sharing::Exclusive, File::Access::ReadOnly);
+        ASSERT_OK(again);
+        EXPECT_FALSE(*(*again)->writeWasCutShort());
+    }
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ Row merchRow(int i) {
     const int k = (i * 37) % 101;
     return {{Value::character(std::to_string(1000000 + k)),
              Value::character("item " + std::to_string(i % 13)), Value::number(i % 5 - 2),
-             Value::number(k * 1.25 - 40),
-             Value::date(Date::fromYmd(2024, 1 + i % 12, 1 + i % 28)),
+             Value::number(k * 1.25 - 40), Value::date(Date::fromYmd(2024, 1 + i % 12, 1 + i % 28)),
              Value::character(i % 3 == 0 ? "memo " + std::to_string(i) : "")},
             false};
 }
@@ -104,7 +103,8 @@ std::vector<std::vector<uint32_t>> walkEveryTag(const std::string& folder, bool 
 }
 
 // The index's own check, as the next start's ordering makes it: every tag's tree reads whole and
-// every unfiltered tag holds one key per row, and no write of its pages was cut short. False when it finds the index damaged.
+// every unfiltered tag holds one key per row, and no write of its pages was cut short. False when
+// it finds the index damaged.
 bool indexPassesItsCheck(const std::string& folder) {
     uint32_t rows = 0;
     {
@@ -114,8 +114,8 @@ bool indexPassesItsCheck(const std::string& folder) {
         if (!count) return false;
         rows = *count;
     }
-    auto index = CdxIndex::open(folder + "/MERCH.CDX", CdxIndex::Sharing::Shared,
-                                File::Access::ReadOnly);
+    auto index =
+        CdxIndex::open(folder + "/MERCH.CDX", CdxIndex::Sharing::Shared, File::Access::ReadOnly);
     if (!index) return false;
     auto cutShort = (*index)->writeWasCutShort();
     if (!cutShort || *cutShort) return false;
@@ -251,6 +251,19 @@ Status appendRow(Session& s) {
     return (*a)->appendRow(row).status();
 }
 
+// Exclusive appends are buffered: rows, memo blocks and index pages reach the files together at
+// the close, where the order must keep every row's memo pointer inside the memo file.
+Status appendExclusively(Session& s) {
+    auto a = s.open("MERCH", {"", true, 0});
+    if (!a) return a.status();
+    for (int i = 41; i <= 60; ++i) {
+        Row row = merchRow(i);
+        row.values[5] = Value::character(std::string(200 + i, 'e'));
+        if (auto added = (*a)->appendRow(row); !added) return added.status();
+    }
+    return {};
+}
+
 Status replaceRow(Session& s) {
     auto a = s.open("MERCH", {"", false, 0});
     if (!a) return a.status();
@@ -284,6 +297,7 @@ Status reindex(Session& s) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, WriteFaults,
                          ::testing::Values(Case{"AppendWithSixTags", appendRow},
+                                           Case{"ExclusiveAppendsWithMemos", appendExclusively},
                                            Case{"Replace", replaceRow},
                                            Case{"MemoWrite", writeMemo}, Case{"Pack", pack},
                                            Case{"IndexRebuild", reindex}),

@@ -1,0 +1,233 @@
+// goodsin-bench [HISTORY_ROWS]: the goods-in entry on a shop whose HISTORY holds HISTORY_ROWS rows
+// (default 1000000) and PAWN a tenth of that. For K new pawns and K re-pawns it times "F2 to the
+// open form" (the start values, the reservation, the source and inventory look-ups, the customer
+// and its notice) and "OK to the stored line" (the item number, the line in TRX); the form itself
+// is played without widgets. Prints the median and the slowest of each.
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/category_code.h"
+#include "config/category_sample.h"
+#include "config/category_tables.h"
+#include "config/workstation_tables.h"
+#include "core/library_tables.h"
+#include "core/run_state.h"
+#include "platform/dbf/session.h"
+#include "platform/dbf/table.h"
+#include "platform/os/clock.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/scripted_ui.h"
+#include "records/vendors_table.h"
+#include "transactions/goods_in.h"
+#include "transactions/hold_table.h"
+#include "transactions/inventory_tables.h"
+#include "transactions/start_trx.h"
+
+using namespace kelvora;
+
+namespace {
+
+constexpr int kEntries = 20;
+constexpr int kCustomer = 500;
+
+void fail(const std::string& what, const dbf::Status& status) {
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
+    std::exit(2);
+}
+
+std::string numbered(const char* format, long n) {
+    char text[24];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+using Put = std::function<void(const char*, const std::string&)>;
+
+// Rows written straight into the record file, then the tags built once over them.
+void buildTable(const std::string& folder, const core::TableDefinition& def, long rows,
+                const std::function<void(long, const Put&)>& fill) {
+    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
+    if (!table) fail("create " + def.name, table.status());
+    const auto put = [&](std::string& record, const char* field, const std::string& value) {
+        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
+        std::memset(record.data() + f.offset, ' ', static_cast<size_t>(f.width));
+        const size_t n = std::min<size_t>(value.size(), static_cast<size_t>(f.width));
+        const size_t at = f.type == 'N' ? static_cast<size_t>(f.width) - n : 0;
+        std::memcpy(record.data() + f.offset + at, value.data(), n);
+    };
+    for (long i = 0; i < rows; ++i) {
+        std::string record = table->blankRecord();
+        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
+        if (auto added = table->appendRecord(record.data()); !added)
+            fail("append " + def.name, added.status());
+    }
+    if (dbf::Status s = table->close(); !s) fail("close", s);
+    dbf::Session session({folder});
+    dbf::AreaOpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto area = session.open(folder + "/" + def.name, exclusive);
+    if (!area) fail("open " + def.name, area.status());
+    for (const auto& tag : def.tags)
+        if (dbf::Status s = (*area)->store().createTag(
+                {tag.name, tag.key, tag.forCondition, tag.descending, false});
+            !s)
+            fail("tag " + tag.name, s);
+    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
+}
+
+std::string categoryKey(std::vector<int> bytes) {
+    std::string k;
+    for (int b : bytes)
+        k += static_cast<char>(b);
+    return config::zeroFilled(k);
+}
+
+struct Figures {
+    double medianMs = 0;
+    double slowestMs = 0;
+};
+
+Figures figuresOf(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.back()};
+}
+
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const long historyRows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long pawnRows = historyRows / 10;
+    std::string root = (std::filesystem::temp_directory_path() / "kelvora-goodsin-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) return 2;
+    const std::string data = root + "/data";
+    const std::string program = root + "/station1";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(program);
+
+    buildTable(data, config::paramsTable(), 1, [&](long, const Put& put) {
+        put("LAST_ITEM", numbered("%07ld", 100 + historyRows));
+        put("LAST_TRX", numbered("%06ld", historyRows / 2 + 1));
+        put("FLAGS", std::string(config::kFlagsWidth, '\0'));
+        put("RETAIL_PC", "50.00");
+        put("MIN_PC", "20.00");
+    });
+    // Every row a Redeem of its own item, so any of them can be pawned again.
+    buildTable(data, transactions::historyTable(), historyRows, [](long i, const Put& put) {
+        put("TRX_NO", numbered("%06ld", i / 2 + 1));
+        put("ITEM_NO", numbered("%07ld", 100 + i));
+        put("TRX_TYPE", "Redeem");
+        put("DATE", "20260105");
+        put("VEND_NO", std::to_string(kCustomer));
+        put("CUST_NO", std::to_string(kCustomer));
+        put("QTY", "1");
+        put("COST", "40.00");
+    });
+    buildTable(data, transactions::pawnTable(), pawnRows, [&](long i, const Put& put) {
+        put("ITEM_NO", numbered("%07ld", 100 + historyRows - pawnRows + i));
+        put("TRX_NO", numbered("%06ld", i / 2 + 1));
+        put("VEND_NO", std::to_string(kCustomer + 1 + i % 1000));
+        put("QTY", "1");
+        put("COST", "40.00");
+        put("A_DATE", "20260105");
+    });
+    for (const auto& def :
+         {transactions::merchTable(), transactions::layawayTable(), transactions::holdConTable(),
+          config::categoryTable(), config::catvalrTable()})
+        buildTable(data, def, 0, [](long, const Put&) {});
+    buildTable(data, records::vendorsTable(), 1, [](long, const Put& put) {
+        put("VEND_NO", std::to_string(kCustomer));
+        put("LNAME", "DOE");
+        put("FNAME", "JOHN");
+    });
+    buildTable(program, config::localTable(), 1, [](long, const Put& put) {
+        put("STATION_NO", "1");
+        put("USER_NO", "7");
+    });
+    {
+        dbf::Session session({data});
+        if (dbf::Status s = config::fillSampleCategories(session, data); !s) fail("categories", s);
+    }
+
+    std::vector<double> pawnOpen, pawnStore, repawnOpen, repawnStore;
+    {
+        ui::HotKeys keys;
+        os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
+        ui::ScriptedUi ui{keys, clock};
+        dbf::Session db({data, program});
+        core::RunState rs(ui, clock, db);
+        rs.datapath = data + "/";
+        rs.localpath = program + "/";
+        rs.curdate = clock.today();
+        rs.maccess = 3;
+        for (const char* table : {"MERCH", "PAWN", "LAYAWAY", "HISTORY", "VENDORS", "PARAMS"})
+            if (auto opened = db.open(table); !opened) fail(table, opened.status());
+        if (dbf::Status s = core::CreateTrxCursor(rs); !s) fail("TRX", s);
+
+        const std::string ring = categoryKey({1, 1});
+        std::chrono::steady_clock::time_point start;
+        transactions::GoodsInServices services;
+        services.chooseCategory = [&](core::RunState&) { return ring; };
+        services.runForm = [&](transactions::GoodsInEntry& entry) {
+            (entry.kind() == transactions::GoodsInKind::NewPawn ? pawnOpen : repawnOpen)
+                .push_back(since(start));
+            if (entry.kind() == transactions::GoodsInKind::NewPawn) {
+                entry.catselv();
+                (void)entry.quantityLeft(dbf::Decimal(2));
+                if (rs.trx.items == 1) (void)entry.customerTyped(kCustomer);
+            }
+            start = std::chrono::steady_clock::now();
+            return 1;
+        };
+        for (int k = 0; k < kEntries; ++k) {
+            if (dbf::Status s = transactions::StartTrx(rs, transactions::TrxType::Pawn); !s)
+                fail("start", s);
+            rs.trx.items = 1;
+            start = std::chrono::steady_clock::now();
+            if (!transactions::invget(rs, 2, services))
+                fail("pawn", {dbf::ErrorCode::IoError, "x"});
+            pawnStore.push_back(since(start));
+
+            // A re-pawn of a redeemed item far into HISTORY (its PAWN row looked up by number).
+            dbf::WorkArea& history = *db.area("HISTORY");
+            if (dbf::Status s = history.goTo(static_cast<uint32_t>(historyRows - 1 - k)); !s)
+                fail("HISTORY", s);
+            (void)db.select("HISTORY");
+            rs.trx.items = 2;
+            start = std::chrono::steady_clock::now();
+            if (!transactions::invget(rs, 3, services))
+                fail("re-pawn", {dbf::ErrorCode::IoError, "x"});
+            repawnStore.push_back(since(start));
+            if (dbf::Status s = db.area("TRX")->zap(); !s) fail("TRX", s);
+            rs.trx.items = 0;
+        }
+        (void)db.closeAll();
+    }
+    std::filesystem::remove_all(root);
+
+    const Figures a = figuresOf(pawnOpen), b = figuresOf(pawnStore), c = figuresOf(repawnOpen),
+                  d = figuresOf(repawnStore);
+    std::printf("HISTORY %ld rows, PAWN %ld rows, %d entries each\n", historyRows, pawnRows,
+                kEntries);
+    std::printf("%-10s %-28s %-28s\n", "entry", "F2 to form: median/slowest",
+                "OK to line: median/slowest");
+    std::printf("%-10s %8.2f / %8.2f ms        %8.2f / %8.2f ms\n", "new pawn", a.medianMs,
+                a.slowestMs, b.medianMs, b.slowestMs);
+    std::printf("%-10s %8.2f / %8.2f ms        %8.2f / %8.2f ms\n", "re-pawn", c.medianMs,
+                c.slowestMs, d.medianMs, d.slowestMs);
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The price boxes of the goods-in entry kept consistent: cost, retail and minimum each and in
+// total, derived from one another with the shop's markups (PARAMS.retail_pc, min_pc). Every
+// amount stays exact; a derivation whose result would not fit the stored N(8,2) fields is refused
+// as a whole, so the caller can put the typed value back.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dbf/decimal.h"
+
+namespace kelvora::transactions {
+
+struct PriceBoxes {
+    int64_t qty = 1;
+    dbf::Decimal costEa, cost, retailEa, retail, minimumEa, minimum;
+    friend bool operator==(const PriceBoxes&, const PriceBoxes&) = default;
+};
+
+struct Markups {
+    dbf::Decimal retailPc;  // 0: nothing is derived
+    dbf::Decimal minPc;
+};
+
+// An amount the line can store: at least 0 and fitting N(8,2) once rounded to cents.
+[[nodiscard]] bool moneyFits(const dbf::Decimal& amount);
+// A quantity as typed: whole, at least 0 and fitting N(7); nullopt otherwise.
+[[nodiscard]] std::optional<int64_t> wholeQuantity(const dbf::Decimal& typed);
+
+// After cost each changed: retail and minimum each from it, and the cost total (then costv) when
+// that is 0 or differs from cost each x qty. False (boxes unchanged) when a result does not fit.
+[[nodiscard]] bool cost_eav(PriceBoxes& boxes, const Markups& markups);
+// After the cost total changed: retail and minimum totals from it, and cost each (then cost_eav)
+// when that is 0 or differs from cost / qty.
+[[nodiscard]] bool costv(PriceBoxes& boxes, const Markups& markups);
+// Retail and minimum, each or total, typed: the other one of the pair follows (above 0 only).
+[[nodiscard]] bool retailEaChanged(PriceBoxes& boxes);
+[[nodiscard]] bool retailChanged(PriceBoxes& boxes);
+[[nodiscard]] bool minimumEaChanged(PriceBoxes& boxes);
+[[nodiscard]] bool minimumChanged(PriceBoxes& boxes);
+
+// The memo sections the entry writes.
+enum class MemoSection { Manufacturer, Model, Serial, Engraving };
+[[nodiscard]] std::string_view memoSectionStart(MemoSection section);
+// The memo after a box of that section was left with `typed` (changed since it got the focus):
+// the section set to the trimmed text, or removed when it is empty; the memo as it was when the
+// typed text already appears in it.
+[[nodiscard]] std::string memoWithSection(std::string_view memo, MemoSection section,
+                                          std::string_view typed);
+// Whether the memo holds a "Ser#" section.
+[[nodiscard]] bool memoHasSerial(std::string_view memo);
+
+}  // namespace kelvora::transactions
