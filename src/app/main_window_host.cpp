@@ -1,8 +1,23 @@
 #include "main_window_host.h"
 
+#include "core/workarea_stack.h"
+#include "records/customer_register.h"
+#include "transactions/goods_out_entry.h"
 #include "transactions/posting.h"
 
 namespace kelvora::app {
+
+namespace {
+
+// The register's picker over a borrowed VENDORS: the number chosen, 0 for none.
+int64_t pickFromRegister(core::RunState& rs, int mode) {
+    core::UseFile(rs, "VENDORS");
+    const int chosen = records::vendsrch(rs, mode);
+    core::EndFile(rs, "VENDORS");
+    return chosen;
+}
+
+}  // namespace
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
     : rs_(rs), screen_(screen), errors_(errors) {
@@ -36,9 +51,30 @@ void MainWindowHost::open() {
     goodsIn_.postTransfer = [this] { finTrx(1); };
     goodsIn_.hooks = hooks_.get();
     goodsIn_.transfer = &transfer_;
+    // The transfer's "from" store and the goods-out customers come from the register.
+    goodsIn_.pickStore = [](core::RunState& rs) -> std::optional<int> {
+        return static_cast<int>(pickFromRegister(rs, 1));
+    };
+    goodsIn_.selectCustomer = [](core::RunState& rs) {
+        return static_cast<int>(pickFromRegister(rs, 0));
+    };
+    goodsIn_.newCustomer = [](core::RunState& rs) { return records::vndrset(rs, true); };
+    goodsIn_.editCustomer = [](core::RunState& rs) { (void)records::vndrset(rs, false); };
+    goodsOut_ = std::make_unique<transactions::GoodsOutEntry>(
+        rs_,
+        transactions::GoodsOutEntry::Steps{
+            .runForm = {},
+            .endTrx = [this] { endTrx(); },
+            .window = window_.get(),
+            .pickCustomer = [](core::RunState& rs) { return pickFromRegister(rs, 1); },
+            .selectCustomer = [](core::RunState& rs) { return pickFromRegister(rs, 0); },
+            .newCustomer = [](core::RunState& rs) -> int64_t { return records::vndrset(rs, true); },
+            .editCustomer = [](core::RunState& rs) { (void)records::vndrset(rs, false); },
+            .override = {}});
     // The entries join as they are built; until then each cancels at once.
     transactions::DispatchEntries entries = transactions::standInEntries(rs_, [this] { endTrx(); });
     entries.invget = [this](int kind) { (void)transactions::invget(rs_, kind, goodsIn_); };
+    entries.invgo = [this](int kind) { goodsOut_->invgo(kind); };
     dispatcher_ = std::make_unique<transactions::Dispatcher>(rs_, *window_, std::move(entries));
     steps.FinTrxV = [this](int how) { finTrx(how); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
@@ -70,6 +106,7 @@ void MainWindowHost::release() {
     steps.transx = {};
     steps.TrxTotals = {};
     dispatcher_.reset();
+    goodsOut_.reset();
     posting_.reset();
     window_.reset();
     rs_.mainWindowOpen = false;

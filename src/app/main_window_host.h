@@ -14,6 +14,7 @@
 #include "platform/print/printers.h"
 #include "transactions/dispatcher.h"
 #include "transactions/goods_in.h"
+#include "transactions/goods_out_entry.h"
 #include "transactions/main_window.h"
 #include "transactions/shop_posting.h"
 #include "transactions/transfer_in.h"
@@ -43,6 +44,7 @@ class MainWindowHost {
     core::ErrorHandling& errors_;
     std::unique_ptr<transactions::MainBrow> window_;
     std::unique_ptr<transactions::Dispatcher> dispatcher_;
+    std::unique_ptr<transactions::GoodsOutEntry> goodsOut_;
     print::SystemPrinterCatalog printers_;
     core::SystemReportOutput reportOutput_;
     core::PrintServices print_{printers_, reportOutput_};

@@ -47,6 +47,15 @@ struct GoodsInServices {
     const os::HookRunner* hooks = nullptr;
     // The transfer's "from" store; empty: an input box for its number. nullopt or 0: none.
     std::function<std::optional<int>(core::RunState&)> pickStore;
+    // The form's "Select" (the register's picker, choose only): the number chosen, 0 for none.
+    // Empty: "Select" is not shown.
+    std::function<int(core::RunState&)> selectCustomer;
+    // The form's "New" (the register's entry form for a new customer): its number, 0 when it was
+    // left without saving. Empty: "New" is not shown.
+    std::function<int(core::RunState&)> newCustomer;
+    // The form's "Details" on a customer found in VENDORS (which stands on the row): the
+    // register's entry form for that customer. Empty: "Details" is not shown.
+    std::function<void(core::RunState&)> editCustomer;
     // The form; empty: the invget form run modally. Returns 1 (OK) or 2 (Cancel).
     std::function<int(class GoodsInEntry&)> runForm;
     // The open transfer file of this transaction (owned by the caller, kept between lines).
@@ -97,6 +106,7 @@ class GoodsInEntry {
     void memoBoxLeft(MemoSection section, const std::string& typed);
     // A customer number typed: loaded (true) or "not found" (false, no customer).
     bool customerTyped(int number);
+    [[nodiscard]] const GoodsInServices& services() const noexcept { return services_; }
     [[nodiscard]] OkRefusal okCheck();
     // The photo file the form's photo buttons work on.
     [[nodiscard]] QString photoFile() const;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 
 #include "core/code_lists.h"
+#include "core/messages.h"
+#include "core/workarea_stack.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/save_local.h"
 
@@ -113,10 +115,13 @@ InvgetForm::InvgetForm(GoodsInEntry& entry) : entry_(entry) {
     grid->addWidget(cancelButton, row, 4);
     setEscapeButton(cancelButton);
 
-    // "Select", "New" and "Details" join with the customer register; "Take" and "View" with the
-    // camera.
+    // "Select", "New" and "Details" show when the program has the customer register; "Take" and
+    // "View" join with the camera.
     for (QPushButton* later : {selectButton, newButton, detailsButton, takeButton, viewButton})
         later->hide();
+    connect(selectButton, &QPushButton::clicked, this, [this] { selectCustomer(); });
+    connect(newButton, &QPushButton::clicked, this, [this] { newCustomer(); });
+    connect(detailsButton, &QPushButton::clicked, this, [this] { customerDetails(); });
 
     connect(getButton, &QPushButton::clicked, this, [this] { get(); });
     connect(okButton, &QPushButton::clicked, this, [this] { ok(); });
@@ -213,6 +218,58 @@ void InvgetForm::applyEnterable() {
     taxable->setVisible(e.taxableShown);
     taxable->setEnabled(e.taxable);
     customerNo->setEnabled(e.customer);
+    const GoodsInServices& services = entry_.services();
+    const bool chosen = varDecimal(entry_.rs(), "cusven_no").sign() != 0;
+    selectButton->setVisible(e.select && static_cast<bool>(services.selectCustomer));
+    newButton->setVisible(e.select && static_cast<bool>(services.newCustomer));
+    detailsButton->setVisible(e.details && chosen && static_cast<bool>(services.editCustomer));
+}
+
+void InvgetForm::takeCustomer(const std::function<int()>& choose) {
+    core::RunState& rs = entry_.rs();
+    const Value* vendor = rs.vars.find("vend_no");
+    const Value keptVendor = vendor ? *vendor : Value::number(0);
+    const int number = choose();
+    rs.vars.set("vend_no", keptVendor);
+    // Nothing chosen (or the entry left without saving): the customer chosen before stays.
+    if (number != 0) (void)entry_.customerTyped(number);
+    show();
+    focusOn(okButton);
+}
+
+void InvgetForm::selectCustomer() {
+    if (!entry_.services().selectCustomer) return;
+    takeCustomer([this] { return entry_.services().selectCustomer(entry_.rs()); });
+}
+
+void InvgetForm::newCustomer() {
+    if (!entry_.services().newCustomer) return;
+    takeCustomer([this] { return entry_.services().newCustomer(entry_.rs()); });
+}
+
+void InvgetForm::customerDetails() {
+    core::RunState& rs = entry_.rs();
+    if (!entry_.services().editCustomer) return;
+    const dbf::Decimal chosen = varDecimal(rs, "cusven_no");
+    const int number = static_cast<int>(chosen.toInteger().value_or(0));
+    if (number == 0) return;
+    const Value* vendor = rs.vars.find("vend_no");
+    const Value keptVendor = vendor ? *vendor : Value::number(0);
+    bool found = false;
+    {
+        core::UseFile(rs, "VENDORS", "vend_no");
+        auto hit = rs.db().selected()->seek(Value::number(number));
+        found = hit.ok() && *hit;
+        if (found) entry_.services().editCustomer(rs);
+        core::EndFile(rs, "VENDORS");
+    }
+    rs.vars.set("vend_no", keptVendor);
+    if (!found) {
+        core::MBox(rs.ui(), QStringLiteral("ERROR: Customer/Vendor not in Database"));
+        return;
+    }
+    (void)entry_.customerTyped(number);  // what the entry form saved shows
+    show();
 }
 
 void InvgetForm::focusOn(QWidget* widget) {

@@ -30,6 +30,10 @@ class InvgetForm final : public ui::Form {
     void cancel();
     void takePhoto(const QString& fromFile);  // "Take" with the picture the camera gave
     void erasePhoto();
+    // The customer register's windows.
+    void selectCustomer();
+    void newCustomer();
+    void customerDetails();
 
     // The boxes, for the person and for tests.
     QLineEdit* quantity = nullptr;
@@ -70,6 +74,8 @@ class InvgetForm final : public ui::Form {
   private:
     void show();
     void applyEnterable();
+    // The customer from one of the register's windows; the line's vend_no is put back first.
+    void takeCustomer(const std::function<int()>& choose);
     void focusOn(QWidget* widget);
     bool leaveBox(QLineEdit* box);
     [[nodiscard]] QString shown(QLineEdit* box) const;

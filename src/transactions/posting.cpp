@@ -272,9 +272,12 @@ PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
         }
     }
 
+    // The main window's reset unticks the store-transfer box, so whether this was a transfer-out
+    // is read before it.
+    const bool transferOut = rs.storeTransfer;
     resetTransaction(rs, services);
     core::waitwin(rs, QStringLiteral("Ending Transaction"));
-    if (rs.storeTransfer && hasLineLeft(rs) && firstLineType(rs) == "Sale") writeTransferOut(rs);
+    if (transferOut && hasLineLeft(rs) && firstLineType(rs) == "Sale") writeTransferOut(rs);
     rs.storeTransfer = false;
 
     core::check(trxArea(rs).zap());

@@ -458,5 +458,44 @@ TEST_F(GoodsIn, FromScrapMakesAMerchRowOrRefusesARowHeldElsewhere) {
     EXPECT_EQ(ended, 0);
 }
 
+TEST_F(GoodsIn, SelectNewAndDetailsThroughTheRegister) {
+    chosen = {kRing};
+    std::vector<std::string> calls;
+    // Each window may leave other record variables behind (the entry form loads a whole VENDORS
+    // row): the line's vend_no must come back before the chosen customer is taken.
+    entry.selectCustomer = [&](core::RunState& state) {
+        calls.push_back("select");
+        state.vars.set("vend_no", num(4242));
+        return kCustomerNo;
+    };
+    entry.newCustomer = [&](core::RunState& state) {
+        calls.push_back("new");
+        state.vars.set("vend_no", num(4242));
+        return 0;  // left without saving: the customer chosen before stays
+    };
+    entry.editCustomer = [&](core::RunState& state) {
+        calls.push_back(
+            "edit " + state.db().selected()->alias() + " " +
+            std::to_string(static_cast<int>(core::numberOf(*state.db().selected(), "VEND_NO"))));
+    };
+    playForm([&](InvgetForm& form) {
+        EXPECT_TRUE(form.selectButton->isVisibleTo(&form));
+        EXPECT_TRUE(form.newButton->isVisibleTo(&form));
+        EXPECT_FALSE(form.detailsButton->isVisibleTo(&form));  // no customer yet
+        form.selectCustomer();
+        EXPECT_EQ(dec("cusven_no"), dbf::Decimal(kCustomerNo));
+        EXPECT_EQ(dec("vend_no"), dbf::Decimal(kCustomerNo));
+        EXPECT_EQ(form.focusTarget(), form.okButton);
+        EXPECT_TRUE(form.detailsButton->isVisibleTo(&form));
+        form.customerDetails();
+        form.newCustomer();
+        EXPECT_EQ(dec("cusven_no"), dbf::Decimal(kCustomerNo));
+        EXPECT_EQ(dec("vend_no"), dbf::Decimal(kCustomerNo));
+        form.cancel();
+    });
+    EXPECT_FALSE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
+    EXPECT_EQ(calls, (std::vector<std::string>{"select", "edit VENDORS 500", "new"}));
+}
+
 }  // namespace
 }  // namespace kelvora::transactions::test

@@ -94,6 +94,8 @@ struct Station {
         db.setFolders({data, program});
         rs.datapath = data + "/";
         rs.localpath = program + "/";
+        // PrintReport puts the focus back through GetFocus after every print.
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
     }
     ~Station() { (void)db.closeAll(); }
     Station(const Station&) = delete;

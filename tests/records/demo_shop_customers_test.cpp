@@ -1,0 +1,113 @@
+// The register over the demo shop as kelvora-setup lays it out: its sample customers fill the
+// picker; a customer is added (one with a sample customer's last name and phone gets the duplicate
+// warning), edited, shown and deleted; a sample customer with history cannot be deleted.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/open_dats.h"
+#include "core/record_fields.h"
+#include "demo_inventory.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/scripted_ui.h"
+#include "platform/ui/text_controls.h"
+#include "records/customer_register.h"
+#include "records/dupvend_form.h"
+#include "records/vendsrch_form.h"
+#include "records/vndrset_form.h"
+#include "records/vndrshow_form.h"
+#include "shop_catalog.h"
+#include "shop_setup.h"
+
+namespace kelvora::records {
+namespace {
+
+TEST(DemoShopCustomers, ChosenAddedEditedShownAndDeleted) {
+    QTemporaryDir root;
+    const QString data = root.filePath(QStringLiteral("data"));
+    const QString program = root.filePath(QStringLiteral("station1"));
+    const core::TableCatalog catalog = shop::shopCatalog();
+    const QDate today(2026, 12, 21);
+    ASSERT_TRUE(shop::createDataFolder(data, catalog, QStringLiteral("Demo")).ok());
+    ASSERT_TRUE(shop::fillDemoInventory(data, today).ok());
+    ASSERT_TRUE(shop::createProgramFolder(program, 1, data, root.path()).ok());
+    qputenv("TMPDIR", root.path().toUtf8());
+
+    ui::HotKeys keys;
+    os::TestClock clock{QDateTime(today, QTime(9, 0))};
+    ui::ScriptedUi ui{keys, clock};
+    ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    dbf::Session db;
+    core::RunState rs(ui, clock, db);
+    rs.catalog = &catalog;
+    rs.datapath = data.toStdString() + "/";
+    rs.localpath = program.toStdString() + "/";
+    db.setFolders({data.toStdString(), program.toStdString()});
+    ASSERT_TRUE(db.open("LOCAL").ok());
+    ASSERT_EQ(core::OpenDats(rs, core::WorkingSet::Defined), "");
+    rs.maccess = 5;
+    ASSERT_TRUE(db.select("VENDORS").ok());
+
+    // The picker lists the samples; a new SMITH with JOHN SMITH's phone is added from it.
+    ui.onForm(QStringLiteral("vndrset"), [](ui::Form& f) {
+        auto& form = dynamic_cast<VndrSetForm&>(f);
+        form.box("LNAME")->setText(QStringLiteral("SMITH"));
+        form.box("FNAME")->setText(QStringLiteral("JANE"));
+        form.box("PHONE_NO1")->setText(QStringLiteral("555-0101"));
+        form.pressSave();
+    });
+    QString warned;
+    ui.onForm(QStringLiteral("DUPVend"), [&](ui::Form& f) {
+        auto& warning = dynamic_cast<DupVendForm&>(f);
+        warned = warning.previousLine();
+        warning.pressUseNew();
+    });
+    ui.onForm(QStringLiteral("vendsrch"), [](ui::Form& f) {
+        auto& picker = dynamic_cast<VendSrchForm&>(f);
+        EXPECT_EQ(picker.currentLine().toStdString(),
+                  "GARCIA                MARIA             102 555-0102     62701");
+        picker.pressAddNew();
+        picker.typeLetter(u's', 5000);
+        EXPECT_EQ(picker.currentLine().toStdString(),
+                  "SMITH                 JANE              104 555-0101     ");
+        picker.pressSelect();
+    });
+    EXPECT_EQ(vendsrch(rs, 1), 104);
+    EXPECT_EQ(warned.toStdString(), " SMITH, JOHN - , SPRINGFIELD - 555-0101 - ");
+
+    // Edited, shown, deleted; JOHN SMITH has history and stays.
+    dbf::WorkArea& vendors = *db.area("VENDORS");
+    EXPECT_EQ(core::numberOf(vendors, "VEND_NO"), 104);
+    ui.onForm(QStringLiteral("vndrset"), [](ui::Form& f) {
+        auto& form = dynamic_cast<VndrSetForm&>(f);
+        form.box("PHONE_NO2")->setText(QStringLiteral("555-7777"));
+        form.pressSave();
+    });
+    EXPECT_EQ(vndrset(rs, false), 104);
+    ui.onForm(QStringLiteral("VndrShow"), [](ui::Form& f) {
+        auto& card = dynamic_cast<VndrShowForm&>(f);
+        EXPECT_EQ(card.shown("PHONE_NO2"), QStringLiteral("555-7777"));
+        card.pressExit();
+    });
+    EXPECT_TRUE(VndrShow(rs, 104));
+    ui.expectBox(QStringLiteral("Delete JANE SMITH from list?"), QStringLiteral("Notice:"));
+    ui.expectBox(QStringLiteral("Cannot delete Customer/Vendor! Related data still exists in "
+                                "HISTORY inventory database"),
+                 QStringLiteral("Notice!"));
+    ui.onForm(QStringLiteral("vendsrch"), [](ui::Form& f) {
+        auto& picker = dynamic_cast<VendSrchForm&>(f);
+        picker.typeLetter(u's', 5000);
+        picker.pressDelete();  // JANE
+        picker.typeLetter(u's', 5000);
+        EXPECT_EQ(picker.currentLine().left(26).toStdString(), "SMITH                 JOHN");
+        picker.pressDelete();  // JOHN has history
+        picker.pressQuit();
+    });
+    EXPECT_EQ(vendsrch(rs, 2), 0);
+    EXPECT_TRUE(ui.verifyDone());
+    qunsetenv("TMPDIR");
+}
+
+}  // namespace
+}  // namespace kelvora::records
