@@ -4,11 +4,15 @@
 //                                tags are built after the rows, kept in step by every append
 //                                (--maintained) or left out (--no-tags)
 //   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when
-//   all match dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per
-//   phase
+//                                all match
+//   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
+//   dbf-bench posting [ROWS]     time the table work of posting a 3-line pawn in shared mode on a
+//                                HISTORY of ROWS rows (1,000,000 unless given) and a PAWN of a
+//                                tenth as many; prints the median and the 99th percentile
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 
 #include "bench_timer.h"
 #include "engine_side.h"
+#include "posting_side.h"
 #include "sqlite_side.h"
 
 namespace {
@@ -26,7 +31,7 @@ using namespace kelvora::bench;
 int usage() {
     std::fprintf(stderr,
                  "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | "
-                 "compare ROWS\n");
+                 "compare ROWS | posting [ROWS]\n");
     return 2;
 }
 
@@ -69,17 +74,54 @@ int compare(int64_t rows) {
         PhaseSeconds sqlite = runSqlite(dir.string(), rows, picks, seekPicks, false);
         PhaseSeconds oursIndexed = runEngineIndexed(dir.string(), rows, seekPicks);
         PhaseSeconds sqliteIndexed = runSqlite(dir.string(), rows, picks, seekPicks, true);
-        ours.insert(oursIndexed.begin(), oursIndexed.end());
-        sqlite.insert(sqliteIndexed.begin(), sqliteIndexed.end());
-        for (const char* phase : {"append", "scan", "read", "replace", "append-tags", "seek",
-                                  "ordered-scan", "reindex"})
+        PhaseSeconds oursShared = runEngineShared(dir.string(), rows, picks, seekPicks);
+        PhaseSeconds sqliteShared =
+            runSqliteShared(dir.string(), rows, kSharedRows, picks, seekPicks);
+        for (const PhaseSeconds* more : {&oursIndexed, &oursShared})
+            ours.insert(more->begin(), more->end());
+        for (const PhaseSeconds* more : {&sqliteIndexed, &sqliteShared})
+            sqlite.insert(more->begin(), more->end());
+        for (const char* phase :
+             {"append", "scan", "read", "replace", "append-tags", "seek", "ordered-scan", "reindex",
+              "shared-append", "shared-replace", "shared-seek"})
             printPhase(phase, ours, sqlite);
         std::printf("rows %lld, random reads and replaces %zu, seeks %zu\n",
                     static_cast<long long>(rows), picks.size(), seekPicks.size());
         std::printf("index pages read: seeks %.0f, ordered scan %.0f\n", ours["seek-pages"],
                     ours["ordered-scan-pages"]);
+        std::printf("shared phases: %lld appends, %lld replaces, %zu seeks\n",
+                    static_cast<long long>(kSharedRows), static_cast<long long>(kSharedRows),
+                    seekPicks.size());
+        std::printf("peak resident %.1f MB while appending with the six tags (exclusive open)\n",
+                    ours["append-tags-peak-mb"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compare failed: %s\n", e.what());
+        rc = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return rc;
+}
+
+int posting(int64_t historyRows) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("dbf-posting-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    int rc = 0;
+    try {
+        constexpr int kPostings = 1000;
+        Stopwatch setup;
+        std::vector<double> ms = runPostings(dir.string(), historyRows, kPostings);
+        std::sort(ms.begin(), ms.end());
+        const double median = (ms[ms.size() / 2] + ms[(ms.size() - 1) / 2]) / 2;
+        const double p99 = ms[static_cast<size_t>(0.99 * static_cast<double>(ms.size() - 1))];
+        std::printf(
+            "posting median %.3f ms p99 %.3f ms max %.3f ms (%d postings; HISTORY %lld "
+            "rows, PAWN %lld rows, seven tags each; %.1f s in all)\n",
+            median, p99, ms.back(), kPostings, static_cast<long long>(historyRows),
+            static_cast<long long>(historyRows / 10), setup.seconds());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "posting failed: %s\n", e.what());
         rc = 1;
     }
     std::error_code ec;
@@ -124,5 +166,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     if (cmd == "compare" && argc == 3 && parseRows(argv[2], rows)) return compare(rows);
+    if (cmd == "posting" && argc <= 3) {
+        rows = 1'000'000;
+        if (argc == 3 && !parseRows(argv[2], rows)) return usage();
+        if (rows < 30) return usage();
+        return posting(rows);
+    }
     return usage();
 }

@@ -1,6 +1,7 @@
 #include "engine_side.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "bench_recipe.h"
@@ -10,6 +11,25 @@
 #include "platform/dbf/table.h"
 
 namespace kelvora::bench {
+
+double peakResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
+
+void resetPeakResident() {
+    // Linux: writing 5 to clear_refs starts the peak over from the present size.
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
 
 namespace {
 
@@ -266,10 +286,12 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
     PhaseSeconds out;
     BenchCompiler compiler;
     {
+        resetPeakResident();
         Stopwatch sw;
         if (auto err = createBench(dir, rows, TagMode::Maintained); !err.empty())
             throw std::runtime_error(err);
         out["append-tags"] = sw.seconds();
+        out["append-tags-peak-mb"] = peakResidentMb();
     }
     OpenBench bench;
     if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Exclusive, false, false}, compiler);
@@ -322,6 +344,62 @@ PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
         if (auto s = closeIndexed(t, bench.binding); !s) throw std::runtime_error(s.message());
         out["reindex"] = sw.seconds();
     }
+    if (sink == 42) out["never"] = 0;
+    return out;
+}
+
+PhaseSeconds runEngineShared(const std::string& dir, int64_t rows,
+                             const std::vector<uint32_t>& picks,
+                             const std::vector<uint32_t>& seekPicks) {
+    PhaseSeconds out;
+    BenchCompiler compiler;
+    OpenBench bench;
+    if (auto s = openBench(bench, dir, OpenOptions{OpenMode::Shared, false, false}, compiler); !s)
+        throw std::runtime_error(s.message());
+    Table& t = bench.table;
+    BenchLayout L(t);
+    int64_t sink = 0;
+    {
+        std::string rec = t.blankRecord();
+        Stopwatch sw;
+        for (int64_t i = rows + 1; i <= rows + kSharedRows; ++i) {
+            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s)
+                throw std::runtime_error(s.message());
+            if (auto n = t.appendRecord(rec.data()); !n)
+                throw std::runtime_error(n.status().message());
+        }
+        out["shared-append"] = sw.seconds();
+    }
+    {
+        const int32_t base = Date::fromYmd(2010, 1, 1).jd;
+        Stopwatch sw;
+        for (size_t k = 0; k < static_cast<size_t>(kSharedRows) && k < picks.size(); ++k) {
+            const uint32_t recno = picks[k];
+            if (auto s = t.lockRecord(recno); !s) throw std::runtime_error(s.message());
+            // replace() re-reads the row under the lock, changes the field and writes it through.
+            if (auto s = t.replace(recno, L.date,
+                                   Value::date(Date{base + static_cast<int32_t>(k % 5000)}));
+                !s)
+                throw std::runtime_error(s.message());
+            t.unlockRecord(recno);
+        }
+        out["shared-replace"] = sw.seconds();
+    }
+    {
+        Order* order = bench.binding->findOrder("ITEM_NO");
+        if (order == nullptr) throw std::runtime_error("no ITEM_NO order");
+        Stopwatch sw;
+        for (uint32_t recno : seekPicks) {
+            auto key = order->encodeSearch(Value::character(zeroPadded(recno, 7)), true);
+            if (!key) throw std::runtime_error(key.status().message());
+            auto found = order->lowerBound(*key);
+            if (!found || !*found || (*found)->recno != recno)
+                throw std::runtime_error("shared seek failed");
+            sink += (*found)->recno;
+        }
+        out["shared-seek"] = sw.seconds();
+    }
+    if (auto s = closeIndexed(t, bench.binding); !s) throw std::runtime_error(s.message());
     if (sink == 42) out["never"] = 0;
     return out;
 }

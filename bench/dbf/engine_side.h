@@ -9,6 +9,10 @@
 
 namespace kelvora::bench {
 
+// The peak resident size of this process in MB (VmHWM), and a restart of that peak.
+[[nodiscard]] double peakResidentMb();
+void resetPeakResident();
+
 // How `create` makes the six tags: none, built in bulk after the rows, or kept in step by every
 // append (as the append-tags phase measures).
 enum class TagMode { None, Bulk, Maintained };
@@ -29,5 +33,14 @@ enum class TagMode { None, Bulk, Maintained };
 // "seek-pages" and "ordered-scan-pages" count the index pages read by those phases.
 [[nodiscard]] PhaseSeconds runEngineIndexed(const std::string& dir, int64_t rows,
                                             const std::vector<uint32_t>& seekPicks);
+
+// The shared-path phases of `compare` on the table runEngineIndexed left in `dir`, opened shared as
+// every station opens it: shared-append (kSharedRows rows appended one by one), shared-replace
+// (kSharedRows random rows: record lock, re-read, DATE changed, written through, released) and
+// shared-seek (the seek picks on ITEM_NO through the table's order, nobody else writing).
+inline constexpr int64_t kSharedRows = 20'000;
+[[nodiscard]] PhaseSeconds runEngineShared(const std::string& dir, int64_t rows,
+                                           const std::vector<uint32_t>& picks,
+                                           const std::vector<uint32_t>& seekPicks);
 
 }  // namespace kelvora::bench

@@ -44,6 +44,18 @@ void step(sqlite3_stmt* st) {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error("sqlite step");
 }
 
+void bindRow(sqlite3_stmt* ins, const BenchRow& r) {
+    sqlite3_bind_text(ins, 1, r.itemNo.data(), static_cast<int>(r.itemNo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 2, r.trxNo.data(), static_cast<int>(r.trxNo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins, 3, r.desc0.data(), static_cast<int>(r.desc0.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins, 4, r.qty);
+    sqlite3_bind_double(ins, 5, r.amount);
+    sqlite3_bind_int(ins, 6, r.date.jd);
+    sqlite3_bind_int(ins, 7, r.pbvoid ? 1 : 0);
+    sqlite3_bind_blob(ins, 8, r.memo.data(), static_cast<int>(r.memo.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(ins, 9, r.deleted ? 1 : 0);
+}
+
 }  // namespace
 
 PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<uint32_t>& picks,
@@ -70,20 +82,7 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
         db.exec("BEGIN");
         sqlite3_stmt* ins = db.prepare("INSERT INTO bench VALUES(?,?,?,?,?,?,?,?,?)");
         for (int64_t i = 1; i <= rows; ++i) {
-            BenchRow r = benchRow(i);
-            sqlite3_bind_text(ins, 1, r.itemNo.data(), static_cast<int>(r.itemNo.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 2, r.trxNo.data(), static_cast<int>(r.trxNo.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, r.desc0.data(), static_cast<int>(r.desc0.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 4, r.qty);
-            sqlite3_bind_double(ins, 5, r.amount);
-            sqlite3_bind_int(ins, 6, r.date.jd);
-            sqlite3_bind_int(ins, 7, r.pbvoid ? 1 : 0);
-            sqlite3_bind_blob(ins, 8, r.memo.data(), static_cast<int>(r.memo.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 9, r.deleted ? 1 : 0);
+            bindRow(ins, benchRow(i));
             step(ins);
             sqlite3_reset(ins);
         }
@@ -165,6 +164,53 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
         out["reindex"] = sw.seconds();
     }
     if (sink == 42) out["never"] = 0;  // keeps the reads from being optimised away
+    return out;
+}
+
+PhaseSeconds runSqliteShared(const std::string& dir, int64_t rows, int64_t sharedRows,
+                             const std::vector<uint32_t>& picks,
+                             const std::vector<uint32_t>& seekPicks) {
+    PhaseSeconds out;
+    Db db(dir + "/bench.sqlite");
+    db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    int64_t sink = 0;
+    {
+        sqlite3_stmt* ins = db.prepare("INSERT INTO bench VALUES(?,?,?,?,?,?,?,?,?)");
+        Stopwatch sw;
+        for (int64_t i = rows + 1; i <= rows + sharedRows; ++i) {
+            bindRow(ins, benchRow(i));
+            step(ins);
+            sqlite3_reset(ins);
+        }
+        out["shared-append"] = sw.seconds();
+        sqlite3_finalize(ins);
+    }
+    {
+        const int32_t base = dbf::Date::fromYmd(2010, 1, 1).jd;
+        sqlite3_stmt* st = db.prepare("UPDATE bench SET date = ? WHERE rowid = ?");
+        Stopwatch sw;
+        for (size_t k = 0; k < static_cast<size_t>(sharedRows) && k < picks.size(); ++k) {
+            sqlite3_bind_int(st, 1, base + static_cast<int32_t>(k % 5000));
+            sqlite3_bind_int64(st, 2, picks[k]);
+            step(st);
+            sqlite3_reset(st);
+        }
+        out["shared-replace"] = sw.seconds();
+        sqlite3_finalize(st);
+    }
+    {
+        sqlite3_stmt* st = db.prepare("SELECT rowid FROM bench WHERE item_no = ? LIMIT 1");
+        Stopwatch sw;
+        for (uint32_t recno : seekPicks) {
+            std::string key = zeroPadded(recno, 7);
+            sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) sink += sqlite3_column_int64(st, 0);
+            sqlite3_reset(st);
+        }
+        out["shared-seek"] = sw.seconds();
+        sqlite3_finalize(st);
+    }
+    if (sink == 42) out["never"] = 0;
     return out;
 }
 

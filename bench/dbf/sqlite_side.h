@@ -18,4 +18,10 @@ using PhaseSeconds = std::map<std::string, double>;
                                      const std::vector<uint32_t>& picks,
                                      const std::vector<uint32_t>& seekPicks, bool indexed);
 
+// The shared-path phases on the indexed database runSqlite(..., indexed = true) left in `dir`:
+// WAL, synchronous=NORMAL, one autocommit transaction per row or seek.
+[[nodiscard]] PhaseSeconds runSqliteShared(const std::string& dir, int64_t rows, int64_t sharedRows,
+                                           const std::vector<uint32_t>& picks,
+                                           const std::vector<uint32_t>& seekPicks);
+
 }  // namespace kelvora::bench

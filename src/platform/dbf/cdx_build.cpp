@@ -266,7 +266,7 @@ Status CdxIndex::writeImage(const Bytes& image) {
         return st;
     }
     cutShort_ = true;
-    dirtyPages_.clear();  // the image replaces every page
+    discardChanges();  // the image replaces every page
     const size_t after = kHdrWriteMark + 1;
     if (auto st = file_.writeAt(0, image.data(), kHdrWriteMark); !st) return st;
     if (auto st = file_.writeAt(after, image.data() + after, image.size() - after); !st) return st;
@@ -305,7 +305,7 @@ Result<CdxTagId> CdxIndex::addTag(const CdxTagDef& def, CdxKeyList keys) {
     name.resize(kTagNameLength, ' ');
     auto added = treeInsert(directoryTree(), name, static_cast<uint32_t>(headerAt));
     if (!added) return endWrite(added.status());
-    if (auto st = endWrite(loadDirectory()); !st) return st;
+    if (auto st = endWrite(reloadDirectory()); !st) return st;
     return CdxTagId{upper(def.name)};
 }
 
@@ -328,8 +328,8 @@ Status CdxIndex::dropTag(CdxTagId tag) {
     pages.push_back(dropped.info.headerOffset);
     pages.push_back(dropped.info.headerOffset + kPageSize);
     for (uint32_t page : pages)
-        if (auto st = releasePage(page); !st) return endWrite(st);
-    return endWrite(loadDirectory());
+        releasePage(page);
+    return endWrite(reloadDirectory());
 }
 
 Status CdxIndex::rebuild(std::vector<CdxKeyList> keysPerTag) {

@@ -10,11 +10,14 @@ using namespace cdx;
 
 namespace {
 
-// Beyond this many decoded pages the cache starts over (about 20 MB for typical keys).
-constexpr size_t kCacheLimit = 40000;
+// Beyond this many decoded pages the clean ones are dropped between calls. Exclusive use (a
+// table being filled or rebuilt) keeps up to 80 MB of the file, the six tags of a million rows
+// and more; a station's shared opens keep 20 MB each, as many tables are open at once.
+constexpr size_t kExclusiveCacheLimit = 160000;
+constexpr size_t kSharedCacheLimit = 40000;
 // Exclusive use: changed pages are kept across calls (nobody else reads the file) and written at
 // flush(), at close, or once this many have gathered.
-constexpr size_t kDeferredPageLimit = 4096;
+constexpr size_t kDeferredPageLimit = 65536;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -52,7 +55,8 @@ CdxIndex::CdxIndex(File file, Sharing sharing, bool writable)
 CdxIndex::~CdxIndex() {
     // A hold outlived us, or exclusive use kept changed pages: write them (and drop the lock).
     (void)flushPages();
-    if (holdDepth_ > 0 && sharing_ == Sharing::Shared) file_.unlock(kIndexLockByte, 1);
+    if ((holdDepth_ > 0 && sharing_ == Sharing::Shared) || writerClaimed_)
+        file_.unlock(kIndexLockByte, 1);
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::string& path, Sharing sharing,
@@ -134,14 +138,16 @@ void CdxIndex::releaseOne() noexcept {
     if (--holdDepth_ > 0) return;
     writeInHold_ = false;
     undo_.clear();
-    newlyDirty_.clear();
-    if (keepsPages() && dirtyPages_.size() < kDeferredPageLimit) return;
-    if (Status st = flushPages(); !st) {  // with no page pending it only clears the mark
-        dirtyPages_.clear();
-        invalidate();
-        deferredError_ = std::move(st);
+    undoKeys_.clear();
+    torn_ = false;
+    if (!(keepsPages() && dirtyCount_ < kDeferredPageLimit)) {
+        if (Status st = flushPages(); !st) {
+            discardChanges();
+            deferredError_ = std::move(st);
+        }
+        dirty_ = false;
     }
-    dirty_ = false;
+    trimCache();
     if (sharing_ == Sharing::Shared) {
         file_.unlock(kIndexLockByte, 1);
         exclusiveHeld_ = false;
@@ -158,7 +164,10 @@ Status CdxIndex::refresh() {
 }
 
 void CdxIndex::invalidate() {
-    cache_.clear();
+    // Changed pages stay (they are what the file will hold); every other page is read again.
+    for (Slot& slot : pages_)
+        if (slot.node && !slot.dirty) slot.node.reset();
+    cachedPages_ = dirtyCount_;
     loaded_ = false;
     ++epoch_;
 }
@@ -171,10 +180,12 @@ Status CdxIndex::ensureLoaded() {
     if (fileSize_ < kHeaderSize + kPageSize || fileSize_ % kPageSize != 0)
         return damaged(file_.path() + ": the index file is truncated (" +
                        std::to_string(fileSize_) + " bytes)");
-    for (const auto& [offset, node] : dirtyPages_)  // kept pages not yet written past the end
+    for (uint32_t offset : dirtyList_)  // kept pages not yet written past the end
+        fileSize_ = std::max<uint64_t>(fileSize_, uint64_t{offset} + kPageSize);
+    for (uint32_t offset : pendingFree_)
         fileSize_ = std::max<uint64_t>(fileSize_, uint64_t{offset} + kPageSize);
     if (auto st = loadDirectory(); !st) {
-        cache_.clear();
+        invalidate();
         return st;
     }
     loaded_ = true;
@@ -192,7 +203,6 @@ Status CdxIndex::loadDirectory() {
                        std::to_string(dir->keyLength));
     directory_ = std::move(*dir);
     std::memcpy(seenHeader_, header, sizeof seenHeader_);
-    cache_.clear();
 
     std::vector<TagState> tags;
     const Tree tree = directoryTree();
@@ -257,19 +267,26 @@ uint32_t CdxIndex::rootOf(const Tree& tree) const {
     return kNoPage;
 }
 
-Status CdxIndex::setRoot(const Tree& tree, uint32_t root) {
-    uint8_t bytes[4];
-    putLe32(bytes, root);
+void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
+    // Written with the pages (after them), so the file never names a root it does not hold.
     if (tree.header == 0) {
         directory_.root = root;
-        return writeDirectoryHeader();
+        directoryPending_ = true;
+        return;
     }
     for (TagState& t : tags_)
         if (t.info.headerOffset == tree.header) t.header.root = root;
-    return file_.writeAt(tree.header + kHdrRoot, bytes, sizeof bytes);
+    for (auto& [header, pending] : pendingRoots_)
+        if (header == tree.header) {
+            pending = root;
+            return;
+        }
+    pendingRoots_.emplace_back(tree.header, root);
 }
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
+    for (const TagState& t : tags_)  // ids carry the stored upper-case name
+        if (t.info.name == tag.name) return &t;
     for (const TagState& t : tags_)
         if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");
@@ -311,7 +328,9 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
             t.info.keyTypeKnown = true;
             if (auto st = flushPages(); !st) return endWrite(st);
             t.info.keyType = type;
-            cache_.clear();  // pages decoded with the other trailing byte
+            for (Slot& slot : pages_)  // pages decoded with the other trailing byte
+                slot.node.reset();
+            cachedPages_ = 0;
             ++epoch_;
         }
         return {};
@@ -336,9 +355,13 @@ Status CdxIndex::checkPageOffset(uint32_t offset) {
     return {};
 }
 
-Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) {
-    if (auto hit = dirtyPages_.find(offset); hit != dirtyPages_.end()) return hit->second;
-    if (auto hit = cache_.find(offset); hit != cache_.end()) return hit->second;
+CdxIndex::Slot* CdxIndex::slotOf(uint32_t offset) noexcept {
+    const size_t page = offset / kPageSize;
+    return page < pages_.size() ? &pages_[page] : nullptr;
+}
+
+Result<Node*> CdxIndex::readPage(const Tree& tree, uint32_t offset) {
+    if (Slot* slot = slotOf(offset); slot != nullptr && slot->node) return slot->node.get();
     if (auto st = checkPageOffset(offset); !st) return st;
     uint8_t page[kPageSize];
     if (auto st = file_.readExactly(offset, page, sizeof page); !st)
@@ -348,33 +371,75 @@ Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) 
     auto node = decodeNode(page, offset, tree.keyLength, tree.fill);
     if (!node) return Status(ErrorCode::IndexMismatch, path() + ": " + node.status().message());
     node->packFill = tree.packFill;
-    if (cache_.size() >= kCacheLimit) cache_.clear();  // changed pages live on in dirtyPages_
-    auto ptr = std::make_shared<Node>(std::move(*node));
-    cache_[offset] = ptr;
-    return ptr;
+    const size_t at = offset / kPageSize;
+    if (at >= pages_.size()) pages_.resize(std::max(at + 1, pages_.size() * 2));
+    pages_[at].node = std::make_shared<Node>(std::move(*node));
+    pages_[at].dirty = false;
+    ++cachedPages_;
+    return pages_[at].node.get();
 }
 
-void CdxIndex::keep(const NodePtr& node) {
-    // Only pages changed by earlier writes and not yet written need a copy: the file has the rest.
-    if (!keepsPages() || !writeInHold_ || dirtyPages_.count(node->offset) == 0) return;
-    for (const auto& [offset, before] : undo_)
-        if (offset == node->offset) return;
-    for (uint32_t offset : newlyDirty_)
-        if (offset == node->offset) return;  // first changed under this hold: the file has it
-    undo_.emplace_back(node->offset, std::make_shared<Node>(*node));
+Result<CdxIndex::NodePtr> CdxIndex::readNode(const Tree& tree, uint32_t offset) {
+    auto node = readPage(tree, offset);
+    if (!node) return node.status();
+    return pages_[offset / kPageSize].node;
 }
 
-void CdxIndex::touch(const NodePtr& node) {
-    if (keepsPages() && !dirtyPages_.count(node->offset)) newlyDirty_.push_back(node->offset);
-    dirtyPages_[node->offset] = node;
-    cache_[node->offset] = node;
+CdxIndex::NodePtr CdxIndex::shared(const Node* node) noexcept {
+    Slot* slot = slotOf(node->offset);
+    return slot != nullptr ? slot->node : NodePtr();
+}
+
+void CdxIndex::trimCache() noexcept {
+    if (cachedPages_ <= (keepsPages() ? kExclusiveCacheLimit : kSharedCacheLimit)) return;
+    for (Slot& slot : pages_)
+        if (slot.node && !slot.dirty) slot.node.reset();
+    cachedPages_ = dirtyCount_;
     ++epoch_;
 }
 
-CdxIndex::NodePtr CdxIndex::adopt(Node&& node) {
-    auto ptr = std::make_shared<Node>(std::move(node));
+void CdxIndex::touch(Node* node) {
+    Slot* slot = slotOf(node->offset);
+    if (!slot->dirty) {
+        slot->dirty = true;
+        ++dirtyCount_;
+        dirtyList_.push_back(node->offset);
+    }
+    ++epoch_;
+}
+
+Node* CdxIndex::adopt(Node&& node) {
+    const size_t at = node.offset / kPageSize;
+    if (at >= pages_.size()) pages_.resize(std::max(at + 1, pages_.size() * 2));
+    Slot& slot = pages_[at];
+    if (!slot.node) ++cachedPages_;
+    slot.node = std::make_shared<Node>(std::move(node));
+    Node* ptr = slot.node.get();
     touch(ptr);
     return ptr;
+}
+
+void CdxIndex::dropSlot(uint32_t offset) noexcept {
+    Slot* slot = slotOf(offset);
+    if (slot == nullptr || !slot->node) return;
+    if (slot->dirty) --dirtyCount_;
+    slot->dirty = false;
+    slot->node.reset();
+    --cachedPages_;
+}
+
+void CdxIndex::discardChanges() noexcept {
+    for (uint32_t offset : dirtyList_)
+        dropSlot(offset);
+    dirtyList_.clear();
+    dirtyCount_ = 0;
+    pendingFree_.clear();
+    pendingRoots_.clear();
+    directoryPending_ = false;
+    undo_.clear();
+    undoKeys_.clear();
+    torn_ = false;
+    invalidate();
 }
 
 Status CdxIndex::setWriteMark(bool set) {
@@ -403,32 +468,106 @@ Result<bool> CdxIndex::writeWasCutShort() {
 
 Status CdxIndex::flushPages() {
     // A change that in the end wrote no page still set the mark: nothing is pending, clear it.
-    if (dirtyPages_.empty()) return setWriteMark(false);
+    if (dirtyList_.empty() && pendingFree_.empty() && pendingRoots_.empty() && !directoryPending_)
+        return setWriteMark(false);
+    // Set before the first page goes out; a write cut short leaves it set until a rebuild.
     if (auto st = setWriteMark(true); !st) return st;
-    std::vector<uint32_t> offsets;
-    offsets.reserve(dirtyPages_.size());
-    for (const auto& [offset, node] : dirtyPages_)
-        offsets.push_back(offset);
-    std::sort(offsets.begin(), offsets.end());
-    // Runs of adjacent pages go out in one write.
+    auto onDisk = file_.size();
+    if (!onDisk) return onDisk.status();
+    std::sort(dirtyList_.begin(), dirtyList_.end());
+    dirtyList_.erase(std::unique(dirtyList_.begin(), dirtyList_.end()), dirtyList_.end());
+    // Released pages join the free list (each names the next one).
+    uint32_t freeHead = directory_.freeList;
+    std::vector<std::pair<uint32_t, uint32_t>> freed;  // page, next free page
+    for (uint32_t offset : pendingFree_) {
+        freed.emplace_back(offset, freeHead);
+        freeHead = offset;
+    }
+    std::sort(freed.begin(), freed.end());
+    // Runs of adjacent pages go out in one write: first those past the file's end, then the rest.
     std::vector<uint8_t> run;
-    for (size_t i = 0; i < offsets.size();) {
-        size_t j = i + 1;
-        while (j < offsets.size() && offsets[j] == offsets[j - 1] + kPageSize)
-            ++j;
-        run.resize((j - i) * kPageSize);
-        for (size_t k = i; k < j; ++k)
-            encodeNode(*dirtyPages_[offsets[k]], run.data() + (k - i) * kPageSize);
-        if (auto st = file_.writeAt(offsets[i], run.data(), run.size()); !st) {
+    auto writeRuns = [&](bool beyondEnd) -> Status {
+        size_t d = 0, f = 0;
+        auto nextOffset = [&](uint32_t& offset, bool& isFree) {
+            for (;;) {
+                const bool haveD = d < dirtyList_.size();
+                const bool haveF = f < freed.size();
+                if (!haveD && !haveF) return false;
+                isFree = !haveD || (haveF && freed[f].first < dirtyList_[d]);
+                offset = isFree ? freed[f].first : dirtyList_[d];
+                const Slot* slot = isFree ? nullptr : slotOf(offset);
+                const bool wanted = (uint64_t{offset} + kPageSize > *onDisk) == beyondEnd &&
+                                    (isFree || (slot != nullptr && slot->dirty));
+                if (wanted) return true;
+                (isFree ? f : d)++;
+            }
+        };
+        uint32_t offset = 0;
+        bool isFree = false;
+        bool more = nextOffset(offset, isFree);
+        while (more) {
+            const uint32_t start = offset;
+            run.clear();
+            uint32_t expected = start;
+            while (more && offset == expected) {
+                run.resize(run.size() + kPageSize);
+                uint8_t* page = run.data() + run.size() - kPageSize;
+                if (isFree) {
+                    std::memset(page, 0, kPageSize);
+                    putLe32(page, freed[f].second);
+                    ++f;
+                } else {
+                    encodeNode(*slotOf(offset)->node, page);
+                    ++d;
+                }
+                expected += kPageSize;
+                more = nextOffset(offset, isFree);
+            }
+            if (auto st = file_.writeAt(start, run.data(), run.size()); !st) return st;
+        }
+        return {};
+    };
+    if (auto st = writeRuns(true); !st) {
+        cutShort_ = true;
+        (void)file_.truncate(*onDisk);  // nothing the trees use changed; give the space back
+        return st;
+    }
+    if (auto st = writeRuns(false); !st) {
+        cutShort_ = true;
+        return st;
+    }
+    for (const auto& [header, root] : pendingRoots_) {
+        uint8_t bytes[4];
+        putLe32(bytes, root);
+        if (auto st = file_.writeAt(header + kHdrRoot, bytes, sizeof bytes); !st) {
             cutShort_ = true;
             return st;
         }
-        i = j;
+    }
+    if (!pendingFree_.empty()) {
+        directory_.freeList = freeHead;
+        directoryPending_ = true;
+    }
+    if (directoryPending_) {
+        if (auto st = writeDirectoryHeader(); !st) {
+            cutShort_ = true;
+            return st;
+        }
     }
     if (auto st = setWriteMark(false); !st) return st;
-    dirtyPages_.clear();
+    for (uint32_t offset : dirtyList_)
+        if (Slot* slot = slotOf(offset); slot != nullptr && slot->dirty) slot->dirty = false;
+    dirtyList_.clear();
+    dirtyCount_ = 0;
+    pendingFree_.clear();
+    pendingRoots_.clear();
+    directoryPending_ = false;
     undo_.clear();
-    newlyDirty_.clear();
+    undoKeys_.clear();
+    if (writerClaimed_ && holdDepth_ == 0) {
+        file_.unlock(kIndexLockByte, 1);
+        writerClaimed_ = false;
+    }
     return {};
 }
 
@@ -441,8 +580,7 @@ Status CdxIndex::flush() {
 
 Status CdxIndex::endWrite(Status status) {
     if (!status) {
-        dirtyPages_.clear();
-        invalidate();
+        discardChanges();
         return status;
     }
     if (holdDepth_ == 1) {
@@ -451,18 +589,37 @@ Status CdxIndex::endWrite(Status status) {
     return status;
 }
 
+void CdxIndex::noteUndo(const Tree& tree, bool inserted, std::string_view key, uint32_t recno) {
+    if (!keepsPages() || !writeInHold_ || undoing_) return;
+    undo_.push_back(UndoEntry{tree, inserted, recno, undoKeys_.size()});
+    undoKeys_.append(key);
+}
+
+Status CdxIndex::takeBack() {
+    undoing_ = true;
+    Status result;
+    for (size_t n = undo_.size(); n-- > 0;) {
+        const UndoEntry& e = undo_[n];
+        const std::string_view key(undoKeys_.data() + e.keyAt, e.tree.keyLength);
+        auto done = e.inserted ? treeErase(e.tree, key, e.recno) : treeInsert(e.tree, key, e.recno);
+        if (!done || !*done) {
+            result = done ? damaged(path() + ": a change cannot be taken back") : done.status();
+            break;
+        }
+    }
+    undoing_ = false;
+    undo_.clear();
+    undoKeys_.clear();
+    return result;
+}
+
 Status CdxIndex::endKeyWrite(Status status) {
     if (!keepsPages()) return endWrite(std::move(status));
     if (status) return status;
-    // Back to the pages as they were when the outermost hold began: earlier calls' changes, not
-    // yet written, stay; pages first changed under this hold are read again from the file.
-    for (uint32_t offset : newlyDirty_)
-        dirtyPages_.erase(offset);
-    for (auto& [offset, before] : undo_)
-        dirtyPages_[offset] = before;
-    undo_.clear();
-    newlyDirty_.clear();
-    invalidate();
+    // Back to the keys as they were when the outermost hold began: earlier calls' changes, not
+    // yet written, stay. A change cut off halfway leaves pages only the file can mend.
+    if (torn_ || !takeBack()) discardChanges();
+    torn_ = false;
     return status;
 }
 
@@ -476,7 +633,21 @@ Status CdxIndex::writeDirectoryHeader() {
     return {};
 }
 
+Status CdxIndex::claimOneWriter() {
+    // Changed pages kept in memory are right only while no one else writes the index: the table's
+    // exclusive open promises that; the index lock byte, held while pages are kept, makes sure.
+    if (!keepsPages() || writerClaimed_) return {};
+    if (auto st = file_.lock(kIndexLockByte, 1, LockKind::Exclusive, LockWait::OneTry); !st) {
+        if (st.code() == ErrorCode::LockRefused)
+            return {ErrorCode::InUse, path() + " is being written by another station"};
+        return st;
+    }
+    writerClaimed_ = true;
+    return {};
+}
+
 Status CdxIndex::markDirty() {
+    if (auto st = claimOneWriter(); !st) return st;
     if (dirty_) return {};
     ++directory_.counter;  // other stations drop their cached pages at their next lock
     if (auto st = writeDirectoryHeader(); !st) return st;
@@ -488,7 +659,17 @@ Status CdxIndex::markDirty() {
     return {};
 }
 
+Status CdxIndex::reloadDirectory() {
+    if (auto st = flushPages(); !st) return st;
+    return loadDirectory();
+}
+
 Result<uint32_t> CdxIndex::allocatePage() {
+    if (!pendingFree_.empty()) {  // released under this hold or since the last flush
+        const uint32_t offset = pendingFree_.back();
+        pendingFree_.pop_back();
+        return offset;
+    }
     const uint32_t head = directory_.freeList;
     if (head != kNoPage && head != 0) {
         if (auto st = checkPageOffset(head); !st) return st;
@@ -499,9 +680,8 @@ Result<uint32_t> CdxIndex::allocatePage() {
             (nextFree % kPageSize != 0 || nextFree < kHeaderSize))
             return damaged(path() + ": the free page list is damaged");
         directory_.freeList = nextFree;
-        cache_.erase(head);
-        dirtyPages_.erase(head);
-        if (auto st = writeDirectoryHeader(); !st) return st;
+        directoryPending_ = true;
+        dropSlot(head);
         return head;
     }
     // A new page at the end of the file; its bytes are written with the other changed pages.
@@ -511,14 +691,10 @@ Result<uint32_t> CdxIndex::allocatePage() {
     return static_cast<uint32_t>(offset);
 }
 
-Status CdxIndex::releasePage(uint32_t offset) {
-    uint8_t page[kPageSize] = {};
-    putLe32(page, directory_.freeList);
-    if (auto st = file_.writeAt(offset, page, sizeof page); !st) return st;
-    cache_.erase(offset);
-    dirtyPages_.erase(offset);
-    directory_.freeList = offset;
-    return writeDirectoryHeader();
+void CdxIndex::releasePage(uint32_t offset) {
+    dropSlot(offset);
+    pendingFree_.push_back(offset);
+    ++epoch_;
 }
 
 }  // namespace kelvora::dbf

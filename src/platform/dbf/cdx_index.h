@@ -12,7 +12,13 @@
 // counter of the directory header (bytes 8-11) stays unchanged; every write bumps it before the
 // lock is released, so another station's next call sees the change. Take holdRead()/holdWrite()
 // to make several calls under one lock (a scan of many rows, or one row's keys in every tag):
-// pages changed under a write hold are written together when the outermost hold ends.
+// pages changed under a write hold are written together when the outermost hold ends, pages the
+// file does not have yet first, so a full disk fails the write before a page in use changes.
+//
+// Exclusive mode keeps changed pages in memory across calls (until flush(), the index's end or
+// many gather) and holds the index lock byte while it does, so a second writer is refused. A key
+// change edits the one decoded page it lands in; a failed call takes its key changes back from a
+// log of the entries it changed, not from copies of pages.
 //
 // Stored order: ascending by key bytes, equal keys by record number. A descending tag stores its
 // keys ascending too (only a header flag says descending); cursors walk it backwards, so they give
@@ -158,9 +164,26 @@ class CdxIndex {
         size_t index = 0;  // == leaf->size() means past the end
     };
     using NodePtr = std::shared_ptr<cdx::Node>;
+    // One level of a descent. The nodes stay owned by the page table, which drops nothing while
+    // a call runs (see trimCache), so plain pointers do.
     struct Step {
+        cdx::Node* node = nullptr;
+        size_t index = 0;
+    };
+    static constexpr int kMaxDepth = 32;
+    // A decoded page and whether it differs from the file.
+    struct Slot {
         NodePtr node;
-        size_t index;
+        bool dirty = false;
+    };
+    // One key change made under the current write hold, to be taken back when the hold's call
+    // fails (exclusive use, where changed pages are kept across calls): the tag, what was done and
+    // the entry (its key bytes in undoKeys_).
+    struct UndoEntry {
+        Tree tree;
+        bool inserted = false;
+        uint32_t recno = 0;
+        size_t keyAt = 0;
     };
     enum class Bound { Lower, Upper };
 
@@ -177,35 +200,47 @@ class CdxIndex {
     [[nodiscard]] Tree treeOf(const TagState& tag) const;
     [[nodiscard]] Tree directoryTree() const;
     [[nodiscard]] uint32_t rootOf(const Tree& tree) const;
-    [[nodiscard]] Status setRoot(const Tree& tree, uint32_t root);
+    void setRoot(const Tree& tree, uint32_t root);
     [[nodiscard]] Status requireWritable() const;
     [[nodiscard]] bool keepsPages() const noexcept { return sharing_ == Sharing::Exclusive; }
 
     // Pages.
+    [[nodiscard]] Slot* slotOf(uint32_t offset) noexcept;
+    [[nodiscard]] Result<cdx::Node*> readPage(const Tree& tree, uint32_t offset);
     [[nodiscard]] Result<NodePtr> readNode(const Tree& tree, uint32_t offset);
+    [[nodiscard]] NodePtr shared(const cdx::Node* node) noexcept;
     // Marks a node changed in place; changed pages are written together when the outermost
     // hold ends (or at flush()).
-    void touch(const NodePtr& node);
-    // Call before changing a node in place: in Exclusive mode keeps a copy of a page that earlier
-    // writes changed and that is not yet written, so a failed write can be undone.
-    void keep(const NodePtr& node);
-    NodePtr adopt(cdx::Node&& node);
+    void touch(cdx::Node* node);
+    cdx::Node* adopt(cdx::Node&& node);
+    void dropSlot(uint32_t offset) noexcept;
+    // Drops clean pages beyond the cache's limit; only between calls, never under a hold's descent.
+    void trimCache() noexcept;
+    // Writes changed pages, freed pages, roots and the directory header: pages the file does not
+    // have yet first, so a full disk fails before any page the file's trees use is overwritten.
     [[nodiscard]] Status flushPages();
-    // Ends a write call: on failure forgets unwritten pages and every cached page.
+    // Forgets every change not yet written and every cached page.
+    void discardChanges() noexcept;
+    // Ends a write call: on failure forgets unwritten changes and every cached page.
     [[nodiscard]] Status endWrite(Status status);
     // Ends an insert or erase: like endWrite, except that Exclusive mode keeps the changed pages
-    // and on failure goes back to the pages as the outermost hold found them.
+    // and on failure takes back the key changes made since the outermost hold began.
     [[nodiscard]] Status endKeyWrite(Status status);
+    void noteUndo(const Tree& tree, bool inserted, std::string_view key, uint32_t recno);
+    [[nodiscard]] Status takeBack();
     [[nodiscard]] Result<uint32_t> allocatePage();
-    [[nodiscard]] Status releasePage(uint32_t offset);
+    void releasePage(uint32_t offset);
     [[nodiscard]] Status checkPageOffset(uint32_t offset);
     [[nodiscard]] Status writeDirectoryHeader();
     [[nodiscard]] Status markDirty();
+    [[nodiscard]] Status reloadDirectory();
+    [[nodiscard]] Status claimOneWriter();
     [[nodiscard]] Status setWriteMark(bool set);
 
-    // Trees (stored order).
+    // Trees (stored order). descend fills path_ (pathSize_ levels, the leaf last).
     template <class Before>
-    [[nodiscard]] Result<std::vector<Step>> descend(const Tree& tree, Before before);
+    [[nodiscard]] Status descend(const Tree& tree, Before before);
+    [[nodiscard]] Status descendTo(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -217,11 +252,15 @@ class CdxIndex {
     [[nodiscard]] Result<bool> eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeInsert(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeErase(const Tree& tree, std::string_view key, uint32_t recno);
-    [[nodiscard]] Status propagate(const Tree& tree, std::vector<Step>& path, size_t level,
-                                   const NodePtr& child, const NodePtr& newRight);
-    [[nodiscard]] Status splitNode(const Tree& tree, const NodePtr& node, NodePtr& right,
-                                   bool atEnd);
-    [[nodiscard]] Status removeNode(const Tree& tree, std::vector<Step>& path, size_t level);
+    [[nodiscard]] Status preferLeftNeighbour(const Tree& tree, std::string_view key,
+                                             uint32_t recno);
+    [[nodiscard]] Status readSiblingsForSplit(const Tree& tree);
+    [[nodiscard]] Status propagate(const Tree& tree, size_t level, cdx::Node* child,
+                                   cdx::Node* newRight);
+    [[nodiscard]] Status splitNode(const Tree& tree, cdx::Node* node, cdx::Node*& right,
+                                   size_t inserted, bool inRun);
+    [[nodiscard]] Result<bool> shiftRight(const Tree& tree, cdx::Node* node);
+    [[nodiscard]] Status removeNode(const Tree& tree, size_t level);
     [[nodiscard]] Status patchSibling(const Tree& tree, uint32_t offset, bool leftPointer,
                                       uint32_t value);
     [[nodiscard]] Status collectPages(const Tree& tree, std::vector<uint32_t>& pages);
@@ -248,17 +287,34 @@ class CdxIndex {
     cdx::TagHeader directory_;
     std::vector<TagState> tags_;                            // by header offset
     std::unordered_map<std::string, CdxKeyType> keyTypes_;  // by upper-case name
-    std::unordered_map<uint32_t, NodePtr> cache_;
-    std::unordered_map<uint32_t, NodePtr> dirtyPages_;
-    // Exclusive mode, under a write hold: kept pages as they were before the hold changed them,
-    // and the pages the hold changed first.
+    // The page table: decoded pages by page number (offset / 512).
+    std::vector<Slot> pages_;
+    size_t cachedPages_ = 0;
+    std::vector<uint32_t> dirtyList_;  // offsets of changed pages (may repeat; the slot decides)
+    size_t dirtyCount_ = 0;
+    // Changes not yet written besides pages: released pages (linked into the free list when
+    // written), tag roots, and the directory's root or free list.
+    std::vector<uint32_t> pendingFree_;
+    std::vector<std::pair<uint32_t, uint32_t>> pendingRoots_;  // tag header offset, root
+    bool directoryPending_ = false;
+    // Exclusive mode: whether this open holds the index lock byte while it keeps changed pages.
+    bool writerClaimed_ = false;
+    // The current descent.
+    Step path_[kMaxDepth + 2];
+    size_t pathSize_ = 0;
+    // Exclusive mode, under a write hold: the key changes to take back when a call fails.
     bool writeInHold_ = false;
-    std::vector<std::pair<uint32_t, NodePtr>> undo_;
-    std::vector<uint32_t> newlyDirty_;
-    Status deferredError_;  // a page write that failed when a hold ended; the next call reports it
+    bool undoing_ = false;
+    bool torn_ = false;  // a failure came halfway through a change: only a reload undoes it
+    std::vector<UndoEntry> undo_;
+    std::string undoKeys_;
+    // Scratch for trying a move of entries into a neighbour.
+    std::string shiftKeys_;
+    std::vector<uint32_t> shiftRecnos_;
+    Status deferredError_;   // a page write that failed when a hold ended; the next call reports it
     bool cutShort_ = false;  // a page write failed here: the mark stays until a rebuild
     bool keepMark_ = false;
-    bool markSet_ = false;   // the write mark is set in the file by us
+    bool markSet_ = false;  // the write mark is set in the file by us
 };
 
 // A position in one tag, walking the tag's own order (backwards through the stored keys of a

@@ -22,7 +22,15 @@ uint64_t lowMask(unsigned bits) {
 
 size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
     if (fill < 0) return 0;  // the kind of key is unknown: no byte may be left out
+    // Eight bytes at a time: a character key is mostly trailing blanks.
+    const uint64_t pattern = 0x0101010101010101ull * static_cast<uint8_t>(fill);
     size_t n = 0;
+    while (n + 8 <= keyLength) {
+        uint64_t word;
+        std::memcpy(&word, key + keyLength - n - 8, 8);
+        if (word != pattern) break;
+        n += 8;
+    }
     while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
         ++n;
     return n;
@@ -30,6 +38,13 @@ size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
 
 size_t commonPrefix(const char* a, const char* b, size_t limit) {
     size_t n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) break;
+        n += 8;
+    }
     while (n < limit && a[n] == b[n])
         ++n;
     return n;
@@ -57,6 +72,9 @@ Result<Node> decodeLeaf(const uint8_t* page, Node node, size_t count, uint8_t fi
     const unsigned shift = 8 * entryBytes - dupBits - trailBits;
     const size_t entriesEnd = kLeafData + count * entryBytes;
     size_t keyPos = kPageSize;
+    // Room for a few inserts before the buffers grow.
+    node.keys.reserve((count + 4) * klen);
+    node.recnos.reserve(count + 4);
     node.keys.resize(count * klen);
     node.recnos.resize(count);
     char* keys = node.keys.data();
@@ -104,6 +122,15 @@ size_t storedBytes(const Node& n, size_t i) {
 }  // namespace
 
 void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) {
+    lastInsert = static_cast<int32_t>(i);
+    // The buffers grow by a quarter (at least four entries), not double: a million keys in memory
+    // then cost little more than their bytes.
+    if (recnos.size() == recnos.capacity()) {
+        const size_t more = std::max<size_t>(4, recnos.size() / 4);
+        keys.reserve((recnos.size() + more) * keyLength);
+        recnos.reserve(recnos.size() + more);
+        if (!leaf()) children.reserve(recnos.size() + more);
+    }
     const bool counted = leaf() && keyBytes >= 0;
     const size_t oldNext = counted && i < size() ? storedBytes(*this, i) : 0;
     keys.insert(i * keyLength, k.data(), keyLength);
@@ -118,10 +145,22 @@ void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) 
 }
 
 void Node::erase(size_t i) {
-    keyBytes = -1;
-    keys.erase(i * keyLength, keyLength);
-    recnos.erase(recnos.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!leaf()) children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+    if (leaf() && keyBytes >= 0 && recnos[i] != maxRecno) {
+        // Keep the count of stored key bytes: entry i goes, and the next one is compressed against
+        // the entry before i instead.
+        size_t bytes = static_cast<size_t>(keyBytes) - storedBytes(*this, i);
+        if (i + 1 < size()) bytes -= storedBytes(*this, i + 1);
+        keys.erase(i * keyLength, keyLength);
+        recnos.erase(recnos.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < size()) bytes += storedBytes(*this, i);
+        keyBytes = static_cast<int32_t>(bytes);
+    } else {
+        keyBytes = -1;
+        keys.erase(i * keyLength, keyLength);
+        recnos.erase(recnos.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!leaf()) children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (lastInsert >= static_cast<int32_t>(i)) lastInsert = -2;
 }
 
 void Node::set(size_t i, std::string_view k, uint32_t recno) {
@@ -133,6 +172,10 @@ void Node::set(size_t i, std::string_view k, uint32_t recno) {
 void Node::moveTail(size_t from, Node& other) {
     keyBytes = -1;
     other.keyBytes = -1;
+    const auto cut = static_cast<int32_t>(from);
+    other.lastInsert =
+        lastInsert >= cut ? lastInsert - cut + static_cast<int32_t>(other.size()) : -2;
+    if (lastInsert >= static_cast<int32_t>(from)) lastInsert = -2;
     other.keys.append(keys, from * keyLength, std::string::npos);
     other.recnos.insert(other.recnos.end(), recnos.begin() + static_cast<std::ptrdiff_t>(from),
                         recnos.end());
@@ -142,6 +185,9 @@ void Node::moveTail(size_t from, Node& other) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    keys.shrink_to_fit();
+    recnos.shrink_to_fit();
+    children.shrink_to_fit();
 }
 
 LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno) {
@@ -170,6 +216,9 @@ Result<Node> decodeNode(const uint8_t* page, uint32_t offset, uint16_t keyLength
     if (node.leaf()) return decodeLeaf(page, std::move(node), count, fill);
     if (count == 0 || count > interiorCapacity(keyLength))
         return damaged(where(offset) + ": impossible key count " + std::to_string(count));
+    node.keys.reserve((count + 1) * keyLength);
+    node.recnos.reserve(count + 1);
+    node.children.reserve(count + 1);
     node.keys.resize(count * keyLength);
     node.recnos.resize(count);
     node.children.resize(count);
@@ -229,6 +278,21 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
             e[b] = static_cast<uint8_t>(v >> (8 * b));
     }
     putLe16(page + kLeafFree, static_cast<uint32_t>(keyPos - (kLeafData + count * s.entryBytes)));
+}
+
+bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
+    const size_t used = leafUsedBytes(node);  // counts keyBytes and maxRecno when unknown
+    const uint16_t klen = node.keyLength;
+    const size_t trail = trailingFill(key.data(), klen, node.packFill);
+    const size_t dup = node.empty() ? 0
+                                    : commonPrefix(node.keys.data() + (node.size() - 1) * klen,
+                                                   key.data(), klen - trail);
+    const size_t entries = node.size() + 1;
+    const uint8_t entryBytes = leafSizing(klen, std::max(node.maxRecno, recno)).entryBytes;
+    const size_t keyBytes = used - kLeafData -
+                            node.size() * leafSizing(klen, node.maxRecno).entryBytes +
+                            (klen - dup - trail);
+    return kLeafData + entries * entryBytes + keyBytes <= kPageSize;
 }
 
 size_t leafUsedBytes(Node& node) {

@@ -2,8 +2,9 @@
 // Decoding and encoding of compound index pages (interior and compact leaf nodes).
 //
 // A decoded node keeps its keys in one flat buffer (count x key length) so a leaf costs three
-// allocations however many keys it has. Reading honours each leaf's own masks and widths and checks
-// every count, width and offset against the page, so a damaged page gives IndexMismatch (114).
+// allocations however many keys it has, and an insert or erase edits the buffers in place. Reading
+// honours each leaf's own masks and widths and checks every count, width and offset against the
+// page, so a damaged page gives IndexMismatch (114).
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ struct Node {
     // number, kept up to date by insert() so a fit check costs nothing; -1 = to be counted.
     int32_t keyBytes = -1;
     uint32_t maxRecno = 0;
+    // Where the last insert into this node went (in memory only, -2: none): an insert right after
+    // it is taken for a run of keys in order, and a split then cuts at the insert.
+    int32_t lastInsert = -2;
     std::string keys;  // size() * keyLength bytes
     std::vector<uint32_t> recnos;
     std::vector<uint32_t> children;  // interior nodes only
@@ -77,6 +81,8 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
 [[nodiscard]] inline bool leafFits(Node& node) {
     return leafUsedBytes(node) <= kPageSize;
 }
+// Whether (key, recno) appended after the leaf's last entry would still fit the page.
+[[nodiscard]] bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno);
 // Encodes a node of either kind into 512 bytes.
 void encodeNode(const Node& node, uint8_t* page);
 

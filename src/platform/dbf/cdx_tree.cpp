@@ -2,9 +2,16 @@
 //
 // Interior entries carry the last key and record number of their child's subtree (what other
 // writers of the format store), so routing takes the first child whose last entry is not before
-// the target. Leaves are split when an insert overflows and released when an erase empties them;
+// the target. An insert changes the one leaf it lands in, in place, and its parents only when
+// the leaf's last entry changes or it splits. Rows appended one by one should leave pages about
+// as full as a bulk build: a node that overflows at its end stays full (the new entry starts the
+// next page), one that overflows right after the previous insert is cut there, one that overflows
+// in the middle first hands entries to a roomy right neighbour, and a key landing at the front of
+// a leaf may end the left neighbour instead. Leaves are released when an erase empties them;
 // partly filled neighbours are not merged (a rebuild packs them again).
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/dbf/cdx_index.h"
@@ -15,13 +22,46 @@ using namespace cdx;
 
 namespace {
 
-constexpr int kMaxDepth = 32;
+// A key landing this close to the front of a leaf may take the entries before it to the end of the
+// left neighbour (see preferLeftNeighbour).
+constexpr size_t kMaxTakenAlong = 2;
+// A leaf that overflows in the middle moves entries into its right neighbour instead of splitting
+// when that one has at least this many bytes free (a fuller one would only overflow next).
+constexpr size_t kShiftRoom = 200;
+
+// Unsigned byte order of two keys of one length, eight bytes at a time (descents compare a lot).
+int compareKeys(std::string_view a, std::string_view b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const size_t n = std::min(a.size(), b.size());
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a.data() + i, 8);
+            std::memcpy(&y, b.data() + i, 8);
+            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+        }
+        for (; i < n; ++i)
+            if (a[i] != b[i])
+                return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
+        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    } else {
+        return a.compare(b);
+    }
+}
 
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
                  uint32_t otherRecno) {
-    const int c = key.compare(otherKey);
+    const int c = compareKeys(key, otherKey);
     if (c != 0) return c;
     return recno < otherRecno ? -1 : (recno > otherRecno ? 1 : 0);
+}
+
+// Whether one more entry might not fit the leaf (an upper bound of its cost: no compression).
+bool mayOverflow(Node& leaf, uint32_t recno) {
+    const size_t used = leafUsedBytes(leaf);
+    const uint8_t entryBytes =
+        leafSizing(leaf.keyLength, std::max(leaf.maxRecno, recno)).entryBytes;
+    return used + (leaf.size() + 1) * 1u + entryBytes + leaf.keyLength > kPageSize;
 }
 
 // std::string_view::compare is char_traits<char>::compare, which compares as unsigned char.
@@ -32,14 +72,14 @@ int comparePrefix(std::string_view key, std::string_view prefix) {
 }  // namespace
 
 template <class Before>
-Result<std::vector<CdxIndex::Step>> CdxIndex::descend(const Tree& tree, Before before) {
-    std::vector<Step> steps;
+Status CdxIndex::descend(const Tree& tree, Before before) {
+    pathSize_ = 0;
     uint32_t offset = rootOf(tree);
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth) return damaged(path() + ": index tree too deep (pages form a loop)");
-        auto node = readNode(tree, offset);
+        auto node = readPage(tree, offset);
         if (!node) return node.status();
-        const NodePtr& n = *node;
+        Node* n = *node;
         size_t lo = 0;
         size_t hi = n->size();
         while (lo < hi) {
@@ -50,20 +90,25 @@ Result<std::vector<CdxIndex::Step>> CdxIndex::descend(const Tree& tree, Before b
                 hi = mid;
         }
         if (n->leaf()) {
-            steps.push_back({n, lo});
-            return steps;
+            path_[pathSize_++] = Step{n, lo};
+            return {};
         }
         const size_t i = std::min(lo, n->size() - 1);
-        steps.push_back({n, i});
+        path_[pathSize_++] = Step{n, i};
         offset = n->children[i];
     }
 }
 
+Status CdxIndex::descendTo(const Tree& tree, std::string_view key, uint32_t recno) {
+    return descend(
+        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
+}
+
 Result<CdxIndex::Position> CdxIndex::edge(const Tree& tree, bool last) {
-    auto path = last ? descend(tree, [](std::string_view, uint32_t) { return true; })
+    Status st = last ? descend(tree, [](std::string_view, uint32_t) { return true; })
                      : descend(tree, [](std::string_view, uint32_t) { return false; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (!st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (last && pos.index > 0) --pos.index;  // on the last entry, or past the end when empty
     return pos;
 }
@@ -103,10 +148,8 @@ Result<bool> CdxIndex::stepBackward(const Tree& tree, Position& pos) {
 
 Result<CdxIndex::Position> CdxIndex::seekEntry(const Tree& tree, std::string_view key,
                                                uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (pos.index == pos.leaf->size() && pos.leaf->right != kNoPage) {
         --pos.index;  // routing may end on a leaf whose keys all come before: take the next one
         if (auto st = stepForward(tree, pos); !st) return st.status();
@@ -116,42 +159,46 @@ Result<CdxIndex::Position> CdxIndex::seekEntry(const Tree& tree, std::string_vie
 
 Result<CdxIndex::Position> CdxIndex::seekPrefix(const Tree& tree, std::string_view prefix,
                                                 Bound bound) {
-    auto path =
+    Status st =
         bound == Bound::Lower
             ? descend(tree,
                       [&](std::string_view k, uint32_t) { return comparePrefix(k, prefix) < 0; })
             : descend(tree,
                       [&](std::string_view k, uint32_t) { return comparePrefix(k, prefix) <= 0; });
-    if (!path) return path.status();
-    Position pos{path->back().node, path->back().index};
+    if (!st) return st;
+    Position pos{shared(path_[pathSize_ - 1].node), path_[pathSize_ - 1].index};
     if (pos.index == pos.leaf->size() && pos.leaf->right != kNoPage) {
         --pos.index;
-        if (auto st = stepForward(tree, pos); !st) return st.status();
+        if (auto more = stepForward(tree, pos); !more) return more.status();
     }
     return pos;
 }
 
 Status CdxIndex::patchSibling(const Tree& tree, uint32_t offset, bool leftPointer, uint32_t value) {
-    auto node = readNode(tree, offset);
+    auto node = readPage(tree, offset);
     if (!node) return node.status();
-    keep(*node);
     (leftPointer ? (*node)->left : (*node)->right) = value;
     touch(*node);
     return {};
 }
 
-Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& rightOut,
-                           bool atEnd) {
-    keep(nodePtr);
+// Where a full node that just took an entry at `inserted` is cut: [0, k) stays, [k, n) moves to a
+// new right sibling. An entry at the end leaves the node full (keys arriving in order fill page
+// after page); an entry right after the previous insert (a run in order inside the tree) cuts
+// just after it, so the run goes on at the end of a page; anything else cuts in the middle.
+static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
+    if (inserted + 1 == n) return n - 1;
+    if (inRun) return inserted + 1;
+    return n / 2;
+}
+
+Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
+                           bool inRun) {
     Node& node = *nodePtr;
-    Node right;
-    right.keyLength = node.keyLength;
-    right.fill = node.fill;
-    right.packFill = node.packFill;
-    node.attr &= static_cast<uint16_t>(~kAttrRoot);
-    right.attr = node.attr;
     const size_t n = node.size();
-    size_t k = atEnd ? n - 1 : n / 2;  // appends at the end leave full pages behind
+    size_t k = splitPoint(n, inserted, inRun);
+    if (k < 1) k = 1;
+    if (k > n - 1) k = n - 1;
     if (node.leaf()) {
         auto fits = [&](size_t a, size_t b) {
             uint32_t maxRecno = 0;
@@ -167,14 +214,28 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
             ++k;
         if (!fits(0, k) || !fits(k, n)) throw std::logic_error("cdx: a leaf split cannot fit");
     }
+    // Everything that can fail comes before the first change.
+    Node* rightSibling = nullptr;
+    if (node.right != kNoPage) {
+        auto sibling = readPage(tree, node.right);
+        if (!sibling) return sibling.status();
+        rightSibling = *sibling;
+    }
     auto offset = allocatePage();
     if (!offset) return offset.status();
+    Node right;
+    right.keyLength = node.keyLength;
+    right.fill = node.fill;
+    right.packFill = node.packFill;
+    node.attr &= static_cast<uint16_t>(~kAttrRoot);
+    right.attr = node.attr;
     node.moveTail(k, right);
     right.offset = *offset;
     right.left = node.offset;
     right.right = node.right;
-    if (node.right != kNoPage) {
-        if (auto st = patchSibling(tree, node.right, true, right.offset); !st) return st;
+    if (rightSibling != nullptr) {
+        rightSibling->left = right.offset;
+        touch(rightSibling);
     }
     node.right = right.offset;
     touch(nodePtr);
@@ -182,11 +243,10 @@ Status CdxIndex::splitNode(const Tree& tree, const NodePtr& nodePtr, NodePtr& ri
     return {};
 }
 
-Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t level,
-                           const NodePtr& childPtr, const NodePtr& newRight) {
+Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node* newRight) {
     const Node& child = *childPtr;
     if (level == 0) {
-        if (!newRight) return {};
+        if (newRight == nullptr) return {};
         auto offset = allocatePage();  // the root split: a new root above both halves
         if (!offset) return offset.status();
         Node root;
@@ -199,64 +259,218 @@ Status CdxIndex::propagate(const Tree& tree, std::vector<Step>& path, size_t lev
         root.insert(1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                     newRight->offset);
         adopt(std::move(root));
-        return setRoot(tree, *offset);
+        setRoot(tree, *offset);
+        return {};
     }
-    const NodePtr parentPtr = path[level - 1].node;
-    keep(parentPtr);
+    Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
-    const size_t i = path[level - 1].index;
-    const std::string oldLast(parent.key(parent.size() - 1));
-    const uint32_t oldLastRecno = parent.recnos.back();
+    const size_t i = path_[level - 1].index;
     bool changed = false;
     const std::string_view childLast = child.key(child.size() - 1);
     if (parent.key(i) != childLast || parent.recnos[i] != child.recnos.back()) {
         parent.set(i, childLast, child.recnos.back());
         changed = true;
     }
-    if (newRight) {
+    const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
+    if (newRight != nullptr) {
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
     }
     if (!changed) return {};
     touch(parentPtr);
+    const size_t last = newRight != nullptr ? i + 1 : i;
     if (parent.size() > interiorCapacity(parent.keyLength)) {
-        NodePtr right;
-        const bool atEnd = parent.right == kNoPage && i + 2 == parent.size();
-        if (auto st = splitNode(tree, parentPtr, right, atEnd); !st) return st;
-        return propagate(tree, path, level - 1, parentPtr, right);
+        if (last + 1 != parent.size() && !inRun) {
+            auto shifted = shiftRight(tree, parentPtr);
+            if (!shifted) return shifted.status();
+            if (*shifted) return propagate(tree, level - 1, parentPtr, nullptr);
+        }
+        Node* right = nullptr;
+        if (auto st = splitNode(tree, parentPtr, right, last, inRun); !st) return st;
+        return propagate(tree, level - 1, parentPtr, right);
     }
-    if (parent.key(parent.size() - 1) == oldLast && parent.recnos.back() == oldLastRecno) return {};
-    return propagate(tree, path, level - 1, parentPtr, nullptr);
+    if (last + 1 != parent.size()) return {};  // the parent's last entry stayed
+    return propagate(tree, level - 1, parentPtr, nullptr);
 }
 
-Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    const NodePtr leafPtr = path->back().node;
-    Node& leaf = *leafPtr;
-    const size_t i = path->back().index;
-    if (i < leaf.size() && leaf.key(i) == key && leaf.recnos[i] == recno) return false;
-    if (auto st = markDirty(); !st) return st;
-    keep(leafPtr);
-    leaf.insert(i, key, recno, 0);
-    touch(leafPtr);
-    const size_t level = path->size() - 1;
-    if (leafFits(leaf)) {
-        if (i + 1 != leaf.size()) return true;  // the last key of the leaf did not change
-        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
-        return true;
+Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
+    // Instead of a split: entries from the end of an overflowing node to the front of its right
+    // neighbour, when that one has room (the neighbour's own parent entry, its last, stays).
+    Node& node = *nodePtr;
+    if (node.right == kNoPage) return false;
+    auto read = readPage(tree, node.right);
+    if (!read) return read.status();
+    Node& right = **read;
+    if (right.leaf() != node.leaf() || right.left != node.offset || right.empty()) return false;
+    const size_t n = node.size();
+    const uint16_t klen = node.keyLength;
+    size_t move = 0;
+    if (node.leaf()) {
+        if (leafUsedBytes(right) + kShiftRoom > kPageSize) return false;
+        auto bytesOf = [&](const char* keys, const uint32_t* recnos, size_t count) {
+            uint32_t maxRecno = 0;
+            for (size_t i = 0; i < count; ++i)
+                maxRecno = std::max(maxRecno, recnos[i]);
+            return leafBytes(keys, recnos, count, klen, tree.packFill, leafSizing(klen, maxRecno));
+        };
+        // About half the difference, as the bytes of the two pages tell; then adjusted until
+        // both fit (or given up).
+        auto rightBytes = [&](size_t m) {
+            const size_t from = n - m;
+            shiftKeys_.assign(node.keys, from * klen, std::string::npos);
+            shiftKeys_.append(right.keys);
+            shiftRecnos_.assign(node.recnos.begin() + static_cast<std::ptrdiff_t>(from),
+                                node.recnos.end());
+            shiftRecnos_.insert(shiftRecnos_.end(), right.recnos.begin(), right.recnos.end());
+            return bytesOf(shiftKeys_.data(), shiftRecnos_.data(), shiftRecnos_.size());
+        };
+        auto leftBytes = [&](size_t m) {
+            return bytesOf(node.keys.data(), node.recnos.data(), n - m);
+        };
+        const size_t used = leafUsedBytes(node);
+        const size_t perEntry = std::max<size_t>(1, (used - kLeafData) / n);
+        const size_t roomRight = kPageSize - leafUsedBytes(right);
+        size_t m = std::clamp<size_t>(
+            (used > kPageSize - roomRight ? used - (kPageSize - roomRight) : 0) / (2 * perEntry), 1,
+            n - 1);
+        while (m < n - 1 && leftBytes(m) > kPageSize)
+            ++m;
+        while (m > 1 && rightBytes(m) > kPageSize)
+            --m;
+        if (leftBytes(m) <= kPageSize && rightBytes(m) <= kPageSize) move = m;
+        if (move == 0) return false;
+    } else {
+        const size_t capacity = interiorCapacity(klen);
+        if (right.size() >= capacity) return false;
+        move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
     }
-    NodePtr right;
-    const bool atEnd = leaf.right == kNoPage && i + 1 == leaf.size();
-    if (auto st = splitNode(tree, leafPtr, right, atEnd); !st) return st;
-    if (auto st = propagate(tree, *path, level, leafPtr, right); !st) return st;
+    const size_t from = n - move;
+    right.keys.insert(0, node.keys, from * klen, std::string::npos);
+    right.recnos.insert(right.recnos.begin(),
+                        node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
+    if (!node.leaf())
+        right.children.insert(right.children.begin(),
+                              node.children.begin() + static_cast<std::ptrdiff_t>(from),
+                              node.children.end());
+    node.keys.resize(from * klen);
+    node.recnos.resize(from);
+    if (!node.leaf()) node.children.resize(from);
+    node.keyBytes = -1;
+    right.keyBytes = -1;
+    if (node.lastInsert >= static_cast<int32_t>(from)) node.lastInsert = -2;
+    right.lastInsert = -2;
+    touch(nodePtr);
+    touch(&right);
     return true;
 }
 
-Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t level) {
-    const NodePtr nodePtr = path[level].node;
+Status CdxIndex::readSiblingsForSplit(const Tree& tree) {
+    // A split patches the right neighbour of each node it cuts: read them (into the cache, which
+    // keeps them for the rest of the call) while nothing has changed yet, so a damaged page
+    // stops the insert before it starts.
+    for (size_t level = pathSize_; level-- > 0;) {
+        const Node* n = path_[level].node;
+        if (n->right != kNoPage)
+            if (auto sibling = readPage(tree, n->right); !sibling) return sibling.status();
+        if (level > 0 && path_[level - 1].node->size() < interiorCapacity(n->keyLength)) break;
+    }
+    return {};
+}
+
+Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uint32_t recno) {
+    // A key that falls at the very front of a leaf may end the left one instead, taking the one
+    // or two entries before it along. Keys arriving in order then grow at the end of a page,
+    // which splits full, even when they pass older entries on their way.
+    const Step at = path_[pathSize_ - 1];
+    Node* r = at.node;
+    const size_t take = at.index;
+    if (take > kMaxTakenAlong || r->left == kNoPage || pathSize_ < 2 || r->size() <= take)
+        return {};
+    auto left = readPage(tree, r->left);
+    if (!left) return left.status();
+    Node* l = *left;
+    if (!l->leaf() || l->empty() || l->right != r->offset) return {};
+    // Whether they all fit: tried on the left leaf, taken back when not.
+    const size_t before = l->size();
+    for (size_t k = 0; k < take; ++k)
+        l->insert(l->size(), r->key(k), r->recnos[k], 0);
+    const bool fits = leafFits(*l) && leafFitsAppended(*l, key, recno);
+    while (l->size() > before)
+        l->erase(l->size() - 1);
+    if (!fits) return {};
+    // The path to the left leaf: its parent's entry before ours when both share the parent,
+    // else the descent to its last entry.
+    Step& parent = path_[pathSize_ - 2];
+    if (parent.index > 0 && parent.node->children[parent.index - 1] == l->offset) {
+        --parent.index;
+        path_[pathSize_ - 1] = Step{l, l->size() - 1};
+    } else {
+        const std::string_view lastKey = l->key(l->size() - 1);
+        if (auto st = descendTo(tree, lastKey, l->recnos.back()); !st) return st;
+        if (path_[pathSize_ - 1].node != l || path_[pathSize_ - 1].index + 1 != l->size())
+            return descendTo(tree, key, recno);  // an odd routing: insert where it leads
+    }
+    if (take > 0) {
+        for (size_t k = 0; k < take; ++k)
+            l->insert(l->size(), r->key(k), r->recnos[k], 0);
+        r->keys.erase(0, take * r->keyLength);
+        r->recnos.erase(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
+        r->keyBytes = -1;
+        r->lastInsert = -2;
+        touch(r);
+        touch(l);
+    }
+    path_[pathSize_ - 1].index = l->size();
+    return {};
+}
+
+Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    {
+        const Step at = path_[pathSize_ - 1];
+        if (at.index < at.node->size() && at.node->key(at.index) == key &&
+            at.node->recnos[at.index] == recno)
+            return false;
+    }
+    if (auto st = markDirty(); !st) return st;
+    if (auto st = preferLeftNeighbour(tree, key, recno); !st) return st;
+    Node* leafPtr = path_[pathSize_ - 1].node;
+    Node& leaf = *leafPtr;
+    const size_t i = path_[pathSize_ - 1].index;
+    if (mayOverflow(leaf, recno))
+        if (auto st = readSiblingsForSplit(tree); !st) return st;
+    const bool inRun = leaf.lastInsert >= 0 && leaf.lastInsert + 1 == static_cast<int32_t>(i);
+    leaf.insert(i, key, recno, 0);
+    touch(leafPtr);
+    noteUndo(tree, true, key, recno);
+    const size_t level = pathSize_ - 1;
+    Status st;
+    if (leafFits(leaf)) {
+        if (i + 1 != leaf.size()) return true;  // the last key of the leaf did not change
+        st = propagate(tree, level, leafPtr, nullptr);
+    } else {
+        Result<bool> shifted = false;
+        if (i + 1 != leaf.size() && !inRun) shifted = shiftRight(tree, leafPtr);
+        if (!shifted) {
+            st = shifted.status();
+        } else if (*shifted) {
+            st = propagate(tree, level, leafPtr, nullptr);
+        } else {
+            Node* right = nullptr;
+            st = splitNode(tree, leafPtr, right, i, inRun);
+            if (st) st = propagate(tree, level, leafPtr, right);
+        }
+    }
+    if (!st) {
+        torn_ = true;
+        return st;
+    }
+    return true;
+}
+
+Status CdxIndex::removeNode(const Tree& tree, size_t level) {
+    Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {
         if (auto st = patchSibling(tree, node.left, false, node.right); !st) return st;
@@ -264,46 +478,53 @@ Status CdxIndex::removeNode(const Tree& tree, std::vector<Step>& path, size_t le
     if (node.right != kNoPage) {
         if (auto st = patchSibling(tree, node.right, true, node.left); !st) return st;
     }
-    if (auto st = releasePage(node.offset); !st) return st;
-    const NodePtr parentPtr = path[level - 1].node;
-    keep(parentPtr);
+    releasePage(node.offset);
+    Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
-    const size_t i = path[level - 1].index;
+    const size_t i = path_[level - 1].index;
     parent.erase(i);
     if (parent.empty()) {
-        if (!parent.root()) return removeNode(tree, path, level - 1);
+        if (!parent.root()) return removeNode(tree, level - 1);
         // Every key is gone: the root becomes an empty leaf again.
         parent.attr = kAttrRoot | kAttrLeaf;
         parent.left = kNoPage;
         parent.right = kNoPage;
         parent.children.clear();
+        parent.keyBytes = -1;
         touch(parentPtr);
         return {};
     }
     touch(parentPtr);
     if (i != parent.size()) return {};
-    return propagate(tree, path, level - 1, parentPtr, nullptr);
+    return propagate(tree, level - 1, parentPtr, nullptr);
 }
 
 Result<bool> CdxIndex::treeErase(const Tree& tree, std::string_view key, uint32_t recno) {
-    auto path = descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
-    if (!path) return path.status();
-    const size_t level = path->size() - 1;
-    const NodePtr leafPtr = path->back().node;
+    if (auto st = descendTo(tree, key, recno); !st) return st;
+    const size_t level = pathSize_ - 1;
+    Node* leafPtr = path_[level].node;
     Node& leaf = *leafPtr;
-    const size_t i = path->back().index;
+    const size_t i = path_[level].index;
     if (i >= leaf.size() || leaf.key(i) != key || leaf.recnos[i] != recno) return false;
     if (auto st = markDirty(); !st) return st;
-    keep(leafPtr);
-    leaf.erase(i);
-    if (leaf.empty() && !leaf.root()) {
-        if (auto st = removeNode(tree, *path, level); !st) return st;
-        return true;
+    if (leaf.size() == 1 && !leaf.root()) {
+        // The leaf goes: read its neighbours before anything changes.
+        for (uint32_t sibling : {leaf.left, leaf.right})
+            if (sibling != kNoPage)
+                if (auto n = readPage(tree, sibling); !n) return n.status();
     }
-    touch(leafPtr);
-    if (i == leaf.size() && !leaf.empty()) {
-        if (auto st = propagate(tree, *path, level, leafPtr, nullptr); !st) return st;
+    noteUndo(tree, false, key, recno);
+    leaf.erase(i);
+    Status st;
+    if (leaf.empty() && !leaf.root()) {
+        st = removeNode(tree, level);
+    } else {
+        touch(leafPtr);
+        if (i == leaf.size() && !leaf.empty()) st = propagate(tree, level, leafPtr, nullptr);
+    }
+    if (!st) {
+        torn_ = true;
+        return st;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/dbf/index_binding.h"
 
 #include "platform/dbf/cdx_key.h"
+#include "platform/dbf/field_codec.h"
 #include "platform/dbf/table_paths.h"
 #include "platform/dbf/workarea_keys.h"
 #include "platform/dbf/workarea_table_store.h"
@@ -256,11 +257,38 @@ Status IndexBinding::bindTags() {
 }
 
 void IndexBinding::noteMemoUse(const TagInfo& tag) {
-    // Over-approximate: any mention of a memo field's name (any case) counts.
+    // Over-approximate: any mention of a field's name (any case) counts.
     const std::string texts = upperAscii(tag.keyText + " " + tag.forText);
-    for (const auto& c : columns_)
-        if (c.type == 'M' && texts.find(upperAscii(c.name)) != std::string::npos)
-            needsMemos_ = true;
+    usedFields_.resize(columns_.size(), false);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (texts.find(upperAscii(columns_[i].name)) == std::string::npos) continue;
+        usedFields_[i] = true;
+        if (columns_[i].type == 'M') needsMemos_ = true;
+    }
+    for (const char* indirect : {"EVAL", "FIELD", "&"})
+        if (texts.find(indirect) != std::string::npos) allFields_ = true;
+}
+
+Status IndexBinding::decodeUsedFields(const char* record, Row& row) {
+    if (allFields_) return decodeRecord(table_, record, row, needsMemos_);
+    if (row.values.size() != columns_.size()) {
+        row.values.clear();
+        for (const auto& c : columns_)
+            row.values.push_back(blankValue(c));
+    }
+    row.deleted = record[0] == '*';
+    const auto& fields = table_.fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i >= usedFields_.size() || !usedFields_[i]) continue;
+        if (fields[i].type == 'M') {
+            auto memo = table_.readMemo(record, static_cast<int>(i));
+            if (!memo) return memo.status();
+            row.values[i] = Value::character(std::move(*memo));
+        } else {
+            row.values[i] = fieldValue(table_.header(), fields[i], record);
+        }
+    }
+    return {};
 }
 
 std::vector<TagInfo> IndexBinding::tags() const {
@@ -278,9 +306,9 @@ Order* IndexBinding::findOrder(std::string_view name) {
 
 Status IndexBinding::moveKeys(uint32_t recno, std::string_view from, std::string_view to) {
     if (!from.empty())
-        if (Status s = decodeRecord(table_, from.data(), oldRow_, needsMemos_); !s) return s;
+        if (Status s = decodeUsedFields(from.data(), oldRow_); !s) return s;
     if (!to.empty())
-        if (Status s = decodeRecord(table_, to.data(), newRow_, needsMemos_); !s) return s;
+        if (Status s = decodeUsedFields(to.data(), newRow_); !s) return s;
     for (auto& order : orders_) {
         std::optional<Bytes> oldKey, newKey;  // none: no row, or the tag's FOR leaves it out
         if (!from.empty()) {
@@ -353,7 +381,7 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
     Row row;
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
-        if (Status s = decodeRecord(table_, record.data(), row, needsMemos_); !s) return s;
+        if (Status s = decodeUsedFields(record.data(), row); !s) return s;
         for (size_t i = 0; i < orders.size(); ++i) {
             auto k = orders[i]->keyOf(row, r);
             if (!k) return k.status();
@@ -369,6 +397,9 @@ Status IndexBinding::reindex() {
     if (!table_.isExclusive())
         return {ErrorCode::InvalidArgument,
                 "reindex needs " + table_.path() + " opened exclusively"};
+    // The rows kept in memory go out first: the new image clears the write mark, so the rows it
+    // is built from must already be in the file.
+    if (Status s = table_.flush(false); !s) return s;
     std::vector<CdxOrder*> orders;
     for (auto& o : orders_)
         orders.push_back(o.get());

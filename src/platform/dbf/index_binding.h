@@ -74,7 +74,12 @@ class IndexBinding final : public TableIndexHook {
     std::vector<std::unique_ptr<CdxOrder>> orders_;  // in stored order
     // Whether a key or FOR text may name a memo field; when none can, writes skip reading memos.
     bool needsMemos_ = false;
+    // The fields a key or FOR text may name (over-approximated by name); only these are decoded
+    // for the keys of a write. A text that may reach fields without naming them takes all.
+    std::vector<bool> usedFields_;
+    bool allFields_ = false;
     void noteMemoUse(const TagInfo& tag);
+    [[nodiscard]] Status decodeUsedFields(const char* record, Row& row);
     Row oldRow_, newRow_;
 };
 

@@ -13,10 +13,13 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kTailFlushBytes = 8u << 20;    // buffered appends written out past this size
-constexpr size_t kReadAheadBytes = 256u << 10;  // exclusive sequential read-ahead
-constexpr size_t kBlockBytes = 4096;            // exclusive random reads: cached blocks ...
-constexpr size_t kBlockSlots = 1024;            // ... this many (4 MiB)
+constexpr size_t kTailFlushBytes = 8u << 20;     // buffered appends written out past this size
+constexpr size_t kChangedFlushBytes = 8u << 20;  // buffered changed rows written out past this
+constexpr size_t kSpanBytes = 1u << 20;          // changed rows go out in spans of up to this
+constexpr size_t kSpanGapBytes = 64u << 10;      // ... bridging unchanged bytes up to this
+constexpr size_t kReadAheadBytes = 256u << 10;   // exclusive sequential read-ahead
+constexpr size_t kBlockBytes = 4096;             // exclusive random reads: cached blocks ...
+constexpr size_t kBlockSlots = 1024;             // ... this many (4 MiB)
 constexpr uint64_t kNoBlock = ~uint64_t{0};
 
 Status inUse(const std::string& path) {
@@ -63,6 +66,8 @@ Table& Table::operator=(Table&& o) noexcept {
     hook_ = o.hook_;
     heldRecords_ = std::move(o.heldRecords_);
     fileLocked_ = o.fileLocked_;
+    changedSlots_ = std::move(o.changedSlots_);
+    changedRows_ = std::move(o.changedRows_);
     tail_ = std::move(o.tail_);
     tailFirst_ = o.tailFirst_;
     window_ = std::move(o.window_);
@@ -74,6 +79,8 @@ Table& Table::operator=(Table&& o) noexcept {
     headerDirty_ = o.headerDirty_;
     hasAutoIncrement_ = o.hasAutoIncrement_;
     o.tail_.clear();
+    o.changedSlots_.clear();
+    o.changedRows_.clear();
     o.headerDirty_ = false;
     return *this;
 }
@@ -256,6 +263,8 @@ std::string Table::blankRecord() const {
 }
 
 void Table::resetCaches() noexcept {
+    changedSlots_.clear();
+    changedRows_.clear();
     tail_.clear();
     window_.clear();
     windowRows_ = 0;
@@ -351,6 +360,11 @@ Status Table::readRecord(uint32_t recno, char* out) {
             std::memcpy(out, tail_.data() + size_t{recno - tailFirst_} * len, len);
             return {};
         }
+        if (!changedSlots_.empty())
+            if (auto hit = changedSlots_.find(recno); hit != changedSlots_.end()) {
+                std::memcpy(out, changedRows_.data() + size_t{hit->second} * len, len);
+                return {};
+            }
         if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_) {
             std::memcpy(out, window_.data() + size_t{recno - windowFirst_} * len, len);
             lastRead_ = recno;
@@ -399,35 +413,97 @@ Status Table::writeRecord(uint32_t recno, const char* record) {
     return writeRow(recno, record, TableIndexHook::Change::Replace);
 }
 
-Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Change change) {
+Status Table::writeRow(uint32_t recno, const char* record, TableIndexHook::Change change,
+                       const std::string* oldImage) {
     if (auto s = checkWritable(); !s) return s;
     if (auto s = checkRecno(recno); !s) return s;
     WriteLock lock(*this, recno);
     if (auto s = lock.take(); !s) return s;
     const size_t len = header_.recordLength;
     if (hook_ != nullptr) {
-        oldImage_.resize(len);
-        if (auto s = readRecord(recno, oldImage_.data()); !s) return s;
+        if (oldImage == nullptr) {
+            oldImage_.resize(len);
+            if (auto s = readRecord(recno, oldImage_.data()); !s) return s;
+            oldImage = &oldImage_;
+        }
         if (auto s =
-                hook_->beforeRecordWrite(change, recno, oldImage_, std::string_view(record, len));
+                hook_->beforeRecordWrite(change, recno, *oldImage, std::string_view(record, len));
             !s)
             return s;
     }
-    if (exclusive_) {
-        headerDirty_ = true;  // the last-update date is written at flush
-        if (!tail_.empty() && recno >= tailFirst_) {
-            std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
-            return {};
-        }
-        if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_)
-            std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, record, len);
-        patchBlocks(rowOffset(recno), record, len);
+    if (!exclusive_) {
+        Status s = file_.writeAt(rowOffset(recno), record, len);
+        if (hook_ == nullptr) return s;
+        // A row write that fails takes its index change back.
+        Status after = hook_->afterRecordWrite(change, recno, *oldImage,
+                                               std::string_view(record, len), s.ok());
+        return s ? after : s;
     }
-    Status s = file_.writeAt(rowOffset(recno), record, len);
-    if (hook_ == nullptr) return s;
-    Status after =
-        hook_->afterRecordWrite(change, recno, oldImage_, std::string_view(record, len), s.ok());
-    return s ? after : s;
+    // Exclusive: nobody else reads the file, so the row waits in memory until flush.
+    headerDirty_ = true;  // the last-update date is written at flush
+    if (!tail_.empty() && recno >= tailFirst_) {
+        std::memcpy(tail_.data() + size_t{recno - tailFirst_} * len, record, len);
+        return {};
+    }
+    // A full buffer goes out before this row joins it, so a failed write leaves this row as it
+    // was and takes its index change back, as in shared use.
+    if (changedRows_.size() + len > kChangedFlushBytes && changedSlots_.count(recno) == 0) {
+        if (Status s = flushChangedRows(); !s) {
+            if (hook_ != nullptr)
+                (void)hook_->afterRecordWrite(change, recno, *oldImage,
+                                              std::string_view(record, len), false);
+            return s;  // the write's own failure is the one to report
+        }
+    }
+    if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_)
+        std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, record, len);
+    patchBlocks(rowOffset(recno), record, len);
+    auto [slot, added] =
+        changedSlots_.try_emplace(recno, static_cast<uint32_t>(changedRows_.size() / len));
+    if (added)
+        changedRows_.append(record, len);
+    else
+        std::memcpy(changedRows_.data() + size_t{slot->second} * len, record, len);
+    return {};
+}
+
+Status Table::flushChangedRows() {
+    if (changedSlots_.empty()) return {};
+    // The memo blocks the changed rows point to go first, as for appended rows.
+    if (memo_.isOpen())
+        if (auto s = memo_.flush(false); !s) return s;
+    const size_t len = header_.recordLength;
+    std::vector<std::pair<uint32_t, uint32_t>> rows(changedSlots_.begin(), changedSlots_.end());
+    std::sort(rows.begin(), rows.end());
+    // Rows close together go out as one span: the bytes between them are read and written back
+    // unchanged, which costs less than a write per row.
+    std::string span;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i + 1;
+        const uint64_t start = rowOffset(rows[i].first);
+        while (j < rows.size() && rowOffset(rows[j].first) + len - start <= kSpanBytes &&
+               rowOffset(rows[j].first) - (rowOffset(rows[j - 1].first) + len) <= kSpanGapBytes)
+            ++j;
+        const uint64_t end = rowOffset(rows[j - 1].first) + len;
+        span.resize(static_cast<size_t>(end - start));
+        if (j - i > 1)
+            if (auto s = file_.readExactly(start, span.data(), span.size()); !s) return s;
+        for (size_t k = i; k < j; ++k)
+            std::memcpy(span.data() + (rowOffset(rows[k].first) - start),
+                        changedRows_.data() + size_t{rows[k].second} * len, len);
+        if (auto s = file_.writeAt(start, span.data(), span.size()); !s) return s;
+        i = j;
+    }
+    // The window and blocks read from the file since a row changed hold its old bytes.
+    for (const auto& [recno, slot] : rows) {
+        const char* row = changedRows_.data() + size_t{slot} * len;
+        if (windowRows_ > 0 && recno >= windowFirst_ && recno < windowFirst_ + windowRows_)
+            std::memcpy(window_.data() + size_t{recno - windowFirst_} * len, row, len);
+        patchBlocks(rowOffset(recno), row, len);
+    }
+    changedSlots_.clear();
+    changedRows_.clear();
+    return {};
 }
 
 Status Table::writeHeaderPrefix() {
@@ -542,6 +618,7 @@ Status Table::flushTail() {
     // the rows before the header's count: a crash in between leaves at worst blocks no row uses.
     if (!tail_.empty() && memo_.isOpen())
         if (auto s = memo_.flush(false); !s) return s;
+    if (auto s = flushChangedRows(); !s) return s;
     if (!tail_.empty()) {
         tail_.push_back(static_cast<char>(header::kEndOfFile));
         patchBlocks(rowOffset(tailFirst_), tail_.data(), tail_.size());
@@ -615,6 +692,7 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
     rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;  // fresh, under the lock
+    oldImage_ = rec;  // the row as it is, for the index hook
     const FieldInfo& f = this->field(field);
     if (f.type == 'M') {
         if (value.type() != ValueType::Character)
@@ -623,7 +701,7 @@ Status Table::replace(uint32_t recno, int field, const Value& value) {
     } else if (auto s = setFieldValue(header_, f, rec.data(), value); !s) {
         return s;
     }
-    return writeRecord(recno, rec.data());
+    return writeRow(recno, rec.data(), TableIndexHook::Change::Replace, &oldImage_);
 }
 
 Result<bool> Table::isDeleted(uint32_t recno) {
@@ -640,9 +718,11 @@ Status Table::setDeleted(uint32_t recno, bool deleted) {
     std::string& rec = rowBuffer_;  // kept apart from value()'s scratch_
     rec.resize(header_.recordLength);
     if (auto s = readRecord(recno, rec.data()); !s) return s;
+    oldImage_ = rec;
     rec[0] = deleted ? '*' : ' ';
     return writeRow(recno, rec.data(),
-                    deleted ? TableIndexHook::Change::Delete : TableIndexHook::Change::Recall);
+                    deleted ? TableIndexHook::Change::Delete : TableIndexHook::Change::Recall,
+                    &oldImage_);
 }
 
 // ---- locks

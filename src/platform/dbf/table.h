@@ -10,8 +10,8 @@
 // Shared opens read every row from the file when asked and write through at once: nothing is
 // cached, so after a lock is granted the next read sees the other processes' last writes, and the
 // record count is re-read from the header whenever a row past the known end is asked for and by
-// recordCount(). Exclusive opens, which nobody else can see, read ahead and buffer appended rows
-// and memos in memory until flush() or close().
+// recordCount(). Exclusive opens, which nobody else can see, read ahead and buffer appended and
+// changed rows and memos in memory until flush() or close().
 //
 // Writes in shared mode hold the row's record lock (taken and released around the write when the
 // caller does not hold it or the file lock); appends hold the header lock while they re-read the
@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dbf/file.h"
@@ -190,9 +191,11 @@ class Table {
     [[nodiscard]] Status checkRecno(uint32_t recno);
     [[nodiscard]] Status readHeaderCount(uint32_t& count) const;
     [[nodiscard]] Status writeHeaderPrefix();
-    [[nodiscard]] Status writeRow(uint32_t recno, const char* record,
-                                  TableIndexHook::Change change);
+    // `oldImage`: the row as it is now when the caller has just read it under the lock.
+    [[nodiscard]] Status writeRow(uint32_t recno, const char* record, TableIndexHook::Change change,
+                                  const std::string* oldImage = nullptr);
     [[nodiscard]] Status flushTail();
+    [[nodiscard]] Status flushChangedRows();
     // Copies `record` to appendImage_ and gives its autoincrement fields their next values, taken
     // from (and advanced in) the field descriptors on disk; called under the header lock.
     [[nodiscard]] Result<const char*> prepareAppend(const char* record);
@@ -223,7 +226,10 @@ class Table {
     std::set<uint32_t> heldRecords_;
     bool fileLocked_ = false;
 
-    // Exclusive opens only: rows appended but not yet written, and a read-ahead window.
+    // Exclusive opens only: rows changed in place but not yet written (record number -> slot of
+    // changedRows_), rows appended but not yet written, and a read-ahead window.
+    std::unordered_map<uint32_t, uint32_t> changedSlots_;
+    std::string changedRows_;
     std::string tail_;
     uint32_t tailFirst_ = 0;  // record number of the first row in tail_
     std::string window_;

@@ -1,11 +1,13 @@
 // Several processes on one index file: every change is seen at the next call, concurrent writers
 // leave complete ordered tags, readers never see a torn page.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #include "cdx_test_support.h"
@@ -237,6 +239,83 @@ TEST(CdxMultiUser, ConcurrentWritersLeaveCompleteOrderedTagsAndReadersNeverSeeTo
         for (uint32_t i = 0; i < recnos.size(); ++i)
             ASSERT_EQ(recnos[i], i + 1) << name;
     }
+}
+
+// A full disk in the middle of one write: the first two tags take their key in pages the file
+// has, the third takes more keys than a page holds and needs new pages the file cannot grow to. The
+// write fails as a whole and every tag reads as before it, in this station and in the next one to
+// open the index.
+TEST(CdxMultiUser, AWriteFailingOnAFullDiskLeavesEveryTagAsBefore) {
+    TempDir dir;
+    const std::string path = dir.file("full.cdx");
+    std::vector<std::vector<Entry>> before(3);
+    {
+        auto index = CdxIndex::create(path, kShared);
+        ASSERT_TRUE(index.ok()) << index.status().message();
+        for (uint32_t t = 0; t < 3; ++t) {
+            CdxTagDef def;
+            def.name = "T" + std::to_string(t);
+            def.keyExpression = "KEY" + std::to_string(t);
+            def.keyLength = 8;
+            CdxKeyList keys(8);
+            for (uint32_t r = 1; r <= (t == 2 ? 3000u : 5u); ++r) {
+                keys.add(keyOf(r), r);
+                before[t].emplace_back(keyOf(r), r);
+            }
+            ASSERT_TRUE((*index)->addTag(def, std::move(keys)).ok());
+        }
+    }
+    const auto size = std::filesystem::file_size(path);
+    Child station([&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit limit{size, size};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        auto index = openShared(path);
+        if (!index) return 3;
+        auto hold = index->holdWrite();
+        if (!hold.ok()) return 4;
+        for (const char* name : {"T0", "T1"})
+            if (!index->insert(*index->findTag(name), keyOf(9000), 9000).ok()) return 5;
+        for (uint32_t r = 9000; r < 9300; ++r)  // more than a page holds: T2 splits
+            if (!index->insert(*index->findTag("T2"), keyOf(r), r).ok()) return 5;
+        if (index->flush().ok()) return 6;  // the new page of T2 cannot be written
+        hold->release();
+        for (uint32_t t = 0; t < 3; ++t) {
+            const CdxTagId tag = *index->findTag("T" + std::to_string(t));
+            if (testing::walkForward(*index, tag) != before[t]) return 10 + static_cast<int>(t);
+        }
+        return 0;
+    });
+    ASSERT_EQ(station.wait(), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    auto index = openShared(path);
+    ASSERT_TRUE(index);
+    for (uint32_t t = 0; t < 3; ++t) {
+        const CdxTagId tag = *index->findTag("T" + std::to_string(t));
+        EXPECT_EQ(testing::walkForward(*index, tag), before[t]) << t;
+        auto verified = index->verify(tag);
+        ASSERT_TRUE(verified.ok()) << verified.status().message();
+    }
+}
+
+// Changed pages kept in memory by an exclusive open are right only while nobody else writes the
+// index; a second writer (a station that ignored the table's open lock) is refused, not mixed in.
+TEST(CdxMultiUser, KeptPagesOfAnExclusiveOpenRefuseASecondWriter) {
+    TempDir dir;
+    const std::string path = dir.file("one.cdx");
+    makeIndex(path, 1);
+    auto open = [&] {
+        auto index = CdxIndex::open(path, CdxIndex::Sharing::Exclusive, File::Access::ReadWrite);
+        return index.ok() ? std::move(*index) : nullptr;
+    };
+    auto first = open();
+    auto second = open();
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->insert(*first->findTag("T0"), keyOf(1), 1).ok());  // kept, not written
+    EXPECT_EQ(second->insert(*second->findTag("T0"), keyOf(2), 2).status().code(),
+              ErrorCode::InUse);
+    ASSERT_TRUE(first->flush().ok());  // written: the index is free again
+    EXPECT_TRUE(second->insert(*second->findTag("T0"), keyOf(2), 2).ok());
 }
 
 }  // namespace
