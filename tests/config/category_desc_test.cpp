@@ -4,8 +4,8 @@
 
 #include "category_fixture.h"
 #include "config/category_sample.h"
-#include "shop_catalog.h"
-#include "shop_setup.h"
+#include "config/category_tables.h"
+#include "transactions/shop_table_support.h"
 
 namespace kelvora::config {
 namespace {
@@ -73,8 +73,16 @@ TEST(SampleCategories, ANewDataFolderHasATreeWithAFirearmBranch) {
     ASSERT_TRUE(root.isValid());
     const QString data = root.filePath(QStringLiteral("data"));
     ASSERT_TRUE(QDir().mkpath(data));
-    auto made = shop::createDataFolder(data, shop::shopCatalog(), QStringLiteral("Demo"));
-    ASSERT_TRUE(made.ok()) << made.message();
+    // The category tables of a new data folder, filled as a new shop is.
+    core::TableCatalog tables;
+    registerCategoryTables(tables);
+    for (const auto& def : tables.all())
+        ASSERT_OK(shoptest::createTable(data.toStdString(), def));
+    {
+        dbf::Session filling({data.toStdString()});
+        ASSERT_OK(fillSampleCategories(filling, data.toStdString()));
+        ASSERT_OK(filling.closeAll());
+    }
 
     os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
     ui::HotKeys keys;

@@ -12,6 +12,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "support/fields.h"
 
 namespace kelvora::core::testing {
 
@@ -65,11 +66,7 @@ class CoreFixture : public ::testing::Test {
     std::unique_ptr<RunState> rs;
 };
 
-inline dbf::Value text(const std::string& s) {
-    return dbf::Value::character(s);
-}
-inline dbf::Value num(double n) {
-    return dbf::Value::number(n);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 }  // namespace kelvora::core::testing

@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "support/fields.h"
 
 namespace kelvora::core::test {
 
@@ -51,11 +52,7 @@ inline void makeTable(const QString& folder, const std::string& name,
     ASSERT_TRUE(session.closeAll().ok());
 }
 
-inline dbf::Value text(const std::string& s) {
-    return dbf::Value::character(s);
-}
-inline dbf::Value num(double n) {
-    return dbf::Value::number(n);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 }  // namespace kelvora::core::test

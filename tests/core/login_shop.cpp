@@ -5,6 +5,7 @@
 #include "core/password_hash.h"
 #include "core/users_table.h"
 #include "platform/dbf/table.h"
+#include "support/fields.h"
 
 namespace kelvora::shoptest {
 
@@ -28,12 +29,8 @@ void makeTable(dbf::Session& db, const std::string& path, const std::vector<dbf:
     ASSERT_TRUE(db.close((*area)->number()).ok());
 }
 
-dbf::Value text(const std::string& t) {
-    return dbf::Value::character(t);
-}
-dbf::Value num(double n) {
-    return dbf::Value::number(n);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 }  // namespace
 

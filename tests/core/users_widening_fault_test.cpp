@@ -15,17 +15,14 @@
 #include "platform/dbf/table.h"
 #include "platform/os/program_error.h"
 #include "support/fault_env.h"
+#include "support/fields.h"
 
 namespace kelvora::core {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
+using ::kelvora::testing::trimmed;
 
 // Every row's values, trimmed, and the record numbers in USER_NO order.
 struct UsersImage {

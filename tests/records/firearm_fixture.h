@@ -16,15 +16,14 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/falog_table.h"
 #include "records/vendors_table.h"
+#include "support/fields.h"
 #include "transactions/shop_table_support.h"
 
 namespace kelvora::records::test {
 
 using Fields = std::vector<std::pair<std::string, dbf::Value>>;
 
-inline dbf::Value text(const std::string& s) {
-    return dbf::Value::character(s);
-}
+using ::kelvora::testing::text;
 
 // A category code string: the special-processing code, then each label's 10-character slot and
 // its 20-character value.

@@ -14,8 +14,9 @@
 
 #include "platform/dbf/session.h"
 #include "records/falog_table.h"
-#include "transactions/shop_table_support.h"
+#include "support/fields.h"
 #include "support/stations.h"
+#include "transactions/shop_table_support.h"
 
 namespace kelvora::records {
 namespace {
@@ -23,9 +24,8 @@ namespace {
 using dbf::Value;
 using Fields = std::vector<std::pair<std::string, Value>>;
 
-Value text(const std::string& s) {
-    return Value::character(s);
-}
+using ::kelvora::testing::text;
+
 Value day(int d) {
     return Value::date(dbf::Date::fromYmd(2026, 12, d));
 }

@@ -30,6 +30,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "shop_table_support.h"
+#include "support/fields.h"
 #include "transactions/bill_amounts.h"
 #include "transactions/bill_codes.h"
 #include "transactions/bill_tables.h"
@@ -41,15 +42,10 @@ namespace kelvora::transactions::billtest {
 using dbf::Decimal;
 using dbf::Value;
 
-inline Value text(const std::string& s) {
-    return Value::character(s);
-}
-inline Value num(double n) {
-    return Value::number(n);
-}
-inline Value money(const char* amount) {
-    return Value::fromDecimal(*Decimal::parse(amount));
-}
+using ::kelvora::testing::money;
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
+
 inline dbf::Date ymd(int y, int m, int d) {
     return dbf::Date::fromYmd(y, m, d);
 }

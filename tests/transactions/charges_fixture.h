@@ -20,6 +20,7 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "shop_table_support.h"
+#include "support/fields.h"
 #include "transactions/inventory_tables.h"
 
 namespace kelvora::transactions::testing {
@@ -28,11 +29,9 @@ inline dbf::Date day(int month, int dayOfMonth, int year = 2024) {
     return dbf::Date::fromYmd(year, month, dayOfMonth);
 }
 inline dbf::Decimal dec(const char* text) {
-    return *dbf::Decimal::parse(text);
+    return ::kelvora::testing::decimal(text);
 }
-inline dbf::Value money(const char* text) {
-    return dbf::Value::fromDecimal(dec(text));
-}
+using ::kelvora::testing::money;
 
 // One FEES row under construction.
 struct Entry {

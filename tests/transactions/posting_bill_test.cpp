@@ -11,6 +11,7 @@
 #include "platform/print/page_painter.h"
 #include "platform/print/raw_text_printer.h"
 #include "posting_fixture.h"
+#include "support/fields.h"
 #include "transactions/bill_tables.h"
 #include "transactions/fee_bill_charges.h"
 #include "transactions/reprint.h"
@@ -19,9 +20,7 @@
 namespace kelvora::transactions::test {
 namespace {
 
-dbf::Value money(const char* amount) {
-    return dbf::Value::fromDecimal(*dbf::Decimal::parse(amount));
-}
+using ::kelvora::testing::money;
 
 // The bill's pages, rendered into a PDF and kept with their texts.
 class PdfSink final : public core::ReportOutput {

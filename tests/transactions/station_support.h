@@ -20,18 +20,15 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "shop_table_support.h"
+#include "support/fields.h"
 #include "transactions/inventory_tables.h"
 
 namespace kelvora::transactions::test {
 
 using Fields = std::vector<std::pair<std::string, dbf::Value>>;
 
-inline dbf::Value text(std::string s) {
-    return dbf::Value::character(std::move(s));
-}
-inline dbf::Value num(double n) {
-    return dbf::Value::number(n);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 // Appends a row with the given fields through a session of its own; its record number.
 inline uint32_t addRow(const std::string& folder, const char* table, const Fields& fields,

@@ -19,21 +19,16 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "shop_table_support.h"
+#include "support/fields.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/start_trx.h"
 #include "transactions/trx_cancel.h"
 
 namespace kelvora::transactions::testing {
 
-inline dbf::Value text(const std::string& s) {
-    return dbf::Value::character(s);
-}
-inline dbf::Value num(double n) {
-    return dbf::Value::number(n);
-}
-inline dbf::Value date(int y, int m, int d) {
-    return dbf::Value::date(dbf::Date::fromYmd(y, m, d));
-}
+using ::kelvora::testing::date;
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 constexpr int kStation = 1;
 

@@ -9,6 +9,7 @@
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/workarea_copy.h"
+#include "support/fields.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -17,9 +18,7 @@ namespace {
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-Value text(const std::string& s) {
-    return Value::character(s);
-}
+using ::kelvora::testing::text;
 
 std::vector<uint32_t> walk(WorkArea& a) {
     std::vector<uint32_t> out;

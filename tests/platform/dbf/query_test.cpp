@@ -5,24 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fields.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
 namespace {
 
-Value text(const std::string& s) {
-    return Value::character(s);
-}
-Value num(double d) {
-    return Value::number(d);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
+using ::kelvora::testing::trimmed;
+
 Value day(int d) {
     return Value::date(Date::fromYmd(2024, 3, d));
-}
-
-std::string trimmed(const Value& v) {
-    std::string s = v.bytes();
-    return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
 // Every row of a cursor as text, fields joined by '|'.

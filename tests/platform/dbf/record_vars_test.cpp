@@ -5,21 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/dbf/session.h"
+#include "support/fields.h"
 
 namespace kelvora::dbf {
 namespace {
 
-Value text(const char* s) {
-    return Value::character(s);
-}
-Value num(double d) {
-    return Value::number(d);
-}
-
-std::string trimmed(const Value& v) {
-    std::string s = v.bytes();
-    return s.substr(0, s.find_last_not_of(' ') + 1);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
+using ::kelvora::testing::trimmed;
 
 class RecordVarsTest : public ::testing::Test {
   protected:

@@ -12,6 +12,7 @@
 
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
+#include "support/fields.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -19,12 +20,8 @@ namespace {
 
 using testing::TempDir;
 
-Value text(const std::string& s) {
-    return Value::character(s);
-}
-Value num(double d) {
-    return Value::number(d);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 // A one-way channel of single bytes between two processes.
 class Pipe {

@@ -11,6 +11,7 @@
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
+#include "support/fields.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -19,12 +20,8 @@ namespace {
 using testing::TempDir;
 namespace fs = std::filesystem;
 
-Value text(const std::string& s) {
-    return Value::character(s);
-}
-Value num(double d) {
-    return Value::number(d);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 std::vector<uint32_t> walk(WorkArea& a) {
     std::vector<uint32_t> out;

@@ -8,6 +8,7 @@
 
 #include "platform/dbf/row_store.h"
 #include "platform/dbf/workarea_expression.h"
+#include "support/fields.h"
 
 namespace kelvora::dbf::testing {
 
@@ -44,11 +45,7 @@ inline Value fieldOf(const std::vector<ColumnInfo>& cols, const Row& row, const 
     return row.values[size_t(findColumn(cols, name))];
 }
 
-inline Value text(const char* s) {
-    return Value::character(s);
-}
-inline Value num(double d) {
-    return Value::number(d);
-}
+using ::kelvora::testing::num;
+using ::kelvora::testing::text;
 
 }  // namespace kelvora::dbf::testing

@@ -17,6 +17,7 @@
 #include "platform/ui/table_grid_model.h"
 #include "platform/ui/table_grid_view.h"
 #include "platform/ui/text_controls.h"
+#include "support/fields.h"
 
 namespace kelvora::ui {
 namespace {
@@ -41,11 +42,7 @@ std::string nameOf(dbf::WorkArea& area, uint32_t recno) {
     return row.values[0].bytes();
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
+using ::kelvora::testing::trimmed;
 
 // Paints the view once, as the screen would.
 void paint(QWidget& w) {
