@@ -47,6 +47,12 @@ struct LaterSteps {
 
     // The end of the event loop, the last step of the shut-down.
     Step endEventLoop;
+
+    // The customer's transaction report: the customer's number, 1 to view or 2 to print. Empty:
+    // nothing is shown.
+    std::function<void(RunState&, int vendNo, int mode)> reptrx;
+    // Takes one photo into the file at `path`; true when one was taken. Empty: no photo is taken.
+    std::function<bool(RunState&, const QString& path)> videoget;
 };
 
 }  // namespace kelvora::core

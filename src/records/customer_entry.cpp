@@ -1,0 +1,293 @@
+#include "records/customer_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonValue>
+
+#include "core/library_tables.h"
+#include "core/library_text.h"
+#include "core/record_fields.h"
+#include "platform/os/code_page.h"
+#include "platform/os/hooks.h"
+#include "platform/os/paths.h"
+#include "records/customer_files.h"
+#include "records/vendor_codes.h"
+#include "records/write_lock.h"
+#include "transactions/record_lock.h"
+
+namespace kelvora::records {
+
+namespace {
+
+using core::check;
+using dbf::Value;
+
+std::string textVar(const dbf::Record& vars, std::string_view name) {
+    const Value* v = vars.find(name);
+    return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
+                                                       : std::string();
+}
+
+bool seekWith(dbf::SessionSettings& settings, dbf::WorkArea& area, const Value& key, bool exact) {
+    const bool saved = settings.exact;
+    settings.exact = exact;
+    auto found = area.seek(key);
+    settings.exact = saved;
+    check(found.status());
+    return *found;
+}
+
+// The hook runner of this workstation: the program folder only, never the shared data folder.
+os::HookRunner hooks(const core::RunState& rs) {
+    const QString program = QString::fromStdString(rs.localpath);
+    const QString data = QString::fromStdString(rs.datapath);
+    const bool separate = QDir(program).canonicalPath() != QDir(data).canonicalPath();
+    return os::HookRunner(program, separate ? data : QString());
+}
+
+std::string bytesOf(const QJsonObject& o, const char* key) {
+    return os::encodeText(o.value(QLatin1String(key)).toVariant().toString().trimmed());
+}
+int numberOf(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key)).toVariant().toInt();
+}
+
+void walkKey(dbf::SessionSettings& settings, dbf::WorkArea& area, int number,
+             const std::function<void(const dbf::WorkArea&)>& visit) {
+    check(area.setOrder("vend_no"));
+    if (!seekWith(settings, area, Value::number(number), true)) return;
+    for (; !area.eof(); check(area.skip(1))) {
+        if (core::numberOf(area, "VEND_NO") != number) break;
+        if (!area.deleted()) visit(area);
+    }
+}
+
+}  // namespace
+
+std::optional<CityState> cityStateOf(core::RunState& rs, const std::string& postal) {
+    const std::string code = core::trimBlanks(postal);
+    if (code.empty()) return std::nullopt;
+    core::Borrow borrowed(rs, "VENDORS");
+    dbf::WorkArea& vendors = borrowed.area();
+    check(vendors.setOrder("postal_zip"));
+    if (!seekWith(rs.db().settings(), vendors, Value::character(code), false)) return std::nullopt;
+    for (; !vendors.eof(); check(vendors.skip(1))) {
+        const std::string rowCode = core::textOf(vendors, "POSTAL_ZIP");
+        if (rowCode.compare(0, code.size(), code) != 0) break;
+        if (vendors.deleted()) continue;
+        CityState found{core::textOf(vendors, "CITY"), core::textOf(vendors, "STATE_PROV")};
+        if (!found.city.empty() && !found.state.empty()) return found;
+    }
+    return std::nullopt;
+}
+
+bool underEighteen(const QDate& birth, const QDate& today) {
+    if (!birth.isValid()) return false;
+    QDate eighteenth(birth.year() + 18, birth.month(), birth.day());
+    if (!eighteenth.isValid()) eighteenth = QDate(birth.year() + 18, 3, 1);  // 29 February
+    return eighteenth > today;
+}
+
+Height splitHeight(const dbf::Decimal& height) {
+    const int64_t hundredths = (height.rounded(2) * dbf::Decimal(100)).toInteger().value_or(0);
+    return {static_cast<int>(hundredths / 100), static_cast<int>(hundredths % 100)};
+}
+
+dbf::Decimal joinHeight(int feet, int inches) {
+    return dbf::Decimal(feet) + dbf::Decimal(inches).dividedBy(dbf::Decimal(100), 2);
+}
+
+QString hairEntryOf(int code) {
+    const auto text = hairColourText(code);
+    return QString::fromLatin1(text ? *text : std::string_view("8 - Unknown"));
+}
+QString eyeEntryOf(int code) {
+    const auto text = eyeColourText(code);
+    return QString::fromLatin1(text ? *text : std::string_view("6 - Other"));
+}
+QString raceEntryOf(char code) {
+    const auto text = raceText(code);
+    return text ? QString::fromLatin1(*text) : QString();
+}
+int numberCodeOf(const QString& entry) {
+    const QString t = entry.trimmed();
+    return !t.isEmpty() && t[0].isDigit() ? t[0].digitValue() : 0;
+}
+char raceCodeOf(const QString& entry) {
+    for (const LetterChoice& c : raceChoices())
+        if (entry == QLatin1String(c.text)) return c.code;
+    return ' ';
+}
+
+QString idTip(core::RunState& rs, int which) {
+    const QString name = QStringLiteral("ID%1tip.txt").arg(which);
+    for (const std::string& folder : {rs.datapath, rs.localpath}) {
+        if (folder.empty()) continue;
+        if (auto path = os::findFileCI(QString::fromStdString(folder), name)) {
+            QFile file(*path);
+            if (file.open(QIODevice::ReadOnly)) return os::decodeText(file.read(200).toStdString());
+        }
+    }
+    return {};
+}
+
+bool hookPresent(core::RunState& rs, const QString& name) {
+    return hooks(rs).exists(name);
+}
+
+std::optional<QJsonObject> runDLscan(core::RunState& rs, const QString& scan) {
+    const os::HookResult result =
+        hooks(rs).run(QStringLiteral("DLscan"), QJsonObject{{QStringLiteral("scan"), scan}});
+    if (!result.succeeded()) return std::nullopt;
+    return result.outputs;
+}
+
+ScannedCodes applyScan(core::RunState& rs, const QJsonObject& o) {
+    dbf::Record& vars = rs.vars;
+    const auto text = [&](const char* field, const char* key) {
+        vars.set(field, Value::character(bytesOf(o, key)));
+    };
+    text("FNAME", "fname");
+    text("LNAME", "lname");
+    text("MI", "mi");
+    text("ADDRESS1", "address1");
+    text("ADDRESS2", "address2");
+    text("POSTAL_ZIP", "zip");
+    text("STATE_PROV", "state");
+    text("CITY", "city");
+    text("SEX", "sex");
+    vars.set("ID1",
+             Value::character("DL " + bytesOf(o, "dlnumber") + " " + bytesOf(o, "dlexpire")));
+    const QDate dob = QDate::fromString(o.value(u"dob").toString(), Qt::ISODate);
+    vars.set("DOB",
+             Value::date(dob.isValid() ? dbf::Date::fromYmd(dob.year(), dob.month(), dob.day())
+                                       : dbf::Date{}));
+    vars.set("HEIGHT",
+             Value::fromDecimal(joinHeight(numberOf(o, "heightft"), numberOf(o, "heightin"))));
+    vars.set("WEIGHT", Value::number(numberOf(o, "weight")));
+    const ScannedCodes codes{numberOf(o, "hair"), numberOf(o, "eye")};
+    vars.set("HAIR_CLR", Value::number(codes.hair >= 0 && codes.hair <= 9 ? codes.hair : 0));
+    vars.set("EYE_CLR", Value::number(codes.eye >= 0 && codes.eye <= 9 ? codes.eye : 0));
+    return codes;
+}
+
+bool runFingerprint(core::RunState& rs) {
+    const os::HookResult result =
+        hooks(rs).run(QStringLiteral("fingerprint"),
+                      QJsonObject{{QStringLiteral("path"), tempFingerprintPath()}});
+    if (!result.resultTrue()) return false;
+    const QString finger = result.outputs.value(u"cfpno").toString();
+    // The finger code goes into a file name: two letters or digits only.
+    if (finger.size() == 2 && finger[0].isLetterOrNumber() && finger[1].isLetterOrNumber() &&
+        finger[0].unicode() < 128 && finger[1].unicode() < 128)
+        rs.trx.cfpno = finger.toStdString();
+    return true;
+}
+
+const std::vector<std::string>& editedFields() {
+    static const std::vector<std::string> kFields = {
+        "LNAME",  "FNAME",      "MI",         "COMPANY",   "ADDRESS1",  "ADDRESS2",
+        "CITY",   "STATE_PROV", "POSTAL_ZIP", "PHONE_NO1", "PHONE_NO2", "ID1",
+        "ID2",    "DOB",        "B_PLACE",    "SEX",       "RACE",      "HEIGHT",
+        "WEIGHT", "HAIR_CLR",   "EYE_CLR",    "MARKS",     "FFL",       "VEND_NOTES"};
+    return kFields;
+}
+
+int saveNewCustomer(core::RunState& rs, bool belowHundred,
+                    const transactions::DuplicateWarning& dupVend) {
+    const int number = transactions::NewCustRec(rs, belowHundred ? 2 : 0, dupVend);
+    rs.vars.set("VEND_NO", Value::number(number));
+    if (number != 0) storeCustomerFiles(rs, number);
+    return number;
+}
+
+void saveEditedCustomer(core::RunState& rs, uint32_t recno) {
+    core::Borrow borrowed(rs, "VENDORS");
+    dbf::WorkArea& vendors = borrowed.area();
+    check(vendors.setFilter(""));
+    check(vendors.goTo(recno));
+    WriteLock lock(vendors, recno, dbf::LockWait::UntilGranted);
+    check(lock.status());
+    std::vector<std::string> present;
+    for (const std::string& f : editedFields())
+        if (rs.vars.has(f)) present.push_back(f);
+    check(dbf::gather(vendors, rs.vars, present));
+    check(vendors.commit());
+    check(vendors.flush());
+    const int number = static_cast<int>(core::numberOf(vendors, "VEND_NO"));
+    rs.vars.set("VEND_NO", Value::number(number));
+    // the lock is released here, after the row is on disk
+}
+
+void storeCustomerFiles(core::RunState& rs, int number) {
+    const QString folder = photoFolder(rs);
+    if (folder.isEmpty() || number < 1) return;
+    if (QFile::exists(tempPhotoPath())) {
+        if (auto old = customerPhoto(folder, number)) QFile::remove(*old);
+        QFile::rename(tempPhotoPath(), folder + customerPhotoName(number));
+    }
+    if (QFile::exists(tempFingerprintPath())) {
+        eraseFingerprints(folder, number);
+        QFile::rename(tempFingerprintPath(), folder + fingerprintName(number, rs.trx.cfpno));
+        rs.trx.cfpno = "00";
+        QFile::remove(tempFingerprintView());
+    }
+}
+
+ActivityCounts recount(core::RunState& rs, int number) {
+    ActivityCounts counts;
+    transactions::ExactLookup lookup(rs.db().settings());
+    {
+        core::Borrow history(rs, "HISTORY");
+        check(history.area().setFilter(""));
+        walkKey(rs.db().settings(), history.area(), number, [&](const dbf::WorkArea& row) {
+            const std::string type = core::textOf(row, "TRX_TYPE");
+            if (type.find("Buy") != std::string::npos) ++counts.buyOnly;
+            if (type.find("Redeem") != std::string::npos) ++counts.redeemed;
+            if (type.find("Delinq") != std::string::npos) ++counts.delinquent;
+        });
+    }
+    {
+        core::Borrow pawns(rs, "PAWN");
+        check(pawns.area().setFilter(""));
+        walkKey(rs.db().settings(), pawns.area(), number,
+                [&](const dbf::WorkArea&) { ++counts.active; });
+    }
+    const auto capped = [](int n) { return Value::number(std::min(n, 9999)); };
+    core::Borrow borrowed(rs, "VENDORS");
+    dbf::WorkArea& vendors = borrowed.area();
+    check(vendors.setFilter(""));
+    check(vendors.setOrder("vend_no"));
+    if (seekWith(rs.db().settings(), vendors, Value::number(number), true)) {
+        WriteLock lock(vendors, vendors.recno(), dbf::LockWait::UntilGranted);
+        check(lock.status());
+        check(vendors.replace({{"ACTIVE", capped(counts.active)},
+                               {"REDEEMED", capped(counts.redeemed)},
+                               {"DELINQUENT", capped(counts.delinquent)},
+                               {"BUY_ONLY", capped(counts.buyOnly)}}));
+        check(vendors.commit());
+        check(vendors.flush());
+    }
+    return counts;
+}
+
+std::string duplicateLine(const std::string& lname, const std::string& fname,
+                          const std::string& address1, const std::string& city,
+                          const std::string& phone, const std::string& id1) {
+    using core::trimBlanks;
+    return " " + trimBlanks(lname) + ", " + trimBlanks(fname) + " - " + trimBlanks(address1) +
+           ", " + trimBlanks(city) + " - " + trimBlanks(phone) + " - " + trimBlanks(id1);
+}
+
+std::string duplicateLineOf(const dbf::Record& v) {
+    return duplicateLine(textVar(v, "LNAME"), textVar(v, "FNAME"), textVar(v, "ADDRESS1"),
+                         textVar(v, "CITY"), textVar(v, "PHONE_NO1"), textVar(v, "ID1"));
+}
+
+std::string duplicateLineOf(const dbf::WorkArea& a) {
+    return duplicateLine(core::textOf(a, "LNAME"), core::textOf(a, "FNAME"),
+                         core::textOf(a, "ADDRESS1"), core::textOf(a, "CITY"),
+                         core::textOf(a, "PHONE_NO1"), core::textOf(a, "ID1"));
+}
+
+}  // namespace kelvora::records
