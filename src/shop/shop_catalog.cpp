@@ -2,11 +2,13 @@
 
 #include "config/category_tables.h"
 #include "config/fee_tables.h"
+#include "config/trxparam_table.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "core/users_table.h"
 #include "records/falog_table.h"
 #include "records/vendors_table.h"
+#include "transactions/bill_tables.h"
 #include "transactions/hold_table.h"
 #include "transactions/inventory_tables.h"
 
@@ -24,6 +26,8 @@ core::TableCatalog shopCatalog() {
     config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
     catalog.add(records::falogTable());       // FALOG
     config::registerFeeTables(catalog);       // FEES
+    config::registerPrintTextTables(catalog);    // TRXPARAM
+    transactions::registerBillTables(catalog);  // REPRINT
     return catalog;
 }
 

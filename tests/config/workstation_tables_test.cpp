@@ -97,6 +97,32 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     for (const char* tag : {"item_no", "vend_no", "cust_no"})
         EXPECT_TRUE((*falog)->setOrder(tag).ok()) << tag;
 
+    // The print texts: the twelve rows, one copy each, and REPRINT empty.
+    auto trxparam = session.open("TRXPARAM");
+    ASSERT_TRUE(trxparam.ok());
+    ASSERT_TRUE((*trxparam)->setOrder("trx_type").ok());
+    EXPECT_EQ((*trxparam)->recordCount().value(), 12u);
+    for (const char* key : {"Sale  ", "Buy   ", "LayAw ", "LaPmt ", "Pawn  ", "Paymt ", "Redeem",
+                            "PrPmt ", "LaSale", "Refund", "Void  ", "X-defs"}) {
+        ASSERT_TRUE((*trxparam)->seek(dbf::Value::character(key)).value()) << key;
+        EXPECT_EQ((*trxparam)->field("COPIES")->number(), 1) << key;
+        EXPECT_FALSE((*trxparam)->field("TITLE_STR")->bytes().empty()) << key;
+        EXPECT_TRUE((*trxparam)->field("TRX_FNOTE")->bytes().empty()) << key;
+    }
+    // The guides name every customer code and every slot group.
+    const std::string guide = (*trxparam)->field("TITLE_STR")->bytes();
+    for (int code = 1; code <= 30; ++code) {
+        const std::string c = (code < 10 ? "_0" : "_") + std::to_string(code) + "_";
+        EXPECT_NE(guide.find(c), std::string::npos) << c;
+    }
+    const std::string summaryGuide = (*trxparam)->field("BVALUE_STR")->bytes();
+    for (const char* group : {"_SC", "_SD", "_SM", "_FC", "_FD", "_FM"})
+        EXPECT_NE(summaryGuide.find(group), std::string::npos) << group;
+    auto reprint = session.open("REPRINT");
+    ASSERT_TRUE(reprint.ok());
+    EXPECT_EQ((*reprint)->recordCount().value(), 0u);
+    EXPECT_TRUE((*reprint)->setOrder("trx_no").ok());
+
     // One catalogue row per data table after the tools row, each with its definition.
     const auto catalog = shop::shopCatalog();
     auto rebuild = session.open("REBUILD");
@@ -119,6 +145,8 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         dbf::Session local({program.toStdString()});
         EXPECT_EQ(valueAt(local, "LOCAL", 1, "STATION_NO"), dbf::Value::number(station));
         EXPECT_TRUE(QFile::exists(program + QStringLiteral("/FAD.kly")));  // the 4473 layout
+        for (const char* bill : {"/TransGr.kly", "/TransTxt.kly", "/TransCu.kly"})
+            EXPECT_TRUE(QFile::exists(program + QLatin1String(bill))) << bill;
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));

@@ -235,7 +235,8 @@ TEST_F(PrintReportTest, LabelKindComesFromTheLayoutsOwnName) {
 }
 
 TEST_F(PrintReportTest, ShippedLayoutsParseAndGenformPrintsToPdf) {
-    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1", "FAD"}) {
+    for (const char* name : {"genform", "itemlbl", "itemlbl1", "addrslbl", "addrslb1", "FAD",
+                             "TransGr", "TransTxt", "TransCu"}) {
         auto doc = print::LayoutDocument::load(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") +
                                                QLatin1String(name) + QStringLiteral(".kly"));
         ASSERT_TRUE(doc.ok()) << name << doc.status().message().toStdString();

@@ -6,6 +6,7 @@
 
 #include "config/category_sample.h"
 #include "config/fee_sample.h"
+#include "config/trxparam_table.h"
 #include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "platform/dbf/session.h"
@@ -114,6 +115,7 @@ Status fillDeliveredRows(dbf::Session& session, const QString& folder, const QSt
     }
     if (Status s = config::fillSampleCategories(session, folder.toStdString()); !s) return s;
     if (Status s = config::fillSampleFees(session, folder.toStdString()); !s) return s;
+    if (Status s = config::fillFirstPrintTexts(session, folder.toStdString()); !s) return s;
     return session.closeAll();
 }
 

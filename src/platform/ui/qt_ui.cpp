@@ -226,6 +226,18 @@ int QtUi::runModal(Form& form) {
     return code;
 }
 
+void QtUi::showModeless(Form& form) {
+    form.beginRun(*this);
+    QObject::connect(
+        &form, &QDialog::finished, &form,
+        [&form]() {
+            if (form.isRunning()) form.endRun();
+        },
+        Qt::SingleShotConnection);
+    form.setModal(false);
+    form.show();
+}
+
 void QtUi::setMainWindowVisible(bool visible) {
     if (main_) main_->setVisible(visible);
 }

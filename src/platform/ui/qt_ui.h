@@ -44,6 +44,7 @@ public:
     std::optional<QString> pickPrinter(const QString& title, const QStringList& printers,
                                        const QString& current) override;
     int runModal(Form& form) override;
+    void showModeless(Form& form) override;
     [[nodiscard]] int modalDepth() const override { return depth_; }
     void setMainWindowVisible(bool visible) override;
     [[nodiscard]] bool mainIsTop() const override;

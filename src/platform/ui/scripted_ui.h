@@ -112,6 +112,8 @@ class ScriptedUi final : public Ui {
     std::optional<QString> pickPrinter(const QString& title, const QStringList& printers,
                                        const QString& current) override;
     int runModal(Form& form) override;
+    // Driven like a modal form: the handler plays the person and must close it.
+    void showModeless(Form& form) override { (void)runModal(form); }
     [[nodiscard]] int modalDepth() const override { return depth_; }
     void setMainWindowVisible(bool visible) override;
     [[nodiscard]] bool mainIsTop() const override { return mainIsTop_ && depth_ == 0; }

@@ -70,6 +70,10 @@ public:
     // Runs the form modally: its open steps, the person's work, its close steps. Returns the code
     // the form closed with.
     virtual int runModal(Form& form) = 0;
+    // Shows the form without blocking (the two text editors of the shop parameters form): its open
+    // steps now, its close steps when it closes. The form must outlive its run (its parent owns
+    // it). Without a window system of its own a Ui runs it like a modal one.
+    virtual void showModeless(Form& form) { (void)runModal(form); }
     // How many modal runs (forms and boxes) are open now, for the debug console's "READ LEVEL=".
     [[nodiscard]] virtual int modalDepth() const = 0;
     virtual void setMainWindowVisible(bool visible) = 0;
