@@ -8,7 +8,7 @@
 #include "records/customer_register.h"
 #include "records/vndrset_form.h"
 #include "transactions/activity.h"
-#include "transactions/station_processes.h"
+#include "support/stations.h"
 
 namespace kelvora::records::test {
 namespace {
@@ -17,7 +17,7 @@ class StationsTest : public CustomerFixture {
   protected:
     // Runs `body` in a forked process as station 2; its exit code.
     int otherStation(const std::function<int(transactions::test::Station&)>& body) {
-        const auto codes = transactions::test::runStations(1, [&](int) {
+        const auto codes = kelvora::testing::runStations(1, [&](int) {
             transactions::test::Station b(data(), program(2));
             return body(b);
         });
