@@ -25,6 +25,7 @@
 #include "platform/print/printers.h"
 #include "platform/print/raw_text_printer.h"
 #include "platform/ui/date_format.h"
+#include "platform/ui/form.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
@@ -153,6 +154,8 @@ class BillFixture : public ::testing::Test {
   protected:
     BillFixture() {
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+        // PrintReport gives the focus back before a layout runs.
+        ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         rs = std::make_unique<core::RunState>(ui, clock, db);
         rs->localpath = folder() + "/";
         rs->datapath = folder() + "/";
