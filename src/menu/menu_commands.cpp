@@ -44,17 +44,23 @@ int localUserNo(core::RunState& rs) {
     return local && !local->eof() ? static_cast<int>(core::numberOf(*local, "USER_NO")) : 0;
 }
 
-// Whether a row of the item is still in MERCH, LAYAWAY or PAWN (deleted rows do not count);
-// nullopt when a table cannot be searched.
+// Whether an open row of the item is left in MERCH, LAYAWAY or PAWN: not deleted and, in the
+// two stock tables, with a quantity (a row at 0 goes at the next pack). Found by seeks on the
+// item number; nullopt when a table cannot be searched.
 std::optional<bool> itemStillHeld(core::RunState& rs, const std::string& itemNo) {
     for (const char* table : {"MERCH", "LAYAWAY", "PAWN"}) {
         try {
             core::Borrow borrowed(rs, table);
             dbf::WorkArea& area = borrowed.area();
-            core::check(area.setOrder("ITEM_NO"));
+            core::check(area.setFilter(""));
+            core::check(area.setOrder("item_no"));
             auto found = area.seek(dbf::Value::character(itemNo));
             if (!found.ok()) return std::nullopt;
-            if (*found) return true;
+            const bool counted = std::string_view(table) != "PAWN";
+            for (bool at = *found; at && !area.eof(); at = area.skip(1).ok()) {
+                if (core::textOf(area, "ITEM_NO") != itemNo) break;
+                if (!area.deleted() && (!counted || core::numberOf(area, "QTY") >= 1)) return true;
+            }
         } catch (const std::exception&) {
             return std::nullopt;
         }
