@@ -68,6 +68,18 @@ std::optional<bool> itemStillHeld(core::RunState& rs, const std::string& itemNo)
     return false;
 }
 
+// The STATLOG rows that name a user (this workstation's own login counts); 0 without STATLOG.
+int usersLoggedIn(core::RunState& rs) {
+    if (!rs.db().area("STATLOG") && !core::tableExists(rs, "STATLOG")) return 0;
+    core::Borrow statlog(rs, "STATLOG");
+    dbf::WorkArea& area = statlog.area();
+    core::check(area.setFilter(""));
+    int users = 0;
+    for (auto s = area.goTop(); s.ok() && !area.eof(); s = area.skip(1))
+        if (!area.deleted() && core::numberOf(area, "USER_NO") != 0) ++users;
+    return users;
+}
+
 }  // namespace
 
 std::string deleteAction(int page, const std::string& trxType) {
@@ -155,7 +167,14 @@ int deleteorphanphotos(core::RunState& rs) {
 }
 
 bool reindexPack(core::RunState& rs) {
-    if (!core::CheckUse(rs)) return false;
+    if (usersLoggedIn(rs) > 1) {
+        (void)core::MBox(rs.ui(),
+                         QStringLiteral("This process requires exclusive use of data by this "
+                                        "workstation.\rPlease log off other workstations or exit "
+                                        "Kelvora and restart again before this."),
+                         QStringLiteral("Notice"));
+        return false;
+    }
     const bool hadMain = rs.mainWindowOpen;
     if (hadMain && rs.steps.releaseMainWindow) rs.steps.releaseMainWindow(rs);
     const bool packed = core::Reipack(rs);
