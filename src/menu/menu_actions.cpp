@@ -15,6 +15,7 @@
 #include "core/shutdown.h"
 #include "core/small_services.h"
 #include "core/users_form.h"
+#include "menu/history_export.h"
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
@@ -124,6 +125,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);
     };
+    a[QStringLiteral("Copy History to XL file")] = [r] { (void)exportHistory(*r); };
     a[QStringLiteral("Contents")] = [r] { r->ui().showHelp(QStringLiteral("Kelvora")); };
     a[QStringLiteral("Function Keys Help")] = [r] { (void)FnKeys(*r); };
     a[QStringLiteral("About")] = [r] { about(*r); };
