@@ -1,7 +1,9 @@
 #include "menu_host.h"
 
+#include <QApplication>
 #include <QMenuBar>
 
+#include "menu/debug_console.h"
 #include "platform/ui/hot_keys.h"
 
 namespace kelvora::app {
@@ -9,6 +11,13 @@ namespace kelvora::app {
 MenuHost::MenuHost(core::RunState& rs, MainScreen& screen) : rs_(rs), screen_(screen) {
     rs.steps.installMenu = [this](core::RunState&) { install(); };
     rs.steps.restoreMenu = [this](core::RunState&) { restore(); };
+    // Alt+0: the console names the window it was called from.
+    rs.steps.debugConsole = [](core::RunState& state) {
+        const QWidget* from = QApplication::activeModalWidget();
+        if (!from) from = QApplication::activeWindow();
+        menu::debug(state, from && !from->objectName().isEmpty() ? from->objectName()
+                                                                 : QStringLiteral("xmain"));
+    };
     recheck_.setInterval(250);
     QObject::connect(&recheck_, &QTimer::timeout, [this] {
         if (adapter_) adapter_->refresh();
