@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QColor>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -16,6 +18,8 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/table_grid_model.h"
+#include "platform/ui/table_grid_view.h"
 #include "records/change_log.h"
 #include "shop_table_support.h"
 
@@ -113,6 +117,7 @@ TEST_F(SmallWindowsTest, ChangeLogViewRefusedUntilAChangeWasLogged) {
 
 TEST_F(SmallWindowsTest, ChangeLogViewShowsAmdReadOnlyAndClosesIt) {
     records::addmoddel(rs, "000041", "0000123", 7, "MERCH - Delete");
+    records::addmoddel(rs, "000042", "0000124", 6, "HISTORY - (Sale) Delete");
     ASSERT_TRUE(db.select("PARAMS").ok());
     const int selectedBefore = db.selectedNumber();
     bool shown = false;
@@ -123,7 +128,18 @@ TEST_F(SmallWindowsTest, ChangeLogViewShowsAmdReadOnlyAndClosesIt) {
         auto* top = f.findChild<QLabel*>(QStringLiteral("TopLine"));
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->text(), QStringLiteral("EmpNum is employee number."));
-        EXPECT_NE(db.area("mods"), nullptr);
+        ASSERT_NE(db.area("mods"), nullptr);
+        // Cyan headers on the columns with a tag (all but ItemNo); a click sorts by that tag.
+        auto* grid = f.findChild<ui::TableGridView*>(QStringLiteral("Grid"));
+        ASSERT_NE(grid, nullptr);
+        auto* model = qobject_cast<ui::TableGridModel*>(grid->model());
+        ASSERT_NE(model, nullptr);
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(model->headerData(c, Qt::Horizontal, Qt::BackgroundRole),
+                      c == 2 ? QVariant() : QVariant(QColor(Qt::cyan)))
+                << c;
+        emit grid->horizontalHeader()->sectionClicked(4);
+        EXPECT_EQ(dbf::upperAscii(db.area("mods")->orderName()), "ACTION");
         f.findChild<QAbstractButton*>(QStringLiteral("Exit"))->click();
     });
     EXPECT_TRUE(changeLogView(rs));
