@@ -1,11 +1,15 @@
 #include "menu/debug_console.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "core/record_fields.h"
 #include "core/run_state.h"
+#include "platform/ui/table_grid_view.h"
+#include "records/change_log.h"
 
 namespace kelvora::menu {
 
@@ -36,7 +40,56 @@ QString valueText(const dbf::Value& v) {
     }
 }
 
+std::string fieldIfAny(const dbf::WorkArea& area, const char* field) {
+    for (const dbf::ColumnInfo& c : area.columns())
+        if (dbf::upperAscii(c.name) == field) return core::textOf(area, field);
+    return {};
+}
+
 }  // namespace
+
+DebugBrowse::DebugBrowse(core::RunState& rs, dbf::WorkArea& area, QWidget* parent)
+    : ui::Form(parent) {
+    setObjectName(QStringLiteral("DebugBrowse"));
+    const QString alias = QString::fromStdString(area.alias());
+    setWindowTitle(QStringLiteral("DEBUG BROWSE: Table ") + alias + QStringLiteral(" - ESC exits"));
+    setDecoration(ui::Decoration{true, true, true, true});
+    setHotKeyPolicy(ui::HotKeyPolicy::SaveAndFreeEsc);
+    std::vector<ui::GridColumn> columns;
+    for (const dbf::ColumnInfo& c : area.columns()) {
+        if (dbf::upperAscii(c.name) == "PASSWORD") continue;  // never shown, never edited
+        ui::CellEditor editor = ui::CellEditor::None;
+        if (c.type == 'C')
+            editor = ui::CellEditor::Text;
+        else if (c.type == 'N' || c.type == 'F' || c.type == 'I' || c.type == 'Y')
+            editor = ui::CellEditor::Number;
+        else if (c.type == 'L')
+            editor = ui::CellEditor::Check;
+        columns.push_back(ui::GridColumn::bound(QString::fromStdString(c.name), c.name, editor));
+    }
+    model_ =
+        new ui::TableGridModel(rs.db(), area, std::move(columns), os::CodePage::Windows1252, this);
+    auto* view = new ui::TableGridView(model_, this);
+    view->setObjectName(QStringLiteral("Grid"));
+    (new QVBoxLayout(this))->addWidget(view);
+    // Only a saved edit changes a single row here (nothing refreshes this grid), so each such
+    // change is one change-log row for the row the edit went to.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [&rs, &area, alias](const QModelIndex& from, const QModelIndex& to) {
+                if (from.row() != to.row()) return;
+                const dbf::WorkArea* local = rs.db().area("LOCAL");
+                const int user = local && !local->eof()
+                                     ? static_cast<int>(core::numberOf(*local, "USER_NO"))
+                                     : 0;
+                records::addmoddel(rs, fieldIfAny(area, "TRX_NO"), fieldIfAny(area, "ITEM_NO"),
+                                   user, alias.toStdString() + " - Debug edit");
+            });
+    auto* escape = new QPushButton(this);
+    escape->hide();
+    setEscapeButton(escape);
+    connect(escape, &QPushButton::clicked, this, [this] { done(0); });
+    resize(800, 500);
+}
 
 DebugConsole::DebugConsole(core::RunState& rs, const QString& calledFrom, QWidget* parent)
     : ui::Form(parent), rs_(rs) {
@@ -76,6 +129,21 @@ DebugConsole::DebugConsole(core::RunState& rs, const QString& calledFrom, QWidge
         connect(pattern, &QLineEdit::returnPressed, this, [this, pattern] {
             rs_.ui().waitKey(variablesLike(pattern->text()) + QStringLiteral("\r\r") + kPress);
         });
+    }
+    if (levelFive()) {
+        layout->addWidget(new QLabel(QStringLiteral("Double click on table for browsing:"), this));
+        auto* tables = new QListWidget(this);
+        tables->setObjectName(QStringLiteral("Tables"));
+        for (const dbf::AreaInfo& a : areas_) {
+            auto* item = new QListWidgetItem(
+                QStringLiteral("%1 %2").arg(a.number, 2).arg(QString::fromStdString(a.alias)),
+                tables);
+            item->setData(Qt::UserRole, a.number);
+            if (a.number == selected_) tables->setCurrentItem(item);
+        }
+        layout->addWidget(tables);
+        connect(tables, &QListWidget::itemActivated, this,
+                [this](QListWidgetItem* item) { (void)browse(item->data(Qt::UserRole).toInt()); });
     }
     auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
     exitButton->setObjectName(QStringLiteral("Exit"));
@@ -141,6 +209,15 @@ QString DebugConsole::variablesLike(const QString& pattern) {
         if (auto v = rs_.variable(name)) out << n + QStringLiteral(" = ") + valueText(*v);
     }
     return out.join(QLatin1Char('\r'));
+}
+
+bool DebugConsole::browse(int areaNumber) {
+    if (!levelFive()) return false;
+    dbf::WorkArea* area = rs_.db().area(areaNumber);
+    if (!area) return false;
+    DebugBrowse grid(rs_, *area);
+    (void)rs_.ui().runModal(grid);
+    return true;
 }
 
 void DebugConsole::stuck() {

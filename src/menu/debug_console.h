@@ -11,12 +11,25 @@
 
 #include "platform/dbf/session.h"
 #include "platform/ui/form.h"
+#include "platform/ui/table_grid_model.h"
 
 namespace kelvora::core {
 class RunState;
 }
 
 namespace kelvora::menu {
+
+// "DEBUG BROWSE": an editable grid over one open table, every field but a password; each saved
+// edit writes one change-log row (the table's name + " - Debug edit").
+class DebugBrowse final : public ui::Form {
+    Q_OBJECT
+  public:
+    DebugBrowse(core::RunState& rs, dbf::WorkArea& area, QWidget* parent = nullptr);
+    [[nodiscard]] ui::TableGridModel* model() const { return model_; }
+
+  private:
+    ui::TableGridModel* model_;
+};
 
 class DebugConsole final : public ui::Form {
     Q_OBJECT
@@ -28,6 +41,8 @@ class DebugConsole final : public ui::Form {
     // The run's values whose names match the pattern (* and ?; all when empty).
     QString variablesLike(const QString& pattern);
     void stuck();
+    // Opens the browse of the table in this work area (level 5 only); false when refused.
+    bool browse(int areaNumber);
     [[nodiscard]] QStringList infoLines() const { return info_; }
 
   protected:

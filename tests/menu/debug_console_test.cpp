@@ -15,6 +15,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "platform/ui/table_grid_model.h"
 
 namespace kelvora::menu {
 namespace {
@@ -24,6 +25,7 @@ class DebugConsoleTest : public ::testing::Test {
     DebugConsoleTest() {
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         db.setFolders({dir.path().toStdString()});
+        rs.datapath = rs.localpath = dir.path().toStdString() + "/";
         for (const char* name : {"EMPTY", "TWO", "THREE"}) {
             auto t = dbf::Table::create(dir.path().toStdString() + "/" + name, {{"N", 'N', 3, 0}});
             EXPECT_TRUE(t.ok());
@@ -94,6 +96,53 @@ TEST_F(DebugConsoleTest, TablesGoBackToTheirRecordsOnExit) {
     EXPECT_TRUE(db.area("EMPTY")->eof());
     EXPECT_EQ(db.selectedNumber(), selected);
     EXPECT_EQ(keys.describe(), keysBefore);
+}
+
+// The browse at level 5: every field but the password, and one change-log row per saved edit.
+TEST_F(DebugConsoleTest, BrowseHidesThePasswordAndLogsEachEdit) {
+    auto t = dbf::Table::create(dir.path().toStdString() + "/STOCK", {{"ITEM_NO", 'C', 7, 0},
+                                                                      {"TRX_NO", 'C', 6, 0},
+                                                                      {"QTY", 'N', 3, 0},
+                                                                      {"PASSWORD", 'C', 20, 0}});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t->close().ok());
+    auto stock = db.open("STOCK");
+    ASSERT_TRUE(stock.ok());
+    ASSERT_TRUE((*stock)->appendBlank().ok());
+    ASSERT_TRUE((*stock)
+                    ->replace({{"ITEM_NO", dbf::Value::character("0000123")},
+                               {"TRX_NO", dbf::Value::character("000041")},
+                               {"PASSWORD", dbf::Value::character("secret")}})
+                    .ok());
+    const int stockArea = db.selectedNumber();
+    for (int level : {4, 5}) {
+        rs.maccess = level;
+        ui.onForm(QStringLiteral("DebugBrowse"), [&](ui::Form& f) {
+            auto& grid = dynamic_cast<DebugBrowse&>(f);
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("DEBUG BROWSE: Table STOCK - ESC exits"));
+            ui::TableGridModel* m = grid.model();
+            ASSERT_EQ(m->columnCount(), 3);
+            for (int c = 0; c < m->columnCount(); ++c)
+                EXPECT_NE(m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                          QStringLiteral("PASSWORD"));
+            EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("5"), Qt::EditRole));
+            f.done(0);
+        });
+        ui.onForm(QStringLiteral("debug"), [&](ui::Form& f) {
+            EXPECT_EQ(dynamic_cast<DebugConsole&>(f).browse(stockArea), level == 5);
+            f.done(0);
+        });
+        debug(rs);
+    }
+    auto amd = db.open("AMD");
+    ASSERT_TRUE(amd.ok());
+    EXPECT_EQ(*(*amd)->recordCount(), 1u);
+    ASSERT_TRUE((*amd)->goTop().ok());
+    EXPECT_EQ((*amd)->field("ACTION")->bytes().substr(0, 18), "STOCK - Debug edit");
+    EXPECT_EQ((*amd)->field("ITEM_NO")->bytes(), "0000123");
+    EXPECT_EQ((*amd)->field("TRX_NO")->bytes(), "000041");
+    ASSERT_TRUE((*stock)->goTop().ok());
+    EXPECT_EQ((*stock)->field("QTY")->number(), 5);
 }
 
 TEST_F(DebugConsoleTest, IfYouGetStuckEndsTheProcessAtOnce) {
