@@ -21,6 +21,7 @@
 #include "core/statlog.h"
 #include "main_screen.h"
 #include "main_window_host.h"
+#include "menu_host.h"
 #include "platform/os/clock.h"
 #include "platform/os/program_error.h"
 #include "platform/ui/application.h"
@@ -111,6 +112,8 @@ int main(int argc, char* argv[]) {
         screen.writescreen(row, column, text);
     };
     app::MainWindowHost mainWindow(state, screen, library.errors);
+    // The menu bar, installed by start-up after the login and removed by the shut-down.
+    app::MenuHost menuBar(state, screen);
     ui.setMainWindow(&screen);
     // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
     if (const QScreen* primary = QGuiApplication::primaryScreen())

@@ -228,6 +228,11 @@ class GenSelForm final : public ui::Form {
         const bool sorting = p_.tagSort && rows > 1;
         view->setSortingEnabled(false);
         view->horizontalHeader()->setSectionsClickable(sorting);
+        // Headers a click sorts on (their field has a tag) are cyan.
+        if (sorting)
+            model->setHeaderColours([model](int column) {
+                return model->sortable(column) ? QVariant(QColor(Qt::cyan)) : QVariant();
+            });
         if (sorting)
             connect(view->horizontalHeader(), &QHeaderView::sectionClicked, model,
                     [model, view](int section) {

@@ -515,6 +515,10 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
         section < columnCount()) {
         return columns_[static_cast<size_t>(section)].title;
     }
+    if (orientation == Qt::Horizontal && role == Qt::BackgroundRole && headerColours_ &&
+        section >= 0 && section < columnCount()) {
+        return headerColours_(section);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

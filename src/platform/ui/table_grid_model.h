@@ -63,6 +63,10 @@ class TableGridModel final : public QAbstractTableModel {
                    os::CodePage codePage = os::CodePage::Windows1252, QObject* parent = nullptr);
 
     void setRowColours(ColourRow colours);
+    // The background of a column's header (an empty QVariant: the style's own).
+    void setHeaderColours(std::function<QVariant(int column)> colours) {
+        headerColours_ = std::move(colours);
+    }
     // Takes effect at the next reload or refresh.
     void setRowSource(RowSource source) { rowSource_ = std::move(source); }
     [[nodiscard]] dbf::WorkArea& area() noexcept { return area_; }
@@ -166,6 +170,7 @@ class TableGridModel final : public QAbstractTableModel {
     std::vector<int> fields_;  // per column: field position or -1
     os::CodePage codePage_;
     ColourRow colours_;
+    std::function<QVariant(int column)> headerColours_;
 
     bool direct_ = true;
     uint32_t directCount_ = 0;

@@ -1,0 +1,55 @@
+#include "menu_host.h"
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include "menu/debug_console.h"
+#include "platform/ui/hot_keys.h"
+
+namespace kelvora::app {
+
+MenuHost::MenuHost(core::RunState& rs, MainScreen& screen) : rs_(rs), screen_(screen) {
+    rs.steps.installMenu = [this](core::RunState&) { install(); };
+    rs.steps.restoreMenu = [this](core::RunState&) { restore(); };
+    // Alt+0: the console names the window it was called from.
+    rs.steps.debugConsole = [](core::RunState& state) {
+        const QWidget* from = QApplication::activeModalWidget();
+        if (!from) from = QApplication::activeWindow();
+        menu::debug(state, from && !from->objectName().isEmpty() ? from->objectName()
+                                                                 : QStringLiteral("xmain"));
+    };
+    recheck_.setInterval(250);
+    QObject::connect(&recheck_, &QTimer::timeout, [this] {
+        if (adapter_) adapter_->refresh();
+    });
+}
+
+void MenuHost::install() {
+    if (model_) return;
+    menu::MenuServices services;
+    services.bill = &bills_.billServices();
+    services.print = &print_;
+    model_ = std::make_unique<ui::MenuModel>(menu::buildXmain(
+        [this] { return menu::menuStateOf(rs_); }, menu::shopMenuActions(rs_, services)));
+    QMenuBar* bar = screen_.menuBar();
+    bar->clear();
+    adapter_ = new ui::MenuBarAdapter(*model_, bar, &screen_);
+    menu::bindMenuKeys(rs_.ui().hotKeys(), *model_);
+    recheck_.start();
+}
+
+void MenuHost::restore() {
+    if (!model_) return;
+    recheck_.stop();
+    menu::unbindMenuKeys(rs_.ui().hotKeys(), *model_);
+    QMenuBar* bar = screen_.menuBar();
+    delete adapter_;
+    adapter_ = nullptr;
+    bar->clear();
+    // Actions of the hidden submenu live on the screen itself.
+    for (QAction* action : screen_.actions())
+        screen_.removeAction(action);
+    model_.reset();
+}
+
+}  // namespace kelvora::app

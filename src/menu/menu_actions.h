@@ -1,0 +1,28 @@
+#pragma once
+// The actions of the menu's bars as the running program wires them: the parts built so far, the
+// menu's own commands and small windows, and the desktop's programs. Bars of parts still to come
+// get no action here (see laterBars) and stay greyed.
+
+#include "menu/main_menu.h"
+
+namespace kelvora::core {
+struct PrintServices;
+}
+namespace kelvora::transactions {
+struct BillServices;
+}
+
+namespace kelvora::menu {
+
+struct MenuServices {
+    transactions::BillServices* bill = nullptr;  // the reprints; null: those bars stay greyed
+    core::PrintServices* print = nullptr;        // the labels; null: those bars stay greyed
+};
+
+[[nodiscard]] MenuActions shopMenuActions(core::RunState& rs, MenuServices services);
+
+// The first of `programs` found on PATH, started without waiting; a notice when none is found.
+bool startFirstOf(core::RunState& rs, const QStringList& programs, const QStringList& arguments,
+                  const QString& what);
+
+}  // namespace kelvora::menu

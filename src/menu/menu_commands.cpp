@@ -1,0 +1,233 @@
+#include "menu/menu_commands.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "core/gensel.h"
+#include "core/library_tables.h"
+#include "core/library_text.h"
+#include "core/messages.h"
+#include "core/open_dats.h"
+#include "core/photo_names.h"
+#include "core/record_fields.h"
+#include "core/reipack.h"
+#include "core/run_state.h"
+#include "core/table_access.h"
+#include "core/workarea_stack.h"
+#include "records/change_log.h"
+#include "transactions/main_pages.h"
+#include "transactions/record_lock.h"
+#include "transactions/trxmark.h"
+
+namespace kelvora::menu {
+
+namespace {
+
+constexpr const char* kMiscItem = "0000001";
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    size_t start = 0;
+    while (start < s.size() && s[start] == ' ')
+        ++start;
+    return s.substr(start);
+}
+
+std::string textIfAny(const dbf::WorkArea& area, std::string_view field) {
+    if (!area.field(field).ok()) return {};
+    return core::textOf(area, field);
+}
+
+int localUserNo(core::RunState& rs) {
+    const dbf::WorkArea* local = rs.db().area("LOCAL");
+    return local && !local->eof() ? static_cast<int>(core::numberOf(*local, "USER_NO")) : 0;
+}
+
+// Whether an open row of the item is left in MERCH, LAYAWAY or PAWN: not deleted and, in the
+// two stock tables, with a quantity (a row at 0 goes at the next pack). Found by seeks on the
+// item number; nullopt when a table cannot be searched.
+std::optional<bool> itemStillHeld(core::RunState& rs, const std::string& itemNo) {
+    for (const char* table : {"MERCH", "LAYAWAY", "PAWN"}) {
+        try {
+            core::Borrow borrowed(rs, table);
+            dbf::WorkArea& area = borrowed.area();
+            core::check(area.setFilter(""));
+            core::check(area.setOrder("item_no"));
+            auto found = area.seek(dbf::Value::character(itemNo));
+            if (!found.ok()) return std::nullopt;
+            const bool counted = std::string_view(table) != "PAWN";
+            for (bool at = *found; at && !area.eof(); at = area.skip(1).ok()) {
+                if (core::textOf(area, "ITEM_NO") != itemNo) break;
+                if (!area.deleted() && (!counted || core::numberOf(area, "QTY") >= 1)) return true;
+            }
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return false;
+}
+
+// The STATLOG rows that name a user (this workstation's own login counts); 0 without STATLOG.
+int usersLoggedIn(core::RunState& rs) {
+    if (!rs.db().area("STATLOG") && !core::tableExists(rs, "STATLOG")) return 0;
+    core::Borrow statlog(rs, "STATLOG");
+    dbf::WorkArea& area = statlog.area();
+    core::check(area.setFilter(""));
+    int users = 0;
+    for (auto s = area.goTop(); s.ok() && !area.eof(); s = area.skip(1))
+        if (!area.deleted() && core::numberOf(area, "USER_NO") != 0) ++users;
+    return users;
+}
+
+}  // namespace
+
+std::string deleteAction(int page, const std::string& trxType) {
+    if (page == 1) return "HISTORY - (" + trimmed(trxType) + ") Delete";
+    return transactions::pageSpec(page).table + " - Delete";
+}
+
+DeleteOutcome deleteRecord(core::RunState& rs) {
+    if (!rs.ui().mainIsTop()) return DeleteOutcome::NotOnTop;
+    const int page = rs.brno;
+    const std::string table = transactions::pageSpec(page).table;
+    dbf::WorkArea* area = rs.db().area(table);
+    if (area == nullptr || area->eof() || area->bof()) return DeleteOutcome::NoRow;
+    const QString inUse = QStringLiteral("Item is in use! Cannot delete!");
+    if (core::numberOf(*area, "TRXSTN") != 0) {
+        (void)core::MBox(rs.ui(), inUse, QStringLiteral("Notice!"));
+        return DeleteOutcome::Held;
+    }
+    const std::string itemNo = core::textOf(*area, "ITEM_NO");
+    if (page == 2 && itemNo == kMiscItem) {
+        (void)core::MBox(rs.ui(),
+                         QStringLiteral("Item 0000001 should not be deleted from merch, it is used "
+                                        "for\rmiscalenous sales, repairs, etc. Please read "
+                                        "instructions."),
+                         QStringLiteral("Notice"));
+        return DeleteOutcome::MiscItem;
+    }
+    const QString warning =
+        QStringLiteral("WARNING! This will delete item No ") +
+        QString::fromStdString(trimmed(itemNo)) + QStringLiteral(" from ") +
+        QString::fromStdString(table) +
+        QStringLiteral(
+            " and may confuse records in some cases.\rDo not use this for voiding "
+            "transactions - use History TrxVoid instead.\rProceed only if absolutely "
+            "sure.");
+    if (!core::CHECKBOX(rs.ui(), warning, QStringLiteral("OC"), 2)) return DeleteOutcome::Cancelled;
+
+    // The row is claimed like a transaction line (one try), so no station takes it meanwhile.
+    core::check(rs.db().select(table));
+    const uint32_t recno = area->recno();
+    if (!transactions::trxmark(rs, transactions::MarkAction::Claim)) {
+        (void)core::MBox(rs.ui(), inUse, QStringLiteral("Notice!"));
+        return DeleteOutcome::Held;
+    }
+    const std::string trxNo = textIfAny(*area, "TRX_NO");
+    const std::string trxType = textIfAny(*area, "TRX_TYPE");
+    {
+        transactions::HeldRecordLock lock(*area, dbf::LockWait::UntilGranted);
+        core::check(lock.status());
+        if (page == 2 || page == 4)
+            core::check(area->replace("QTY", dbf::Value::number(0)));
+        else
+            core::check(area->deleteRow());
+        core::check(area->commit());
+        core::check(area->flush());
+    }
+    (void)transactions::trxmark(rs, transactions::MarkAction::Release, table, recno);
+
+    // The photo goes only with the item's last open row.
+    if (itemStillHeld(rs, itemNo) == std::optional<bool>(false))
+        (void)core::PhotoIErase(rs, itemNo);
+    rs.ui().transient(QStringLiteral("Record deleted"), 2000);
+    records::addmoddel(rs, trxNo, itemNo, localUserNo(rs), deleteAction(page, trxType));
+    if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
+    return DeleteOutcome::Deleted;
+}
+
+int deleteorphanphotos(core::RunState& rs) {
+    const QString folder = core::photoFolder(rs);
+    if (folder.isEmpty()) return 0;
+    QDir dir(folder);
+    // "I*.jpg" with the letter case ignored, as the shop's photo folders have always been read.
+    const QStringList all = dir.entryList(QDir::Files);
+    int erased = 0;
+    for (const QString& name : all) {
+        const QString lower = name.toLower();
+        if (!lower.startsWith(QLatin1Char('i')) || !lower.endsWith(QLatin1String(".jpg"))) continue;
+        const std::string itemNo = name.mid(1, 7).toStdString();
+        const std::optional<bool> held = itemStillHeld(rs, itemNo);
+        if (!held) return erased;  // a failed look-up keeps the rest
+        if (*held) continue;
+        if (QFile::remove(dir.filePath(name))) ++erased;
+    }
+    return erased;
+}
+
+bool reindexPack(core::RunState& rs) {
+    if (usersLoggedIn(rs) > 1) {
+        (void)core::MBox(rs.ui(),
+                         QStringLiteral("This process requires exclusive use of data by this "
+                                        "workstation.\rPlease log off other workstations or exit "
+                                        "Kelvora and restart again before this."),
+                         QStringLiteral("Notice"));
+        return false;
+    }
+    const bool hadMain = rs.mainWindowOpen;
+    if (hadMain && rs.steps.releaseMainWindow) rs.steps.releaseMainWindow(rs);
+    const bool packed = core::Reipack(rs);
+    const std::string failed = rs.steps.openDats ? rs.steps.openDats(rs) : core::OpenDats(rs);
+    // Photos are judged only against tables that were packed and reopened whole.
+    if (packed && failed.empty()) (void)deleteorphanphotos(rs);
+    if (hadMain && rs.steps.openMainWindow) {
+        rs.steps.openMainWindow(rs);
+        if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
+    }
+    return true;
+}
+
+bool changeLogView(core::RunState& rs) {
+    if (!core::tableExists(rs, "AMD")) {
+        (void)core::MBox(
+            rs.ui(), QStringLiteral("No report records exist yet since this feature was added!"),
+            QStringLiteral("Notice"));
+        return false;
+    }
+    core::savedb(rs);
+    struct Restore {
+        core::RunState& rs;
+        ~Restore() {
+            (void)rs.db().close("mods");
+            core::restoredb(rs);
+        }
+    } restore{rs};
+    dbf::AreaOpenOptions options;
+    options.alias = "mods";
+    auto opened = rs.db().open("AMD", options);
+    core::check(opened.status());
+    core::GenSelOptions genOptions;
+    genOptions.topLine = QStringLiteral("EmpNum is employee number.");
+    (void)core::GenSel(rs,
+                       QStringLiteral("READONLY TAGSORT|Data Changes/Additions/Deletions by "
+                                      "employees|mods||date_time,trx_no,item_no,user_no,action|"
+                                      "Date&Time,TrxNo,ItemNo,EmpNum,Action"),
+                       genOptions);
+    return true;
+}
+
+std::optional<QString> choosePhoto(core::RunState& rs) {
+    const QString before = QDir::currentPath();
+    ui::FileDialogSpec spec;
+    spec.folder = core::photoFolder(rs);
+    spec.fileLabel = QStringLiteral("Which file?");
+    spec.acceptLabel = QStringLiteral("Select");
+    spec.filters = {QStringLiteral("*.jpg")};
+    auto chosen = rs.ui().pickPicture(spec);
+    QDir::setCurrent(before);
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    return chosen;
+}
+
+}  // namespace kelvora::menu
