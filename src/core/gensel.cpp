@@ -13,6 +13,7 @@
 #include "core/record_fields.h"
 #include "platform/ui/box_codes.h"
 #include "platform/ui/form.h"
+#include "platform/ui/hot_keys.h"
 #include "platform/ui/table_grid_view.h"
 
 namespace kelvora::core {
@@ -130,6 +131,16 @@ class GenSelForm final : public ui::Form {
     [[nodiscard]] bool selected() const { return selected_; }
     static constexpr int kFullGridHeight = 330;
 
+  protected:
+    // F1 shows the list's own help file while the form is open; the form's policy gives the
+    // program's F1 back at closing.
+    void onOpen() override {
+        if (p_.helpFile.isEmpty()) return;
+        rs_.ui().hotKeys().bind(
+            QKeyCombination(Qt::Key_F1), [this] { showHelpFile(); }, QStringLiteral("GenSel help"));
+    }
+
+  public:
     // The rows the height is made for: with fewer than 100 records the rows shown under the
     // filter (deleted ones hidden), else the record count. The pointer is put back.
     static int rowsCounted(dbf::WorkArea& area) {

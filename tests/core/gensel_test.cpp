@@ -5,6 +5,7 @@
 #include "core/gensel.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -248,6 +249,21 @@ TEST_F(GenSelFormTest, AMissingHelpFileGivesItsNotice) {
                       QStringLiteral("HelpFile Notice!"));
     (void)GenSel(st_->rs, QStringLiteral("HLPnohelp.txt|x|MERCH||item_no|Item"));
     EXPECT_TRUE(st_->ui.verifyDone());
+}
+
+TEST_F(GenSelFormTest, F1ShowsTheListsHelpFileWhileItIsOpen) {
+    const QString before = st_->keys.describe();
+    st_->ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+        EXPECT_TRUE(st_->keys.describe().contains(QStringLiteral("F1=GenSel help")));
+        EXPECT_TRUE(st_->keys.trigger(QKeyCombination(Qt::Key_F1)));
+        QCoreApplication::processEvents();  // a key's action runs queued, as a pressed key's does
+        f.done(0);
+    });
+    st_->ui.expectBox(QStringLiteral("HelpFile nohelp.txt not found"),
+                      QStringLiteral("HelpFile Notice!"));
+    (void)GenSel(st_->rs, QStringLiteral("HLPnohelp.txt|x|MERCH||item_no|Item"));
+    EXPECT_TRUE(st_->ui.verifyDone());
+    EXPECT_EQ(st_->keys.describe(), before);
 }
 
 TEST_F(GenSelFormTest, TagSortOrdersByTheColumnsTagAndKeepsTheRow) {
