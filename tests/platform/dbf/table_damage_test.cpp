@@ -106,5 +106,22 @@ TEST(Damaged, AFieldTypeNoTableHasIsDamage) {
         << t.status().message();
 }
 
+// Garbage in the memo header's block size is damage (41), not a size to read every memo by.
+TEST(Damaged, AMemoBlockSizeNoEngineWritesIsDamage) {
+    testing::TempDir dir;
+    for (const char* ext : {".DBF", ".FPT"})
+        std::filesystem::copy_file(kCorpus + "/GOOD" + ext, dir / (std::string("B") + ext));
+    {
+        std::fstream f(dir / "B.FPT", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);
+        f.write("\xff\xff", 2);
+    }
+    auto t = Table::open(dir / "B", {OpenMode::Shared, true, false});
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.code(), ErrorCode::MemoInvalid);
+    EXPECT_NE(t.status().message().find("block size 65535"), std::string::npos)
+        << t.status().message();
+}
+
 }  // namespace
 }  // namespace kelvora::dbf
