@@ -57,7 +57,7 @@ class ReadOnlyEnv : public dbf::PosixEnv {
 struct DamageCase {
     const char* name;
     std::function<void(test::ShopFixture&, ReadOnlyEnv&)> damage;
-    QString title;         // of the one box the user sees
+    QString title;         // of the one box the user sees (empty: none)
     QString textContains;  // a part of its text
     int exitStatus;        // 0: the program starts
     int rowsAfter;         // MERCH's rows after the start (-1: MERCH does not open)
@@ -122,7 +122,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     installTableSteps(run.state);
     run.state.steps.openDats = {};  // this shop has only part of the working set
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };  // as the program does
-    run.ui.expectBoxTitled(c.title);
+    if (!c.title.isEmpty()) run.ui.expectBoxTitled(c.title);
     int status = 0;
     try {
         status = startup().run() == StepOutcome::Stop ? 1 : 0;
@@ -131,7 +131,11 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     }
     const QString seen = run.ui.transcript().join(QStringLiteral("\n"));
     EXPECT_TRUE(run.ui.verifyDone()) << seen.toStdString();
-    EXPECT_TRUE(seen.contains(c.textContains)) << seen.toStdString();
+    if (c.title.isEmpty()) {  // a repair that lost nothing goes on without a word
+        EXPECT_FALSE(seen.contains(QStringLiteral("box "))) << seen.toStdString();
+    } else {
+        EXPECT_TRUE(seen.contains(c.textContains)) << seen.toStdString();
+    }
     EXPECT_EQ(status, c.exitStatus) << seen.toStdString();
     if (status != 0) {
         EXPECT_TRUE(run.db.openAreas().empty());
@@ -158,6 +162,31 @@ INSTANTIATE_TEST_SUITE_P(
                              std::filesystem::file_size(pathOf(f, "MERCH.FPT")) / 2);
                    },
                    kNotice, QStringLiteral("MERCH"), 0, kRows, 0, true},
+        DamageCase{"BadFieldDescriptor",
+                   [](auto& f, auto&) {
+                       QFile file(QString::fromStdString(pathOf(f, "MERCH.DBF").string()));
+                       ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                       ASSERT_TRUE(file.seek(32 + 11));  // the first field's type
+                       file.write("Z");
+                   },
+                   {},
+                   {},
+                   0,
+                   kRows,
+                   kRows,
+                   true},
+        DamageCase{"FptHeaderGarbage",
+                   [](auto& f, auto&) {
+                       QFile file(QString::fromStdString(pathOf(f, "MERCH.FPT").string()));
+                       ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                       file.write(QByteArray(8, '\xff'));
+                   },
+                   {},
+                   {},
+                   0,
+                   kRows,
+                   kRows,
+                   true},
         DamageCase{"ReadOnlyFolderWithADamagedTable",
                    [](auto& f, auto& env) {
                        cutTo(pathOf(f, "MERCH.DBF"),
