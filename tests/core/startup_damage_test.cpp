@@ -187,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kRows,
                    kRows,
                    true},
+        DamageCase{"ReadOnlyTable", [](auto&, auto& env) { env.file = "MERCH.DBF"; }, msg::kNotice,
+                   QStringLiteral("MERCH cannot be written: Cannot open "), 1, kRows, kRows},
         DamageCase{"ReadOnlyFolderWithADamagedTable",
                    [](auto& f, auto& env) {
                        cutTo(pathOf(f, "MERCH.DBF"),
