@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "core/startup_messages.h"
 #include "platform/dbf/env.h"
+#include "platform/dbf/field_codec.h"
 #include "shop_fixture.h"
 
 namespace kelvora::core {
@@ -73,6 +74,25 @@ void cutTo(const std::filesystem::path& path, uintmax_t size) {
     std::filesystem::resize_file(path, size);
 }
 
+// The second row's memo pointer leads far past the end of the memo file (seen only when a row's
+// memo is read: in the soft-lock clean-up).
+void memoPointerBeyondTheEnd(test::ShopFixture& f, ReadOnlyEnv&) {
+    auto t = dbf::Table::open(pathOf(f, "MERCH.DBF").string(),
+                              {.mode = dbf::OpenMode::Exclusive, .withoutIndex = true});
+    ASSERT_TRUE(t.ok());
+    const dbf::FieldInfo memo = t->field(2);
+    const qint64 row2 = static_cast<qint64>(t->header().headerLength + t->recordLength());
+    const auto length = static_cast<qint64>(t->recordLength());
+    ASSERT_TRUE(t->close().ok());
+    QFile file(QString::fromStdString(pathOf(f, "MERCH.DBF").string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(row2));
+    QByteArray rec = file.read(length);
+    dbf::setMemoBlock(memo, rec.data(), 900000);
+    ASSERT_TRUE(file.seek(row2));
+    file.write(rec);
+}
+
 class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInterface<DamageCase> {
   protected:
     void SetUp() override {
@@ -120,7 +140,11 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     dbf::ScopedEnv scoped(env);
 
     installTableSteps(run.state);
-    run.state.steps.openDats = {};  // this shop has only part of the working set
+    run.state.steps.openDats = {};              // this shop has only part of the working set
+    run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
+        rs.maccess = 5;
+        return 0;
+    };
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };  // as the program does
     if (!c.title.isEmpty()) run.ui.expectBoxTitled(c.title);
     int status = 0;
@@ -187,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                    kRows,
                    kRows,
                    true},
+        DamageCase{"MemoPointerBeyondTheEnd", memoPointerBeyondTheEnd, QStringLiteral("Notice!"),
+                   QStringLiteral("MERCH: 3 of 3 rows and 2 of 3 memos recovered"), 0, kRows,
+                   kRows - 1, true},
         DamageCase{"ReadOnlyTable", [](auto&, auto& env) { env.file = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot open "), 1, kRows, kRows},
         DamageCase{"ReadOnlyFolderWithADamagedTable",
