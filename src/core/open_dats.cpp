@@ -6,8 +6,8 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
-#include "core/table_definition.h"
 #include "core/record_fields.h"
+#include "core/table_definition.h"
 #include "platform/dbf/replace_file.h"
 
 namespace kelvora::core {
@@ -55,6 +55,15 @@ bool orderMainTables(RunState& rs, int dbrno) {
             // of a process that died. Left in place when it cannot be removed (reported at once).
             if (auto path = rs.db().findTableFile(name))
                 (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
+        }
+        if (!area && area.code() == ErrorCode::IoError) {
+            // Refused by the system (permissions, a lost share): no damage, nothing to repair.
+            MBox(rs.ui(),
+                 QString::fromStdString(std::string(name)) +
+                     QStringLiteral(" cannot be written: ") +
+                     QString::fromStdString(area.status().message()),
+                 QStringLiteral("Notice:"));
+            endProgram(rs, 1);  // does not return
         }
         if (!area && isRepairCode(area.code())) {
             dbf::Status why;

@@ -214,8 +214,13 @@ StepOutcome Startup::enterDataFolder() {
         (void)enterFolder(syspath());
         readDataFolder();
         if (!tableExists(state_, "MERCH")) {
-            qWarning("Kelvora: no MERCH table in the data folder %s",
-                     qPrintable(q(state_.datapath)));
+            // Said in a box, not only on stderr: a station started from a menu has no terminal.
+            const QString folder = QDir::toNativeSeparators(q(state_.datapath));
+            state_.ui().box(
+                QDir(folder).exists()
+                    ? QStringLiteral("The data folder %1 holds no MERCH table.").arg(folder)
+                    : QStringLiteral("The data folder %1 does not exist.").arg(folder),
+                msg::kNotice);
             return stop();
         }
     }

@@ -53,8 +53,8 @@ void refuse(core::RunState& rs, const QString& text) {
     (void)core::MBox(rs.ui(), text, QStringLiteral("Notice:"));
 }
 
-// The limit question of the digits-only series; Yes switches PARAMS to letters.
-void offerAlphanumeric(core::RunState& rs, dbf::WorkArea& params, const std::string& lastTrx) {
+// The limit question of the digits-only series, for the number last used; true for Yes.
+bool limitQuestion(core::RunState& rs, const std::string& lastTrx) {
     const long left = kDigitsTrxLimit - leadingValue(lastTrx);
     const QString question =
         QStringLiteral(
@@ -64,7 +64,10 @@ void offerAlphanumeric(core::RunState& rs, dbf::WorkArea& params, const std::str
         QStringLiteral(
             "to convert to alphanumeric numbering system (example: A13K29) to increase "
             "the limit to 1 billion transactions?");
-    if (!core::CHECKBOX(rs.ui(), question, QStringLiteral("YN"))) return;
+    return core::CHECKBOX(rs.ui(), question, QStringLiteral("YN"));
+}
+
+void switchToLetters(core::RunState& rs, dbf::WorkArea& params) {
     const std::string flags =
         core::SetCBit(rs.ui(), static_cast<int>(config::ParamsFlag::Alphanumeric),
                       storedText(params, "FLAGS"), true);
@@ -79,6 +82,14 @@ Numbering numberingOf(const dbf::WorkArea& params) {
                ? Numbering::Alphanumeric
                : Numbering::Digits;
 }
+
+namespace {
+
+bool asksTheLimitQuestion(const dbf::WorkArea& params, const std::string& last) {
+    return numberingOf(params) == Numbering::Digits && last > kTrxLimitQuestionFrom;
+}
+
+}  // namespace
 
 std::optional<std::string> NextOkNo(core::RunState& rs, std::string_view nostr, NumberKind kind,
                                     Numbering numbering) {
@@ -147,21 +158,34 @@ dbf::Result<std::string> NextTrxNo(core::RunState& rs) {
     {
         core::Borrow params(rs, "PARAMS");
         dbf::WorkArea& area = params.area();
-        HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
-        core::check(lock.status());
-        const std::string last = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
-        // Asked while the lock is held: the other stations wait for the answer.
-        if (numberingOf(area) == Numbering::Digits && last > kTrxLimitQuestionFrom)
-            offerAlphanumeric(rs, area, last);
-        numbering = numberingOf(area);
-        next = NextOkNo(rs, last, NumberKind::Trx, numbering);
-        if (next) {
-            core::check(area.replace("LAST_TRX", dbf::Value::character(*next)));
-            core::check(area.flush());
-        } else {
-            core::check(area.flush());  // a Yes to the question is kept
+        // The limit question is asked without the lock, so the other stations go on numbering
+        // while the person reads it: read, ask, then lock, read again and number; asked again
+        // when the number moved meanwhile.
+        core::check(area.refresh());
+        std::string asked;
+        bool letters = false;
+        for (;;) {
+            const std::string seen = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
+            if (asksTheLimitQuestion(area, seen) && seen != asked) {
+                letters = limitQuestion(rs, seen);
+                asked = seen;
+            }
+            HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+            core::check(lock.status());
+            const std::string last = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
+            if (asksTheLimitQuestion(area, last) && last != asked) continue;  // moved meanwhile
+            if (letters && numberingOf(area) == Numbering::Digits) switchToLetters(rs, area);
+            numbering = numberingOf(area);
+            next = NextOkNo(rs, last, NumberKind::Trx, numbering);
+            if (next) {
+                core::check(area.replace("LAST_TRX", dbf::Value::character(*next)));
+                core::check(area.flush());
+            } else {
+                core::check(area.flush());  // a Yes to the question is kept
+            }
+            lock.release();
+            break;
         }
-        lock.release();
     }
     if (!next) {
         refuse(rs, numbering == Numbering::Digits

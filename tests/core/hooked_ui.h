@@ -12,8 +12,10 @@ class HookedUi final : public ui::Ui {
   public:
     explicit HookedUi(ui::ScriptedUi& inner) : inner_(inner) {}
     std::function<void()> onInput;
+    std::function<void()> onBox;
 
     ui::Button box(const QString& t, const QString& title, int code) override {
+        if (onBox) onBox();
         return inner_.box(t, title, code);
     }
     void transient(const QString& t, int ms) override { inner_.transient(t, ms); }

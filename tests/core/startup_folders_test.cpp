@@ -41,6 +41,11 @@ QString withSlash(const QString& folder) {
     return QDir(folder).absolutePath() + QLatin1Char('/');
 }
 
+// What a start that finds no MERCH in its data folder says.
+QString noMerchIn(const QString& folder) {
+    return QStringLiteral("The data folder %1 holds no MERCH table.").arg(withSlash(folder));
+}
+
 TEST_F(StartFolders, FirstRunProposesTheProgramFolderInTheSetupForm) {
     setField(program(), "LOCAL", 1, "SYSPATH", text(""));
     setupFormPicks(data());
@@ -51,9 +56,10 @@ TEST_F(StartFolders, FirstRunProposesTheProgramFolderInTheSetupForm) {
     EXPECT_EQ(run.state.datapath, withSlash(data()).toStdString());
 }
 
-TEST_F(StartFolders, FirstRunAcceptedWithoutShopTablesEndsWithoutAMessage) {
+TEST_F(StartFolders, FirstRunAcceptedWithoutShopTablesEndsSayingSo) {
     setField(program(), "LOCAL", 1, "SYSPATH", text(""));
     setupFormPicks({});
+    run.ui.expectBox(noMerchIn(program()), msg::kNotice);
     EXPECT_EQ(startup().run(), StepOutcome::Stop);
     EXPECT_EQ(formTexts, (QStringList{msg::kFirstRunHint, msg::kInvalidServerDirectory}));
     EXPECT_TRUE(run.ui.verifyDone());
@@ -66,9 +72,10 @@ TEST_F(StartFolders, DataFolderThatCannotBeEnteredOpensTheSetupForm) {
     EXPECT_EQ(formTexts, QStringList{msg::kInvalidServerDirectory});
 }
 
-TEST_F(StartFolders, MissingMerchOpensTheSetupFormThenEndsWithoutAMessage) {
+TEST_F(StartFolders, MissingMerchOpensTheSetupFormThenEndsSayingSo) {
     removeTable(data(), "MERCH");
     setupFormPicks({});
+    run.ui.expectBox(noMerchIn(data()), msg::kNotice);
     EXPECT_EQ(startup().run(), StepOutcome::Stop);
     EXPECT_EQ(formTexts, QStringList{msg::kInvalidServerDirectory});
     EXPECT_TRUE(run.ui.verifyDone());
@@ -78,7 +85,9 @@ TEST_F(StartFolders, ShopTableInTheProgramFolderNeverStandsInForTheDataFolders) 
     removeTable(data(), "MERCH");
     test::makeTable(program(), "MERCH", {{"ITEM_NO", 'C', 7, 0}});
     setupFormPicks({});
+    run.ui.expectBox(noMerchIn(data()), msg::kNotice);
     EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_TRUE(run.ui.verifyDone());
 }
 
 TEST_F(StartFolders, SingleStationInstallKeepsItsTablesInTheProgramFolder) {

@@ -3,6 +3,7 @@
 
 #include "transactions/next_numbers.h"
 
+#include "../core/hooked_ui.h"
 #include "station_support.h"
 
 namespace kelvora::transactions::test {
@@ -88,6 +89,38 @@ TEST_F(NextNumbersTest, LimitQuestionYesSwitchesToLetters) {
     EXPECT_EQ(*NextTrxNo(s->rs), "99999B");  // no question any more
     EXPECT_TRUE(s->ui.verifyDone());
     EXPECT_EQ(params("LAST_TRX"), "99999B");
+}
+
+// The limit question holds no lock while it waits: another station numbers meanwhile, and the
+// question is asked again with what is left then.
+TEST_F(NextNumbersTest, LimitQuestionHoldsNoLockAndIsAskedAgainWhenTheNumberMoved) {
+    makeShopWith("0000099", "999950");
+    auto s = station(1);
+    core::testing::HookedUi hooked(s->ui);
+    core::RunState rs(hooked, s->clock, s->db);
+    rs.datapath = s->rs.datapath;
+    rs.localpath = s->rs.localpath;
+    int asked = 0;
+    bool freeWhileAsked = true;
+    hooked.onBox = [&] {
+        dbf::Session other({data()});
+        auto row = other.open("PARAMS");
+        ASSERT_TRUE(row.ok());
+        freeWhileAsked = freeWhileAsked && (*row)->lockRecord(1, dbf::LockWait::OneTry).ok();
+        if (++asked == 1) {  // another station draws 999951 while ours reads the question
+            ASSERT_TRUE((*row)->goTo(1).ok());
+            ASSERT_TRUE((*row)->replace("LAST_TRX", text("999951")).ok());
+        }
+    };
+    s->ui.expectBox(kLimitQuestion.arg(49), kNotice, ui::Button::Yes);
+    s->ui.expectBox(kLimitQuestion.arg(48), kNotice, ui::Button::No);
+    auto next = NextTrxNo(rs);
+    ASSERT_TRUE(next.ok()) << next.status().message();
+    EXPECT_EQ(*next, "999952");  // the second answer holds
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(freeWhileAsked);
+    EXPECT_TRUE(s->ui.verifyDone());
+    EXPECT_EQ(params("LAST_TRX"), "999952");
 }
 
 TEST_F(NextNumbersTest, UsedUpDigitsAreRefusedAndTheCounterStays) {

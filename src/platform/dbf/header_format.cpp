@@ -118,6 +118,13 @@ Result<TableHeader> parseTableHeader(std::string_view bytes, const std::string& 
             f.decimals = 0;
         }
         const bool known = std::string_view("CNFDLMTIYB0").find(f.type) != std::string_view::npos;
+        // A type byte no xBase table uses is a damaged descriptor (the repair's business), not a
+        // variant this engine leaves out.
+        const bool ofSomeTable =
+            known || std::string_view("GPQVW@+O").find(f.type) != std::string_view::npos;
+        if (!ofSomeTable)
+            return damaged(fileName, "field " + f.name + " has type " + std::string(1, d[11]) +
+                                         ", which no table has");
         if (!known)
             return Status(ErrorCode::Unsupported, fileName + ": field " + f.name + " has type " +
                                                       std::string(1, d[11]) +

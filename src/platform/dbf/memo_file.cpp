@@ -14,6 +14,7 @@ constexpr size_t kPendingFlushSize = 8u << 20;  // write buffered blocks out pas
 constexpr size_t kFirstChunk = 512;
 // ... and, in exclusive use when the reads run forward, a window this large.
 constexpr size_t kReadAheadBytes = 64u << 10;
+constexpr uint16_t kLargestBlockSize = 32 * 512;
 
 Status invalid(const std::string& path, const std::string& what) {
     return {ErrorCode::MemoInvalid, "Memo file " + path + " is invalid: " + what};
@@ -43,6 +44,10 @@ Result<MemoFile> MemoFile::open(const std::string& path, File::Access access, bo
     if (*got < sizeof head || *size < kMemoHeaderSize) return invalid(path, "header cut short");
     m.blockSize_ = be::u16(head + 6);
     if (m.blockSize_ == 0) return invalid(path, "block size 0");
+    // No engine writes blocks larger than 32 units of 512 bytes: a larger size is a damaged
+    // header, and reading by it would make every memo unreadable.
+    if (m.blockSize_ > kLargestBlockSize)
+        return invalid(path, "block size " + std::to_string(m.blockSize_));
     const uint32_t next = be::u32(head);
     if (uint64_t{next} * m.blockSize_ < kMemoHeaderSize)
         return invalid(path, "next free block inside the header");
@@ -105,7 +110,8 @@ Result<Bytes> MemoFile::readDbaseIII(uint32_t block) const {
 }
 
 Result<MemoFile> MemoFile::create(const std::string& path, uint16_t blockSize) {
-    if (blockSize == 0) return Status(ErrorCode::InvalidArgument, "memo block size 0");
+    if (blockSize == 0 || blockSize > kLargestBlockSize)
+        return Status(ErrorCode::InvalidArgument, "memo block size " + std::to_string(blockSize));
     auto f = File::create(path);
     if (!f) return f.status();
     MemoFile m;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dbf/table.h"
 #include "table_test_support.h"
@@ -83,6 +84,42 @@ TEST(Damaged, UnknownFieldTypeIsNamedInTheMessage) {
     auto t = Table::open(kCorpus + "/FLDTYPE", {OpenMode::Shared, true, false});
     ASSERT_FALSE(t.ok());
     EXPECT_NE(t.status().message().find("field NAME has type G"), std::string::npos)
+        << t.status().message();
+}
+
+// A type byte that no table uses is a damaged descriptor, for the repair; a real type this engine
+// leaves out (above) is not.
+TEST(Damaged, AFieldTypeNoTableHasIsDamage) {
+    testing::TempDir dir;
+    for (const char* ext : {".DBF", ".FPT"})
+        std::filesystem::copy_file(kCorpus + "/FLDTYPE" + ext, dir / (std::string("Z") + ext));
+    {
+        std::fstream f(dir / "Z.DBF", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(32 + 11);
+        f.put('Z');
+    }
+    auto t = Table::open(dir / "Z", {OpenMode::Shared, true, false});
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.code(), ErrorCode::NotATable);
+    EXPECT_NE(t.status().message().find("field NAME has type Z, which no table has"),
+              std::string::npos)
+        << t.status().message();
+}
+
+// Garbage in the memo header's block size is damage (41), not a size to read every memo by.
+TEST(Damaged, AMemoBlockSizeNoEngineWritesIsDamage) {
+    testing::TempDir dir;
+    for (const char* ext : {".DBF", ".FPT"})
+        std::filesystem::copy_file(kCorpus + "/GOOD" + ext, dir / (std::string("B") + ext));
+    {
+        std::fstream f(dir / "B.FPT", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(6);
+        f.write("\xff\xff", 2);
+    }
+    auto t = Table::open(dir / "B", {OpenMode::Shared, true, false});
+    ASSERT_FALSE(t.ok());
+    EXPECT_EQ(t.code(), ErrorCode::MemoInvalid);
+    EXPECT_NE(t.status().message().find("block size 65535"), std::string::npos)
         << t.status().message();
 }
 
