@@ -27,9 +27,12 @@
 #include "platform/os/clock.h"
 #include "platform/print/printers.h"
 #include "platform/print/raw_text_printer.h"
+#include "platform/ui/form.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
+#include "run_figures.h"
+#include "shop_tables.h"
 #include "transactions/bill_tables.h"
 #include "transactions/fee_bill_charges.h"
 #include "transactions/inventory_tables.h"
@@ -37,18 +40,12 @@
 #include "transactions/trx_bill.h"
 
 using namespace kelvora;
+using bench::check;
+using bench::fail;
 
 namespace {
 
 constexpr int kRuns = 20;
-
-void fail(const std::string& what, const dbf::Status& status) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
-    std::exit(2);
-}
-void check(const std::string& what, const dbf::Status& status) {
-    if (!status) fail(what, status);
-}
 
 std::string number(long n, int width) {
     std::string text = std::to_string(n);
@@ -69,69 +66,9 @@ class PrintSink final : public core::ReportOutput {
     int pages = 0;
 };
 
-void createTable(const std::string& folder, const core::TableDefinition& def) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) fail("create " + def.name, table.status());
-    check("close", table->close());
-    if (def.tags.empty()) return;
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/" + def.name, exclusive);
-    if (!area) fail("open " + def.name, area.status());
-    for (const auto& tag : def.tags)
-        check("tag", (*area)->store().createTag(
-                         {tag.name, tag.key, tag.forCondition, tag.descending, false}));
-    check("close", session.closeAll());
-}
-
-// Rows straight into the record file, then the tags built once over them.
-template <typename Fill>
-void bulkTable(const std::string& folder, const core::TableDefinition& def, long rows, Fill fill) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) fail("create " + def.name, table.status());
-    const auto put = [&](std::string& record, const char* field, const std::string& value) {
-        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
-        std::string text = value;
-        if (f.type == 'N' && static_cast<int>(text.size()) < f.width)
-            text.insert(0, static_cast<size_t>(f.width) - text.size(), ' ');
-        std::memcpy(record.data() + f.offset, text.data(),
-                    std::min<size_t>(text.size(), static_cast<size_t>(f.width)));
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::string record = table->blankRecord();
-        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
-        if (auto added = table->appendRecord(record.data()); !added) fail("append", added.status());
-    }
-    check("close", table->close());
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/" + def.name, exclusive);
-    if (!area) fail("open " + def.name, area.status());
-    for (const auto& tag : def.tags)
-        check("tag " + tag.name, (*area)->store().createTag(
-                                     {tag.name, tag.key, tag.forCondition, tag.descending, false}));
-    check("close", session.closeAll());
-}
-
-struct Figures {
-    double medianMs = 0;
-    double slowestMs = 0;
-};
-
 template <typename Run>
-Figures timed(Run run) {
-    std::vector<double> ms;
-    for (int k = 0; k < kRuns; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        run(k);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
+bench::Figures timed(Run run) {
+    return bench::timed(kRuns, run);
 }
 
 }  // namespace
@@ -151,7 +88,7 @@ int main(int argc, char** argv) {
 
     for (const auto& def : {config::paramsTable(), config::localTable(), config::trxparamTable(),
                             config::feesTable(), config::categoryTable(), records::vendorsTable()})
-        createTable(root, def);
+        bench::buildTable(root, def, 0, [](long, const bench::Put&) {});
     {
         dbf::Session session({root});
         check("texts", config::fillFirstPrintTexts(session, root));
@@ -177,12 +114,12 @@ int main(int argc, char** argv) {
     // REPRINT: one row per transaction 1..reprints, each of two lines of 10.00 and 5.55 (the
     // memo filled below for the bills reprinted); HISTORY: those two lines per transaction, then
     // rows of later transactions up to the size asked for.
-    bulkTable(root, transactions::reprintTable(), reprints, [](long i, auto put) {
+    bench::buildTable(root, transactions::reprintTable(), reprints, [](long i, auto put) {
         put("TRX_NO", number(i + 1, 6));
         put("ITEMCOUNT", "2");
         put("TRXITEMTOT", "15.55");
     });
-    bulkTable(root, transactions::historyTable(), history, [&](long i, auto put) {
+    bench::buildTable(root, transactions::historyTable(), history, [&](long i, auto put) {
         const long trx = i < 2 * reprints ? i / 2 + 1 : reprints + (i - 2 * reprints) / 3 + 1;
         put("TRX_NO", number(trx, 6));
         put("TRX_TYPE", "Sale  ");
@@ -200,6 +137,8 @@ int main(int argc, char** argv) {
     ui::HotKeys keys;
     os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
     ui::ScriptedUi ui{keys, clock};
+    // A print gives the focus back through GetFocus; the restorer closes at once here.
+    ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
     dbf::Session db({root});
     core::RunState rs(ui, clock, db);
     rs.datapath = rs.localpath = root + "/";
@@ -234,7 +173,7 @@ int main(int argc, char** argv) {
                                 {"TRXVAL", dbf::Value::number(100)}}));
         }
     };
-    const Figures pawn = timed([&](int k) {
+    const bench::Figures pawn = timed([&](int k) {
         pawnLines(k);
         if (!transactions::TrxBill(rs, services)) fail("bill", {});
     });
@@ -267,7 +206,7 @@ int main(int argc, char** argv) {
     }
     check("order", historyArea->setOrder("trx_no"));
     rs.brno = 1;
-    const Figures hist = timed([&](int k) {
+    const bench::Figures hist = timed([&](int k) {
         check("select", db.select(historyArea->number()));
         auto found = historyArea->seek(dbf::Value::character(number(targets[k], 6)));
         if (!found || !*found) fail("seek", {});

@@ -28,21 +28,18 @@
 #include "records/vendors_table.h"
 #include "records/vendsrch_form.h"
 #include "transactions/inventory_tables.h"
+#include "value_tables.h"
 
 namespace {
 
 using namespace kelvora;
 using dbf::Value;
-using Fill = std::function<void(uint32_t r, const std::function<void(const char*, Value)>& set)>;
+using Fill = bench::ValueFill;
+using bench::digits;
 
 bool check(bool ok, const char* what) {
     if (!ok) std::fprintf(stderr, "customers-bench: %s failed\n", what);
     return ok;
-}
-
-std::string digits(uint32_t n, int width) {
-    std::string s = std::to_string(n);
-    return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), '0') + s;
 }
 
 // A last name of the pool: letters only, so LFNAME order spreads them out.
@@ -56,39 +53,7 @@ std::string lastName(uint32_t n) {
 // Writes `rows` record images straight into a new table, then builds the definition's tags.
 bool makeTable(const std::string& folder, const core::TableDefinition& def, uint32_t rows,
                const Fill& fill) {
-    auto t = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!check(t.ok(), "create")) return false;
-    const dbf::TableHeader& h = t->header();
-    const std::string blank = t->blankRecord();
-    std::string record;
-    for (uint32_t r = 1; r <= rows; ++r) {
-        record = blank;
-        bool ok = true;
-        fill(r, [&](const char* field, Value v) {
-            for (const dbf::FieldInfo& f : h.fields)
-                if (dbf::sameName(f.name, field)) {
-                    ok = ok && setFieldValue(h, f, record.data(), v).ok();
-                    return;
-                }
-            ok = false;
-        });
-        if (!check(ok, def.name.c_str()) || !check(t->appendRecord(record.data()).ok(), "append"))
-            return false;
-    }
-    if (!check(t->close().ok(), "close")) return false;
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto a = session.open(def.name, exclusive);
-    if (!check(a.ok(), "open")) return false;
-    for (const auto& tag : def.tags)
-        if (!check((*a)->store()
-                       .createTag({tag.name, tag.key, tag.forCondition, tag.descending,
-                                   tag.kind != dbf::CdxTagKind::None})
-                       .ok(),
-                   "tag"))
-            return false;
-    return check(session.closeAll().ok(), "close");
+    return bench::buildValueTable(folder, def, rows, fill, {.program = "customers-bench"});
 }
 
 bool makeShop(const std::string& folder, uint32_t vendors, uint32_t history) {

@@ -19,6 +19,8 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/falog_table.h"
 #include "records/firearm_log.h"
+#include "run_figures.h"
+#include "shop_tables.h"
 
 using namespace kelvora;
 
@@ -26,53 +28,26 @@ namespace {
 
 constexpr int kEntries = 50;
 
-void fail(const std::string& what, const dbf::Status& status) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
-    std::exit(2);
-}
-
 std::string itemNo(long n) {
     char text[24];
     std::snprintf(text, sizeof text, "%07ld", n);
     return text;
 }
 
-// Rows written straight into the record file, then the tags built once over them.
+// Half of the rows disposed of, half still open.
 void buildLog(const std::string& folder, long rows) {
-    const core::TableDefinition def = records::falogTable();
-    auto table = dbf::Table::create(folder + "/FALOG", def.fields);
-    if (!table) fail("create", table.status());
-    const auto put = [&](std::string& record, const char* field, const std::string& value) {
-        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
-        std::memcpy(record.data() + f.offset, value.data(),
-                    std::min<size_t>(value.size(), static_cast<size_t>(f.width)));
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::string record = table->blankRecord();
-        put(record, "ITEM_NO", itemNo(100 + i));
-        put(record, "MANUFACT", "COLT");
-        put(record, "DATE_A", "20260105");
-        put(record, "TRXNO_A", "000010");
-        put(record, "NAME_A", "VENDOR, A");
+    bench::buildTable(folder, records::falogTable(), rows, [](long i, const bench::Put& put) {
+        put("ITEM_NO", itemNo(100 + i));
+        put("MANUFACT", "COLT");
+        put("DATE_A", "20260105");
+        put("TRXNO_A", "000010");
+        put("NAME_A", "VENDOR, A");
         if (i % 2 == 0) {  // even rows are disposed of, odd rows still open
-            put(record, "DATE_D", "20260106");
-            put(record, "TRXNO_D", "000011");
-            put(record, "NAME_D", "BUYER, B");
+            put("DATE_D", "20260106");
+            put("TRXNO_D", "000011");
+            put("NAME_D", "BUYER, B");
         }
-        if (auto added = table->appendRecord(record.data()); !added) fail("append", added.status());
-    }
-    if (dbf::Status s = table->close(); !s) fail("close", s);
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/FALOG", exclusive);
-    if (!area) fail("open", area.status());
-    for (const auto& tag : def.tags)
-        if (dbf::Status s = (*area)->store().createTag(
-                {tag.name, tag.key, tag.forCondition, tag.descending, false});
-            !s)
-            fail("tag " + tag.name, s);
-    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
+    });
 }
 
 struct Figures {
@@ -96,13 +71,11 @@ Figures entries(core::RunState& state, long firstItem, long step, bool expectCre
         const auto start = std::chrono::steady_clock::now();
         const records::FirearmWrite written =
             records::writeFirearmEntry(state, records::FirearmSide::Disposition, row);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        ms.push_back(bench::msSince(start));
         ok = ok && written.created == expectCreated;
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back(), ok};
+    const bench::Figures figures = bench::figuresOf(std::move(ms));
+    return {figures.medianMs, figures.slowestMs, ok};
 }
 
 }  // namespace

@@ -26,83 +26,29 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
+#include "run_figures.h"
+#include "shop_tables.h"
 #include "transactions/goods_in.h"
 #include "transactions/hold_table.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/start_trx.h"
 
 using namespace kelvora;
+using bench::fail;
+using bench::figuresOf;
+using bench::numbered;
+using bench::Put;
 
 namespace {
 
 constexpr int kEntries = 20;
 constexpr int kCustomer = 500;
 
-void fail(const std::string& what, const dbf::Status& status) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
-    std::exit(2);
-}
-
-std::string numbered(const char* format, long n) {
-    char text[24];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
-using Put = std::function<void(const char*, const std::string&)>;
-
-// Rows written straight into the record file, then the tags built once over them.
-void buildTable(const std::string& folder, const core::TableDefinition& def, long rows,
-                const std::function<void(long, const Put&)>& fill) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) fail("create " + def.name, table.status());
-    const auto put = [&](std::string& record, const char* field, const std::string& value) {
-        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
-        std::memset(record.data() + f.offset, ' ', static_cast<size_t>(f.width));
-        const size_t n = std::min<size_t>(value.size(), static_cast<size_t>(f.width));
-        const size_t at = f.type == 'N' ? static_cast<size_t>(f.width) - n : 0;
-        std::memcpy(record.data() + f.offset + at, value.data(), n);
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::string record = table->blankRecord();
-        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
-        if (auto added = table->appendRecord(record.data()); !added)
-            fail("append " + def.name, added.status());
-    }
-    if (dbf::Status s = table->close(); !s) fail("close", s);
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/" + def.name, exclusive);
-    if (!area) fail("open " + def.name, area.status());
-    for (const auto& tag : def.tags)
-        if (dbf::Status s = (*area)->store().createTag(
-                {tag.name, tag.key, tag.forCondition, tag.descending, false});
-            !s)
-            fail("tag " + tag.name, s);
-    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
-}
-
 std::string categoryKey(std::vector<int> bytes) {
     std::string k;
     for (int b : bytes)
         k += static_cast<char>(b);
     return config::zeroFilled(k);
-}
-
-struct Figures {
-    double medianMs = 0;
-    double slowestMs = 0;
-};
-
-Figures figuresOf(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
-
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
 }
 
 }  // namespace
@@ -119,7 +65,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(data);
     std::filesystem::create_directories(program);
 
-    buildTable(data, config::paramsTable(), 1, [&](long, const Put& put) {
+    bench::buildTable(data, config::paramsTable(), 1, [&](long, const Put& put) {
         put("LAST_ITEM", numbered("%07ld", 100 + historyRows));
         put("LAST_TRX", numbered("%06ld", historyRows / 2 + 1));
         put("FLAGS", std::string(config::kFlagsWidth, '\0'));
@@ -127,7 +73,7 @@ int main(int argc, char** argv) {
         put("MIN_PC", "20.00");
     });
     // Every row a Redeem of its own item, so any of them can be pawned again.
-    buildTable(data, transactions::historyTable(), historyRows, [](long i, const Put& put) {
+    bench::buildTable(data, transactions::historyTable(), historyRows, [](long i, const Put& put) {
         put("TRX_NO", numbered("%06ld", i / 2 + 1));
         put("ITEM_NO", numbered("%07ld", 100 + i));
         put("TRX_TYPE", "Redeem");
@@ -137,7 +83,7 @@ int main(int argc, char** argv) {
         put("QTY", "1");
         put("COST", "40.00");
     });
-    buildTable(data, transactions::pawnTable(), pawnRows, [&](long i, const Put& put) {
+    bench::buildTable(data, transactions::pawnTable(), pawnRows, [&](long i, const Put& put) {
         put("ITEM_NO", numbered("%07ld", 100 + historyRows - pawnRows + i));
         put("TRX_NO", numbered("%06ld", i / 2 + 1));
         put("VEND_NO", std::to_string(kCustomer + 1 + i % 1000));
@@ -148,13 +94,13 @@ int main(int argc, char** argv) {
     for (const auto& def :
          {transactions::merchTable(), transactions::layawayTable(), transactions::holdConTable(),
           config::categoryTable(), config::catvalrTable()})
-        buildTable(data, def, 0, [](long, const Put&) {});
-    buildTable(data, records::vendorsTable(), 1, [](long, const Put& put) {
+        bench::buildTable(data, def, 0, [](long, const Put&) {});
+    bench::buildTable(data, records::vendorsTable(), 1, [](long, const Put& put) {
         put("VEND_NO", std::to_string(kCustomer));
         put("LNAME", "DOE");
         put("FNAME", "JOHN");
     });
-    buildTable(program, config::localTable(), 1, [](long, const Put& put) {
+    bench::buildTable(program, config::localTable(), 1, [](long, const Put& put) {
         put("STATION_NO", "1");
         put("USER_NO", "7");
     });
@@ -184,7 +130,7 @@ int main(int argc, char** argv) {
         services.chooseCategory = [&](core::RunState&) { return ring; };
         services.runForm = [&](transactions::GoodsInEntry& entry) {
             (entry.kind() == transactions::GoodsInKind::NewPawn ? pawnOpen : repawnOpen)
-                .push_back(since(start));
+                .push_back(bench::msSince(start));
             if (entry.kind() == transactions::GoodsInKind::NewPawn) {
                 entry.catselv();
                 (void)entry.quantityLeft(dbf::Decimal(2));
@@ -200,7 +146,7 @@ int main(int argc, char** argv) {
             start = std::chrono::steady_clock::now();
             if (!transactions::invget(rs, 2, services))
                 fail("pawn", {dbf::ErrorCode::IoError, "x"});
-            pawnStore.push_back(since(start));
+            pawnStore.push_back(bench::msSince(start));
 
             // A re-pawn of a redeemed item far into HISTORY (its PAWN row looked up by number).
             dbf::WorkArea& history = *db.area("HISTORY");
@@ -211,7 +157,7 @@ int main(int argc, char** argv) {
             start = std::chrono::steady_clock::now();
             if (!transactions::invget(rs, 3, services))
                 fail("re-pawn", {dbf::ErrorCode::IoError, "x"});
-            repawnStore.push_back(since(start));
+            repawnStore.push_back(bench::msSince(start));
             if (dbf::Status s = db.area("TRX")->zap(); !s) fail("TRX", s);
             rs.trx.items = 0;
         }
@@ -219,8 +165,8 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(root);
 
-    const Figures a = figuresOf(pawnOpen), b = figuresOf(pawnStore), c = figuresOf(repawnOpen),
-                  d = figuresOf(repawnStore);
+    const bench::Figures a = figuresOf(pawnOpen), b = figuresOf(pawnStore),
+                         c = figuresOf(repawnOpen), d = figuresOf(repawnStore);
     std::printf("HISTORY %ld rows, PAWN %ld rows, %d entries each\n", historyRows, pawnRows,
                 kEntries);
     std::printf("%-10s %-28s %-28s\n", "entry", "F2 to form: median/slowest",

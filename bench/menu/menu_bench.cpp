@@ -25,54 +25,17 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "shop_tables.h"
 #include "transactions/inventory_tables.h"
 
 using namespace kelvora;
 
 namespace {
 
-void fail(const std::string& what, const dbf::Status& status) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
-    std::exit(2);
-}
-void check(const std::string& what, const dbf::Status& status) {
-    if (!status) fail(what, status);
-}
-
 std::string number(long n, int width) {
     std::string text = std::to_string(n);
     if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
     return text;
-}
-
-// Rows straight into the record file, then the tags built once over them.
-template <typename Fill>
-void bulkTable(const std::string& folder, const core::TableDefinition& def, long rows, Fill fill) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) fail("create " + def.name, table.status());
-    const auto put = [&](std::string& record, const char* field, const std::string& value) {
-        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
-        std::string text = value;
-        if (f.type == 'N' && static_cast<int>(text.size()) < f.width)
-            text.insert(0, static_cast<size_t>(f.width) - text.size(), ' ');
-        std::memcpy(record.data() + f.offset, text.data(),
-                    std::min<size_t>(text.size(), static_cast<size_t>(f.width)));
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::string record = table->blankRecord();
-        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
-        if (auto added = table->appendRecord(record.data()); !added) fail("append", added.status());
-    }
-    check("close", table->close());
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/" + def.name, exclusive);
-    if (!area) fail("open " + def.name, area.status());
-    for (const auto& tag : def.tags)
-        check("tag " + tag.name, (*area)->store().createTag(
-                                     {tag.name, tag.key, tag.forCondition, tag.descending, false}));
-    check("close", session.closeAll());
 }
 
 double seconds(std::chrono::steady_clock::time_point since) {
@@ -89,7 +52,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     const auto built = std::chrono::steady_clock::now();
-    bulkTable(root, transactions::historyTable(), rows, [](long i, auto put) {
+    bench::buildTable(root, transactions::historyTable(), rows, [](long i, auto put) {
         put("TRX_NO", number(i / 3 + 1, 6));
         put("TRX_TYPE", "Sale  ");
         put("ITEM_NO", number(100 + i, 7));
@@ -101,13 +64,13 @@ int main(int argc, char** argv) {
     });
     for (const auto& def :
          {transactions::merchTable(), transactions::layawayTable(), transactions::pawnTable()})
-        bulkTable(root, def, rows, [](long i, auto put) {
+        bench::buildTable(root, def, rows, [](long i, auto put) {
             put("ITEM_NO", number(100 + i, 7));
             put("QTY", "1");
         });
-    bulkTable(root, config::categoryTable(), 0, [](long, auto) {});
-    bulkTable(root, config::localTable(), 1,
-              [&](long, auto put) { put("PICT_PATH", root + "/photos/"); });
+    bench::buildTable(root, config::categoryTable(), 0, [](long, auto) {});
+    bench::buildTable(root, config::localTable(), 1,
+                      [&](long, auto put) { put("PICT_PATH", root + "/photos/"); });
     QDir().mkpath(QString::fromStdString(root + "/photos"));
     // Photos of items 100.. in steps of ten rows; every tenth photo names an item past the tables.
     for (long p = 0; p < photos; ++p) {

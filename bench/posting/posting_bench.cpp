@@ -23,65 +23,24 @@
 #include "platform/dbf/table.h"
 #include "platform/os/clock.h"
 #include "platform/print/printers.h"
+#include "platform/ui/form.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
+#include "shop_tables.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/posting.h"
 #include "transactions/trxmark.h"
 
 using namespace kelvora;
+using bench::fail;
+using bench::numbered;
+using bench::Put;
 
 namespace {
 
 constexpr int kPostings = 20;
 constexpr int kCustomer = 500;
-
-void fail(const std::string& what, const dbf::Status& status) {
-    std::fprintf(stderr, "%s: %s\n", what.c_str(), status.message().c_str());
-    std::exit(2);
-}
-
-std::string numbered(const char* format, long n) {
-    char text[24];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
-// Rows written straight into the record file by `fill`, then the tags built once over them.
-template <typename Fill>
-void buildTable(const std::string& folder, const core::TableDefinition& def, long rows, Fill fill) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) fail("create " + def.name, table.status());
-    const auto put = [&](std::string& record, const char* field, const std::string& value) {
-        const dbf::FieldInfo& f = table->field(table->fieldIndex(field));
-        std::memset(record.data() + f.offset, ' ', static_cast<size_t>(f.width));
-        const size_t n = std::min<size_t>(value.size(), static_cast<size_t>(f.width));
-        // Numbers right-aligned, text left-aligned.
-        const size_t at = f.type == 'N' ? static_cast<size_t>(f.width) - n : 0;
-        std::memcpy(record.data() + f.offset + at, value.data(), n);
-    };
-    for (long i = 0; i < rows; ++i) {
-        std::string record = table->blankRecord();
-        fill(i, [&](const char* field, const std::string& value) { put(record, field, value); });
-        if (auto added = table->appendRecord(record.data()); !added)
-            fail("append " + def.name, added.status());
-    }
-    if (dbf::Status s = table->close(); !s) fail("close", s);
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto area = session.open(folder + "/" + def.name, exclusive);
-    if (!area) fail("open " + def.name, area.status());
-    for (const auto& tag : def.tags)
-        if (dbf::Status s = (*area)->store().createTag(
-                {tag.name, tag.key, tag.forCondition, tag.descending, false});
-            !s)
-            fail("tag " + tag.name, s);
-    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
-}
-
-using Put = std::function<void(const char*, const std::string&)>;
 
 struct Shop {
     std::string data;
@@ -94,37 +53,39 @@ Shop buildShop(const std::string& root, long historyRows) {
     std::filesystem::create_directories(shop.data);
     std::filesystem::create_directories(shop.program);
     const long lastTrx = historyRows / 2 + 1;
-    buildTable(shop.data, config::paramsTable(), 1, [&](long, const Put& put) {
+    bench::buildTable(shop.data, config::paramsTable(), 1, [&](long, const Put& put) {
         put("LAST_ITEM", "0000099");
         put("LAST_TRX", numbered("%06ld", lastTrx));
         put("FLAGS", std::string(config::kFlagsWidth, '\0'));
         put("PRINT_IL", "T");
     });
-    buildTable(shop.data, transactions::historyTable(), historyRows, [](long i, const Put& put) {
-        put("TRX_NO", numbered("%06ld", i / 2 + 1));
-        put("ITEM_NO", numbered("%07ld", 100 + i));
-        put("TRX_TYPE", "Sale  ");
-        put("DATE", "20260105");
-        put("CUST_NO", std::to_string(1000 + i % 5000));
-        put("QTY", "1");
-    });
-    buildTable(shop.data, transactions::pawnTable(), shop.pawnRows, [](long i, const Put& put) {
-        put("ITEM_NO", numbered("%07ld", 5000000 + i));
-        put("TRX_NO", numbered("P%05ld", i / 2));
-        put("VENDORNAME", "DOE, JOHN");
-        put("VEND_NO", std::to_string(kCustomer));
-        put("QTY", "1");
-        put("COST", "50.00");
-        put("A_DATE", "20260105");
-    });
-    buildTable(shop.data, transactions::merchTable(), 0, [](long, const Put&) {});
-    buildTable(shop.data, transactions::layawayTable(), 0, [](long, const Put&) {});
-    buildTable(shop.data, records::vendorsTable(), 1, [](long, const Put& put) {
+    bench::buildTable(shop.data, transactions::historyTable(), historyRows,
+                      [](long i, const Put& put) {
+                          put("TRX_NO", numbered("%06ld", i / 2 + 1));
+                          put("ITEM_NO", numbered("%07ld", 100 + i));
+                          put("TRX_TYPE", "Sale  ");
+                          put("DATE", "20260105");
+                          put("CUST_NO", std::to_string(1000 + i % 5000));
+                          put("QTY", "1");
+                      });
+    bench::buildTable(shop.data, transactions::pawnTable(), shop.pawnRows,
+                      [](long i, const Put& put) {
+                          put("ITEM_NO", numbered("%07ld", 5000000 + i));
+                          put("TRX_NO", numbered("P%05ld", i / 2));
+                          put("VENDORNAME", "DOE, JOHN");
+                          put("VEND_NO", std::to_string(kCustomer));
+                          put("QTY", "1");
+                          put("COST", "50.00");
+                          put("A_DATE", "20260105");
+                      });
+    bench::buildTable(shop.data, transactions::merchTable(), 0, [](long, const Put&) {});
+    bench::buildTable(shop.data, transactions::layawayTable(), 0, [](long, const Put&) {});
+    bench::buildTable(shop.data, records::vendorsTable(), 1, [](long, const Put& put) {
         put("VEND_NO", std::to_string(kCustomer));
         put("LNAME", "DOE");
         put("ACTIVE", "5000");
     });
-    buildTable(shop.program, config::localTable(), 1, [](long, const Put& put) {
+    bench::buildTable(shop.program, config::localTable(), 1, [](long, const Put& put) {
         put("STATION_NO", "1");
         put("LBL_PRT", "Label printer");
     });
@@ -251,6 +212,8 @@ int main(int argc, char** argv) {
             ui::HotKeys keys;
             os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
             ui::ScriptedUi ui{keys, clock};
+            // A print gives the focus back through GetFocus; the restorer closes at once here.
+            ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
             dbf::Session db({shop.data, shop.program});
             core::RunState rs(ui, clock, db);
             rs.datapath = shop.data + "/";

@@ -24,12 +24,14 @@
 #include "transactions/hold_table.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/main_window.h"
+#include "value_tables.h"
 
 namespace {
 
 using namespace kelvora;
 using dbf::Value;
-using Fill = std::function<void(uint32_t r, const std::function<void(const char*, Value)>& set)>;
+using Fill = bench::ValueFill;
+using bench::digits;
 
 bool check(bool ok, const char* what) {
     if (!ok) std::fprintf(stderr, "main-window-bench: %s failed\n", what);
@@ -39,11 +41,6 @@ bool check(bool ok, const char* what) {
 // `offset` days before the bench's day.
 dbf::Date day(int offset) {
     return dbf::Date{dbf::Date::fromYmd(2026, 12, 21).jd - offset};
-}
-
-std::string digits(uint32_t n, int width) {
-    std::string s = std::to_string(n);
-    return s.size() >= static_cast<size_t>(width) ? s : std::string(width - s.size(), '0') + s;
 }
 
 std::string name(uint32_t r) {
@@ -56,41 +53,8 @@ std::string name(uint32_t r) {
 // then builds the definition's tags.
 bool makeTable(const std::string& folder, const core::TableDefinition& def, uint32_t rows,
                bool someDeleted, const Fill& fill) {
-    auto t = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!check(t.ok(), "create")) return false;
-    const dbf::TableHeader& h = t->header();
-    const std::string blank = t->blankRecord();
-    std::string record;
-    for (uint32_t r = 1; r <= rows; ++r) {
-        record = blank;
-        bool ok = true;
-        fill(r, [&](const char* field, Value v) {
-            for (const dbf::FieldInfo& f : h.fields)
-                if (dbf::sameName(f.name, field)) {
-                    ok = ok && setFieldValue(h, f, record.data(), v).ok();
-                    return;
-                }
-            ok = false;
-        });
-        if (someDeleted && r % 97 == 0) record[0] = '*';
-        if (!check(ok, def.name.c_str()) || !check(t->appendRecord(record.data()).ok(), "append"))
-            return false;
-    }
-    if (!check(t->close().ok(), "close")) return false;
-    if (def.tags.empty()) return true;
-    dbf::Session session({folder});
-    dbf::AreaOpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto a = session.open(def.name, exclusive);
-    if (!check(a.ok(), "open")) return false;
-    for (const auto& tag : def.tags)
-        if (!check((*a)->store()
-                       .createTag({tag.name, tag.key, tag.forCondition, tag.descending,
-                                   tag.kind != dbf::CdxTagKind::None})
-                       .ok(),
-                   "tag"))
-            return false;
-    return check(session.closeAll().ok(), "close");
+    return bench::buildValueTable(folder, def, rows, fill,
+                                  {.program = "main-window-bench", .someDeleted = someDeleted});
 }
 
 std::string category(uint32_t r) {
