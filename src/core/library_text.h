@@ -36,5 +36,7 @@ namespace kelvora::core {
 
 // Blanks removed at both ends.
 [[nodiscard]] std::string trimBlanks(std::string_view text);
+// Blanks and NUL bytes removed at both ends (a stored field may be padded with either).
+[[nodiscard]] std::string trimPadding(std::string_view text);
 
 }  // namespace kelvora::core

@@ -3,22 +3,13 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
 
 namespace kelvora::transactions {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\0'))
-        ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
-        --to;
-    return std::string(text.substr(from, to - from));
-}
 
 dbf::Date dateOf(const dbf::WorkArea& area, std::string_view field) {
     const dbf::Value value = core::fieldOf(area, field);
@@ -90,9 +81,9 @@ std::string itemText(core::RunState& rs, const std::vector<uint32_t>& lines) {
         if (!text.empty()) text += "\r\n\r\n";
         std::string qty;
         dbf::formatStr(core::decimalOf(trx, "QTY"), 8, 0, qty);
-        const std::string desc = trimmed(core::fieldOf(trx, "DESC0").bytes());
+        const std::string desc = core::trimPadding(core::fieldOf(trx, "DESC0").bytes());
         text += core::fieldOf(trx, "ITEM_NO").bytes() + qty + " " + desc +
-                (desc.empty() ? "" : ", ") + trimmed(core::fieldOf(trx, "MEMO").bytes());
+                (desc.empty() ? "" : ", ") + core::trimPadding(core::fieldOf(trx, "MEMO").bytes());
     }
     return text;
 }
