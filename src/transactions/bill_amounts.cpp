@@ -11,11 +11,6 @@ namespace kelvora::transactions {
 
 namespace {
 
-dbf::Date dateOf(const dbf::WorkArea& area, std::string_view field) {
-    const dbf::Value value = core::fieldOf(area, field);
-    return value.type() == dbf::ValueType::Date ? value.date() : dbf::Date{};
-}
-
 std::string flagsOf(core::RunState& rs) {
     core::Borrow params(rs, "PARAMS");
     const dbf::Value value = core::fieldOf(params.area(), "FLAGS");
@@ -68,7 +63,7 @@ LineSums sumLines(core::RunState& rs, const std::vector<uint32_t>& lines) {
         sums.amount += core::decimalOf(trx, "AMOUNT");
         sums.price += core::decimalOf(trx, "PRICE");
         sums.cost += core::decimalOf(trx, "COST");
-        if (recno == lines.front()) sums.firstDuedate = dateOf(trx, "DUEDATE");
+        if (recno == lines.front()) sums.firstDuedate = core::dateOf(trx, "DUEDATE");
     }
     return sums;
 }
@@ -92,9 +87,9 @@ PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine) {
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.goTo(firstLine));
     PaymentLoan loan;
-    loan.aDate = dateOf(trx, "A_DATE");
-    loan.prevDate = dateOf(trx, "PREV_DATE");
-    loan.duedate = dateOf(trx, "DUEDATE");
+    loan.aDate = core::dateOf(trx, "A_DATE");
+    loan.prevDate = core::dateOf(trx, "PREV_DATE");
+    loan.duedate = core::dateOf(trx, "DUEDATE");
     const auto row = static_cast<uint32_t>(core::numberOf(trx, "RECNO"));
     if (row == 0) return loan;
     core::Borrow pawn(rs, "PAWN");
