@@ -6,6 +6,7 @@
 #include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
+#include "transactions/deleted_rows_shown.h"
 
 namespace kelvora::transactions {
 
@@ -17,21 +18,6 @@ std::string flagsOf(core::RunState& rs) {
     return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
 }
 
-// Shows the struck-out (deleted) lines for as long as it lives.
-class DeletedShown {
-  public:
-    explicit DeletedShown(dbf::Session& db) : db_(db), was_(db.settings().hideDeleted) {
-        db_.settings().hideDeleted = false;
-    }
-    ~DeletedShown() { db_.settings().hideDeleted = was_; }
-    DeletedShown(const DeletedShown&) = delete;
-    DeletedShown& operator=(const DeletedShown&) = delete;
-
-  private:
-    dbf::Session& db_;
-    bool was_;
-};
-
 }  // namespace
 
 dbf::WorkArea& billTrx(core::RunState& rs) {
@@ -42,7 +28,7 @@ dbf::WorkArea& billTrx(core::RunState& rs) {
 
 std::vector<uint32_t> billLines(core::RunState& rs) {
     dbf::WorkArea& trx = billTrx(rs);
-    DeletedShown shown(rs.db());
+    DeletedRowsShown shown(rs.db());
     auto count = trx.recordCount();
     core::check(count.status());
     std::vector<uint32_t> lines;
@@ -93,7 +79,7 @@ PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine) {
     const auto row = static_cast<uint32_t>(core::numberOf(trx, "RECNO"));
     if (row == 0) return loan;
     core::Borrow pawn(rs, "PAWN");
-    DeletedShown shown(rs.db());
+    DeletedRowsShown shown(rs.db());
     if (pawn.area().goTo(row).ok()) loan.feesCond = core::fieldOf(pawn.area(), "FEES_COND").bytes();
     return loan;
 }
