@@ -12,6 +12,24 @@ std::string trimBlanks(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+std::string_view trimBlanksView(std::string_view text) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string trimPadding(std::string_view text) {
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\0'))
+        ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
+        --to;
+    return std::string(text.substr(from, to - from));
+}
+
 std::string StrReplace(std::string_view text, std::string_view start, std::string_view end,
                        std::string_view value, bool onNewLine) {
     std::string result;

@@ -36,5 +36,9 @@ namespace kelvora::core {
 
 // Blanks removed at both ends.
 [[nodiscard]] std::string trimBlanks(std::string_view text);
+// The same, as a view into `text` (which must outlive it).
+[[nodiscard]] std::string_view trimBlanksView(std::string_view text);
+// Blanks and NUL bytes removed at both ends (a stored field may be padded with either).
+[[nodiscard]] std::string trimPadding(std::string_view text);
 
 }  // namespace kelvora::core

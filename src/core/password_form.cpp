@@ -1,24 +1,13 @@
 #include "core/password_form.h"
 
-#include <sodium.h>
-
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/password_hash.h"
 #include "core/run_state.h"
 #include "core/users_table.h"
 
 namespace kelvora::core {
-
-namespace {
-
-void wipe(QString& text) {
-    if (!text.isEmpty())
-        sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
-    text.clear();
-}
-
-}  // namespace
 
 PasswordForm::PasswordForm(RunState& state, QWidget* parent)
     : ui::Form(parent),
@@ -57,8 +46,9 @@ void PasswordForm::submit() {
     std::optional<MatchedUser> user;
     const bool logout = tries_ > 3 || entry == QStringLiteral("0");
     if (!logout) user = MatchPassword(state_, entry, 1);
-    wipe(entry);  // first: when it shares typed's text, wiping typed then clears that text in place
-    wipe(typed);
+    // first: when it shares typed's text, wiping typed then clears that text in place
+    wipeTyped(entry);
+    wipeTyped(typed);
     if (logout) {
         done(kLogout);
     } else if (user) {

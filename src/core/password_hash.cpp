@@ -64,6 +64,12 @@ TypedPassword::~TypedPassword() {
     if (!text_.empty()) sodium_memzero(text_.data(), text_.size());
 }
 
+void wipeTyped(QString& text) {
+    if (!text.isEmpty())
+        sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
+    text.clear();
+}
+
 bool isPasswordHash(const std::string& stored) {
     return trimmedBlanks(stored).rfind(kPrefix, 0) == 0;
 }

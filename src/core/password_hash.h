@@ -41,6 +41,9 @@ class TypedPassword {
     std::string text_;
 };
 
+// Wipes a typed password held in a QString (its characters are zeroed, then it is emptied).
+void wipeTyped(QString& text);
+
 [[nodiscard]] bool isPasswordHash(const std::string& stored);
 // A new salted hash of the password; nullopt when libsodium fails (out of memory).
 [[nodiscard]] std::optional<std::string> hashPassword(const TypedPassword& password);

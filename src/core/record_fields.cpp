@@ -33,6 +33,11 @@ std::string textOf(const dbf::WorkArea& area, std::string_view field) {
     return t.substr(b, t.find_last_not_of(' ') - b + 1);
 }
 
+dbf::Date dateOf(const dbf::WorkArea& area, std::string_view field) {
+    const dbf::Value v = fieldOf(area, field);
+    return v.type() == dbf::ValueType::Date ? v.date() : dbf::Date{};
+}
+
 bool logicalOf(const dbf::WorkArea& area, std::string_view field) {
     const dbf::Value v = fieldOf(area, field);
     return v.type() == dbf::ValueType::Logical && v.logical();

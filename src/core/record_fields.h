@@ -18,6 +18,8 @@ namespace kelvora::core {
 [[nodiscard]] dbf::Decimal decimalOf(const dbf::WorkArea& area, std::string_view field);
 // Text without leading and trailing blanks.
 [[nodiscard]] std::string textOf(const dbf::WorkArea& area, std::string_view field);
+// A date field's date; an empty date for a field that is not a date.
+[[nodiscard]] dbf::Date dateOf(const dbf::WorkArea& area, std::string_view field);
 [[nodiscard]] bool logicalOf(const dbf::WorkArea& area, std::string_view field);
 void store(dbf::WorkArea& area, std::string_view field, const dbf::Value& value);
 

@@ -7,6 +7,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "core/seek_exact.h"
 #include "platform/os/code_page.h"
 #include "platform/os/hooks.h"
 #include "platform/os/paths.h"
@@ -28,15 +29,6 @@ std::string textVar(const dbf::Record& vars, std::string_view name) {
                                                        : std::string();
 }
 
-bool seekWith(dbf::SessionSettings& settings, dbf::WorkArea& area, const Value& key, bool exact) {
-    const bool saved = settings.exact;
-    settings.exact = exact;
-    auto found = area.seek(key);
-    settings.exact = saved;
-    check(found.status());
-    return *found;
-}
-
 // The hook runner of this workstation: the program folder only, never the shared data folder.
 os::HookRunner hooks(const core::RunState& rs) {
     const QString program = QString::fromStdString(rs.localpath);
@@ -55,7 +47,7 @@ int numberOf(const QJsonObject& o, const char* key) {
 void walkKey(dbf::SessionSettings& settings, dbf::WorkArea& area, int number,
              const std::function<void(const dbf::WorkArea&)>& visit) {
     check(area.setOrder("vend_no"));
-    if (!seekWith(settings, area, Value::number(number), true)) return;
+    if (!core::seekExact(settings, area, Value::number(number), true)) return;
     for (; !area.eof(); check(area.skip(1))) {
         if (core::numberOf(area, "VEND_NO") != number) break;
         if (!area.deleted()) visit(area);
@@ -70,7 +62,8 @@ std::optional<CityState> cityStateOf(core::RunState& rs, const std::string& post
     core::Borrow borrowed(rs, "VENDORS");
     dbf::WorkArea& vendors = borrowed.area();
     check(vendors.setOrder("postal_zip"));
-    if (!seekWith(rs.db().settings(), vendors, Value::character(code), false)) return std::nullopt;
+    if (!core::seekExact(rs.db().settings(), vendors, Value::character(code), false))
+        return std::nullopt;
     for (; !vendors.eof(); check(vendors.skip(1))) {
         const std::string rowCode = core::textOf(vendors, "POSTAL_ZIP");
         if (rowCode.compare(0, code.size(), code) != 0) break;
@@ -258,7 +251,7 @@ ActivityCounts recount(core::RunState& rs, int number) {
     dbf::WorkArea& vendors = borrowed.area();
     check(vendors.setFilter(""));
     check(vendors.setOrder("vend_no"));
-    if (seekWith(rs.db().settings(), vendors, Value::number(number), true)) {
+    if (core::seekExact(rs.db().settings(), vendors, Value::number(number), true)) {
         WriteLock lock(vendors, vendors.recno(), dbf::LockWait::UntilGranted);
         check(lock.status());
         check(vendors.replace({{"ACTIVE", capped(counts.active)},

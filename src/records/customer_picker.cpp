@@ -6,6 +6,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/seek_exact.h"
 #include "core/table_access.h"
 #include "platform/os/code_page.h"
 #include "records/customer_files.h"
@@ -22,17 +23,6 @@ std::string cut(std::string s, size_t n) {
     return s;
 }
 
-// Seeks with the session's exact switch set for this seek only.
-bool seekKey(dbf::SessionSettings& settings, dbf::WorkArea& area, const dbf::Value& key,
-             bool exact) {
-    const bool saved = settings.exact;
-    settings.exact = exact;
-    auto found = area.seek(key);
-    settings.exact = saved;
-    check(found.status());
-    return *found;
-}
-
 std::string upperTrimmed(const std::string& text) {
     std::string s = core::trimBlanks(text);
     for (char& c : s)
@@ -44,7 +34,7 @@ std::string upperTrimmed(const std::string& text) {
 bool anyRowOf(dbf::SessionSettings& settings, dbf::WorkArea& area, const std::string& tag,
               int number, const std::function<bool(const dbf::WorkArea&)>& keeps) {
     check(area.setOrder(tag));
-    if (!seekKey(settings, area, dbf::Value::number(number), true)) return false;
+    if (!core::seekExact(settings, area, dbf::Value::number(number), true)) return false;
     for (; !area.eof(); check(area.skip(1))) {
         if (core::numberOf(area, tag) != number) break;
         if (keeps(area)) return true;
@@ -90,7 +80,8 @@ bool typeAhead(core::RunState& rs, dbf::WorkArea& vendors, const std::string& le
     const uint32_t before = vendors.recno();
     check(vendors.setOrder("LFNAME"));
     if (letters.empty()) return false;
-    if (seekKey(rs.db().settings(), vendors, dbf::Value::character(upperTrimmed(letters)), false))
+    if (core::seekExact(rs.db().settings(), vendors, dbf::Value::character(upperTrimmed(letters)),
+                        false))
         return true;
     check(vendors.goTo(before));
     return false;
@@ -106,10 +97,11 @@ bool ordersearch(core::RunState& rs, dbf::WorkArea& vendors, const std::string& 
     if (tag == "VEND_NO" || tag == "vend_no") {
         bool whole = false;
         const double number = QString::fromStdString(core::trimBlanks(value)).toDouble(&whole);
-        found = whole && seekKey(rs.db().settings(), vendors, dbf::Value::number(number), true);
+        found =
+            whole && core::seekExact(rs.db().settings(), vendors, dbf::Value::number(number), true);
     } else {
         // Typed text is compared literally: no character has a wildcard meaning.
-        found = seekKey(rs.db().settings(), vendors, dbf::Value::character(value), false);
+        found = core::seekExact(rs.db().settings(), vendors, dbf::Value::character(value), false);
     }
     if (found) return true;
     rs.ui().transient(QString::fromStdString(tag) + QStringLiteral(": ") + os::decodeText(value) +
@@ -132,7 +124,8 @@ bool firstNameSearch(core::RunState& rs, dbf::WorkArea& vendors, const std::stri
     check(vendors.setOrder("LFNAME"));
     // LFNAME is the 30-character last name then the first name: the rows of one last name
     // whose first name begins with the text start at that key.
-    if (seekKey(rs.db().settings(), vendors, dbf::Value::character(cut(name, 30) + first), false)) {
+    if (core::seekExact(rs.db().settings(), vendors, dbf::Value::character(cut(name, 30) + first),
+                        false)) {
         if (core::textOf(vendors, "LNAME") == name) return true;
     }
     core::MBox(rs.ui(), QStringLiteral("First name: ") + os::decodeText(first) +

@@ -1,6 +1,7 @@
 #include "records/firearm_log.h"
 
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "records/write_lock.h"
@@ -13,16 +14,8 @@ using core::check;
 
 constexpr size_t kItemNoWidth = 7;
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return s;
-}
-
 std::string itemKey(std::string_view itemNo) {
-    std::string key(trimmed(itemNo).substr(0, kItemNoWidth));
+    std::string key(core::trimBlanksView(itemNo).substr(0, kItemNoWidth));
     key.resize(kItemNoWidth, ' ');
     return key;
 }
@@ -32,7 +25,7 @@ bool blankField(const dbf::WorkArea& area, std::string_view name) {
     check(value.status());
     switch (value->type()) {
         case dbf::ValueType::Character:
-            return trimmed(value->bytes()).empty();
+            return core::trimBlanksView(value->bytes()).empty();
         case dbf::ValueType::Date:
             return value->date().empty();
         default:
@@ -80,14 +73,14 @@ bool completesRow(const dbf::WorkArea& falog, std::string_view itemNo, FirearmSi
     if (falog.eof() || falog.deleted()) return false;
     auto item = falog.field("ITEM_NO");
     check(item.status());
-    if (trimmed(item->bytes()) != trimmed(itemNo)) return false;
+    if (core::trimBlanksView(item->bytes()) != core::trimBlanksView(itemNo)) return false;
     return side == FirearmSide::Acquisition
                ? blankField(falog, "DATE_A") && blankField(falog, "TRXNO_A")
                : blankField(falog, "DATE_D") && blankField(falog, "TRXNO_D");
 }
 
 uint32_t firearmRowFor(dbf::WorkArea& falog, std::string_view itemNo, FirearmSide side) {
-    if (trimmed(itemNo).empty()) return 0;
+    if (core::trimBlanksView(itemNo).empty()) return 0;
     check(falog.setOrder("item_no"));
     const std::string key = itemKey(itemNo);
     auto found = falog.seek(dbf::Value::character(key));

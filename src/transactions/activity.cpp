@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "records/customer_numbers.h"
 #include "transactions/customer_match.h"
@@ -27,19 +28,11 @@ std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
     return {};
 }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return s;
-}
-
 }  // namespace
 
 void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount) {
     if (xcount == 0 || !records::keepsActivity(vendcust)) return;
-    const auto counters = countersOf(trimmed(trxtyp));
+    const auto counters = countersOf(core::trimBlanksView(trxtyp));
     const int direction = xcount > 0 ? 1 : -1;
 
     core::Borrow borrowed(rs, "VENDORS");
@@ -67,7 +60,8 @@ void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xco
         const QDate today = rs.clock().today();
         changes.push_back({"LAST_DATE", dbf::Value::date(dbf::Date::fromYmd(
                                             today.year(), today.month(), today.day()))});
-        changes.push_back({"LAST_TTYPE", dbf::Value::character(std::string(trimmed(trxtyp)))});
+        changes.push_back(
+            {"LAST_TTYPE", dbf::Value::character(std::string(core::trimBlanksView(trxtyp)))});
     }
     if (!changes.empty()) {
         core::check(vendors.replace(changes));

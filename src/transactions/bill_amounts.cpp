@@ -3,48 +3,20 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
+#include "transactions/deleted_rows_shown.h"
 
 namespace kelvora::transactions {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\0'))
-        ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
-        --to;
-    return std::string(text.substr(from, to - from));
-}
-
-dbf::Date dateOf(const dbf::WorkArea& area, std::string_view field) {
-    const dbf::Value value = core::fieldOf(area, field);
-    return value.type() == dbf::ValueType::Date ? value.date() : dbf::Date{};
-}
 
 std::string flagsOf(core::RunState& rs) {
     core::Borrow params(rs, "PARAMS");
     const dbf::Value value = core::fieldOf(params.area(), "FLAGS");
     return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
 }
-
-// Shows the struck-out (deleted) lines for as long as it lives.
-class DeletedShown {
-  public:
-    explicit DeletedShown(dbf::Session& db) : db_(db), was_(db.settings().hideDeleted) {
-        db_.settings().hideDeleted = false;
-    }
-    ~DeletedShown() { db_.settings().hideDeleted = was_; }
-    DeletedShown(const DeletedShown&) = delete;
-    DeletedShown& operator=(const DeletedShown&) = delete;
-
-  private:
-    dbf::Session& db_;
-    bool was_;
-};
 
 }  // namespace
 
@@ -56,7 +28,7 @@ dbf::WorkArea& billTrx(core::RunState& rs) {
 
 std::vector<uint32_t> billLines(core::RunState& rs) {
     dbf::WorkArea& trx = billTrx(rs);
-    DeletedShown shown(rs.db());
+    DeletedRowsShown shown(rs.db());
     auto count = trx.recordCount();
     core::check(count.status());
     std::vector<uint32_t> lines;
@@ -77,7 +49,7 @@ LineSums sumLines(core::RunState& rs, const std::vector<uint32_t>& lines) {
         sums.amount += core::decimalOf(trx, "AMOUNT");
         sums.price += core::decimalOf(trx, "PRICE");
         sums.cost += core::decimalOf(trx, "COST");
-        if (recno == lines.front()) sums.firstDuedate = dateOf(trx, "DUEDATE");
+        if (recno == lines.front()) sums.firstDuedate = core::dateOf(trx, "DUEDATE");
     }
     return sums;
 }
@@ -90,9 +62,9 @@ std::string itemText(core::RunState& rs, const std::vector<uint32_t>& lines) {
         if (!text.empty()) text += "\r\n\r\n";
         std::string qty;
         dbf::formatStr(core::decimalOf(trx, "QTY"), 8, 0, qty);
-        const std::string desc = trimmed(core::fieldOf(trx, "DESC0").bytes());
+        const std::string desc = core::trimPadding(core::fieldOf(trx, "DESC0").bytes());
         text += core::fieldOf(trx, "ITEM_NO").bytes() + qty + " " + desc +
-                (desc.empty() ? "" : ", ") + trimmed(core::fieldOf(trx, "MEMO").bytes());
+                (desc.empty() ? "" : ", ") + core::trimPadding(core::fieldOf(trx, "MEMO").bytes());
     }
     return text;
 }
@@ -101,13 +73,13 @@ PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine) {
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.goTo(firstLine));
     PaymentLoan loan;
-    loan.aDate = dateOf(trx, "A_DATE");
-    loan.prevDate = dateOf(trx, "PREV_DATE");
-    loan.duedate = dateOf(trx, "DUEDATE");
+    loan.aDate = core::dateOf(trx, "A_DATE");
+    loan.prevDate = core::dateOf(trx, "PREV_DATE");
+    loan.duedate = core::dateOf(trx, "DUEDATE");
     const auto row = static_cast<uint32_t>(core::numberOf(trx, "RECNO"));
     if (row == 0) return loan;
     core::Borrow pawn(rs, "PAWN");
-    DeletedShown shown(rs.db());
+    DeletedRowsShown shown(rs.db());
     if (pawn.area().goTo(row).ok()) loan.feesCond = core::fieldOf(pawn.area(), "FEES_COND").bytes();
     return loan;
 }

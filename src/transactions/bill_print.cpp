@@ -6,10 +6,12 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/print_report.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
+#include "platform/dbf/row_store.h"
 #include "platform/os/code_page.h"
 #include "platform/os/program_error.h"
 #include "platform/print/printers.h"
@@ -23,22 +25,6 @@ namespace {
 
 constexpr size_t kWidth = 42;
 constexpr size_t kItemText = 24;
-
-std::string trimmed(std::string_view text) {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\0'))
-        ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
-        --to;
-    return std::string(text.substr(from, to - from));
-}
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 std::string centred(const std::string& text) {
     if (text.size() >= kWidth) return text;
@@ -112,8 +98,8 @@ std::string customerLine(core::RunState& rs, int custNo) {
         auto found = area.seek(dbf::Value::number(custNo));
         core::check(found.status());
         if (*found) {
-            fname = trimmed(core::fieldOf(area, "FNAME").bytes());
-            lname = trimmed(core::fieldOf(area, "LNAME").bytes());
+            fname = core::trimPadding(core::fieldOf(area, "FNAME").bytes());
+            lname = core::trimPadding(core::fieldOf(area, "LNAME").bytes());
         }
     }
     return "CUSTOMER: " + (fname.empty() ? std::string() : fname + " ") + lname +
@@ -225,10 +211,10 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     const bool fourDigits = fourDigitBillYears(rs);
     const dbf::Date today{static_cast<int32_t>(rs.clock().today().toJulianDay())};
     std::vector<std::string> out;
-    out.push_back(centred(upperAscii(values.trxtype + " Receipt - " + billDate(today, fourDigits) +
-                                     " - Trx " + values.trxnum)));
+    out.push_back(centred(dbf::upperAscii(
+        values.trxtype + " Receipt - " + billDate(today, fourDigits) + " - Trx " + values.trxnum)));
     out.emplace_back();
-    addCut(out, trimmed(rs.thecompany));
+    addCut(out, core::trimPadding(rs.thecompany));
     for (const std::string& line : textLines(companyAddress(rs)))
         addCut(out, line);
     const std::string dashes(41, '-');
@@ -237,8 +223,8 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     out.push_back(centred(dashes));
     for (uint32_t recno : lines) {
         core::check(trx.goTo(recno));
-        const std::string desc = trimmed(core::fieldOf(trx, "DESC0").bytes());
-        const std::string memo = trimmed(core::fieldOf(trx, "MEMO").bytes());
+        const std::string desc = core::trimPadding(core::fieldOf(trx, "DESC0").bytes());
+        const std::string memo = core::trimPadding(core::fieldOf(trx, "MEMO").bytes());
         const std::string item = fitted(desc + (desc.empty() ? "" : ", ") + memo, kItemText);
         out.push_back(numberText(core::decimalOf(trx, "QTY"), 6, 0) + " " + item + " " +
                       numberText(core::decimalOf(trx, "TRXVAL"), 10, 2));
@@ -252,10 +238,10 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     }
     out.push_back(rightAligned(std::string(23, '-')));
     for (const std::string& line : textLines(values.bv_str))
-        out.push_back(rightAligned(trimmed(line)));
+        out.push_back(rightAligned(core::trimPadding(line)));
     out.push_back(rightAligned(std::string(39, '-')));
     for (const std::string& line : textLines(values.lv_str))
-        addCut(out, trimmed(line));
+        addCut(out, core::trimPadding(line));
     return out;
 }
 

@@ -7,8 +7,10 @@
 #include "core/bit_flags.h"
 #include "core/code_lists.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/print_report.h"
 #include "core/record_fields.h"
+#include "platform/dbf/row_store.h"
 #include "platform/ui/date_format.h"
 #include "records/vendors_table.h"
 #include "transactions/bill_codes.h"
@@ -23,32 +25,16 @@ constexpr int kHouseAccounts = 99;
 constexpr size_t kCustomerFrame = 92;
 constexpr size_t kSummaryFrame = 94;
 
-std::string trimmed(std::string_view text) {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && (text[from] == ' ' || text[from] == '\0'))
-        ++from;
-    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
-        --to;
-    return std::string(text.substr(from, to - from));
-}
-
 std::string storedText(const dbf::WorkArea& area, std::string_view field) {
     const dbf::Value value = core::fieldOf(area, field);
     return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
-}
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // 5.11 as 5'11"; the inches as stored (5.05 is 5'05").
 std::string heightText(const dbf::Decimal& height) {
     std::string number;
     dbf::formatStr(height, 5, 2, number);
-    number = trimmed(number);
+    number = core::trimPadding(number);
     const size_t dot = number.find('.');
     if (dot == std::string::npos) return number + "'00\"";
     return number.substr(0, dot) + "'" + number.substr(dot + 1) + "\"";
@@ -105,14 +91,17 @@ bool partyIsCustomer(std::string_view type) {
 std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool fourDigits,
                                             const std::string& customerTitle) {
     const auto fields = records::vendorsTable().fields;
-    auto at = [&](int position) { return trimmed(storedText(vendors, fields[position - 1].name)); };
+    auto at = [&](int position) {
+        return core::trimPadding(storedText(vendors, fields[position - 1].name));
+    };
     const double number = core::numberOf(vendors, "VEND_NO");
     const bool houseAccount = number <= kHouseAccounts;
     std::vector<std::string> values(kCustomerCodes);
     values[0] = storedText(vendors, fields[0].name);
-    values[1] = trimmed(core::fieldOf(vendors, "VEND_NO").type() == dbf::ValueType::Numeric
-                            ? std::to_string(static_cast<long long>(number))
-                            : std::string());
+    values[1] =
+        core::trimPadding(core::fieldOf(vendors, "VEND_NO").type() == dbf::ValueType::Numeric
+                              ? std::to_string(static_cast<long long>(number))
+                              : std::string());
     for (int position = 3; position <= 24; ++position)
         values[position - 1] = at(position);
     const dbf::Value dob = core::fieldOf(vendors, "DOB");
@@ -120,10 +109,11 @@ std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool f
         billDate(dob.type() == dbf::ValueType::Date ? dob.date() : dbf::Date{}, fourDigits);
     const dbf::Decimal height = core::decimalOf(vendors, "HEIGHT");
     values[19] = heightText(height);
-    values[20] = trimmed(std::to_string(static_cast<long long>(core::numberOf(vendors, "WEIGHT"))));
+    values[20] = core::trimPadding(
+        std::to_string(static_cast<long long>(core::numberOf(vendors, "WEIGHT"))));
     auto colour = [&](std::string name) {
         if (houseAccount) return std::string();
-        name = upperAscii(name);
+        name = dbf::upperAscii(name);
         return fourDigits ? name.substr(0, 3) : name;
     };
     values[21] = colour(core::Hcode(static_cast<int>(core::numberOf(vendors, "HAIR_CLR"))));
@@ -151,8 +141,8 @@ BillStation billStation(core::RunState& rs) {
     core::Borrow local(rs, "LOCAL");
     BillStation station;
     station.form = static_cast<int>(core::numberOf(local.area(), "FORM"));
-    station.invPrinter = trimmed(storedText(local.area(), "INV_PRT"));
-    station.pbPrinter = trimmed(storedText(local.area(), "PB_PRT"));
+    station.invPrinter = core::trimPadding(storedText(local.area(), "INV_PRT"));
+    station.pbPrinter = core::trimPadding(storedText(local.area(), "PB_PRT"));
     return station;
 }
 
@@ -172,8 +162,9 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     if (!row) row = printTextsOf(rs, config::kStandardRow);
     const std::string trxname = row ? row->trxname : std::string();
     const bool fourDigits = fourDigitBillYears(rs);
-    const std::string customerTitle =
-        titledType(type) && trxname.size() > 1 ? trimmed(trxname.substr(1, 28)) : std::string();
+    const std::string customerTitle = titledType(type) && trxname.size() > 1
+                                          ? core::trimPadding(trxname.substr(1, 28))
+                                          : std::string();
 
     std::vector<std::string> codes(kCustomerCodes, " ");
     {
@@ -201,7 +192,7 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     values.pawntitle.clear();
     if (titledType(type)) {
         if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
-            values.pawntitle = trimmed(defs->trxname);
+            values.pawntitle = core::trimPadding(defs->trxname);
     }
 }
 

@@ -26,11 +26,6 @@ struct FirstLine {
     Date dueDate;   // duedate
 };
 
-Date dateOf(const dbf::WorkArea& area, const char* field) {
-    const dbf::Value v = core::fieldOf(area, field);
-    return v.type() == dbf::ValueType::Date ? v.date() : Date{};
-}
-
 // mprioramt over the lines not struck out, and the first such line.
 FirstLine readLines(core::RunState& rs) {
     FirstLine first;
@@ -47,10 +42,10 @@ FirstLine readLines(core::RunState& rs) {
         found = true;
         first.set = static_cast<int>(core::numberOf(*trx, "SET_NO"));
         first.pawnRecno = static_cast<uint32_t>(core::numberOf(*trx, "RECNO"));
-        first.pawnDate = dateOf(*trx, "A_DATE");
-        first.prevDate = dateOf(*trx, "PREV_DATE");
-        first.lineDate = dateOf(*trx, "DATE");
-        first.dueDate = dateOf(*trx, "DUEDATE");
+        first.pawnDate = core::dateOf(*trx, "A_DATE");
+        first.prevDate = core::dateOf(*trx, "PREV_DATE");
+        first.lineDate = core::dateOf(*trx, "DATE");
+        first.dueDate = core::dateOf(*trx, "DUEDATE");
     }
     return first;
 }

@@ -1,31 +1,20 @@
 #include "transactions/override_form.h"
 
-#include <sodium.h>
-
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/password_hash.h"
 #include "core/users_table.h"
 
 namespace kelvora::transactions {
-
-namespace {
-
-void wipe(QString& text) {
-    if (!text.isEmpty())
-        sodium_memzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
-    text.clear();
-}
-
-}  // namespace
 
 std::optional<int> mpasswdV(core::RunState& rs, QString& typed) {
     std::optional<int> level;
     if (!typed.isEmpty()) {
         if (auto user = core::MatchPassword(rs, typed, 3)) level = user->access;
     }
-    wipe(typed);
+    core::wipeTyped(typed);
     return level;
 }
 

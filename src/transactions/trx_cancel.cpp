@@ -8,6 +8,7 @@
 #include "core/workarea_stack.h"
 #include "platform/dbf/expr_text.h"
 #include "platform/dbf/session_settings.h"
+#include "transactions/deleted_rows_shown.h"
 #include "transactions/item_numbers.h"
 #include "transactions/trx_types.h"
 
@@ -42,22 +43,6 @@ std::string textOf(const dbf::WorkArea& area, std::string_view name) {
                ? std::string(dbf::expr_text::trimRight(v->bytes()))
                : std::string();
 }
-
-// Shows deleted rows for the give-back (struck-out lines are deleted rows) and puts the
-// session's switch back afterwards.
-class DeletedShown {
-  public:
-    explicit DeletedShown(dbf::Session& db) : db_(db), was_(db.settings().hideDeleted) {
-        db_.settings().hideDeleted = false;
-    }
-    ~DeletedShown() { db_.settings().hideDeleted = was_; }
-    DeletedShown(const DeletedShown&) = delete;
-    DeletedShown& operator=(const DeletedShown&) = delete;
-
-  private:
-    dbf::Session& db_;
-    bool was_;
-};
 
 // Borrows `table`, then under the row's lock (taken after re-reading it) runs `change` on row
 // `recno`. A row that no longer exists is left alone.
@@ -203,7 +188,7 @@ Status restoreLine(core::RunState& rs, uint32_t recno) {
 dbf::Result<GiveBack> trxcanc(core::RunState& rs, const TrxMark& trxmark) {
     dbf::WorkArea* trx = rs.db().area("TRX");
     if (trx == nullptr) return Status{dbf::ErrorCode::NotFound, "TRX is not open"};
-    DeletedShown shown(rs.db());
+    DeletedRowsShown shown(rs.db());
     core::waitwin(rs, QStringLiteral("Checking TRX items!"));
     auto struck = collectStruck(*trx);
     if (!struck || struck->empty()) {

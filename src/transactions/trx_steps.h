@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "transactions/deleted_rows_shown.h"
 
 namespace kelvora::transactions {
 
@@ -33,20 +34,5 @@ void markStep(core::RunState& rs, uint32_t recno, int step);
 
 // Every line at `from` marked `to`.
 void markAll(core::RunState& rs, int from, int to);
-
-// Shows deleted rows for as long as it lives (struck-out lines are deleted rows).
-class DeletedRowsShown {
-  public:
-    explicit DeletedRowsShown(dbf::Session& db) : db_(db), was_(db.settings().hideDeleted) {
-        db_.settings().hideDeleted = false;
-    }
-    ~DeletedRowsShown() { db_.settings().hideDeleted = was_; }
-    DeletedRowsShown(const DeletedRowsShown&) = delete;
-    DeletedRowsShown& operator=(const DeletedRowsShown&) = delete;
-
-  private:
-    dbf::Session& db_;
-    bool was_;
-};
 
 }  // namespace kelvora::transactions
