@@ -21,9 +21,9 @@
 namespace kelvora::ui {
 
 struct FieldRule {
-    std::function<void()> gotFocus;
-    std::function<bool()> valid;  // false keeps the focus in the field
-    std::function<bool()> when;   // false: the field cannot be entered
+    std::function<void()> gotFocus{};
+    std::function<bool()> valid{};  // false keeps the focus in the field
+    std::function<bool()> when{};   // false: the field cannot be entered
 };
 
 class FieldGuard final : public QObject {
