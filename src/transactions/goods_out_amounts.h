@@ -42,8 +42,8 @@ void Pricing(GoodsOutAmounts& a);
 struct RuleResult {
     bool accepted = true;
     bool beep = false;
-    QString message;  // empty: none
-    QString title;
+    QString message{};  // empty: none
+    QString title{};
 };
 
 // The amount rules of the form, each given the value the box now holds. A refusal leaves `a` as
