@@ -19,34 +19,18 @@
 #include "records/vndrshow_form.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
+#include "support/demo_shop.h"
 
 namespace kelvora::records {
 namespace {
 
 TEST(DemoShopCustomers, ChosenAddedEditedShownAndDeleted) {
-    QTemporaryDir root;
-    const QString data = root.filePath(QStringLiteral("data"));
-    const QString program = root.filePath(QStringLiteral("station1"));
-    const core::TableCatalog catalog = shop::shopCatalog();
-    const QDate today(2026, 12, 21);
-    ASSERT_TRUE(shop::createDataFolder(data, catalog, QStringLiteral("Demo")).ok());
-    ASSERT_TRUE(shop::fillDemoInventory(data, today).ok());
-    ASSERT_TRUE(shop::createProgramFolder(program, 1, data, root.path()).ok());
-    qputenv("TMPDIR", root.path().toUtf8());
-
-    ui::HotKeys keys;
-    os::TestClock clock{QDateTime(today, QTime(9, 0))};
-    ui::ScriptedUi ui{keys, clock};
-    ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    dbf::Session db;
-    core::RunState rs(ui, clock, db);
-    rs.catalog = &catalog;
-    rs.datapath = data.toStdString() + "/";
-    rs.localpath = program.toStdString() + "/";
-    db.setFolders({data.toStdString(), program.toStdString()});
-    ASSERT_TRUE(db.open("LOCAL").ok());
-    ASSERT_EQ(core::OpenDats(rs, core::WorkingSet::Defined), "");
-    rs.maccess = 5;
+    testing::DemoShopRun shop;
+    ASSERT_TRUE(shop.open());
+    qputenv("TMPDIR", shop.root.path().toUtf8());
+    ui::ScriptedUi& ui = shop.ui;
+    dbf::Session& db = shop.db;
+    core::RunState& rs = shop.rs;
     ASSERT_TRUE(db.select("VENDORS").ok());
 
     // The picker lists the samples; a new SMITH with JOHN SMITH's phone is added from it.

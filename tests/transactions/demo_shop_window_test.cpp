@@ -12,34 +12,17 @@
 #include "platform/ui/scripted_ui.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
+#include "support/demo_shop.h"
 #include "transactions/main_window.h"
 
 namespace kelvora::transactions::testing {
 namespace {
 
 TEST(DemoShopWindow, TheSampleRowsShowOnEveryPage) {
-    QTemporaryDir root;
-    const QString data = root.filePath(QStringLiteral("data"));
-    const QString program = root.filePath(QStringLiteral("station1"));
-    const core::TableCatalog catalog = shop::shopCatalog();
-    const QDate today(2026, 12, 21);
-    ASSERT_TRUE(shop::createDataFolder(data, catalog, QStringLiteral("Demo")).ok());
-    ASSERT_TRUE(shop::fillDemoInventory(data, today).ok());
-    ASSERT_TRUE(shop::createProgramFolder(program, 1, data, root.path()).ok());
-
-    ui::HotKeys keys;
-    os::TestClock clock{QDateTime(today, QTime(9, 0))};
-    ui::ScriptedUi ui{keys, clock};
-    ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    dbf::Session db;
-    core::RunState rs(ui, clock, db);
-    rs.catalog = &catalog;
-    rs.datapath = data.toStdString() + "/";
-    rs.localpath = program.toStdString() + "/";
-    db.setFolders({data.toStdString(), program.toStdString()});
-    ASSERT_TRUE(db.open("LOCAL").ok());
-    ASSERT_EQ(core::OpenDats(rs, core::WorkingSet::Defined), "");
-    rs.maccess = 5;
+    kelvora::testing::DemoShopRun shop;
+    ASSERT_TRUE(shop.open());
+    ui::ScriptedUi& ui = shop.ui;
+    core::RunState& rs = shop.rs;
 
     MainWindowSteps steps;
     MainBrow window(rs, steps, nullptr);

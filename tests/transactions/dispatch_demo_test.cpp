@@ -19,6 +19,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
+#include "support/demo_shop.h"
 #include "transactions/dispatcher.h"
 #include "transactions/main_window.h"
 #include "transactions/posting.h"
@@ -37,31 +38,15 @@ uint32_t merchRowOf(dbf::WorkArea& merch, const char* item) {
 }
 
 TEST(DemoShopDispatch, F5OnAMerchRowScrapsItAndHistoryOpensOnTheScrapRow) {
-    QTemporaryDir root;
-    const QString data = root.filePath(QStringLiteral("data"));
-    const QString program = root.filePath(QStringLiteral("station1"));
-    const core::TableCatalog catalog = shop::shopCatalog();
-    const QDate today(2026, 12, 21);
-    ASSERT_TRUE(shop::createDataFolder(data, catalog, QStringLiteral("Demo")).ok());
-    ASSERT_TRUE(shop::fillDemoInventory(data, today).ok());
-    ASSERT_TRUE(shop::createProgramFolder(program, 1, data, root.path()).ok());
-
-    ui::HotKeys keys;
-    keys.install();
-    os::TestClock clock{QDateTime(today, QTime(9, 30, 5))};
-    ui::ScriptedUi ui{keys, clock};
-    ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    dbf::Session db;
-    core::RunState rs(ui, clock, db);
-    rs.catalog = &catalog;
-    rs.datapath = data.toStdString() + "/";
-    rs.localpath = program.toStdString() + "/";
-    rs.curdate = today;
-    db.setFolders({data.toStdString(), program.toStdString()});
-    ASSERT_TRUE(db.open("LOCAL").ok());
-    ASSERT_EQ(core::OpenDats(rs, core::WorkingSet::Defined), "");
-    ASSERT_TRUE(core::CreateTrxCursor(rs).ok());
-    rs.maccess = 5;
+    kelvora::testing::DemoShopRun shop(QTime(9, 30, 5));
+    shop.keys.install();
+    ASSERT_TRUE(shop.open());
+    shop.rs.curdate = shop.today;
+    ASSERT_TRUE(core::CreateTrxCursor(shop.rs).ok());
+    ui::HotKeys& keys = shop.keys;
+    ui::ScriptedUi& ui = shop.ui;
+    dbf::Session& db = shop.db;
+    core::RunState& rs = shop.rs;
 
     // The window and the dispatcher, wired as the program wires them.
     MainWindowSteps steps;
