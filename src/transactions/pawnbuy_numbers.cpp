@@ -3,6 +3,7 @@
 #include "core/library_tables.h"
 #include "core/record_fields.h"
 #include "core/table_access.h"
+#include "platform/dbf/record_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/os/program_error.h"
 #include "transactions/bill_tables.h"
@@ -48,11 +49,11 @@ long long takePawnBuyNumber(core::RunState& rs, const std::string& trxNo) {
     {
         core::Borrow numbers(rs, kTable);
         dbf::WorkArea& table = numbers.area();
-        auto added = table.appendBlank();
-        core::check(added.status());
-        core::check(
-            table.replace({{"TRX_NO", dbf::Value::character(trxNo)},
-                           {"PAWNBUY_NO", dbf::Value::number(static_cast<double>(number))}}));
+        // Filled as it is appended, so no reader (and no crash) ever meets it blank.
+        dbf::Record row;
+        row.set("TRX_NO", dbf::Value::character(trxNo));
+        row.set("PAWNBUY_NO", dbf::Value::number(static_cast<double>(number)));
+        core::check(dbf::appendFrom(table, row).status());
         core::check(table.flush());
     }
     core::check(area.replace("PAWNBUY_NO", dbf::Value::number(static_cast<double>(number + 1))));

@@ -163,9 +163,11 @@ void storeReprintRow(core::RunState& rs, const std::string& trxNo, int count, co
         core::check(area.flush());
         return;
     }
-    auto added = area.appendBlank();
-    core::check(added.status());
-    core::check(area.replace(row));
+    // Filled as it is appended: a blank row would read as free to another station meanwhile.
+    dbf::Record filled;
+    for (const auto& assignment : row)
+        filled.set(assignment.field, assignment.value);
+    core::check(dbf::appendFrom(area, filled).status());
     core::check(area.flush());
 }
 
