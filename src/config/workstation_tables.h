@@ -1,8 +1,9 @@
 #pragma once
-// The workstation record LOCAL (in the program folder) and the shop record PARAMS (in the data
-// folder), with the meaning of the bits of PARAMS.flags. Both hold exactly one row.
+// The meaning of the bits of the shop record's PARAMS.flags. The records themselves (LOCAL in the
+// program folder, PARAMS in the data folder) are defined in core, which reads their fields; their
+// names are brought in here for the code that edits them.
 
-#include "core/table_definition.h"
+#include "core/core_tables.h"
 
 namespace kelvora::config {
 
@@ -19,18 +20,11 @@ enum class ParamsFlag : int {
     SmallReceiptPrinter = 11,
     FourDigitYearsShortColours = 12,  // also "Use only 3 chars for eye/hair color"
 };
+static_assert(core::kFlagsWidth * 8 > static_cast<int>(ParamsFlag::FourDigitYearsShortColours));
 
-// Width of PARAMS.flags: bit 12 is the highest in use, so at least two characters.
-inline constexpr int kFlagsWidth = 4;
-
-// A flags value with no bit set (a blank field would read as bits 5 and 13 set).
-[[nodiscard]] inline std::string noFlags() {
-    return std::string(kFlagsWidth, '\0');
-}
-
-[[nodiscard]] core::TableDefinition localTable();
-[[nodiscard]] core::TableDefinition paramsTable();
-
-void registerTables(core::TableCatalog& catalog);
+using core::kFlagsWidth;
+using core::localTable;
+using core::noFlags;
+using core::paramsTable;
 
 }  // namespace kelvora::config

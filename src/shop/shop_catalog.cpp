@@ -3,7 +3,6 @@
 #include "config/category_tables.h"
 #include "config/fee_tables.h"
 #include "config/trxparam_table.h"
-#include "config/workstation_tables.h"
 #include "core/core_tables.h"
 #include "core/users_table.h"
 #include "records/falog_table.h"
@@ -16,8 +15,7 @@ namespace kelvora::shop {
 
 core::TableCatalog shopCatalog() {
     core::TableCatalog catalog;
-    core::registerTables(catalog);    // STATLOG, VEKSYS, REBUILD
-    config::registerTables(catalog);  // LOCAL, PARAMS
+    core::registerTables(catalog);      // STATLOG, VEKSYS, REBUILD, LOCAL, PARAMS
     core::registerUserTables(catalog);  // USERS
     // Each subsystem that owns tables registers them here.
     transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY

@@ -5,7 +5,7 @@
 #include "category_fixture.h"
 #include "config/category_sample.h"
 #include "config/category_tables.h"
-#include "transactions/shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::config {
 namespace {

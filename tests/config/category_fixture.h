@@ -1,6 +1,6 @@
 #pragma once
 // A data folder in a temporary directory holding CATEGORY, CATVALR and the four inventory and
-// history tables with their tags, a run over it, and a small tree:
+// history tables (with the fields the category code reads), a run over it, and a small tree:
 //
 //   1 JEWELRY (show off)      2 TOOLS                 33 FIREARMS (FALOG)
 //     1,1 RING                  2,1 HAMMER              33,1 HANDGUN (TYPE)
@@ -21,12 +21,12 @@
 #include "config/category_store.h"
 #include "config/category_tables.h"
 #include "core/run_state.h"
+#include "core/shop_folders.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "transactions/inventory_tables.h"
 
 namespace kelvora::config::test {
 
@@ -42,13 +42,22 @@ inline std::string key(std::vector<int> bytes) {
     return zeroFilled(k);
 }
 
+// MERCH, PAWN, LAYAWAY or HISTORY as far as the category code reads and writes them (the
+// transactions define the tables in full).
+inline core::TableDefinition inventoryTable(const char* name) {
+    return {name,
+            {{"ITEM_NO", 'C', 7, 0}, {"CATEGORY", 'C', 8, 0}, {"QTY", 'N', 7, 0}},
+            {},
+            core::TableHome::DataFolder};
+}
+
 class CategoryFixture : public ::testing::Test {
   public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (const auto& def :
-             {categoryTable(), catvalrTable(), transactions::historyTable(),
-              transactions::merchTable(), transactions::pawnTable(), transactions::layawayTable()})
+        for (const auto& def : {categoryTable(), catvalrTable()})
+            createTable(def);
+        for (const auto& def : inventoryTables())
             createTable(def);
         db.setFolders({folder()});
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -71,24 +80,17 @@ class CategoryFixture : public ::testing::Test {
     }
     void TearDown() override { (void)db.closeAll(); }
 
+    // The inventory and history tables made; tests of the layers above may make them in full.
+    virtual std::vector<core::TableDefinition> inventoryTables() const {
+        return {inventoryTable("HISTORY"), inventoryTable("MERCH"), inventoryTable("PAWN"),
+                inventoryTable("LAYAWAY")};
+    }
+
     std::string folder() const { return dir.path().toStdString(); }
 
     void createTable(const core::TableDefinition& def) {
-        auto made = dbf::Table::create(folder() + "/" + def.name, def.fields);
-        ASSERT_TRUE(made.ok()) << made.status().message();
-        ASSERT_TRUE(made->close().ok());
-        dbf::Session session({folder()});
-        dbf::AreaOpenOptions options;
-        options.exclusive = true;
-        auto area = session.open(folder() + "/" + def.name, options);
-        ASSERT_TRUE(area.ok()) << area.status().message();
-        for (const auto& tag : def.tags)
-            ASSERT_TRUE((*area)
-                            ->store()
-                            .createTag({tag.name, tag.key, tag.forCondition, tag.descending,
-                                        tag.kind != dbf::CdxTagKind::None})
-                            .ok());
-        ASSERT_TRUE(session.closeAll().ok());
+        auto made = core::createTable(dir.path(), def);
+        ASSERT_TRUE(made.ok()) << made.message();
     }
 
     void addNode(std::vector<int> bytes, const std::string& name, bool show = true,

@@ -21,7 +21,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "transactions/shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::config {
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
-// A shop in a temporary folder: a data folder made by the set-up tool (plus small main tables with
-// the fields start-up touches) and the program folder of station 1, and a start-up over them.
+// A shop in a temporary folder: a data folder holding the core's tables as a new shop is laid out
+// (plus small main tables with the fields start-up touches) and the program folder of station 1,
+// and a start-up over them.
 
 #include <QDir>
 #include <QFile>
 #include <memory>
 
-#include "config/workstation_tables.h"
+#include "core/core_tables.h"
+#include "core/shop_folders.h"
 #include "core/startup.h"
+#include "core/users_table.h"
 #include "core_test_support.h"
-#include "shop_catalog.h"
-#include "shop_setup.h"
 
 namespace kelvora::core::test {
 
@@ -19,15 +20,16 @@ class ShopFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         savedCwd = QDir::currentPath();
-        catalog = shop::shopCatalog();
+        registerTables(catalog);
+        registerUserTables(catalog);
         for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"})
             catalog.add({table,
                          {{"ITEM_NO", 'C', 7, 0}, {"TRXSTN", 'N', 2, 0}, {"MEMO", 'M', 0, 0}},
                          {},
                          TableHome::DataFolder});
-        auto made = shop::createDataFolder(data(), catalog, QStringLiteral("Test Pawn & Loan"));
+        auto made = createDataTables(data(), catalog, QStringLiteral("Test Pawn & Loan"));
         ASSERT_TRUE(made.ok()) << made.message();
-        made = shop::createProgramFolder(program(), 1, data(), root.path());
+        made = createWorkstationFolder(program(), 1, data());
         ASSERT_TRUE(made.ok()) << made.message();
         run.state.catalog = &catalog;
     }

@@ -25,7 +25,7 @@ class Stations : public test::ShopFixture {
     }
     QString secondProgram() const { return folder("station2"); }
     void makeSecondProgramFolder(int station) {
-        auto made = shop::createProgramFolder(secondProgram(), station, data(), root.path());
+        auto made = createWorkstationFolder(secondProgram(), station, data());
         ASSERT_TRUE(made.ok()) << made.message();
     }
     QProcess other;

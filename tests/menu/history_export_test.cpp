@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include "category_fixture.h"
+#include "transactions/inventory_tables.h"
 
 namespace kelvora::menu {
 namespace {
@@ -49,6 +50,10 @@ class HistoryExportTest : public config::test::CategoryFixture {
         CategoryFixture::SetUp();
         addNode({3}, "WATCHES AND CLOCKS");
         path = QString::fromStdString(folder()) + QStringLiteral("/Account.xls");
+    }
+    std::vector<core::TableDefinition> inventoryTables() const override {
+        return {transactions::historyTable(), transactions::merchTable(), transactions::pawnTable(),
+                transactions::layawayTable()};
     }
     dbf::WorkArea& history() {
         dbf::WorkArea* a = state.db().area("HISTORY");

@@ -21,7 +21,7 @@
 #include "platform/ui/table_grid_model.h"
 #include "platform/ui/table_grid_view.h"
 #include "records/change_log.h"
-#include "shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::menu {
 namespace {

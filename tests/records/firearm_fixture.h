@@ -17,7 +17,7 @@
 #include "records/falog_table.h"
 #include "records/vendors_table.h"
 #include "support/fields.h"
-#include "transactions/shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::records::test {
 

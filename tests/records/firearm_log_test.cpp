@@ -15,8 +15,8 @@
 #include "platform/dbf/session.h"
 #include "records/falog_table.h"
 #include "support/fields.h"
+#include "support/shop_tables.h"
 #include "support/stations.h"
-#include "transactions/shop_table_support.h"
 
 namespace kelvora::records {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transactions/shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::records {
 namespace {

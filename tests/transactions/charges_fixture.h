@@ -19,8 +19,8 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "shop_table_support.h"
 #include "support/fields.h"
+#include "support/shop_tables.h"
 #include "transactions/inventory_tables.h"
 
 namespace kelvora::transactions::testing {

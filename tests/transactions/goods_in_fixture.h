@@ -52,7 +52,7 @@ class GoodsInTest : public PostingTest {
                         {"FNAME", text("ANN")},
                         {"ACTIVE", num(0)}});
         setParams({{"RETAIL_PC", num(50)}, {"MIN_PC", num(20)}});
-        registerTables(catalog);
+        transactions::registerTables(catalog);
         rs().catalog = &catalog;
         rs().maccess = 3;
         rs().mtitle = "Kelvora";

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "transactions/shop_table_support.h"
+#include "support/shop_tables.h"
 
 namespace kelvora::transactions {
 namespace {

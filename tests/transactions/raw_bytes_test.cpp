@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "platform/dbf/field_codec.h"
+#include "support/shop_tables.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/item_numbers.h"
-#include "transactions/shop_table_support.h"
 #include "transactions/trx_types.h"
 
 namespace kelvora::transactions {

@@ -1,16 +1,16 @@
 #pragma once
 // Test helpers for the shop's table definitions: create a table with its structural index from a
-// definition, and compare what the engine and the independent python3-dbf reader find in it.
+// definition, and compare what the engine and the independent python3-dbf reader find in it. For
+// the tests of core and the layers above (they link core).
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "core/shop_folders.h"
 #include "core/table_definition.h"
-#include "platform/dbf/index_binding.h"
 #include "platform/dbf/session.h"
-#include "platform/dbf/session_open.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_test_support.h"
 
@@ -18,25 +18,9 @@ namespace kelvora::shoptest {
 
 using dbf::testing::TempDir;
 
-// Creates the table in `folder` with Table::create and its tags through the index binding.
+// Creates the table in `folder` with its structural index, as a new shop's tables are made.
 inline dbf::Status createTable(const std::string& folder, const core::TableDefinition& def) {
-    auto table = dbf::Table::create(folder + "/" + def.name, def.fields);
-    if (!table) return table.status();
-    if (!def.tags.empty()) {
-        dbf::Session session({folder});
-        const auto compiler = dbf::makeDefaultCompiler(session);
-        auto binding = dbf::IndexBinding::createFor(*table, compiler.get());
-        if (!binding) return binding.status();
-        table->attachIndexHook(binding->get());
-        for (const auto& tag : def.tags) {
-            const dbf::TagInfo info{tag.name, tag.key, tag.forCondition, tag.descending,
-                                    tag.kind != dbf::CdxTagKind::None};
-            if (dbf::Status s = (*binding)->createTag(info); !s) return s;
-        }
-        if (dbf::Status s = (*binding)->close(); !s) return s;
-        table->attachIndexHook(nullptr);
-    }
-    return table->close();
+    return core::createTable(QString::fromStdString(folder), def);
 }
 
 // The layout as layout.py prints it: "NAME TYPE WIDTH DECIMALS" per field.
@@ -62,7 +46,7 @@ inline std::string runCommand(const std::string& command, int& exitCode) {
 
 // The record layout of the table file at `path` as python3-dbf reads it.
 inline std::string pythonLayout(const std::string& path) {
-    const std::string script = std::string(KELVORA_SOURCE_DIR) + "/tests/transactions/layout.py";
+    const std::string script = std::string(KELVORA_SOURCE_DIR) + "/tests/support/layout.py";
     int exitCode = -1;
     std::string out = runCommand("/usr/bin/python3 '" + script + "' '" + path + "'", exitCode);
     EXPECT_EQ(exitCode, 0) << out;
