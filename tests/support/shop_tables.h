@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "core/shop_folders.h"
@@ -13,6 +12,7 @@
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_test_support.h"
+#include "support/run_command.h"
 
 namespace kelvora::shoptest {
 
@@ -32,17 +32,7 @@ inline std::string layoutText(const std::vector<dbf::FieldSpec>& fields) {
     return out;
 }
 
-inline std::string runCommand(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    exitCode = ::pclose(pipe);
-    return out;
-}
+using ::kelvora::testing::runCommand;
 
 // The record layout of the table file at `path` as python3-dbf reads it.
 inline std::string pythonLayout(const std::string& path) {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 #include "platform/dbf/decimal.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/table.h"
+#include "support/run_command.h"
 #include "table_test_support.h"
 
 namespace kelvora::dbf {
@@ -16,23 +16,13 @@ namespace {
 
 const std::string kScript = std::string(KELVORA_SOURCE_DIR) + "/tests/platform/dbf/interop.py";
 
-std::string run(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    exitCode = ::pclose(pipe);
-    return out;
-}
+using ::kelvora::testing::runCommand;
 
 // The other implementation is a Debian package (python3-dbf, installed by scripts/deps); without it
 // these tests say so and are skipped instead of failing on a missing module.
 bool python3DbfInstalled() {
     int code = 0;
-    (void)run("/usr/bin/python3 -c 'import dbf' 2>/dev/null", code);
+    (void)runCommand("/usr/bin/python3 -c 'import dbf' 2>/dev/null", code);
     return code == 0;
 }
 
@@ -131,7 +121,8 @@ TEST(Interop, WeReadExactlyWhatPython3DbfWrites) {
     SKIP_WITHOUT_PYTHON3_DBF();
     testing::TempDir dir;
     int code = -1;
-    const std::string expected = run("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
+    const std::string expected =
+        runCommand("/usr/bin/python3 " + kScript + " write " + dir.path(), code);
     ASSERT_EQ(code, 0) << "python3-dbf failed: " << expected;
     // Sections "== NAME\n" followed by that table's dump.
     std::vector<std::pair<std::string, std::string>> sections;
@@ -221,7 +212,7 @@ TEST(Interop, Python3DbfReadsExactlyWhatWeWrite) {
         ASSERT_OK(t);
         int code = -1;
         const std::string theirs =
-            run("/usr/bin/python3 " + kScript + " read " + (dir / name) + ".DBF", code);
+            runCommand("/usr/bin/python3 " + kScript + " read " + (dir / name) + ".DBF", code);
         ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
         EXPECT_EQ(theirs, dump(*t)) << name;
         EXPECT_GT(theirs.size(), 50u);
@@ -237,7 +228,8 @@ constexpr std::pair<const char*, const char*> kMoney[] = {
 TEST(Interop, AmountsAndRatesRoundTripExactlyAtTwoAndFivePlaces) {
     testing::TempDir dir;
     int code = -1;
-    const std::string written = run("/usr/bin/python3 " + kScript + " money " + dir.path(), code);
+    const std::string written =
+        runCommand("/usr/bin/python3 " + kScript + " money " + dir.path(), code);
     ASSERT_EQ(code, 0) << "python3-dbf failed: " << written;
     std::string expected;
     for (const auto& [amount, rate] : kMoney)
@@ -267,7 +259,7 @@ TEST(Interop, AmountsAndRatesRoundTripExactlyAtTwoAndFivePlaces) {
         ASSERT_OK(t->close());
     }
     const std::string theirs =
-        run("/usr/bin/python3 " + kScript + " read " + (dir / "OURMONEY") + ".DBF", code);
+        runCommand("/usr/bin/python3 " + kScript + " read " + (dir / "OURMONEY") + ".DBF", code);
     ASSERT_EQ(code, 0) << "python3-dbf failed: " << theirs;
     EXPECT_EQ(theirs, expected);
 }
