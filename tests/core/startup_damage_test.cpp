@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/login.h"
 #include "core/open_dats.h"
+#include "core/password_form.h"
+#include "core/password_hash.h"
 #include "core/rebuild_catalog.h"
 #include "core/startup.h"
 #include "core/startup_messages.h"
@@ -63,8 +66,17 @@ struct DamageCase {
     int exitStatus;        // 0: the program starts
     int rowsAfter;         // MERCH's rows after the start (-1: MERCH does not open)
     int memosAfter;
-    bool damagedKept = false;  // a copy of the damaged files under data/damaged
+    bool damagedKept = false;     // a copy of the damaged files under data/damaged
+    const char* table = "MERCH";  // the table whose rows and memos are counted before and after
+    // The real login through the password form (the users have passwords); else a supervisor is
+    // taken as logged in without it.
+    bool realLogin = false;
+    // A box shown before the one above (the repair's count of what it kept); empty: none.
+    QString firstTitle = {};
 };
+
+// The rows each checked table holds before any damage (the memos: MERCH's only).
+int rowsBefore(const char* table);
 
 std::filesystem::path pathOf(const test::ShopFixture& f, const char* file) {
     return std::filesystem::path(f.data().toStdString()) / file;
@@ -116,16 +128,40 @@ class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInt
         ASSERT_TRUE(rebuildinsert(rs, "MERCH").ok());
     }
 
-    // MERCH's rows and filled memos, read afresh (-1 rows when it does not open).
-    std::pair<int, int> merchContents() {
+    // The users the real login chooses from, each with a password: the supervisor's is "SECRET".
+    void giveUsersPasswords() {
+        usePasswordCostForTests();
         dbf::Session session({data().toStdString()});
-        auto merch = session.open("MERCH");
-        if (!merch) return {-1, 0};
+        auto users = session.open("USERS", {.alias = "", .exclusive = true});
+        ASSERT_TRUE(users.ok());
+        for (int no = 2; no <= 3; ++no) {
+            ASSERT_TRUE((*users)->appendBlank().ok());
+            ASSERT_TRUE(
+                (*users)
+                    ->replace({{"user_no", dbf::Value::number(no)},
+                               {"name", dbf::Value::character("CLERK " + std::to_string(no))},
+                               {"access", dbf::Value::number(4)}})
+                    .ok());
+        }
+        for (uint32_t r = 1; r <= 3; ++r) {
+            ASSERT_TRUE((*users)->goTo(r).ok());
+            const std::string typed = r == 1 ? "SECRET" : "OTHER" + std::to_string(r);
+            auto hash = hashPassword(TypedPassword(QString::fromStdString(typed)));
+            ASSERT_TRUE(hash.has_value());
+            ASSERT_TRUE((*users)->replace("password", dbf::Value::character(*hash)).ok());
+        }
+    }
+
+    // The table's rows and filled memos, read afresh (-1 rows when it does not open).
+    std::pair<int, int> contents(const char* table) {
+        dbf::Session session({data().toStdString()});
+        auto area = session.open(table);
+        if (!area) return {-1, 0};
         int rows = 0, memos = 0;
-        for (bool at = (*merch)->goTop().ok() && !(*merch)->eof(); at;
-             at = (*merch)->skip().ok() && !(*merch)->eof()) {
+        for (bool at = (*area)->goTop().ok() && !(*area)->eof(); at;
+             at = (*area)->skip().ok() && !(*area)->eof()) {
             ++rows;
-            auto memo = (*merch)->field("memo");
+            auto memo = (*area)->field("memo");
             if (memo && !memo->bytes().empty()) ++memos;
         }
         return {rows, memos};
@@ -134,18 +170,33 @@ class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInt
 
 TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     const DamageCase& c = GetParam();
-    EXPECT_EQ(merchContents(), std::make_pair(kRows, kRows));
+    if (c.realLogin) giveUsersPasswords();
+    const int before = rowsBefore(c.table);
+    EXPECT_EQ(contents(c.table),
+              std::make_pair(before, std::string(c.table) == "MERCH" ? kRows : 0));
     ReadOnlyEnv env;
     c.damage(*this, env);
     dbf::ScopedEnv scoped(env);
 
     installTableSteps(run.state);
-    run.state.steps.openDats = {};              // this shop has only part of the working set
-    run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
-        rs.maccess = 5;
-        return 0;
-    };
+    run.state.steps.openDats = {};  // this shop has only part of the working set
+    bool formShown = false;
+    if (c.realLogin) {
+        installLoginSteps(run.state.steps);
+        run.ui.onForm(QStringLiteral("password"), [&formShown](ui::Form& f) {
+            formShown = true;
+            auto& form = dynamic_cast<PasswordForm&>(f);
+            form.passwordBox()->insert(QStringLiteral("SECRET"));
+            form.submit();
+        });
+    } else {
+        run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
+            rs.maccess = 5;
+            return 0;
+        };
+    }
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };  // as the program does
+    if (!c.firstTitle.isEmpty()) run.ui.expectBoxTitled(c.firstTitle);
     if (!c.title.isEmpty()) run.ui.expectBoxTitled(c.title);
     int status = 0;
     try {
@@ -168,14 +219,53 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
 
     env.file.clear();
     env.folder.clear();
-    EXPECT_EQ(merchContents(), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
+    EXPECT_EQ(contents(c.table), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
     EXPECT_EQ(std::filesystem::exists(pathOf(*this, "damaged")), c.damagedKept);
-    if (QDir(data()).exists()) {  // the station is logged out on every way out
+    // The supervisor logged in through the form when the program starts; on every other way out
+    // the station is logged out.
+    const bool loggedIn = c.realLogin && status == 0;
+    if (c.realLogin && status == 0) {
+        EXPECT_TRUE(formShown) << seen.toStdString();
+    }
+    if (QDir(data()).exists() && std::string(c.table) != "STATLOG") {
+        EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(loggedIn ? 1 : 0));
+    }
+    if (std::string(c.table) == "STATLOG" && c.rowsAfter > 0) {
         EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(0));
     }
 }
 
+int rowsBefore(const char* table) {
+    const std::string t(table);
+    if (t == "USERS") return 3;
+    if (t == "STATLOG") return 99;
+    if (t == "PARAMS") return 1;
+    return kRows;
+}
+
 const QString kNotice = QStringLiteral("Notice!");
+const QString kDamageNotice = QStringLiteral("Kelvora file damage notice!");
+
+// Garbage over the index file's first page (its header): no tag can be found in it.
+void indexGarbage(test::ShopFixture& f, const char* file) {
+    QFile cdx(QString::fromStdString(pathOf(f, file).string()));
+    ASSERT_TRUE(cdx.open(QIODevice::ReadWrite));
+    cdx.write(QByteArray(512, '\x5a'));
+}
+
+// The record count of the header raised past the rows the file holds.
+void countBeyondTheRows(test::ShopFixture& f, const char* file, uint32_t count) {
+    QFile dbf(QString::fromStdString(pathOf(f, file).string()));
+    ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dbf.seek(4));
+    const char bytes[4] = {static_cast<char>(count), static_cast<char>(count >> 8),
+                           static_cast<char>(count >> 16), static_cast<char>(count >> 24)};
+    dbf.write(bytes, 4);
+}
+
+void cutLastRow(test::ShopFixture& f, const char* file) {
+    cutTo(pathOf(f, file), std::filesystem::file_size(pathOf(f, file)) - 3);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartOverDamage,
@@ -235,7 +325,58 @@ INSTANTIATE_TEST_SUITE_P(
                    kRows},
         DamageCase{"MissingMerch",
                    [](auto& f, auto&) { test::ShopFixture::removeTable(f.data(), "MERCH"); },
-                   msg::kNotice, QStringLiteral("holds no MERCH table."), 1, -1, 0}),
+                   msg::kNotice, QStringLiteral("holds no MERCH table."), 1, -1, 0},
+        DamageCase{"UsersIndexGarbage",
+                   [](auto& f, auto&) { indexGarbage(f, "USERS.CDX"); },
+                   {},
+                   {},
+                   0,
+                   3,
+                   0,
+                   true,
+                   "USERS",
+                   true},
+        DamageCase{"UsersTableCut", [](auto& f, auto&) { cutLastRow(f, "USERS.DBF"); }, kNotice,
+                   QStringLiteral("USERS: 2 of 3 rows recovered; the damaged files are kept in"), 0,
+                   2, 0, true, "USERS", true},
+        DamageCase{"UsersTableCutToNothing",
+                   [](auto& f, auto&) {
+                       // Every row is gone: nobody could log in any more.
+                       auto header = dbf::Table::open(pathOf(f, "USERS.DBF").string(),
+                                                      {.withoutIndex = true});
+                       ASSERT_TRUE(header.ok());
+                       const auto length = header->header().headerLength;
+                       ASSERT_TRUE(header->close().ok());
+                       cutTo(pathOf(f, "USERS.DBF"), length + 10);
+                   },
+                   kDamageNotice, QStringLiteral("USERS file was damaged beyond repair"), 1, 0, 0,
+                   true, "USERS", true, kNotice},
+        DamageCase{"StationLogCut", [](auto& f, auto&) { cutLastRow(f, "STATLOG.DBF"); }, kNotice,
+                   QStringLiteral("STATLOG: 98 of 99 rows recovered"), 0, 98, 0, true, "STATLOG"},
+        DamageCase{"StationLogIndexMissing",
+                   [](auto& f, auto&) {
+                       // An index the table says it has but which is not there.
+                       QFile dbf(QString::fromStdString(pathOf(f, "STATLOG.DBF").string()));
+                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+                       ASSERT_TRUE(dbf.seek(28));
+                       dbf.write("\x01", 1);
+                   },
+                   {},
+                   {},
+                   0,
+                   99,
+                   0,
+                   true,
+                   "STATLOG"},
+        DamageCase{"ParamsCountBeyondTheRows",
+                   [](auto& f, auto&) { countBeyondTheRows(f, "PARAMS.DBF", 4); }, kNotice,
+                   QStringLiteral("PARAMS: 1 of 4 rows recovered"), 0, 1, 0, true, "PARAMS"},
+        DamageCase{"ParamsCut", [](auto& f, auto&) { cutLastRow(f, "PARAMS.DBF"); }, kDamageNotice,
+                   QStringLiteral("PARAMS file was damaged beyond repair"), 1, 0, 0, true, "PARAMS",
+                   false, kNotice},
+        DamageCase{"ReadOnlyStationLog", [](auto&, auto& env) { env.file = "STATLOG.DBF"; },
+                   msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot open "), 1, 99,
+                   0, false, "STATLOG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
