@@ -83,8 +83,12 @@ void Startup::clearSoftLocksStep() {
     const dbf::WorkArea* local = state_.db().area("LOCAL");
     const int station = local ? static_cast<int>(numberOf(*local, "STATION_NO")) : 0;
     state_.ui().progress(msg::kCheckingTrxLocks);
+    // Closed on every way out: a failure's notice must not stand under the progress window.
+    struct CloseProgress {
+        RunState& state;
+        ~CloseProgress() { state.ui().progress({}); }
+    } closeProgress{state_};
     clearStationSoftLocks(state_, station);
-    state_.ui().progress({});
 }
 
 // 14

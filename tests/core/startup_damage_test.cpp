@@ -32,6 +32,7 @@ class ReadOnlyEnv : public dbf::PosixEnv {
   public:
     std::string file;
     std::string folder;
+    std::string writes;  // files that open but whose writes are refused (a share made read-only)
 
     dbf::Result<int> openFile(const std::string& path, dbf::FileAccess access) override {
         if (access == dbf::FileAccess::ReadWrite && !file.empty() &&
@@ -42,6 +43,12 @@ class ReadOnlyEnv : public dbf::PosixEnv {
     dbf::Result<int> createFile(const std::string& path) override {
         if (inFolder(path)) return refused("Cannot create", path);
         return PosixEnv::createFile(path);
+    }
+    dbf::Status writeAt(int handle, const std::string& path, uint64_t offset, const void* data,
+                        size_t size) override {
+        if (!writes.empty() && path.find(writes) != std::string::npos)
+            return refused("Cannot write", path).status();
+        return PosixEnv::writeAt(handle, path, offset, data, size);
     }
     dbf::Status rename(const std::string& from, const std::string& to) override {
         if (inFolder(to)) return refused("Cannot rename", from).status();
@@ -73,6 +80,8 @@ struct DamageCase {
     bool realLogin = false;
     // A box shown before the one above (the repair's count of what it kept); empty: none.
     QString firstTitle = {};
+    // Writes to this file are refused from the moment the password is typed (real login only).
+    const char* writesRefusedAtLogin = nullptr;
 };
 
 // The rows each checked table holds before any damage (the memos: MERCH's only).
@@ -183,8 +192,9 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     bool formShown = false;
     if (c.realLogin) {
         installLoginSteps(run.state.steps);
-        run.ui.onForm(QStringLiteral("password"), [&formShown](ui::Form& f) {
+        run.ui.onForm(QStringLiteral("password"), [&formShown, &env, &c](ui::Form& f) {
             formShown = true;
+            if (c.writesRefusedAtLogin) env.writes = c.writesRefusedAtLogin;
             auto& form = dynamic_cast<PasswordForm&>(f);
             form.passwordBox()->insert(QStringLiteral("SECRET"));
             form.submit();
@@ -219,6 +229,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
 
     env.file.clear();
     env.folder.clear();
+    env.writes.clear();
     EXPECT_EQ(contents(c.table), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
     EXPECT_EQ(std::filesystem::exists(pathOf(*this, "damaged")), c.damagedKept);
     // The supervisor logged in through the form when the program starts; on every other way out
@@ -376,7 +387,26 @@ INSTANTIATE_TEST_SUITE_P(
                    false, kNotice},
         DamageCase{"ReadOnlyStationLog", [](auto&, auto& env) { env.file = "STATLOG.DBF"; },
                    msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot open "), 1, 99,
-                   0, false, "STATLOG"}),
+                   0, false, "STATLOG"},
+        // Tables that open but cannot be written, at each start-up place that writes them.
+        DamageCase{"StationLogWritesRefused", [](auto&, auto& env) { env.writes = "STATLOG.DBF"; },
+                   msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot write "), 1, 99,
+                   0, false, "STATLOG"},
+        DamageCase{"StationLogWritesRefusedAtLogin",
+                   [](auto&, auto&) {},
+                   msg::kNotice,
+                   QStringLiteral("STATLOG cannot be written: Cannot write "),
+                   1,
+                   3,
+                   0,
+                   false,
+                   "USERS",
+                   true,
+                   {},
+                   "STATLOG.DBF"},
+        DamageCase{"MerchWritesRefusedInTheSoftLockCleanUp",
+                   [](auto&, auto& env) { env.writes = "MERCH.DBF"; }, msg::kNotice,
+                   QStringLiteral("MERCH cannot be written: Cannot write "), 1, kRows, kRows}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
