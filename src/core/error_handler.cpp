@@ -46,6 +46,9 @@ os::FailureReport currentFailure() {
     return report;
 }
 
+// Start steps running now (a write path inside one reports as the step does).
+int startStepDepth = 0;
+
 // For the exception being handled: "<TABLE> cannot be written: …" when it is a table file the
 // system refused (IoError), else empty.
 QString refusedWriteText() {
@@ -133,8 +136,9 @@ bool runGuarded(RunState& rs, const std::function<void()>& body, bool toArmedHan
             }
         }
         if (toArmedHandler && errorHandlerArmed()) throw;
-        // A file the system refuses to write is no fault of the program: said by name.
-        if (const QString refused = refusedWriteText(); !refused.isEmpty()) {
+        // At start-up a file the system refuses to write is no fault of the program: said by name.
+        if (const QString refused = startStepDepth > 0 ? refusedWriteText() : QString();
+            !refused.isEmpty()) {
             rs.ui().box(refused, QStringLiteral("Notice:"));
             return false;
         }
@@ -152,6 +156,10 @@ bool runWritePath(RunState& rs, const std::function<void()>& body) {
 }
 
 bool runStartStep(RunState& rs, const std::function<void()>& body) {
+    struct Depth {
+        Depth() { ++startStepDepth; }
+        ~Depth() { --startStepDepth; }
+    } inStep;
     return runGuarded(rs, body, false);
 }
 
