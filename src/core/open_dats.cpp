@@ -133,12 +133,8 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);
         }
-        auto area = rs.db().open(t.name);
-        if (!area && isRepairCode(area.code())) {
-            // Damage found here (the ordering covers only the main tables): repaired, then opened.
-            repairOrEnd(rs, t.name);
-            area = rs.db().open(t.name);
-        }
+        // Damage found here (the ordering covers only the main tables): repaired, then opened.
+        auto area = openRepairingWith(rs, t.name, [&] { return rs.db().open(t.name); });
         dbf::Status s = area.status();
         if (s && !t.order.empty()) s = (*area)->setOrder(t.order);
         if (s && !t.filter.empty()) s = (*area)->setFilter(t.filter);

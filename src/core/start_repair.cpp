@@ -49,11 +49,10 @@ void damageBox(RunState& rs, std::string_view table) {
          QStringLiteral("Kelvora file damage notice!"));
 }
 
-void repairOrEnd(RunState& rs, std::string_view table) {
+void repairOrEnd(RunState& rs, std::string_view table, Repair how) {
     if (rs.db().area(table)) (void)rs.db().close(table);  // its failure is the damage repaired
     dbf::Status why;
-    // Forced: the damage was seen, even where an exclusive open would not show it.
-    const bool repaired = rebuildats(rs, table, &why, true);
+    const bool repaired = rebuildats(rs, table, &why, how == Repair::Forced);
     if (repaired && (!mustHoldRows(table) || holdsRows(rs, table))) return;
     // A file or folder that cannot be written, or a table another station keeps open, is no
     // damage: restoring from a backup would lose work. Say what stopped the repair instead.
@@ -67,11 +66,19 @@ void repairOrEnd(RunState& rs, std::string_view table) {
     endProgram(rs, 1);  // does not return
 }
 
-dbf::Result<dbf::WorkArea*> openRepairing(RunState& rs, std::string_view table, bool exclusive) {
-    auto opened = openTable(rs, table, exclusive);
+dbf::Result<dbf::WorkArea*> openRepairingWith(
+    RunState& rs, std::string_view table,
+    const std::function<dbf::Result<dbf::WorkArea*>()>& open) {
+    auto opened = open();
     if (opened || !isRepairCode(opened.code())) return opened;
-    repairOrEnd(rs, table);
-    opened = openTable(rs, table, exclusive);
+    // First as the ordering does: a station that started at the same moment may have repaired it
+    // meanwhile. When it still does not open (it was in use elsewhere, so taken for sound), the
+    // repair is forced, and says so when the other station keeps it.
+    repairOrEnd(rs, table, Repair::UnlessSound);
+    opened = open();
+    if (opened || !isRepairCode(opened.code())) return opened;
+    repairOrEnd(rs, table, Repair::Forced);
+    opened = open();
     if (!opened && isRepairCode(opened.code())) {
         damageBox(rs, table);  // repaired, and still not sound
         endProgram(rs, 1);
@@ -79,21 +86,40 @@ dbf::Result<dbf::WorkArea*> openRepairing(RunState& rs, std::string_view table, 
     return opened;
 }
 
+dbf::Result<dbf::WorkArea*> openRepairing(RunState& rs, std::string_view table, bool exclusive) {
+    return openRepairingWith(rs, table, [&] { return openTable(rs, table, exclusive); });
+}
+
 void repairingDamageOf(RunState& rs, std::string_view table, const std::function<void()>& body) {
     const size_t depth = rs.useEnd.size();
     const int selected = rs.db().selectedNumber();
+    // The failed run's borrows are given up: the table is closed for the repair.
+    auto giveUp = [&] {
+        while (rs.useEnd.size() > depth)
+            rs.useEnd.pop_back();
+        (void)rs.db().select(selected);
+    };
+    auto damageOfTable = [&](const TableFailure& failure) {
+        return isRepairCode(failure.code()) && failure.table() == table;
+    };
     try {
         body();
         return;
     } catch (const TableFailure& failure) {
-        if (!isRepairCode(failure.code()) || failure.table() != table) throw;
+        if (!damageOfTable(failure)) throw;
     }
-    // The failed run's borrows are given up: the table is closed for the repair.
-    while (rs.useEnd.size() > depth)
-        rs.useEnd.pop_back();
-    repairOrEnd(rs, table);
+    giveUp();
+    // Forced: the damage was seen, though an exclusive open may not show it.
+    repairOrEnd(rs, table, Repair::Forced);
     (void)rs.db().select(selected);
-    body();
+    try {
+        body();
+    } catch (const TableFailure& failure) {
+        if (!damageOfTable(failure)) throw;
+        giveUp();
+        damageBox(rs, table);  // repaired, and still not sound
+        endProgram(rs, 1);
+    }
 }
 
 }  // namespace kelvora::core

@@ -227,6 +227,14 @@ bool LogSetup(RunState& state) {
     return false;
 }
 
+void readEveryUser(RunState& state) {
+    BorrowedUsers users(state);
+    dbf::WorkArea& area = *users.area;
+    for (check(area.goTop()); !area.eof(); check(area.skip(1)))
+        for (size_t f = 0; f < area.columns().size(); ++f)
+            check(area.field(f).status());
+}
+
 int convertPlainPasswords(RunState& state) {
     {
         // Nothing to do is the common case: look before restructuring anything.
