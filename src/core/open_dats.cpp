@@ -56,20 +56,8 @@ bool orderMainTables(RunState& rs, int dbrno) {
             endProgram(rs, 1);  // does not return
         }
         if (!area && isRepairCode(area.code())) {
-            dbf::Status why;
-            if (!rebuildats(rs, name, &why)) {
-                // A file or folder that cannot be written is no damage: restoring from a backup
-                // would lose work. Say what could not be written instead.
-                if (why.code() == ErrorCode::IoError)
-                    MBox(rs.ui(),
-                         QString::fromStdString(std::string(name)) +
-                             QStringLiteral(" could not be repaired: ") +
-                             QString::fromStdString(why.message()),
-                         QStringLiteral("Kelvora file damage notice!"));
-                else
-                    damageBox(rs, name);
-                endProgram(rs, 1);  // does not return
-            }
+            // Does not return when the table cannot be repaired (the box says why).
+            repairOrEnd(rs, name, Repair::UnlessSound);
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
             // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
             (void)runWritePath(rs, [&] {

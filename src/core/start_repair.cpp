@@ -31,13 +31,15 @@ bool mustHoldRows(std::string_view table) {
     return false;
 }
 
-bool holdsRows(RunState& rs, std::string_view table) {
+// Whether the repaired table opens and holds no row. One that does not open is for the caller to
+// find when it opens it again.
+bool leftEmpty(RunState& rs, std::string_view table) {
     SelectionKeeper keep(rs.db());
     auto area = rs.db().open(table, {.alias = "REPAIREDROWS"});
     if (!area) return false;
     auto count = (*area)->recordCount();
     (void)rs.db().close("REPAIREDROWS");
-    return count && *count > 0;
+    return count && *count == 0;
 }
 
 }  // namespace
@@ -53,13 +55,17 @@ void repairOrEnd(RunState& rs, std::string_view table, Repair how) {
     if (rs.db().area(table)) (void)rs.db().close(table);  // its failure is the damage repaired
     dbf::Status why;
     const bool repaired = rebuildats(rs, table, &why, how == Repair::Forced);
-    if (repaired && (!mustHoldRows(table) || holdsRows(rs, table))) return;
+    if (repaired && !(mustHoldRows(table) && leftEmpty(rs, table))) return;
     // A file or folder that cannot be written, or a table another station keeps open, is no
     // damage: restoring from a backup would lose work. Say what stopped the repair instead.
     if (!repaired && (why.code() == ErrorCode::IoError || why.code() == ErrorCode::InUse))
         MBox(rs.ui(),
              name(table) + QStringLiteral(" could not be repaired: ") +
-                 QString::fromStdString(why.message()),
+                 QString::fromStdString(why.message()) +
+                 (why.code() == ErrorCode::InUse
+                      ? QStringLiteral(" at another workstation. Close Kelvora there, then start "
+                                       "again.")
+                      : QString()),
              QStringLiteral("Kelvora file damage notice!"));
     else
         damageBox(rs, table);

@@ -3,6 +3,7 @@
 // station's login released.
 
 #include <QFile>
+#include <QProcess>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,7 +18,9 @@
 #include "core/startup_messages.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
+#include "second_station.h"
 #include "shop_fixture.h"
+#include "shop_setup.h"
 
 namespace kelvora::core {
 namespace {
@@ -50,6 +53,8 @@ class ReadOnlyEnv : public dbf::PosixEnv {
             return refused("Cannot write", path).status();
         return PosixEnv::writeAt(handle, path, offset, data, size);
     }
+    // Another station's hold is not waited out for real.
+    void waitBeforeRetry(std::chrono::milliseconds) override {}
     dbf::Status rename(const std::string& from, const std::string& to) override {
         if (inFolder(to)) return refused("Cannot rename", from).status();
         return PosixEnv::rename(from, to);
@@ -113,6 +118,8 @@ void memoPointerBeyondTheEnd(test::ShopFixture& f, ReadOnlyEnv&) {
     ASSERT_TRUE(file.seek(row2));
     file.write(rec);
 }
+
+class ShopOnly : public test::ShopFixture {};
 
 class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInterface<DamageCase> {
   protected:
@@ -408,6 +415,44 @@ INSTANTIATE_TEST_SUITE_P(
                    [](auto&, auto& env) { env.writes = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot write "), 1, kRows, kRows}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged station log that another running station keeps open cannot be repaired now: that is
+// said, not "damaged beyond repair", and the files stay as they are.
+TEST_F(ShopOnly, ADamagedStationLogHeldByARunningStationIsSaidToBeInUse) {
+    auto made = shop::createProgramFolder(folder("station2"), 2, data(), root.path());
+    ASSERT_TRUE(made.ok()) << made.message();
+    QProcess other;
+    ASSERT_TRUE(test::startSecondStation(other, folder("station2")));
+    {
+        // The table now claims an index file that is not there.
+        QFile dbf(QString::fromStdString(pathOf(*this, "STATLOG.DBF").string()));
+        ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(dbf.seek(28));
+        dbf.write("\x01", 1);
+    }
+    ReadOnlyEnv env;
+    dbf::ScopedEnv scoped(env);
+    installTableSteps(run.state);
+    run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };
+    run.ui.expectBoxTitled(QStringLiteral("Kelvora file damage notice!"));
+    int status = 0;
+    try {
+        status = startup().run() == StepOutcome::Stop ? 1 : 0;
+    } catch (const ProgramEnded& ended) {
+        status = ended.code();
+    }
+    const QString seen = run.ui.transcript().join(QStringLiteral("\n"));
+    EXPECT_TRUE(run.ui.verifyDone()) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("STATLOG could not be repaired: ")))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("STATLOG.DBF is in use at another workstation.")))
+        << seen.toStdString();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(run.db.openAreas().empty());
+    EXPECT_FALSE(std::filesystem::exists(pathOf(*this, "damaged")));
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10'000));
+}
 
 }  // namespace
 }  // namespace kelvora::core
