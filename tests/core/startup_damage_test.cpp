@@ -257,7 +257,7 @@ int rowsBefore(const char* table) {
     const std::string t(table);
     if (t == "USERS") return 3;
     if (t == "STATLOG") return 99;
-    if (t == "PARAMS") return 1;
+    if (t == "PARAMS" || t == "VEKSYS") return 1;
     return kRows;
 }
 
@@ -389,6 +389,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ParamsCountBeyondTheRows",
                    [](auto& f, auto&) { countBeyondTheRows(f, "PARAMS.DBF", 4); }, kNotice,
                    QStringLiteral("PARAMS: 1 of 4 rows recovered"), 0, 1, 0, true, "PARAMS"},
+        DamageCase{"SystemRecordCountBeyondTheRows",
+                   [](auto& f, auto&) { countBeyondTheRows(f, "VEKSYS.DBF", 2); }, kNotice,
+                   QStringLiteral("VEKSYS: 1 of 2 rows recovered"), 0, 1, 0, true, "VEKSYS"},
+        DamageCase{"ParamsIndexGarbage",
+                   [](auto& f, auto&) {
+                       // An index file of older data, gone to garbage, that the table still claims.
+                       QFile dbf(QString::fromStdString(pathOf(f, "PARAMS.DBF").string()));
+                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+                       ASSERT_TRUE(dbf.seek(28));
+                       dbf.write("\x01", 1);
+                       QFile cdx(QString::fromStdString(pathOf(f, "PARAMS.CDX").string()));
+                       ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
+                       cdx.write(QByteArray(1024, '\x5a'));
+                   },
+                   {},
+                   {},
+                   0,
+                   1,
+                   0,
+                   true,
+                   "PARAMS"},
         DamageCase{"ParamsCut", [](auto& f, auto&) { cutLastRow(f, "PARAMS.DBF"); }, kDamageNotice,
                    QStringLiteral("PARAMS file was damaged beyond repair"), 1, 0, 0, true, "PARAMS",
                    false, kNotice},
