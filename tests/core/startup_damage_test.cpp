@@ -168,19 +168,21 @@ class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInt
         }
     }
 
-    // The table's rows and filled memos, read afresh (-1 rows when it does not open).
+    // The table's rows and the memos that read and are filled, read afresh row by row (a row
+    // whose memo does not read still counts as a row); -1 rows when the table does not open.
     std::pair<int, int> contents(const char* table) {
         dbf::Session session({data().toStdString()});
         auto area = session.open(table);
         if (!area) return {-1, 0};
-        int rows = 0, memos = 0;
-        for (bool at = (*area)->goTop().ok() && !(*area)->eof(); at;
-             at = (*area)->skip().ok() && !(*area)->eof()) {
-            ++rows;
+        auto count = (*area)->recordCount();
+        if (!count) return {-1, 0};
+        int memos = 0;
+        for (uint32_t r = 1; r <= *count; ++r) {
+            if (!(*area)->goTo(r).ok()) continue;
             auto memo = (*area)->field("memo");
             if (memo && !memo->bytes().empty()) ++memos;
         }
-        return {rows, memos};
+        return {static_cast<int>(*count), memos};
     }
 };
 
@@ -321,6 +323,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         DamageCase{"MemoPointerBeyondTheEnd", memoPointerBeyondTheEnd, QStringLiteral("Notice!"),
                    QStringLiteral("MERCH: 3 of 3 rows and 2 of 3 memos recovered"), 0, kRows,
+                   kRows - 1, true},
+        DamageCase{"MemoPointerBeyondTheEndInAReadOnlyFolder",
+                   [](auto& f, auto& env) {
+                       memoPointerBeyondTheEnd(f, env);
+                       env.folder = f.data().toStdString();
+                   },
+                   QStringLiteral("Kelvora file damage notice!"),
+                   QStringLiteral("MERCH could not be repaired: Cannot create"), 1, kRows,
                    kRows - 1, true},
         DamageCase{"ReadOnlyTable", [](auto&, auto& env) { env.file = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot open "), 1, kRows, kRows},
