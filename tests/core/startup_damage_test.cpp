@@ -426,6 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ReadOnlyStationLog", [](auto&, auto& env) { env.file = "STATLOG.DBF"; },
                    msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot open "), 1, 99,
                    0, false, "STATLOG"},
+        DamageCase{"ReadOnlyUsers", [](auto&, auto& env) { env.file = "USERS.DBF"; },
+                   msg::kNotice, QStringLiteral("USERS cannot be written: Cannot open "), 1, 3, 0,
+                   false, "USERS", true},
         // Tables that open but cannot be written, at each start-up place that writes them.
         DamageCase{"StationLogWritesRefused", [](auto&, auto& env) { env.writes = "STATLOG.DBF"; },
                    msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot write "), 1, 99,
