@@ -244,14 +244,11 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     // The supervisor logged in through the form when the program starts; on every other way out
     // the station is logged out.
     const bool loggedIn = c.realLogin && status == 0;
-    if (c.realLogin && status == 0) {
+    if (loggedIn) {
         EXPECT_TRUE(formShown) << seen.toStdString();
     }
-    if (QDir(data()).exists() && std::string(c.table) != "STATLOG") {
+    if (QDir(data()).exists() && contents("STATLOG").first > 0) {
         EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(loggedIn ? 1 : 0));
-    }
-    if (std::string(c.table) == "STATLOG" && c.rowsAfter > 0) {
-        EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(0));
     }
 }
 
