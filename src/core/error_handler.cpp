@@ -1,5 +1,6 @@
 #include "error_handler.h"
 
+#include "core/table_failure.h"
 #include "platform/os/program_scope.h"
 
 namespace kelvora::core {
@@ -43,6 +44,23 @@ os::FailureReport currentFailure() {
     }
     if (!report.stack.empty()) report.program = namesOf({report.stack.back()}).front();
     return report;
+}
+
+// Start steps running now (a write path inside one reports as the step does).
+int startStepDepth = 0;
+
+// For the exception being handled: "<TABLE> cannot be written: …" when it is a table file the
+// system refused (IoError), else empty.
+QString refusedWriteText() {
+    try {
+        throw;
+    } catch (const TableFailure& failure) {
+        const std::string table = failure.table();
+        if (failure.code() == dbf::ErrorCode::IoError && !table.empty())
+            return cannotBeWritten(table, failure.message().toStdString());
+    } catch (...) {
+    }
+    return {};
 }
 
 }  // namespace
@@ -118,6 +136,12 @@ bool runGuarded(RunState& rs, const std::function<void()>& body, bool toArmedHan
             }
         }
         if (toArmedHandler && errorHandlerArmed()) throw;
+        // At start-up a file the system refuses to write is no fault of the program: said by name.
+        if (const QString refused = startStepDepth > 0 ? refusedWriteText() : QString();
+            !refused.isEmpty()) {
+            rs.ui().box(refused, QStringLiteral("Notice:"));
+            return false;
+        }
         const QString text = errorText(currentFailure());
         rs.ui().setClipboardText(text);
         rs.ui().box(text, QStringLiteral("Program ERROR:"), ui::box::kOk | ui::box::kStop);
@@ -132,6 +156,10 @@ bool runWritePath(RunState& rs, const std::function<void()>& body) {
 }
 
 bool runStartStep(RunState& rs, const std::function<void()>& body) {
+    struct Depth {
+        Depth() { ++startStepDepth; }
+        ~Depth() { --startStepDepth; }
+    } inStep;
     return runGuarded(rs, body, false);
 }
 

@@ -59,7 +59,9 @@ void ErrHandler(RunState& rs);
 // here in a "Program ERROR:" box with OK alone. True when the body ran to its end.
 [[nodiscard]] bool runWritePath(RunState& rs, const std::function<void()>& body);
 // The same for a start-up step, whose failure always ends the start: the box is shown here, the
-// armed handler (with its Cancel) is not asked.
+// armed handler (with its Cancel) is not asked. A table file the system refuses to write (there
+// or in a write path inside the step) is said by name, "<TABLE> cannot be written: <message>",
+// rather than in the error box.
 [[nodiscard]] bool runStartStep(RunState& rs, const std::function<void()>& body);
 
 }  // namespace kelvora::core

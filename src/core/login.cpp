@@ -83,6 +83,7 @@ int login(RunState& state) {
         return result;
     }
 
+    readEveryUser(state);
     PasswordForm form(state);
     const int chosen = state.ui().runModal(form);
     if (chosen == PasswordForm::kCancelled) return 0;

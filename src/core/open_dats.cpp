@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
+#include "core/start_repair.h"
 #include "core/table_definition.h"
 #include "platform/dbf/replace_file.h"
 
@@ -34,14 +35,6 @@ constexpr std::array<std::string_view, 6> kMainTables = {"HISTORY", "MERCH", "PA
 
 constexpr std::string_view kOrderingAlias = "ORDERING";
 
-void damageBox(RunState& rs, std::string_view table) {
-    MBox(rs.ui(),
-         QString::fromStdString(std::string(table)) +
-             QStringLiteral(" file was damaged beyond repair - cannot continue.\n"
-                            "Please restore from backup and add missing transactions!"),
-         QStringLiteral("Kelvora file damage notice!"));
-}
-
 }  // namespace
 
 bool orderMainTables(RunState& rs, int dbrno) {
@@ -58,28 +51,13 @@ bool orderMainTables(RunState& rs, int dbrno) {
         }
         if (!area && area.code() == ErrorCode::IoError) {
             // Refused by the system (permissions, a lost share): no damage, nothing to repair.
-            MBox(rs.ui(),
-                 QString::fromStdString(std::string(name)) +
-                     QStringLiteral(" cannot be written: ") +
-                     QString::fromStdString(area.status().message()),
+            MBox(rs.ui(), cannotBeWritten(name, area.status().message()),
                  QStringLiteral("Notice:"));
             endProgram(rs, 1);  // does not return
         }
         if (!area && isRepairCode(area.code())) {
-            dbf::Status why;
-            if (!rebuildats(rs, name, &why)) {
-                // A file or folder that cannot be written is no damage: restoring from a backup
-                // would lose work. Say what could not be written instead.
-                if (why.code() == ErrorCode::IoError)
-                    MBox(rs.ui(),
-                         QString::fromStdString(std::string(name)) +
-                             QStringLiteral(" could not be repaired: ") +
-                             QString::fromStdString(why.message()),
-                         QStringLiteral("Kelvora file damage notice!"));
-                else
-                    damageBox(rs, name);
-                endProgram(rs, 1);  // does not return
-            }
+            // Does not return when the table cannot be repaired (the box says why).
+            repairOrEnd(rs, name, Repair::UnlessSound);
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
             // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
             (void)runWritePath(rs, [&] {
@@ -143,7 +121,8 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);
         }
-        auto area = rs.db().open(t.name);
+        // Damage found here (the ordering covers only the main tables): repaired, then opened.
+        auto area = openRepairingWith(rs, t.name, [&] { return rs.db().open(t.name); });
         dbf::Status s = area.status();
         if (s && !t.order.empty()) s = (*area)->setOrder(t.order);
         if (s && !t.filter.empty()) s = (*area)->setFilter(t.filter);

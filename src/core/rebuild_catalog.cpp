@@ -173,7 +173,12 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
     }
     // Told once, to the user whose start made the repair.
     if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
-    if (entry->tagCount <= 0) return false;
+    // A table without tags (the station log, the one-record tables) is mended once its rows are:
+    // an index its header still claims is dropped, since there is none to rebuild.
+    if (entry->tagCount <= 0) {
+        why = dropIndexClaim(*path);
+        return why.ok();
+    }
     why = restoreIndex(*path, entry->indexImage);
     return why.ok();
 }

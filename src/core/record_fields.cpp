@@ -1,11 +1,12 @@
 #include "core/record_fields.h"
 
+#include "core/table_failure.h"
 #include "platform/os/program_error.h"
 
 namespace kelvora::core {
 
 void check(const dbf::Status& status) {
-    if (!status.ok()) throw os::ProgramError(QString::fromStdString(status.message()));
+    if (!status.ok()) throw TableFailure(status);
 }
 
 dbf::Value fieldOf(const dbf::WorkArea& area, std::string_view field) {

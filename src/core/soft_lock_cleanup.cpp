@@ -1,9 +1,10 @@
 #include "core/soft_lock_cleanup.h"
 
+#include "core/error_handler.h"
 #include "core/open_dats.h"
-#include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/start_repair.h"
 #include "core/table_access.h"
 #include "core/workarea_stack.h"
 
@@ -31,10 +32,16 @@ void clearStationSoftLocks(RunState& state, int station) {
     for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) {
         if (!state.db().area(table) && !tableExists(state, table)) continue;
         dbf::Status s = clearTable(state, table, station);
-        // A damaged table goes to the repair (which says what it could not keep), then once more.
+        // A damaged table goes to the repair (which says what it could not keep), then once more;
+        // one the repair cannot mend ends the program with the box that says why.
         if (!s && isRepairCode(s.code())) {
             if (state.db().area(table)) check(state.db().close(table));
-            if (rebuildats(state, table, nullptr, true)) s = clearTable(state, table, station);
+            repairOrEnd(state, table, Repair::Forced);
+            s = clearTable(state, table, station);
+            if (!s && isRepairCode(s.code())) {
+                damageBox(state, table);  // repaired, and still not sound
+                endProgram(state, 1);
+            }
         }
         check(s);
     }

@@ -7,6 +7,7 @@
 #include "core/error_handler.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/start_repair.h"
 #include "core/startup_messages.h"
 #include "core/statlog.h"
 #include "core/table_access.h"
@@ -266,11 +267,13 @@ StepOutcome Startup::readSystemRecord() {
         state_.ui().box(msg::kIncorrectSetup, msg::kNotice);
         return stop();
     }
-    UseFile(state_, "VEKSYS");
-    dbf::WorkArea& veksys = *state_.db().selected();
-    check(veksys.goTop());
-    state_.thecompany = textOf(veksys, "COMPANY");
-    EndFile(state_, "VEKSYS");
+    repairingDamageOf(state_, "VEKSYS", [this] {
+        UseFile(state_, "VEKSYS");
+        dbf::WorkArea& veksys = *state_.db().selected();
+        check(veksys.goTop());
+        state_.thecompany = textOf(veksys, "COMPANY");
+        EndFile(state_, "VEKSYS");
+    });
     return StepOutcome::Continue;
 }
 
@@ -278,8 +281,9 @@ StepOutcome Startup::readSystemRecord() {
 StepOutcome Startup::claimStation() {
     dbf::Session& db = state_.db();
     const int selected = db.selectedNumber();
-    // No other workstation runs: logins left by stopped runs are cleared.
-    if (auto alone = openTable(state_, "STATLOG", true)) {
+    // No other workstation runs: logins left by stopped runs are cleared. A damaged log is repaired
+    // first (any other failure of this open is passed over: the shared open below reports it).
+    if (auto alone = openRepairing(state_, "STATLOG", true)) {
         const bool cleared = runWritePath(state_, [&] {
             check((*alone)
                       ->replaceFor({{"USER_NO", dbf::Value::number(0)},
@@ -292,14 +296,16 @@ StepOutcome Startup::claimStation() {
             return stop();
         }
     }
-    auto opened = openTable(state_, "STATLOG");
+    auto opened = openRepairing(state_, "STATLOG");
     if (!opened) {
-        // A missing station log is a setup fault; one that is there but does not open (damaged,
-        // not readable) is named with what went wrong.
-        state_.ui().box(opened.code() == dbf::ErrorCode::NotFound
-                            ? msg::kIncorrectSetup
-                            : QStringLiteral("STATLOG cannot be opened: ") +
-                                  QString::fromStdString(opened.status().message()),
+        // A missing station log is a setup fault; one the system refuses to open for writing is
+        // named as such; one that is there but does not open otherwise is named with what went
+        // wrong.
+        const std::string why = opened.status().message();
+        state_.ui().box(opened.code() == dbf::ErrorCode::NotFound ? msg::kIncorrectSetup
+                        : opened.code() == dbf::ErrorCode::IoError
+                            ? cannotBeWritten("STATLOG", why)
+                            : QStringLiteral("STATLOG cannot be opened: ") + q(why),
                         msg::kNotice);
         return stop();
     }
@@ -318,7 +324,8 @@ StepOutcome Startup::claimStation() {
         return stop();
     }
     check(db.select(selected));
-    if (state_.steps.presetLoginUser) state_.steps.presetLoginUser(state_);
+    if (state_.steps.presetLoginUser)
+        repairingDamageOf(state_, "USERS", [this] { state_.steps.presetLoginUser(state_); });
     return StepOutcome::Continue;
 }
 

@@ -7,6 +7,7 @@
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/soft_lock_cleanup.h"
+#include "core/start_repair.h"
 #include "core/startup.h"
 #include "core/startup_messages.h"
 #include "core/table_access.h"
@@ -25,7 +26,7 @@ void call(RunState& state, const LaterSteps::Step& step) {
 std::string openRecordTables(RunState& state) {
     for (const char* table : {"VEKSYS", "PARAMS"}) {
         if (state.db().area(table)) continue;
-        auto opened = openTable(state, table);
+        auto opened = openRepairing(state, table);
         if (!opened) {
             state.ui().box(QStringLiteral("Error accessing ") + QString::fromLatin1(table) +
                                QStringLiteral(" data file. ") +
@@ -66,7 +67,11 @@ void Startup::prepareLibrary() {
 
 // 12. Without the login nobody is logged in (level 0).
 StepOutcome Startup::logIn() {
-    if (state_.steps.login && state_.steps.login(state_) == -1) return stop();
+    int result = 0;
+    // Damage of the users' table found while logging in is repaired, then the login runs again.
+    if (state_.steps.login)
+        repairingDamageOf(state_, "USERS", [&] { result = state_.steps.login(state_); });
+    if (result == -1) return stop();
     call(state_, state_.steps.createLcTemp);
     if (state_.steps.logcheck) state_.steps.logcheck(state_, msg::kLoginsViolation.toStdString());
     return StepOutcome::Continue;
@@ -78,8 +83,12 @@ void Startup::clearSoftLocksStep() {
     const dbf::WorkArea* local = state_.db().area("LOCAL");
     const int station = local ? static_cast<int>(numberOf(*local, "STATION_NO")) : 0;
     state_.ui().progress(msg::kCheckingTrxLocks);
+    // Closed on every way out: a failure's notice must not stand under the progress window.
+    struct CloseProgress {
+        RunState& state;
+        ~CloseProgress() { state.ui().progress({}); }
+    } closeProgress{state_};
     clearStationSoftLocks(state_, station);
-    state_.ui().progress({});
 }
 
 // 14

@@ -345,6 +345,15 @@ Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image) {
     return s ? closed : s;
 }
 
+Status dropIndexClaim(const std::string& tablePath) {
+    auto table = openExclusiveRetrying(tablePath);
+    if (!table) return table.status();
+    Status s =
+        table->header().hasStructuralIndex() ? table->setStructuralIndexFlag(false) : Status{};
+    Status closed = table->close();
+    return s ? closed : s;
+}
+
 Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath) {
     // Another station's start-up check holds a table only for a moment: wait it out (5 s at most).
     for (int attempt = 0;; ++attempt) {

@@ -47,6 +47,9 @@ struct RepairReport {
 // exclusively and rebuilds every tag from its rows.
 [[nodiscard]] dbf::Status restoreIndex(const std::string& tablePath, const dbf::Bytes& image);
 
+// Clears the header's claim of a compound index file (for a table that has no tags).
+[[nodiscard]] dbf::Status dropIndexClaim(const std::string& tablePath);
+
 // Opens the table exclusively without its index, waiting a few seconds while another station holds
 // it for a moment.
 [[nodiscard]] dbf::Result<dbf::Table> openExclusiveRetrying(const std::string& tablePath);

@@ -7,6 +7,7 @@
 #include "core/password_hash.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/table_failure.h"
 #include "core/users_catalogue.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/replace_file.h"
@@ -63,8 +64,11 @@ dbf::Status copyIntoWiderLayout(RunState& state, dbf::WorkArea& old, const std::
     made = definitionOf(old.columns(), old.store().tags());
     const fs::path folder = fs::path(oldPath).parent_path();
     const fs::path work = folder / ("USERS.NEW." + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directory(work);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    if (!ec) fs::create_directory(work, ec);
+    if (ec)
+        return {dbf::ErrorCode::IoError, "Cannot create " + work.string() + ": " + ec.message()};
     // The copy goes on every way out, a failed one included (its failure is the one reported).
     struct WorkFolder {
         dbf::Session& db;
@@ -174,6 +178,13 @@ bool ensureWidePasswordField(RunState& state) {
     // A missing catalogue still leaves the table widened; a catalogue row not written after the
     // table was widened would have a repair rebuild it narrow: that failure is reported.
     if (wide && !held.ok() && held.code() != dbf::ErrorCode::NotFound) check(held);
+    // Not widened because the system refused a file or folder: said by name; the passwords stay
+    // as they are (they still match) until it can be done.
+    if (!wide && held.code() == dbf::ErrorCode::IoError) {
+        const std::string named = tableNamedIn(held.message());
+        state.ui().box(cannotBeWritten(named.empty() ? "USERS" : named, held.message()),
+                       QStringLiteral("Notice:"));
+    }
     if (wasOpenIn) {
         dbf::AreaOpenOptions again;
         again.area = wasOpenIn;
@@ -214,6 +225,14 @@ bool LogSetup(RunState& state) {
     for (; !area.eof(); check(area.skip(1)))
         if (!area.deleted() && !textOf(area, kPasswordField).empty()) return true;
     return false;
+}
+
+void readEveryUser(RunState& state) {
+    BorrowedUsers users(state);
+    dbf::WorkArea& area = *users.area;
+    for (check(area.goTop()); !area.eof(); check(area.skip(1)))
+        for (size_t f = 0; f < area.columns().size(); ++f)
+            check(area.field(f).status());
 }
 
 int convertPlainPasswords(RunState& state) {

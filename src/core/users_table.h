@@ -29,6 +29,10 @@ struct MatchedUser {
 // True when a non-deleted user has a password.
 [[nodiscard]] bool LogSetup(RunState& state);
 
+// Reads every user row in user-number order: damage of the table or its index shows here, where
+// the caller can have it repaired, rather than inside the password form's event handling.
+void readEveryUser(RunState& state);
+
 // Makes USERS.password wide enough for a hash (copying the table into the wider layout and
 // updating its catalogue row) when it is narrower. False when that is needed but USERS cannot be
 // had exclusively now: no hash may be written then.

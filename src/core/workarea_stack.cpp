@@ -2,6 +2,7 @@
 
 #include "core/run_state.h"
 #include "core/table_access.h"
+#include "core/table_failure.h"
 #include "platform/os/program_error.h"
 #include "platform/os/program_scope.h"
 
@@ -19,7 +20,7 @@ QString text(const std::string& s) {
 }
 
 [[noreturn]] void platformError(const dbf::Status& status) {
-    throw os::ProgramError(text(status.message()));
+    throw TableFailure(status);
 }
 
 QString runningProcedure() {

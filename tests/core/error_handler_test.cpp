@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/table_failure.h"
 #include "core_fixture.h"
 #include "platform/os/program_scope.h"
 
@@ -143,6 +144,46 @@ TEST_F(ErrorHandlerTest, ArmedWritePathReleasesItsLocksAndGoesToTheHandler) {
     EXPECT_FALSE(params.hasPendingChanges());
     EXPECT_EQ(numberFieldOf(params), 0);
     EXPECT_TRUE(otherStationLocks());
+}
+
+TEST(TableNamedIn, TheTableOfTheFirstFileTheEngineNames) {
+    EXPECT_EQ(tableNamedIn("Cannot write /d/STATLOG.DBF: Permission denied"), "STATLOG");
+    EXPECT_EQ(tableNamedIn("/d/users.cdx tag directory: impossible key length 23130"), "USERS");
+    EXPECT_EQ(tableNamedIn("Memo file /d/Merch.fpt is invalid: block size 0"), "MERCH");
+    EXPECT_EQ(tableNamedIn("Cannot create /d/MERCH.DBF.new6371-11: Permission denied"), "MERCH");
+    EXPECT_EQ(tableNamedIn("Cannot rename /d/USERS.NEW.12/USERS.CDX to /d/USERS.CDX: x"), "USERS");
+    EXPECT_EQ(tableNamedIn("File 'PAWN.DBF' does not exist"), "PAWN");
+    EXPECT_EQ(tableNamedIn("C:\\SHOP\\PARAMS.DBF is not a table"), "PARAMS");
+    EXPECT_EQ(tableNamedIn("Cannot open /d/notes.DBFX"), "");
+    EXPECT_EQ(tableNamedIn("File is in use."), "");
+}
+
+// A table file the system refuses to write is named in a notice at start-up; elsewhere (posting
+// and the other write paths) the error box stays, with its line and program for the support.
+TEST_F(ErrorHandlerTest, ARefusedWriteIsNamedAtStartUpOnly) {
+    const dbf::Status refused(dbf::ErrorCode::IoError,
+                              "Cannot write /d/PARAMS.DBF: Permission denied");
+    ui.expectBox(QStringLiteral("PARAMS cannot be written: Cannot write /d/PARAMS.DBF: "
+                                "Permission denied"),
+                 QStringLiteral("Notice:"));
+    EXPECT_FALSE(runStartStep(*rs, [&] { throw TableFailure(refused); }));
+    ui.expectBox(QStringLiteral("PARAMS cannot be written: Cannot write /d/PARAMS.DBF: "
+                                "Permission denied"),
+                 QStringLiteral("Notice:"));
+    // A write path inside a step reports as the step does (and the step decides whether to go on).
+    EXPECT_TRUE(runStartStep(
+        *rs, [&] { EXPECT_FALSE(runWritePath(*rs, [&] { throw TableFailure(refused); })); }));
+    EXPECT_TRUE(ui.verifyDone());
+
+    ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    EXPECT_FALSE(runWritePath(*rs, [&] { throw TableFailure(refused); }));
+    // Damage is no refusal: the error box.
+    ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    EXPECT_FALSE(runStartStep(*rs, [&] {
+        throw TableFailure(
+            dbf::Status(dbf::ErrorCode::TableDamaged, "Table /d/PARAMS.DBF is damaged"));
+    }));
+    EXPECT_TRUE(ui.verifyDone());
 }
 
 }  // namespace

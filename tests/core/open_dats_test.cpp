@@ -80,12 +80,25 @@ TEST_F(OpenDatsTest, OpensTheWorkingSetWithOrdersFiltersAndFeeSets) {
     EXPECT_EQ(st_.rs.trx.msetnomax, 2);
 }
 
+// LAYAWAY without its index at all (no file, none claimed): its order cannot be set, which is
+// no damage to repair.
+void dropLayawayIndex(const TempFolder& dir) {
+    std::filesystem::remove(dir / "LAYAWAY.CDX");
+    auto t =
+        dbf::Table::open(dir / "LAYAWAY", {.mode = dbf::OpenMode::Exclusive, .withoutIndex = true});
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t->setStructuralIndexFlag(false).ok());
+    ASSERT_TRUE(t->close().ok());
+}
+
 TEST_F(OpenDatsTest, TheFirstFailureIsNamedAndStopsTheOpening) {
-    std::filesystem::remove(dir_ / "LAYAWAY.CDX");
+    dropLayawayIndex(dir_);
     std::string engineText;
     {
         dbf::Session probe({dir_.path()});
-        engineText = probe.open("LAYAWAY").status().message();
+        auto layaway = probe.open("LAYAWAY");
+        ASSERT_TRUE(layaway.ok());
+        engineText = (*layaway)->setOrder("custname").message();
     }
     st_.ui.expectBox(
         QStringLiteral("Error accessing LAYAWAY data file. ") + QString::fromStdString(engineText),
@@ -94,6 +107,31 @@ TEST_F(OpenDatsTest, TheFirstFailureIsNamedAndStopsTheOpening) {
     EXPECT_TRUE(st_.ui.verifyDone());
     EXPECT_NE(st_.db.area("PAWN"), nullptr);
     EXPECT_EQ(st_.db.area("HISTORY"), nullptr);
+}
+
+// A damaged table of the set (its index file lost) goes to the repair and is then opened; one the
+// catalogue cannot repair ends the program with the damage box.
+TEST_F(OpenDatsTest, ADamagedTableIsRepairedThenOpenedOrEndsTheProgram) {
+    createCatalogue(st_);
+    auto layaway = st_.db.open("LAYAWAY", {.alias = "", .exclusive = true});
+    ASSERT_TRUE(layaway.ok());
+    ASSERT_TRUE(rebuildinsert(st_.rs, "LAYAWAY").ok());
+    std::filesystem::remove(dir_ / "LAYAWAY.CDX");
+    EXPECT_EQ(OpenDats(st_.rs), "");
+    EXPECT_TRUE(st_.ui.verifyDone());  // nothing was lost: nothing is said
+    ASSERT_NE(st_.db.area("LAYAWAY"), nullptr);
+    EXPECT_TRUE(dbf::namesEqual(st_.db.area("LAYAWAY")->orderName(), "CUSTNAME"));
+    ASSERT_TRUE(st_.db.closeAll().ok());
+
+    std::filesystem::remove(dir_ / "PAWN.CDX");  // PAWN has no catalogue row
+    st_.ui.expectBox(QStringLiteral("Rebuildats error! PAWN Not in Rebuild"),
+                     QStringLiteral("Notice!"));
+    st_.ui.expectBox(QStringLiteral("PAWN file was damaged beyond repair - cannot continue.\n"
+                                    "Please restore from backup and add missing transactions!"),
+                     QStringLiteral("Kelvora file damage notice!"));
+    EXPECT_THROW((void)OpenDats(st_.rs), ProgramEnded);
+    EXPECT_TRUE(st_.ui.verifyDone());
+    EXPECT_EQ(st_.endedWith, 1);
 }
 
 TEST_F(OpenDatsTest, TheDefinedSetPassesOverTablesTheCatalogueDoesNotDefine) {

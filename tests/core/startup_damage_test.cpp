@@ -3,18 +3,24 @@
 // station's login released.
 
 #include <QFile>
+#include <QProcess>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include "core/login.h"
 #include "core/open_dats.h"
+#include "core/password_form.h"
+#include "core/password_hash.h"
 #include "core/rebuild_catalog.h"
 #include "core/startup.h"
 #include "core/startup_messages.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
+#include "second_station.h"
 #include "shop_fixture.h"
+#include "shop_setup.h"
 
 namespace kelvora::core {
 namespace {
@@ -29,6 +35,7 @@ class ReadOnlyEnv : public dbf::PosixEnv {
   public:
     std::string file;
     std::string folder;
+    std::string writes;  // files that open but whose writes are refused (a share made read-only)
 
     dbf::Result<int> openFile(const std::string& path, dbf::FileAccess access) override {
         if (access == dbf::FileAccess::ReadWrite && !file.empty() &&
@@ -40,6 +47,14 @@ class ReadOnlyEnv : public dbf::PosixEnv {
         if (inFolder(path)) return refused("Cannot create", path);
         return PosixEnv::createFile(path);
     }
+    dbf::Status writeAt(int handle, const std::string& path, uint64_t offset, const void* data,
+                        size_t size) override {
+        if (!writes.empty() && path.find(writes) != std::string::npos)
+            return refused("Cannot write", path).status();
+        return PosixEnv::writeAt(handle, path, offset, data, size);
+    }
+    // Another station's hold is not waited out for real.
+    void waitBeforeRetry(std::chrono::milliseconds) override {}
     dbf::Status rename(const std::string& from, const std::string& to) override {
         if (inFolder(to)) return refused("Cannot rename", from).status();
         return PosixEnv::rename(from, to);
@@ -63,8 +78,19 @@ struct DamageCase {
     int exitStatus;        // 0: the program starts
     int rowsAfter;         // MERCH's rows after the start (-1: MERCH does not open)
     int memosAfter;
-    bool damagedKept = false;  // a copy of the damaged files under data/damaged
+    bool damagedKept = false;     // a copy of the damaged files under data/damaged
+    const char* table = "MERCH";  // the table whose rows and memos are counted before and after
+    // The real login through the password form (the users have passwords); else a supervisor is
+    // taken as logged in without it.
+    bool realLogin = false;
+    // A box shown before the one above (the repair's count of what it kept); empty: none.
+    QString firstTitle = {};
+    // Writes to this file are refused from the moment the password is typed (real login only).
+    const char* writesRefusedAtLogin = nullptr;
 };
+
+// The rows each checked table holds before any damage (the memos: MERCH's only).
+int rowsBefore(const char* table);
 
 std::filesystem::path pathOf(const test::ShopFixture& f, const char* file) {
     return std::filesystem::path(f.data().toStdString()) / file;
@@ -93,6 +119,8 @@ void memoPointerBeyondTheEnd(test::ShopFixture& f, ReadOnlyEnv&) {
     file.write(rec);
 }
 
+class ShopOnly : public test::ShopFixture {};
+
 class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInterface<DamageCase> {
   protected:
     void SetUp() override {
@@ -116,36 +144,78 @@ class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInt
         ASSERT_TRUE(rebuildinsert(rs, "MERCH").ok());
     }
 
-    // MERCH's rows and filled memos, read afresh (-1 rows when it does not open).
-    std::pair<int, int> merchContents() {
+    // The users the real login chooses from, each with a password: the supervisor's is "SECRET".
+    void giveUsersPasswords() {
+        usePasswordCostForTests();
         dbf::Session session({data().toStdString()});
-        auto merch = session.open("MERCH");
-        if (!merch) return {-1, 0};
-        int rows = 0, memos = 0;
-        for (bool at = (*merch)->goTop().ok() && !(*merch)->eof(); at;
-             at = (*merch)->skip().ok() && !(*merch)->eof()) {
-            ++rows;
-            auto memo = (*merch)->field("memo");
+        auto users = session.open("USERS", {.alias = "", .exclusive = true});
+        ASSERT_TRUE(users.ok());
+        for (int no = 2; no <= 3; ++no) {
+            ASSERT_TRUE((*users)->appendBlank().ok());
+            ASSERT_TRUE(
+                (*users)
+                    ->replace({{"user_no", dbf::Value::number(no)},
+                               {"name", dbf::Value::character("CLERK " + std::to_string(no))},
+                               {"access", dbf::Value::number(4)}})
+                    .ok());
+        }
+        for (uint32_t r = 1; r <= 3; ++r) {
+            ASSERT_TRUE((*users)->goTo(r).ok());
+            const std::string typed = r == 1 ? "SECRET" : "OTHER" + std::to_string(r);
+            auto hash = hashPassword(TypedPassword(QString::fromStdString(typed)));
+            ASSERT_TRUE(hash.has_value());
+            ASSERT_TRUE((*users)->replace("password", dbf::Value::character(*hash)).ok());
+        }
+    }
+
+    // The table's rows and the memos that read and are filled, read afresh row by row (a row
+    // whose memo does not read still counts as a row); -1 rows when the table does not open.
+    std::pair<int, int> contents(const char* table) {
+        dbf::Session session({data().toStdString()});
+        auto area = session.open(table);
+        if (!area) return {-1, 0};
+        auto count = (*area)->recordCount();
+        if (!count) return {-1, 0};
+        int memos = 0;
+        for (uint32_t r = 1; r <= *count; ++r) {
+            if (!(*area)->goTo(r).ok()) continue;
+            auto memo = (*area)->field("memo");
             if (memo && !memo->bytes().empty()) ++memos;
         }
-        return {rows, memos};
+        return {static_cast<int>(*count), memos};
     }
 };
 
 TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     const DamageCase& c = GetParam();
-    EXPECT_EQ(merchContents(), std::make_pair(kRows, kRows));
+    if (c.realLogin) giveUsersPasswords();
+    const int before = rowsBefore(c.table);
+    EXPECT_EQ(contents(c.table),
+              std::make_pair(before, std::string(c.table) == "MERCH" ? kRows : 0));
     ReadOnlyEnv env;
     c.damage(*this, env);
     dbf::ScopedEnv scoped(env);
 
     installTableSteps(run.state);
-    run.state.steps.openDats = {};              // this shop has only part of the working set
-    run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
-        rs.maccess = 5;
-        return 0;
-    };
+    run.state.steps.openDats = {};  // this shop has only part of the working set
+    bool formShown = false;
+    if (c.realLogin) {
+        installLoginSteps(run.state.steps);
+        run.ui.onForm(QStringLiteral("password"), [&formShown, &env, &c](ui::Form& f) {
+            formShown = true;
+            if (c.writesRefusedAtLogin) env.writes = c.writesRefusedAtLogin;
+            auto& form = dynamic_cast<PasswordForm&>(f);
+            form.passwordBox()->insert(QStringLiteral("SECRET"));
+            form.submit();
+        });
+    } else {
+        run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
+            rs.maccess = 5;
+            return 0;
+        };
+    }
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };  // as the program does
+    if (!c.firstTitle.isEmpty()) run.ui.expectBoxTitled(c.firstTitle);
     if (!c.title.isEmpty()) run.ui.expectBoxTitled(c.title);
     int status = 0;
     try {
@@ -168,14 +238,51 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
 
     env.file.clear();
     env.folder.clear();
-    EXPECT_EQ(merchContents(), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
+    env.writes.clear();
+    EXPECT_EQ(contents(c.table), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
     EXPECT_EQ(std::filesystem::exists(pathOf(*this, "damaged")), c.damagedKept);
-    if (QDir(data()).exists()) {  // the station is logged out on every way out
-        EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(0));
+    // The supervisor logged in through the form when the program starts; on every other way out
+    // the station is logged out.
+    const bool loggedIn = c.realLogin && status == 0;
+    if (loggedIn) {
+        EXPECT_TRUE(formShown) << seen.toStdString();
+    }
+    if (QDir(data()).exists() && contents("STATLOG").first > 0) {
+        EXPECT_EQ(fieldOf(data(), "STATLOG", 1, "USER_NO"), num(loggedIn ? 1 : 0));
     }
 }
 
+int rowsBefore(const char* table) {
+    const std::string t(table);
+    if (t == "USERS") return 3;
+    if (t == "STATLOG") return 99;
+    if (t == "PARAMS" || t == "VEKSYS") return 1;
+    return kRows;
+}
+
 const QString kNotice = QStringLiteral("Notice!");
+const QString kDamageNotice = QStringLiteral("Kelvora file damage notice!");
+
+// Garbage over the index file's first page (its header): no tag can be found in it.
+void indexGarbage(test::ShopFixture& f, const char* file) {
+    QFile cdx(QString::fromStdString(pathOf(f, file).string()));
+    ASSERT_TRUE(cdx.open(QIODevice::ReadWrite));
+    cdx.write(QByteArray(512, '\x5a'));
+}
+
+// The record count of the header raised past the rows the file holds.
+void countBeyondTheRows(test::ShopFixture& f, const char* file, uint32_t count) {
+    QFile dbf(QString::fromStdString(pathOf(f, file).string()));
+    ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dbf.seek(4));
+    const char bytes[4] = {static_cast<char>(count), static_cast<char>(count >> 8),
+                           static_cast<char>(count >> 16), static_cast<char>(count >> 24)};
+    dbf.write(bytes, 4);
+}
+
+void cutLastRow(test::ShopFixture& f, const char* file) {
+    cutTo(pathOf(f, file), std::filesystem::file_size(pathOf(f, file)) - 3);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartOverDamage,
@@ -214,6 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"MemoPointerBeyondTheEnd", memoPointerBeyondTheEnd, QStringLiteral("Notice!"),
                    QStringLiteral("MERCH: 3 of 3 rows and 2 of 3 memos recovered"), 0, kRows,
                    kRows - 1, true},
+        DamageCase{"MemoPointerBeyondTheEndInAReadOnlyFolder",
+                   [](auto& f, auto& env) {
+                       memoPointerBeyondTheEnd(f, env);
+                       env.folder = f.data().toStdString();
+                   },
+                   QStringLiteral("Kelvora file damage notice!"),
+                   QStringLiteral("MERCH could not be repaired: Cannot create"), 1, kRows,
+                   kRows - 1, true},
         DamageCase{"ReadOnlyTable", [](auto&, auto& env) { env.file = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot open "), 1, kRows, kRows},
         DamageCase{"ReadOnlyFolderWithADamagedTable",
@@ -235,8 +350,140 @@ INSTANTIATE_TEST_SUITE_P(
                    kRows},
         DamageCase{"MissingMerch",
                    [](auto& f, auto&) { test::ShopFixture::removeTable(f.data(), "MERCH"); },
-                   msg::kNotice, QStringLiteral("holds no MERCH table."), 1, -1, 0}),
+                   msg::kNotice, QStringLiteral("holds no MERCH table."), 1, -1, 0},
+        DamageCase{"UsersIndexGarbage",
+                   [](auto& f, auto&) { indexGarbage(f, "USERS.CDX"); },
+                   {},
+                   {},
+                   0,
+                   3,
+                   0,
+                   true,
+                   "USERS",
+                   true},
+        DamageCase{"UsersTableCut", [](auto& f, auto&) { cutLastRow(f, "USERS.DBF"); }, kNotice,
+                   QStringLiteral("USERS: 2 of 3 rows recovered; the damaged files are kept in"), 0,
+                   2, 0, true, "USERS", true},
+        DamageCase{"UsersTableCutToNothing",
+                   [](auto& f, auto&) {
+                       // Every row is gone: nobody could log in any more.
+                       auto header = dbf::Table::open(pathOf(f, "USERS.DBF").string(),
+                                                      {.withoutIndex = true});
+                       ASSERT_TRUE(header.ok());
+                       const auto length = header->header().headerLength;
+                       ASSERT_TRUE(header->close().ok());
+                       cutTo(pathOf(f, "USERS.DBF"), length + 10);
+                   },
+                   kDamageNotice, QStringLiteral("USERS file was damaged beyond repair"), 1, 0, 0,
+                   true, "USERS", true, kNotice},
+        DamageCase{"StationLogCut", [](auto& f, auto&) { cutLastRow(f, "STATLOG.DBF"); }, kNotice,
+                   QStringLiteral("STATLOG: 98 of 99 rows recovered"), 0, 98, 0, true, "STATLOG"},
+        DamageCase{"StationLogIndexMissing",
+                   [](auto& f, auto&) {
+                       // An index the table says it has but which is not there.
+                       QFile dbf(QString::fromStdString(pathOf(f, "STATLOG.DBF").string()));
+                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+                       ASSERT_TRUE(dbf.seek(28));
+                       dbf.write("\x01", 1);
+                   },
+                   {},
+                   {},
+                   0,
+                   99,
+                   0,
+                   true,
+                   "STATLOG"},
+        DamageCase{"ParamsCountBeyondTheRows",
+                   [](auto& f, auto&) { countBeyondTheRows(f, "PARAMS.DBF", 4); }, kNotice,
+                   QStringLiteral("PARAMS: 1 of 4 rows recovered"), 0, 1, 0, true, "PARAMS"},
+        DamageCase{"SystemRecordCountBeyondTheRows",
+                   [](auto& f, auto&) { countBeyondTheRows(f, "VEKSYS.DBF", 2); }, kNotice,
+                   QStringLiteral("VEKSYS: 1 of 2 rows recovered"), 0, 1, 0, true, "VEKSYS"},
+        DamageCase{"ParamsIndexGarbage",
+                   [](auto& f, auto&) {
+                       // An index file of older data, gone to garbage, that the table still claims.
+                       QFile dbf(QString::fromStdString(pathOf(f, "PARAMS.DBF").string()));
+                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+                       ASSERT_TRUE(dbf.seek(28));
+                       dbf.write("\x01", 1);
+                       QFile cdx(QString::fromStdString(pathOf(f, "PARAMS.CDX").string()));
+                       ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
+                       cdx.write(QByteArray(1024, '\x5a'));
+                   },
+                   {},
+                   {},
+                   0,
+                   1,
+                   0,
+                   true,
+                   "PARAMS"},
+        DamageCase{"ParamsCut", [](auto& f, auto&) { cutLastRow(f, "PARAMS.DBF"); }, kDamageNotice,
+                   QStringLiteral("PARAMS file was damaged beyond repair"), 1, 0, 0, true, "PARAMS",
+                   false, kNotice},
+        DamageCase{"ReadOnlyStationLog", [](auto&, auto& env) { env.file = "STATLOG.DBF"; },
+                   msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot open "), 1, 99,
+                   0, false, "STATLOG"},
+        DamageCase{"ReadOnlyUsers", [](auto&, auto& env) { env.file = "USERS.DBF"; },
+                   msg::kNotice, QStringLiteral("USERS cannot be written: Cannot open "), 1, 3, 0,
+                   false, "USERS", true},
+        // Tables that open but cannot be written, at each start-up place that writes them.
+        DamageCase{"StationLogWritesRefused", [](auto&, auto& env) { env.writes = "STATLOG.DBF"; },
+                   msg::kNotice, QStringLiteral("STATLOG cannot be written: Cannot write "), 1, 99,
+                   0, false, "STATLOG"},
+        DamageCase{"StationLogWritesRefusedAtLogin",
+                   [](auto&, auto&) {},
+                   msg::kNotice,
+                   QStringLiteral("STATLOG cannot be written: Cannot write "),
+                   1,
+                   3,
+                   0,
+                   false,
+                   "USERS",
+                   true,
+                   {},
+                   "STATLOG.DBF"},
+        DamageCase{"MerchWritesRefusedInTheSoftLockCleanUp",
+                   [](auto&, auto& env) { env.writes = "MERCH.DBF"; }, msg::kNotice,
+                   QStringLiteral("MERCH cannot be written: Cannot write "), 1, kRows, kRows}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged station log that another running station keeps open cannot be repaired now: that is
+// said, not "damaged beyond repair", and the files stay as they are.
+TEST_F(ShopOnly, ADamagedStationLogHeldByARunningStationIsSaidToBeInUse) {
+    auto made = shop::createProgramFolder(folder("station2"), 2, data(), root.path());
+    ASSERT_TRUE(made.ok()) << made.message();
+    QProcess other;
+    ASSERT_TRUE(test::startSecondStation(other, folder("station2")));
+    {
+        // The table now claims an index file that is not there.
+        QFile dbf(QString::fromStdString(pathOf(*this, "STATLOG.DBF").string()));
+        ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(dbf.seek(28));
+        dbf.write("\x01", 1);
+    }
+    ReadOnlyEnv env;
+    dbf::ScopedEnv scoped(env);
+    installTableSteps(run.state);
+    run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };
+    run.ui.expectBoxTitled(QStringLiteral("Kelvora file damage notice!"));
+    int status = 0;
+    try {
+        status = startup().run() == StepOutcome::Stop ? 1 : 0;
+    } catch (const ProgramEnded& ended) {
+        status = ended.code();
+    }
+    const QString seen = run.ui.transcript().join(QStringLiteral("\n"));
+    EXPECT_TRUE(run.ui.verifyDone()) << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("STATLOG could not be repaired: ")))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("STATLOG.DBF is in use at another workstation.")))
+        << seen.toStdString();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(run.db.openAreas().empty());
+    EXPECT_FALSE(std::filesystem::exists(pathOf(*this, "damaged")));
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(10'000));
+}
 
 }  // namespace
 }  // namespace kelvora::core

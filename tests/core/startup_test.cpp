@@ -114,7 +114,9 @@ TEST_F(Start, AFailureAfterTheLoginLeavesTheStationLoggedOut) {
 
 // A station log that is there but does not open is named with what is wrong with it (a missing
 // one is the setup message).
-TEST_F(Start, ADamagedStationLogIsNamedWithWhatIsWrong) {
+// A station log whose header does not read is repaired from its stored definition, every row
+// kept (so nothing is said), and the start goes on with this station's row taken.
+TEST_F(Start, ADamagedStationLogIsRepairedAndTheStartGoesOn) {
     const QString path = QDir(data()).filePath(QStringLiteral("STATLOG.DBF"));
     {
         QFile file(path);
@@ -122,11 +124,13 @@ TEST_F(Start, ADamagedStationLogIsNamedWithWhatIsWrong) {
         file.seek(8);
         file.write(QByteArray(4, '\0'));  // header and record lengths 0
     }
-    run.ui.expectBox(QStringLiteral("STATLOG cannot be opened: ") + path +
-                         QStringLiteral(" is not a table: header length too small"),
-                     msg::kNotice);
-    EXPECT_EQ(startup().run(), StepOutcome::Stop);
+    EXPECT_EQ(startup().run(), StepOutcome::Continue);
     EXPECT_TRUE(run.ui.verifyDone());
+    EXPECT_TRUE(QDir(data()).exists(QStringLiteral("damaged")));
+    ASSERT_NE(run.db.area("STATLOG"), nullptr);
+    auto rows = run.db.area("STATLOG")->recordCount();
+    ASSERT_TRUE(rows.ok());
+    EXPECT_EQ(*rows, 99u);
 }
 
 // Start-ups that stop with a message.

@@ -1,7 +1,7 @@
 // The users table widened for password hashes, failed at each of its writes, syncs and renames in
 // turn (alone, and with every later one failing as when the share is lost): USERS then opens
 // either narrow or wide with the same rows, its tag walks as a rebuild does, and no half-built
-// copy is left in the data folder.
+// copy is left in the data folder; a failure is never silent.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -14,6 +14,7 @@
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/os/program_error.h"
+#include "platform/ui/scripted_ui.h"
 #include "support/fault_env.h"
 #include "support/fields.h"
 
@@ -60,13 +61,24 @@ UsersImage imageOf(const std::string& folder, bool reindex) {
     return image;
 }
 
-bool widen(const std::string& folder) {
+struct Widening {
+    bool wide = false;
+    bool raised = false;  // failed with the error its caller reports
+    QStringList said;     // boxes shown
+};
+
+Widening widen(const std::string& folder) {
     shoptest::ShopRun run(folder);
+    Widening w;
+    // Boxes are collected rather than scripted: only a failed widening shows one.
+    run.ui().setFailureReporter([&w](const QString& message) { w.said << message; });
     try {
-        return ensureWidePasswordField(run.state());
+        w.wide = ensureWidePasswordField(run.state());
     } catch (const os::ProgramError&) {
-        return false;
+        w.raised = true;
+    } catch (const ui::ScriptFailure&) {  // the box, seen above
     }
+    return w;
 }
 
 TEST(UsersWidening, AWideningFailedAtAnyWriteLeavesUsersNarrowOrWideAndWhole) {
@@ -90,7 +102,9 @@ TEST(UsersWidening, AWideningFailedAtAnyWriteLeavesUsersNarrowOrWideAndWhole) {
         {
             dbf::ScopedEnv scoped(env);
             env.watch(folder + "/USERS");
-            ASSERT_TRUE(widen(folder));
+            const Widening w = widen(folder);
+            ASSERT_TRUE(w.wide);
+            ASSERT_TRUE(w.said.isEmpty()) << w.said.join(u'\n').toStdString();
             points = env.points();
         }
         after = imageOf(folder, false);
@@ -106,15 +120,21 @@ TEST(UsersWidening, AWideningFailedAtAnyWriteLeavesUsersNarrowOrWideAndWhole) {
             QTemporaryDir dir;
             const std::string folder = dir.path().toStdString();
             copyShop(folder);
-            bool widened = false;
+            Widening w;
             {
                 dbf::ScopedEnv scoped(env);
                 env.watch(folder + "/USERS");
                 env.failAt(n, everyLater);
-                widened = widen(folder);
+                w = widen(folder);
                 ASSERT_TRUE(env.failed());
             }
-            EXPECT_FALSE(widened) << "a failed widening was reported as done";
+            EXPECT_FALSE(w.wide) << "a failed widening was reported as done";
+            // Never silent: raised to the caller's report, or said by name here.
+            if (!w.raised) {
+                EXPECT_TRUE(
+                    w.said.join(u'\n').contains(QStringLiteral("USERS cannot be written: ")))
+                    << w.said.join(u'\n').toStdString();
+            }
             const UsersImage now = imageOf(folder, false);
             EXPECT_TRUE(now.passwordWidth == 10 || now.passwordWidth == kPasswordFieldWidth);
             EXPECT_EQ(now.rows, before.rows);
