@@ -14,13 +14,13 @@
 #include "core/password_form.h"
 #include "core/password_hash.h"
 #include "core/rebuild_catalog.h"
+#include "core/shop_folders.h"
 #include "core/startup.h"
 #include "core/startup_messages.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
 #include "second_station.h"
 #include "shop_fixture.h"
-#include "shop_setup.h"
 
 namespace kelvora::core {
 namespace {
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A damaged station log that another running station keeps open cannot be repaired now: that is
 // said, not "damaged beyond repair", and the files stay as they are.
 TEST_F(ShopOnly, ADamagedStationLogHeldByARunningStationIsSaidToBeInUse) {
-    auto made = shop::createProgramFolder(folder("station2"), 2, data(), root.path());
+    auto made = core::createWorkstationFolder(folder("station2"), 2, data());
     ASSERT_TRUE(made.ok()) << made.message();
     QProcess other;
     ASSERT_TRUE(test::startSecondStation(other, folder("station2")));
