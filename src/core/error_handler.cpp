@@ -1,5 +1,6 @@
 #include "error_handler.h"
 
+#include "core/start_close.h"
 #include "platform/os/program_scope.h"
 
 namespace kelvora::core {
@@ -104,19 +105,28 @@ bool errorHandlerArmed() {
 
 namespace {
 
+void dropChangesAndLocks(RunState& rs) {
+    for (const dbf::AreaInfo& info : rs.db().openAreas()) {
+        if (dbf::WorkArea* area = rs.db().area(info.number)) {
+            area->revert();
+            area->unlockAll();
+        }
+    }
+}
+
 bool runGuarded(RunState& rs, const std::function<void()>& body, bool toArmedHandler) {
     try {
         body();
         return true;
     } catch (const ProgramEnded&) {
         throw;
+    } catch (const StartClosed&) {
+        // A close request stops the start at a safe point: what this path began is dropped, as
+        // after a failure, but there is nothing to report.
+        dropChangesAndLocks(rs);
+        throw;
     } catch (...) {
-        for (const dbf::AreaInfo& info : rs.db().openAreas()) {
-            if (dbf::WorkArea* area = rs.db().area(info.number)) {
-                area->revert();
-                area->unlockAll();
-            }
-        }
+        dropChangesAndLocks(rs);
         if (toArmedHandler && errorHandlerArmed()) throw;
         const QString text = errorText(currentFailure());
         rs.ui().setClipboardText(text);

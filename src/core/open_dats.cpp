@@ -7,6 +7,8 @@
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
+#include "core/start_close.h"
+#include "core/table_access.h"
 #include "core/table_definition.h"
 #include "platform/dbf/replace_file.h"
 
@@ -48,6 +50,7 @@ bool orderMainTables(RunState& rs, int dbrno) {
     SelectionKeeper keep(rs.db());
     for (size_t i = 0; i < kMainTables.size(); ++i) {
         const std::string_view name = kMainTables[i];
+        closeStartIfRequested(rs);  // between two tables: none is held or half written
         if (rs.db().area(name)) (void)rs.db().close(name);
         auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
         if (area) {
@@ -143,7 +146,8 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);
         }
-        auto area = rs.db().open(t.name);
+        // A table another station orders or repairs at this moment is waited for.
+        auto area = openWaitingWhileInUse(rs, std::string(t.name));
         dbf::Status s = area.status();
         if (s && !t.order.empty()) s = (*area)->setOrder(t.order);
         if (s && !t.filter.empty()) s = (*area)->setFilter(t.filter);
