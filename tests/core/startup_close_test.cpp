@@ -185,5 +185,173 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"SighupInsideTheLogin", SIGHUP, Where::InsideAStep}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
+// HISTORY with `rows` rows and seven tags, laid out fast: one row appended by the engine and copied
+// in the file with its keys changed, then each tag built by the engine's bulk build.
+void makeLargeHistory(const QString& data, uint32_t rows) {
+    const std::string path = QDir(data).filePath(QStringLiteral("HISTORY")).toStdString();
+    ASSERT_TRUE(dbf::Table::remove(path).ok());
+    const std::vector<dbf::FieldSpec> fields = {{"ITEM_NO", 'C', 7, 0},
+                                                {"TRXSTN", 'N', 2, 0},
+                                                {"TRX_NO", 'C', 6, 0},
+                                                {"CUST_NO", 'C', 6, 0},
+                                                {"CATEGORY", 'C', 8, 0}};
+    auto made = dbf::Table::create(path, fields);
+    ASSERT_TRUE(made.ok()) << made.status().message();
+    ASSERT_TRUE(made->close().ok());
+    {
+        dbf::Session session({data.toStdString()});
+        auto history = session.open("HISTORY", {.alias = "", .exclusive = true});
+        ASSERT_TRUE(history.ok());
+        ASSERT_TRUE((*history)->appendBlank().ok());
+        ASSERT_TRUE((*history)->replace("TRXSTN", num(0)).ok());
+        ASSERT_TRUE(session.closeAll().ok());
+    }
+    const std::string file = path + ".DBF";
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u16 = [&](size_t at) {
+        return static_cast<size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    const size_t headerLength = u16(8);
+    const size_t recordLength = u16(10);
+    ASSERT_EQ(recordLength, 30u);
+    std::string out(bytes, 0, headerLength);
+    for (int i = 0; i < 4; ++i)
+        out[4 + static_cast<size_t>(i)] = static_cast<char>((rows >> (8 * i)) & 0xFF);
+    const std::string first(bytes, headerLength, recordLength);
+    out.reserve(headerLength + recordLength * rows + 1);
+    char digits[16];
+    for (uint32_t i = 1; i <= rows; ++i) {
+        std::string row = first;
+        std::snprintf(digits, sizeof digits, "%07u", i % 400'000);
+        row.replace(1, 7, digits);
+        std::snprintf(digits, sizeof digits, "%06u", (i + 2) / 3 % 1'000'000);
+        row.replace(10, 6, digits);
+        std::snprintf(digits, sizeof digits, "%06u", i % 50'000);
+        row.replace(16, 6, digits);
+        std::snprintf(digits, sizeof digits, "%08u", i % 997);
+        row.replace(22, 8, digits);
+        out += row;
+    }
+    out += '\x1A';
+    {
+        std::ofstream o(file, std::ios::binary | std::ios::trunc);
+        o.write(out.data(), static_cast<std::streamsize>(out.size()));
+        ASSERT_TRUE(o.good());
+    }
+    dbf::Session session({data.toStdString()});
+    auto history = session.open("HISTORY", {.alias = "", .exclusive = true});
+    ASSERT_TRUE(history.ok()) << history.status().message();
+    ASSERT_EQ(*(*history)->recordCount(), rows);
+    for (const auto& [name, key] :
+         std::vector<std::pair<std::string, std::string>>{{"HIST1", "ITEM_NO"},
+                                                          {"TRX_NO", "TRX_NO"},
+                                                          {"CUST_NO", "CUST_NO"},
+                                                          {"CATEGORY", "CATEGORY"},
+                                                          {"ITEM_TRX", "ITEM_NO+TRX_NO"},
+                                                          {"TRX_CUST", "TRX_NO+CUST_NO"},
+                                                          {"CAT_ITEM", "CATEGORY+ITEM_NO"}})
+        ASSERT_TRUE((*history)->store().createTag({name, key, "", false, false}).ok());
+    ASSERT_TRUE(session.closeAll().ok());
+}
+
+// The working set opens each main table in the order of its page; in this small shop each is
+// ordered by its item number.
+void addPageOrders(const QString& data) {
+    dbf::Session session({data.toStdString()});
+    for (const auto& [table, tag] : std::vector<std::pair<const char*, const char*>>{
+             {"MERCH", "DESC0"}, {"PAWN", "VENDORNAME"}, {"LAYAWAY", "CUSTNAME"}}) {
+        auto area = session.open(table, {.alias = "", .exclusive = true});
+        ASSERT_TRUE(area.ok()) << table;
+        ASSERT_TRUE((*area)->store().createTag({tag, "ITEM_NO", "", false, false}).ok());
+        ASSERT_TRUE(session.close(table).ok());
+    }
+}
+
+// Tells the parent once a watched file is taken exclusively: the ordering holds the table.
+class ReportsExclusiveOpen final : public dbf::PosixEnv {
+  public:
+    ReportsExclusiveOpen(std::string file, kelvora::testing::Station& self)
+        : file_(std::move(file)), self_(self) {}
+    dbf::Status lock(int handle, const std::string& path, uint64_t start, uint64_t length,
+                     dbf::LockKind kind, dbf::LockWait wait) override {
+        dbf::Status locked = dbf::PosixEnv::lock(handle, path, start, length, kind, wait);
+        if (locked && !reported_ && kind == dbf::LockKind::Exclusive &&
+            path.find(file_) != std::string::npos) {
+            reported_ = true;
+            self_.report();
+        }
+        return locked;
+    }
+
+  private:
+    std::string file_;
+    kelvora::testing::Station& self_;
+    bool reported_ = false;
+};
+
+// Station 1's ordering reindexes a large HISTORY (its last page) while station 2 starts: station 2
+// passes over the table in its own ordering, then waits for it with a window naming it, and
+// starts; it never fails with "File is in use by another".
+TEST_F(StationProcesses, AStationStartingWhileAnotherReindexesHistoryWaitsAndStarts) {
+    makeSecondProgramFolder();
+    addPageOrders(data());
+    makeLargeHistory(data(), 600'000);
+    setField(program(), "LOCAL", 1, "DBRNO", num(1));        // HISTORY: reindexed at its start
+    setField(secondProgram(), "LOCAL", 1, "DBRNO", num(2));  // MERCH
+    kelvora::testing::Station first([&](kelvora::testing::Station& self) {
+        ReportsExclusiveOpen env("HISTORY.DBF", self);
+        dbf::ScopedEnv scoped(env);
+        ChildStation st(program(), catalog);
+        st.withTableSteps();
+        return st.start();
+    });
+    ASSERT_TRUE(first.heard());
+    kelvora::testing::Station second([&](kelvora::testing::Station&) {
+        ChildStation st(secondProgram(), catalog);
+        st.withTableSteps();
+        const int status = st.start();
+        if (status == 0 && !st.saw(kWaitingForHistory)) return kNotSeen;
+        return status;
+    });
+    EXPECT_EQ(second.join(), 0);
+    EXPECT_EQ(first.join(), 0);
+}
+
+// Station 1's Alt+5 window is open (the person has not typed the number yet): it holds no lock, so
+// station 2 starts meanwhile, its start writing PARAMS (the closed days); then station 1 stores
+// its number.
+TEST_F(StationProcesses, AStationStartsWhileAnotherHasTheNextPawnBuyNumberWindowOpen) {
+    makeSecondProgramFolder();
+    kelvora::testing::Station first([&](kelvora::testing::Station& self) {
+        ChildStation st(program(), catalog);
+        if (st.start() != 0) return 1;
+        st.ui.onInput = [&] {
+            self.report();
+            self.await();  // the person types while station 2 starts
+        };
+        st.scripted.expectInput(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
+                                QStringLiteral("Pawnbuy_no"), QStringLiteral("42"));
+        auto stored = UDPbNo(st.state);
+        return stored.ok() && *stored && st.scripted.verifyDone() ? 0 : kNotSeen;
+    });
+    ASSERT_TRUE(first.heard());
+    kelvora::testing::Station second([&](kelvora::testing::Station&) {
+        ChildStation st(secondProgram(), catalog);
+        LibraryServices library(st.state);
+        connectLibrarySteps(st.state, library);
+        return st.start();
+    });
+    EXPECT_EQ(second.join(), 0);
+    ::signal(SIGPIPE, SIG_IGN);  // a station 1 that died meanwhile is a failure, not the test's end
+    first.tell();
+    EXPECT_EQ(first.join(), 0);
+    EXPECT_EQ(fieldOf(data(), "PARAMS", 1, "PAWNBUY_NO"), num(42));
+}
+
 }  // namespace
 }  // namespace kelvora::core
