@@ -130,10 +130,11 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 }  // namespace
 
-bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
-    dbf::Status ignored;
-    dbf::Status& why = failure ? *failure : ignored;
-    why = {};
+namespace {
+
+// The repair itself; `lossNote` gets what the user is to be told of rows or memos lost.
+bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why, bool opensAnyway,
+                         QString& lossNote) {
     CatalogueUse catalogue(rs, false);
     auto rows = catalogue.area() ? readCatalogue(*catalogue.area())
                                  : dbf::Result<std::vector<CatalogueEntry>>(catalogue.error());
@@ -171,11 +172,25 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
         why = recovered.status();
         return false;
     }
-    // Told once, to the user whose start made the repair.
-    if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
+    if (report.lostAny()) lossNote = repairLossText(alias, report);
     if (entry->tagCount <= 0) return false;
     why = restoreIndex(*path, entry->indexImage);
     return why.ok();
+}
+
+}  // namespace
+
+bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
+    dbf::Status ignored;
+    dbf::Status& why = failure ? *failure : ignored;
+    why = {};
+    QString lossNote;
+    const bool repaired = repairFromCatalogue(rs, alias, why, opensAnyway, lossNote);
+    // Told once, to the user whose start made the repair, when its index is back and the
+    // catalogue is no longer locked or open: other stations' starts and repairs do not wait for
+    // the person to read it.
+    if (!lossNote.isEmpty()) MBox(rs.ui(), lossNote, QStringLiteral("Notice!"));
+    return repaired;
 }
 
 Status rebuildinsert(RunState& rs, std::string_view file) {
