@@ -132,18 +132,17 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 namespace {
 
-// The repair itself; `lossNote` gets what the user is to be told of rows or memos lost.
+// The repair itself; `note` gets what the user is to be told ("Notice!"): rows or memos lost, a
+// catalogue that does not read or does not hold the table.
 bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why, bool opensAnyway,
-                         QString& lossNote) {
+                         QString& note) {
     CatalogueUse catalogue(rs, false);
     auto rows = catalogue.area() ? readCatalogue(*catalogue.area())
                                  : dbf::Result<std::vector<CatalogueEntry>>(catalogue.error());
     // A catalogue that does not read is said to be so, not taken for one without the table.
     if (!rows && rows.code() != ErrorCode::NotFound) {
-        MBox(rs.ui(),
-             QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
-                 QString::fromStdString(rows.status().message()),
-             QStringLiteral("Notice!"));
+        note = QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
+               QString::fromStdString(rows.status().message());
         why = rows.status();
         return false;
     }
@@ -151,10 +150,8 @@ bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why,
     const std::string file = catalogueFileName(alias);
     const CatalogueEntry* entry = rows ? findEntry(*rows, file) : nullptr;
     if (!entry) {
-        MBox(rs.ui(),
-             QStringLiteral("Rebuildats error! ") + QString::fromStdString(std::string(alias)) +
-                 QStringLiteral(" Not in Rebuild"),
-             QStringLiteral("Notice!"));
+        note = QStringLiteral("Rebuildats error! ") + QString::fromStdString(std::string(alias)) +
+               QStringLiteral(" Not in Rebuild");
         return false;
     }
     // One repair at a time over all stations; the one that waited finds the table sound.
@@ -172,7 +169,7 @@ bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why,
         why = recovered.status();
         return false;
     }
-    if (report.lostAny()) lossNote = repairLossText(alias, report);
+    if (report.lostAny()) note = repairLossText(alias, report);
     if (entry->tagCount <= 0) return false;
     why = restoreIndex(*path, entry->indexImage);
     return why.ok();
@@ -184,12 +181,12 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
     dbf::Status ignored;
     dbf::Status& why = failure ? *failure : ignored;
     why = {};
-    QString lossNote;
-    const bool repaired = repairFromCatalogue(rs, alias, why, opensAnyway, lossNote);
-    // Told once, to the user whose start made the repair, when its index is back and the
+    QString note;
+    const bool repaired = repairFromCatalogue(rs, alias, why, opensAnyway, note);
+    // Told once, to the user whose start made the repair, when the index is back and the
     // catalogue is no longer locked or open: other stations' starts and repairs do not wait for
     // the person to read it.
-    if (!lossNote.isEmpty()) MBox(rs.ui(), lossNote, QStringLiteral("Notice!"));
+    if (!note.isEmpty()) MBox(rs.ui(), note, QStringLiteral("Notice!"));
     return repaired;
 }
 
