@@ -1,5 +1,8 @@
 #include "error_handler.h"
 
+#include <algorithm>
+
+#include "core/record_fields.h"
 #include "core/start_close.h"
 #include "platform/os/program_scope.h"
 
@@ -105,11 +108,25 @@ bool errorHandlerArmed() {
 
 namespace {
 
+// The station's own row of the station log stays locked: it is held for the whole run, so that no
+// second workstation takes the same station number.
+void releaseLocksOf(RunState& rs, dbf::WorkArea& area) {
+    const dbf::WorkArea* local = rs.db().area("LOCAL");
+    if (!local || area.alias() != "STATLOG") {
+        area.unlockAll();
+        return;
+    }
+    const auto own = static_cast<uint32_t>(std::max(0.0, numberOf(*local, "STATION_NO")));
+    const auto rows = area.recordCount();
+    for (uint32_t r = 1; rows && r <= *rows; ++r)
+        if (r != own && area.holdsRecordLock(r)) area.unlockRecord(r);
+}
+
 void dropChangesAndLocks(RunState& rs) {
     for (const dbf::AreaInfo& info : rs.db().openAreas()) {
         if (dbf::WorkArea* area = rs.db().area(info.number)) {
             area->revert();
-            area->unlockAll();
+            releaseLocksOf(rs, *area);
         }
     }
 }
