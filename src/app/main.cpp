@@ -1,13 +1,11 @@
 // The program: starts the workstation's run in the folder it was started in and runs the event loop
 // until the shut-down ends it.
-#include <unistd.h>
-
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <cstdlib>
 
+#include "close_request_host.h"
 #include "core/error_handler.h"
 #include "core/library_steps.h"
 #include "core/login.h"
@@ -31,25 +29,6 @@
 #include "shop_catalog.h"
 
 namespace {
-
-// A close request nobody can answer (SIGTERM, SIGHUP once the start is done): the user is logged
-// out, the tables closed, the loop ended.
-void closeOnRequest(QObject* owner, kelvora::core::RunState& state) {
-    const int requests = kelvora::os::closeRequestFd();
-    if (requests < 0) return;
-    auto* notifier = new QSocketNotifier(requests, QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&state, notifier, requests] {
-        char c;
-        while (::read(requests, &c, 1) == 1) {
-        }
-        notifier->setEnabled(false);
-        const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
-        if (local && state.db().area("STATLOG") && kelvora::core::numberOf(*local, "USER_NO") != 0)
-            (void)kelvora::core::runStartStep(state, [&state] { kelvora::core::lgout(state); });
-        (void)state.db().closeAll();  // a failed logout was reported above
-        QApplication::exit(0);
-    });
-}
 
 QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& clock) {
     const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
@@ -113,6 +92,8 @@ int main(int argc, char* argv[]) {
         screen.setGeometry(primary->availableGeometry());
     screen.showMaximized();
 
+    // From here on SIGTERM and SIGHUP answer the boxes up and end the run where it is safe.
+    app::CloseRequestHost closeRequests(state);
     core::Startup startup(state, startFolder);
     try {
         if (startup.run() == core::StepOutcome::Stop) {
@@ -127,6 +108,5 @@ int main(int argc, char* argv[]) {
     // typed right after the "+" slips past the scan.
     if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
     if (state.maccess == 0) screen.setStatusText(logoutStatus(state, clock));
-    closeOnRequest(&screen, state);
     return QApplication::exec();
 }
