@@ -100,6 +100,24 @@ dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(RunState& state, const std::st
     return opened;
 }
 
+dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
+    dbf::Status locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+    if (locked || locked.code() != dbf::ErrorCode::LockRefused) return locked;
+    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(area.alias()) +
+                        QStringLiteral(", in use at another station..."));
+    while (locked.code() == dbf::ErrorCode::LockRefused) {
+        QCoreApplication::processEvents();
+        dbf::Env::current().waitBeforeRetry(kInUsePause);
+        if (state.starting && os::closeRequestSignal() != 0) {
+            state.ui().progress({});
+            closeStartIfRequested(state);  // nothing was locked or written: the start stops here
+        }
+        locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+    }
+    state.ui().progress({});
+    return locked;
+}
+
 dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPath,
                                       bool exclusive) {
     const std::string name = tableNameOf(nameOrPath);

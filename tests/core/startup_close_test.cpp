@@ -30,6 +30,7 @@ using test::num;
 
 constexpr const char* kWaitingForMerch = "Waiting for MERCH, in use at another station...";
 constexpr const char* kWaitingForHistory = "Waiting for HISTORY, in use at another station...";
+constexpr const char* kWaitingForParams = "Waiting for PARAMS, in use at another station...";
 
 // Exit codes of a station's child process besides its start's own status.
 constexpr int kUnexpectedUi = 4;  // a box or input the case does not expect
@@ -63,10 +64,13 @@ class ChildStation {
             return ended.code();
         }
     }
+    [[nodiscard]] bool showed(const char* text) const {
+        return scripted.transcript().join(QLatin1Char('\n')).contains(QString::fromLatin1(text));
+    }
     [[nodiscard]] bool saw(const char* text) const {
-        const QString seen = scripted.transcript().join(QLatin1Char('\n'));
-        if (seen.contains(QString::fromLatin1(text))) return true;
-        std::fprintf(stderr, "station did not show \"%s\":\n%s\n", text, qPrintable(seen));
+        if (showed(text)) return true;
+        std::fprintf(stderr, "station did not show \"%s\":\n%s\n", text,
+                     qPrintable(scripted.transcript().join(QLatin1Char('\n'))));
         return false;
     }
 
@@ -92,6 +96,10 @@ int holdExclusively(kelvora::testing::Station& self, const QString& table) {
 
 class StationProcesses : public test::ShopFixture {
   public:
+    void SetUp() override {
+        test::ShopFixture::SetUp();
+        ::signal(SIGPIPE, SIG_IGN);  // a child that died early is a failed check, not the end
+    }
     QString secondProgram() const { return folder("station2"); }
     void makeSecondProgramFolder() {
         auto made = shop::createProgramFolder(secondProgram(), 2, data(), root.path());
@@ -347,11 +355,65 @@ TEST_F(StationProcesses, AStationStartsWhileAnotherHasTheNextPawnBuyNumberWindow
         return st.start();
     });
     EXPECT_EQ(second.join(), 0);
-    ::signal(SIGPIPE, SIG_IGN);  // a station 1 that died meanwhile is a failure, not the test's end
     first.tell();
     EXPECT_EQ(first.join(), 0);
     EXPECT_EQ(fieldOf(data(), "PARAMS", 1, "PAWNBUY_NO"), num(42));
 }
+
+// Station 1's shop parameters form has unsaved changes: it holds the PARAMS row. Station 2's start
+// recounts the closed days: when the stored count is today's it writes nothing and starts at once;
+// else it waits for the row with a window naming the table (repainting), then writes.
+struct HeldParamsCase {
+    const char* name;
+    int storedSkipDays;  // today's count is 0 (no closed weekdays)
+    bool waits;
+};
+
+class StartWhileParamsHeld : public StationProcesses,
+                             public ::testing::WithParamInterface<HeldParamsCase> {};
+
+TEST_P(StartWhileParamsHeld, StartsAtOnceOrWaitsForTheRowWithAWindow) {
+    const HeldParamsCase& c = GetParam();
+    makeSecondProgramFolder();
+    setField(data(), "PARAMS", 1, "HOLIDAYS", num(0));
+    setField(data(), "PARAMS", 1, "SKIPDAYS", num(c.storedSkipDays));
+    kelvora::testing::Station first([&](kelvora::testing::Station& self) {
+        dbf::Session session({data().toStdString()});
+        auto params = session.open("PARAMS");
+        if (!params || !(*params)->lockRecord(1, dbf::LockWait::OneTry).ok()) return 1;
+        self.report();
+        self.await();  // OK or Cancel in the form
+        (*params)->unlockAll();
+        return 0;
+    });
+    ASSERT_TRUE(first.heard());
+    kelvora::testing::Station second([&](kelvora::testing::Station& self) {
+        ChildStation st(secondProgram(), catalog);
+        LibraryServices library(st.state);
+        connectLibrarySteps(st.state, library);
+        st.ui.onProgress = [&](const QString& text) {
+            if (text == QLatin1String(kWaitingForParams)) self.report();
+        };
+        const int status = st.start();
+        if (status == 0 && c.waits != st.showed(kWaitingForParams)) return kNotSeen;
+        return status;
+    });
+    if (c.waits) {
+        ASSERT_TRUE(second.heard());
+        first.tell();
+    }
+    EXPECT_EQ(second.join(), 0);
+    if (!c.waits) first.tell();
+    EXPECT_EQ(first.join(), 0);
+    EXPECT_EQ(fieldOf(data(), "PARAMS", 1, "SKIPDAYS"), num(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartWhileParamsHeld,
+                         ::testing::Values(HeldParamsCase{"TodaysCountStored", 0, false},
+                                           HeldParamsCase{"CountOfAnotherDay", 5, true}),
+                         [](const ::testing::TestParamInfo<HeldParamsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kelvora::core
