@@ -1,15 +1,11 @@
 // The program: starts the workstation's run in the folder it was started in and runs the event loop
 // until the shut-down ends it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <csignal>
 #include <cstdlib>
 
+#include "close_request_host.h"
 #include "core/error_handler.h"
 #include "core/library_steps.h"
 #include "core/login.h"
@@ -17,12 +13,14 @@
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
+#include "core/start_close.h"
 #include "core/startup.h"
 #include "core/statlog.h"
 #include "main_screen.h"
 #include "main_window_host.h"
 #include "menu_host.h"
 #include "platform/os/clock.h"
+#include "platform/os/close_signals.h"
 #include "platform/os/program_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/help_window.h"
@@ -31,35 +29,6 @@
 #include "shop_catalog.h"
 
 namespace {
-
-// SIGTERM and SIGHUP (a system shutting down, a closed session) reach the event loop through a
-// pipe, the only thing a signal handler may safely touch.
-int closeRequests[2] = {-1, -1};
-
-void onCloseSignal(int) {
-    const char c = 'x';
-    (void)!::write(closeRequests[1], &c, 1);
-}
-
-// A close request nobody can answer: the user is logged out, the tables closed, the loop ended.
-void closeOnSignals(QObject* owner, kelvora::core::RunState& state) {
-    if (::pipe2(closeRequests, O_CLOEXEC) != 0) return;
-    auto* notifier = new QSocketNotifier(closeRequests[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&state] {
-        char c;
-        (void)!::read(closeRequests[0], &c, 1);
-        const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
-        if (local && state.db().area("STATLOG") && kelvora::core::numberOf(*local, "USER_NO") != 0)
-            (void)kelvora::core::runStartStep(state, [&state] { kelvora::core::lgout(state); });
-        (void)state.db().closeAll();  // a failed logout was reported above
-        QApplication::exit(0);
-    });
-    struct sigaction action {};
-    action.sa_handler = onCloseSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
-}
 
 QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& clock) {
     const kelvora::dbf::WorkArea* local = state.db().area("LOCAL");
@@ -76,6 +45,9 @@ QString logoutStatus(kelvora::core::RunState& state, const kelvora::os::Clock& c
 
 int main(int argc, char* argv[]) {
     using namespace kelvora;
+    // From the first moment a close request is noted, never an end on the spot: the start-up
+    // stops at its next safe point, the running program through the event loop.
+    (void)os::installCloseSignals();
     ui::Application app(argc, argv);
     const QString startFolder = QDir::currentPath();
     os::SystemClock clock;
@@ -120,11 +92,14 @@ int main(int argc, char* argv[]) {
         screen.setGeometry(primary->availableGeometry());
     screen.showMaximized();
 
+    // From here on SIGTERM and SIGHUP answer the boxes up and end the run where it is safe.
+    app::CloseRequestHost closeRequests(state);
     core::Startup startup(state, startFolder);
     try {
         if (startup.run() == core::StepOutcome::Stop) {
             (void)db.closeAll();
-            return 1;  // the program did not start (its message was shown)
+            // The program did not start: its message was shown, or a close request stopped it.
+            return core::stoppedStartStatus();
         }
     } catch (const core::ProgramEnded& ended) {
         return ended.code();
@@ -133,6 +108,5 @@ int main(int argc, char* argv[]) {
     // typed right after the "+" slips past the scan.
     if (keys.isBound(QKeyCombination(Qt::Key_Plus))) library.barcode.install();
     if (state.maccess == 0) screen.setStatusText(logoutStatus(state, clock));
-    closeOnSignals(&screen, state);
     return QApplication::exec();
 }

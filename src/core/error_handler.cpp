@@ -1,5 +1,9 @@
 #include "error_handler.h"
 
+#include <algorithm>
+
+#include "core/record_fields.h"
+#include "core/start_close.h"
 #include "core/table_failure.h"
 #include "platform/os/program_scope.h"
 
@@ -122,19 +126,42 @@ bool errorHandlerArmed() {
 
 namespace {
 
+// The station's own row of the station log stays locked: it is held for the whole run, so that no
+// second workstation takes the same station number.
+void releaseLocksOf(RunState& rs, dbf::WorkArea& area) {
+    const dbf::WorkArea* local = rs.db().area("LOCAL");
+    if (!local || area.alias() != "STATLOG") {
+        area.unlockAll();
+        return;
+    }
+    const auto own = static_cast<uint32_t>(std::max(0.0, numberOf(*local, "STATION_NO")));
+    const auto rows = area.recordCount();
+    for (uint32_t r = 1; rows && r <= *rows; ++r)
+        if (r != own && area.holdsRecordLock(r)) area.unlockRecord(r);
+}
+
+void dropChangesAndLocks(RunState& rs) {
+    for (const dbf::AreaInfo& info : rs.db().openAreas()) {
+        if (dbf::WorkArea* area = rs.db().area(info.number)) {
+            area->revert();
+            releaseLocksOf(rs, *area);
+        }
+    }
+}
+
 bool runGuarded(RunState& rs, const std::function<void()>& body, bool toArmedHandler) {
     try {
         body();
         return true;
     } catch (const ProgramEnded&) {
         throw;
+    } catch (const StartClosed&) {
+        // A close request stops the start at a safe point: what this path began is dropped, as
+        // after a failure, but there is nothing to report.
+        dropChangesAndLocks(rs);
+        throw;
     } catch (...) {
-        for (const dbf::AreaInfo& info : rs.db().openAreas()) {
-            if (dbf::WorkArea* area = rs.db().area(info.number)) {
-                area->revert();
-                area->unlockAll();
-            }
-        }
+        dropChangesAndLocks(rs);
         if (toArmedHandler && errorHandlerArmed()) throw;
         // At start-up a file the system refuses to write is no fault of the program: said by name.
         if (const QString refused = startStepDepth > 0 ? refusedWriteText() : QString();

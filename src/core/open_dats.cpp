@@ -7,7 +7,9 @@
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
+#include "core/start_close.h"
 #include "core/start_repair.h"
+#include "core/table_access.h"
 #include "core/table_definition.h"
 #include "platform/dbf/replace_file.h"
 
@@ -41,6 +43,7 @@ bool orderMainTables(RunState& rs, int dbrno) {
     SelectionKeeper keep(rs.db());
     for (size_t i = 0; i < kMainTables.size(); ++i) {
         const std::string_view name = kMainTables[i];
+        closeStartIfRequested(rs);  // between two tables: none is held or half written
         if (rs.db().area(name)) (void)rs.db().close(name);
         auto area = rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true});
         if (area) {
@@ -121,8 +124,10 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
             if (t.onlyWhenNotOpen) continue;
             (void)rs.db().close(t.name);
         }
-        // Damage found here (the ordering covers only the main tables): repaired, then opened.
-        auto area = openRepairingWith(rs, t.name, [&] { return rs.db().open(t.name); });
+        // Damage found here (the ordering covers only the main tables): repaired, then opened. A
+        // table another station orders or repairs at this moment is waited for.
+        auto area = openRepairingWith(
+            rs, t.name, [&] { return openWaitingWhileInUse(rs, std::string(t.name)); });
         dbf::Status s = area.status();
         if (s && !t.order.empty()) s = (*area)->setOrder(t.order);
         if (s && !t.filter.empty()) s = (*area)->setFilter(t.filter);

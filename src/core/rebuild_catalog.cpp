@@ -130,19 +130,19 @@ QString repairLossText(std::string_view table, const RepairReport& report) {
 
 }  // namespace
 
-bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
-    dbf::Status ignored;
-    dbf::Status& why = failure ? *failure : ignored;
-    why = {};
+namespace {
+
+// The repair itself; `note` gets what the user is to be told ("Notice!"): rows or memos lost, a
+// catalogue that does not read or does not hold the table.
+bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why, bool opensAnyway,
+                         QString& note) {
     CatalogueUse catalogue(rs, false);
     auto rows = catalogue.area() ? readCatalogue(*catalogue.area())
                                  : dbf::Result<std::vector<CatalogueEntry>>(catalogue.error());
     // A catalogue that does not read is said to be so, not taken for one without the table.
     if (!rows && rows.code() != ErrorCode::NotFound) {
-        MBox(rs.ui(),
-             QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
-                 QString::fromStdString(rows.status().message()),
-             QStringLiteral("Notice!"));
+        note = QStringLiteral("The repair catalogue REBUILD cannot be read: ") +
+               QString::fromStdString(rows.status().message());
         why = rows.status();
         return false;
     }
@@ -150,10 +150,8 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
     const std::string file = catalogueFileName(alias);
     const CatalogueEntry* entry = rows ? findEntry(*rows, file) : nullptr;
     if (!entry) {
-        MBox(rs.ui(),
-             QStringLiteral("Rebuildats error! ") + QString::fromStdString(std::string(alias)) +
-                 QStringLiteral(" Not in Rebuild"),
-             QStringLiteral("Notice!"));
+        note = QStringLiteral("Rebuildats error! ") + QString::fromStdString(std::string(alias)) +
+               QStringLiteral(" Not in Rebuild");
         return false;
     }
     // One repair at a time over all stations; the one that waited finds the table sound.
@@ -171,8 +169,8 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
         why = recovered.status();
         return false;
     }
-    // Told once, to the user whose start made the repair.
-    if (report.lostAny()) MBox(rs.ui(), repairLossText(alias, report), QStringLiteral("Notice!"));
+    // Shown by rebuildats once the catalogue is released.
+    if (report.lostAny()) note = repairLossText(alias, report);
     // A table without tags (the station log, the one-record tables) is mended once its rows are:
     // an index its header still claims is dropped, since there is none to rebuild.
     if (entry->tagCount <= 0) {
@@ -181,6 +179,21 @@ bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool
     }
     why = restoreIndex(*path, entry->indexImage);
     return why.ok();
+}
+
+}  // namespace
+
+bool rebuildats(RunState& rs, std::string_view alias, dbf::Status* failure, bool opensAnyway) {
+    dbf::Status ignored;
+    dbf::Status& why = failure ? *failure : ignored;
+    why = {};
+    QString note;
+    const bool repaired = repairFromCatalogue(rs, alias, why, opensAnyway, note);
+    // Told once, to the user whose start made the repair, when the index is back and the
+    // catalogue is no longer locked or open: other stations' starts and repairs do not wait for
+    // the person to read it.
+    if (!note.isEmpty()) MBox(rs.ui(), note, QStringLiteral("Notice!"));
+    return repaired;
 }
 
 Status rebuildinsert(RunState& rs, std::string_view file) {

@@ -111,6 +111,7 @@ class RunState {
     const TableCatalog* catalog = nullptr;  // the shop's table definitions, when known
     LaterSteps steps;
     bool mainWindowOpen = false;        // the main window exists
+    bool starting = false;              // the start-up runs (a close request stops it)
     std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)
     bool useEndCreated = false;
     std::string temps;                        // scratch, no meaning across calls

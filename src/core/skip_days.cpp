@@ -2,6 +2,7 @@
 
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/table_access.h"
 
 namespace kelvora::core {
 
@@ -32,8 +33,18 @@ dbf::Status setskipdays(RunState& rs, bool force) {
     rs.curdate = today;
     Borrow params(rs, "PARAMS");
     dbf::WorkArea& area = params.area();
+    if (dbf::Status fresh = area.refresh(); !fresh) return fresh;
     const auto holidays = static_cast<int64_t>(numberField(area, "HOLIDAYS"));
-    return area.replace("SKIPDAYS", dbf::Value::number(closedDaysBefore(today, holidays)));
+    const int days = closedDaysBefore(today, holidays);
+    // Most starts find the count of today stored by an earlier one: nothing to write, no lock to
+    // wait for (another station's parameters form holds the row while it has changes).
+    if (numberField(area, "SKIPDAYS") == days) return {};
+    const uint32_t row = area.recno();
+    if (dbf::Status locked = lockRowWaiting(rs, area, row); !locked) return locked;
+    const int now = closedDaysBefore(today, static_cast<int64_t>(numberField(area, "HOLIDAYS")));
+    dbf::Status written = area.replace("SKIPDAYS", dbf::Value::number(now));
+    area.unlockRecord(row);
+    return written;
 }
 
 }  // namespace kelvora::core

@@ -7,6 +7,7 @@
 #include "core/error_handler.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/start_close.h"
 #include "core/start_repair.h"
 #include "core/startup_messages.h"
 #include "core/statlog.h"
@@ -102,11 +103,25 @@ StepOutcome Startup::run() {
     };
     // Every step under the error handler's write path: an unexpected failure (a damaged file, a
     // write refused) shows the "Program ERROR:" box naming the file and the operation, and the
-    // start stops; it never escapes the program.
-    for (const auto& step : steps) {
-        StepOutcome outcome = StepOutcome::Stop;
-        if (!runStartStep(state_, [&] { outcome = step(); })) return stop();
-        if (outcome == StepOutcome::Stop) return StepOutcome::Stop;
+    // start stops; it never escapes the program. A close request stops it between two steps or
+    // in a wait, never inside a write.
+    struct Starting {
+        explicit Starting(RunState& rs) : rs_(rs) { rs_.starting = true; }
+        ~Starting() { rs_.starting = false; }
+        RunState& rs_;
+    } starting(state_);
+    try {
+        for (const auto& step : steps) {
+            closeStartIfRequested(state_);
+            StepOutcome outcome = StepOutcome::Stop;
+            if (!runStartStep(state_, [&] { outcome = step(); })) return stop();
+            if (outcome == StepOutcome::Stop) return StepOutcome::Stop;
+        }
+        closeStartIfRequested(state_);
+    } catch (const StartClosed&) {
+        state_.ui().progress({});
+        state_.starting = false;  // the logout of stop() runs to its end
+        return stop();
     }
     return StepOutcome::Continue;
 }

@@ -8,8 +8,10 @@
 #include <chrono>
 
 #include "core/run_state.h"
+#include "core/start_close.h"
 #include "core/table_definition.h"
 #include "platform/dbf/env.h"
+#include "platform/os/close_signals.h"
 #include "platform/os/paths.h"
 
 namespace kelvora::core {
@@ -75,23 +77,46 @@ namespace {
 constexpr auto kInUseWait = std::chrono::seconds(120);
 constexpr auto kInUsePause = std::chrono::milliseconds(100);
 
+}  // namespace
+
 dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(RunState& state, const std::string& nameOrFile,
                                                   const dbf::AreaOpenOptions& options) {
     auto opened = state.db().open(nameOrFile, options);
     if (opened || opened.code() != dbf::ErrorCode::InUse || options.exclusive) return opened;
-    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(options.alias) +
+    const std::string shown = options.alias.empty() ? aliasOf(nameOrFile) : options.alias;
+    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(shown) +
                         QStringLiteral(", in use at another station..."));
     for (auto waited = std::chrono::milliseconds(0);
          opened.code() == dbf::ErrorCode::InUse && waited < kInUseWait; waited += kInUsePause) {
         QCoreApplication::processEvents();
         dbf::Env::current().waitBeforeRetry(kInUsePause);
+        if (state.starting && os::closeRequestSignal() != 0) {
+            state.ui().progress({});
+            closeStartIfRequested(state);  // nothing was opened: the start stops here
+        }
         opened = state.db().open(nameOrFile, options);
     }
     state.ui().progress({});
     return opened;
 }
 
-}  // namespace
+dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
+    dbf::Status locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+    if (locked || locked.code() != dbf::ErrorCode::LockRefused) return locked;
+    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(area.alias()) +
+                        QStringLiteral(", in use at another station..."));
+    while (locked.code() == dbf::ErrorCode::LockRefused) {
+        QCoreApplication::processEvents();
+        dbf::Env::current().waitBeforeRetry(kInUsePause);
+        if (state.starting && os::closeRequestSignal() != 0) {
+            state.ui().progress({});
+            closeStartIfRequested(state);  // nothing was locked or written: the start stops here
+        }
+        locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+    }
+    state.ui().progress({});
+    return locked;
+}
 
 dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPath,
                                       bool exclusive) {

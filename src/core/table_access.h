@@ -22,6 +22,18 @@ class RunState;
 [[nodiscard]] dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPath,
                                                     bool exclusive = false);
 
+// A shared open (by the session's search path, or a file) that waits, with a wait window naming
+// the table and repainting, while another station holds the table exclusively: its ordering,
+// repair or pack. InUse only after two minutes; an exclusive open does not wait. During the
+// start-up a close request ends the wait (StartClosed).
+[[nodiscard]] dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(
+    RunState& state, const std::string& nameOrFile, const dbf::AreaOpenOptions& options = {});
+
+// Locks row `recno` of `area`, which another station may hold for a while (a form with unsaved
+// changes): one try, then a wait window naming the table, repainting, until granted. During the
+// start-up a close request ends the wait (StartClosed). The row is read afresh once locked.
+[[nodiscard]] dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno);
+
 // Whether a table of that name can be found as openTable would look for it.
 [[nodiscard]] bool tableExists(RunState& state, std::string_view nameOrPath);
 

@@ -7,6 +7,7 @@
 
 #include "core/core_tables.h"
 #include "core/run_state.h"
+#include "core/start_close.h"
 #include "platform/dbf/env.h"
 
 namespace kelvora::core {
@@ -47,6 +48,7 @@ dbf::Status withCatalogueHeld(RunState& state,
             (void)db.select(selected);
             return opened.status();
         }
+        closeStartIfRequested(state);  // nothing is held or written yet
         dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(20));
     }
     dbf::Status result = work(db.area("REBUILDX"));

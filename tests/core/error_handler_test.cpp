@@ -134,6 +134,31 @@ TEST_F(ErrorHandlerTest, DisarmedWritePathReleasesItsLocksReportsAndStops) {
     EXPECT_TRUE(ended.empty());
 }
 
+// The station log row of this station stays locked through a failed write path: a second
+// workstation set up with the same station number is still refused.
+TEST_F(ErrorHandlerTest, AFailedWritePathKeepsTheStationsOwnLogRow) {
+    dbf::WorkArea& local = makeTable("LOCAL", {{"STATION_NO", 'N', 2, 0}});
+    ASSERT_TRUE(local.appendBlank().ok());
+    ASSERT_TRUE(local.replace("STATION_NO", num(2)).ok());
+    dbf::WorkArea& statlog = makeTable("STATLOG", {{"USER_NO", 'N', 2, 0}});
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(statlog.appendBlank().ok());
+    ASSERT_TRUE(statlog.lockRecord(2, dbf::LockWait::OneTry).ok());  // the station's claim
+    ASSERT_TRUE(statlog.lockRecord(3, dbf::LockWait::OneTry).ok());  // taken by the write path
+    dbf::WorkArea& params = makeParams();
+    ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());
+    ui.expectBox(expectedText(), QStringLiteral("Program ERROR:"), ui::Button::Ok,
+                 ui::box::kOk | ui::box::kStop);
+    EXPECT_FALSE(failingWrite(params));
+    EXPECT_TRUE(ui.verifyDone());
+    EXPECT_TRUE(otherStationLocks());
+    dbf::Session other({folder()});
+    auto log = other.open("STATLOG");
+    ASSERT_TRUE(log.ok());
+    EXPECT_FALSE((*log)->lockRecord(2, dbf::LockWait::OneTry).ok());
+    EXPECT_TRUE((*log)->lockRecord(3, dbf::LockWait::OneTry).ok());
+}
+
 TEST_F(ErrorHandlerTest, ArmedWritePathReleasesItsLocksAndGoesToTheHandler) {
     dbf::WorkArea& params = makeParams();
     ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());

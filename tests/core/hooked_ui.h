@@ -1,6 +1,7 @@
 #pragma once
 // A Ui that hands everything to a scripted Ui but first runs a test's hook when an input box opens,
-// so a test can look at shared state (locks, rows) while the person would be typing.
+// so a test can look at shared state (locks, rows) while the person would be typing, or when a
+// wait window shows.
 
 #include <functional>
 
@@ -13,6 +14,7 @@ class HookedUi final : public ui::Ui {
     explicit HookedUi(ui::ScriptedUi& inner) : inner_(inner) {}
     std::function<void()> onInput;
     std::function<void()> onBox;
+    std::function<void(const QString& text)> onProgress;  // after the window shows the text
 
     ui::Button box(const QString& t, const QString& title, int code) override {
         if (onBox) onBox();
@@ -21,7 +23,10 @@ class HookedUi final : public ui::Ui {
     void transient(const QString& t, int ms) override { inner_.transient(t, ms); }
     void lasting(const QString& t) override { inner_.lasting(t); }
     void waitKey(const QString& t) override { inner_.waitKey(t); }
-    void progress(const QString& t) override { inner_.progress(t); }
+    void progress(const QString& t) override {
+        inner_.progress(t);
+        if (onProgress) onProgress(t);
+    }
     void percent(double p, const QString& m) override { inner_.percent(p, m); }
     void closePercent() override { inner_.closePercent(); }
     void beep() override { inner_.beep(); }

@@ -15,6 +15,7 @@
 #include "core/rebuild_catalog.h"
 #include "core/soft_lock_cleanup.h"
 #include "core/table_access.h"
+#include "hooked_ui.h"
 #include "platform/dbf/cdx_index.h"
 #include "platform/dbf/field_codec.h"
 #include "repair_test_support.h"
@@ -416,6 +417,29 @@ TEST_F(RepairTest, ASharedOpenWaitsWhileAnotherStationHoldsTheTableExclusively) 
                     .contains(QStringLiteral("Waiting for MERCH, in use at another station...")))
         << station_->ui.transcript().join(QStringLiteral("\n")).toStdString();
     EXPECT_FALSE(station_->ui.progressShown());
+}
+
+// The notice of rows lost waits for the person to read it: by then the table has its index back and
+// the catalogue is neither locked nor open, so another station's start or repair goes on.
+TEST_F(RepairTest, TheLossNoticeWaitsForThePersonWithNothingHeld) {
+    truncateBy(dir_ / "MERCH.DBF", 1 + 20);
+    testing::HookedUi hooked(station_->ui);
+    RunState rs(hooked, station_->clock, station_->db);
+    rs.datapath = station_->rs.datapath;
+    bool looked = false;
+    hooked.onBox = [&] {
+        looked = true;
+        EXPECT_EQ(openCode("MERCH"), ErrorCode::Ok);    // repaired, index in place
+        EXPECT_EQ(openCode("REBUILD"), ErrorCode::Ok);  // exclusively: nobody has it open
+    };
+    station_->ui.expectBox(QStringLiteral("MERCH: 11 of 12 rows and 11 of 11 memos recovered; the "
+                                          "damaged files are kept in ") +
+                               QString::fromStdString(dir_ / "damaged"),
+                           QStringLiteral("Notice!"));
+    EXPECT_TRUE(orderMainTables(rs, 0));
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    expectMerchWhole(11, true);
 }
 
 // A memo pointer beyond the end of the memo file is found only when the soft-lock clean-up reads

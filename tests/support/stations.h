@@ -89,6 +89,7 @@ class Station {
     Station& operator=(const Station&) = delete;
 
     // Parent side.
+    [[nodiscard]] pid_t pid() const { return pid_; }
     void tell() { (void)!::write(toChild_[1], "x", 1); }
     bool heard() {
         char c;

@@ -7,6 +7,10 @@ namespace kelvora::ui {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    struct Depth {
+        Depth() noexcept { ++depth_; }
+        ~Depth() { --depth_; }
+    } depth;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -11,6 +11,13 @@ class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // How many events are being handled at this moment, one inside another: 1 while the event
+    // loop itself hands out an event and no procedure is running below it.
+    [[nodiscard]] static int handlingDepth() noexcept { return depth_; }
+
+  private:
+    static inline int depth_ = 0;
 };
 
 }  // namespace kelvora::ui

@@ -50,21 +50,46 @@ QMessageBox::ButtonRole roleOf(Button b) {
     return QMessageBox::ActionRole;
 }
 
-// Counts a modal run for the debug console's nesting depth, also when it ends by an exception.
-class DepthScope {
-public:
-    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
-    ~DepthScope() { --depth_; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& depth_;
-};
-
 }  // namespace
 
 QtUi::QtUi(HotKeys& hotKeys, const os::Clock& clock) : hotKeys_(hotKeys), clock_(clock) {}
+
+// Counts a modal run for the debug console's nesting depth, also when it ends by an exception.
+// The wait and percent windows stay on top of every window: while a box or form is up they step
+// aside, so they never cover its buttons, and come back when it closes (unless they were changed
+// meanwhile).
+class QtUi::ModalScope {
+public:
+    explicit ModalScope(QtUi& ui) : ui_(ui) {
+        ++ui_.depth_;
+        if (ui_.wait_ && ui_.wait_->isVisible()) {
+            ui_.wait_->hide();
+            ui_.waitAside_ = waitBack_ = true;
+        }
+        if (ui_.percent_ && ui_.percent_->isVisible()) {
+            ui_.percent_->hide();
+            ui_.percentAside_ = percentBack_ = true;
+        }
+    }
+    ~ModalScope() {
+        --ui_.depth_;
+        if (waitBack_ && ui_.waitAside_) {
+            ui_.waitAside_ = false;
+            ui_.wait_->show();
+        }
+        if (percentBack_ && ui_.percentAside_) {
+            ui_.percentAside_ = false;
+            ui_.percent_->show();
+        }
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QtUi& ui_;
+    bool waitBack_ = false;
+    bool percentBack_ = false;
+};
 
 QtUi::~QtUi() = default;
 
@@ -90,7 +115,7 @@ Button QtUi::box(const QString& text, const QString& title, int code) {
         }
     }
     {
-        DepthScope depth(depth_);
+        ModalScope modal(*this);
         mb.exec();
     }
     for (const auto& [pb, b] : buttons) {
@@ -115,11 +140,12 @@ void QtUi::lasting(const QString& text) {
 
 void QtUi::waitKey(const QString& text) {
     WaitKeyDialog dialog(text, dialogParent());
-    DepthScope depth(depth_);
+    ModalScope modal(*this);
     dialog.exec();
 }
 
 void QtUi::progress(const QString& text) {
+    waitAside_ = false;  // shown or closed anew: a box closing later leaves it so
     if (text.isEmpty()) {
         if (wait_) wait_->hide();
         return;
@@ -131,12 +157,14 @@ void QtUi::progress(const QString& text) {
 }
 
 void QtUi::percent(double percentDone, const QString& message) {
+    percentAside_ = false;
     if (!percent_) percent_ = std::make_unique<PercentWindow>();
     percent_->update(percentDone, message);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtUi::closePercent() {
+    percentAside_ = false;
     if (percent_) percent_->hide();
 }
 
@@ -147,7 +175,7 @@ std::optional<QString> QtUi::inputBox(const QString& title, const QString& promp
     bool ok = false;
     QString value;
     {
-        DepthScope depth(depth_);
+        ModalScope modal(*this);
         value = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
     }
     if (!ok || value.isEmpty()) return std::nullopt;  // an empty answer counts as Cancel
@@ -184,7 +212,7 @@ std::optional<QString> QtUi::inputBoxTabSaves(const QString& title, const QStrin
     if (auto* edit = dialog.findChild<QLineEdit*>()) edit->installEventFilter(new TabAccepts(dialog));
     int result = QDialog::Rejected;
     {
-        DepthScope depth(depth_);
+        ModalScope modal(*this);
         result = dialog.exec();
     }
     const QString value = dialog.textValue();
@@ -218,7 +246,7 @@ std::optional<QString> QtUi::fileDialog(const FileDialogSpec& spec, FileMode mod
     if (!spec.acceptLabel.isEmpty()) dialog.setLabelText(QFileDialog::Accept, spec.acceptLabel);
     int result = 0;
     {
-        DepthScope depth(depth_);
+        ModalScope modal(*this);
         result = dialog.exec();
     }
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -244,7 +272,7 @@ std::optional<QString> QtUi::pickPrinter(const QString& title, const QStringList
     bool ok = false;
     QString chosen;
     {
-        DepthScope depth(depth_);
+        ModalScope modal(*this);
         chosen = QInputDialog::getItem(dialogParent(), title, QString(), printers,
                                        std::max<qsizetype>(0, printers.indexOf(current)), false, &ok);
     }
@@ -253,7 +281,7 @@ std::optional<QString> QtUi::pickPrinter(const QString& title, const QStringList
 }
 
 int QtUi::runModal(Form& form) {
-    DepthScope depth(depth_);
+    ModalScope modal(*this);
     form.beginRun(*this);
     int code = 0;
     try {

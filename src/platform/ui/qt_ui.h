@@ -59,6 +59,7 @@ public:
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
 private:
+    class ModalScope;
     enum class FileMode { Open, Save, Folder, Picture };
     std::optional<QString> fileDialog(const FileDialogSpec& spec, FileMode mode);
     [[nodiscard]] QWidget* dialogParent() const;
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<WaitWindow> wait_;
     std::unique_ptr<PercentWindow> percent_;
     int depth_ = 0;
+    bool waitAside_ = false;     // the wait window is hidden while a box or form is up
+    bool percentAside_ = false;  // the same for the percent window
 };
 
 }  // namespace kelvora::ui
