@@ -8,6 +8,7 @@
 #include "config/fee_amount.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/lock_waiting.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
@@ -54,8 +55,8 @@ Value blankOf(const dbf::ColumnInfo& column) {
 // The file lock of one save, and the not-deleted filter put back however the save ends.
 class SaveScope {
   public:
-    explicit SaveScope(dbf::WorkArea& fees) : fees_(fees) {
-        check(fees_.lockFile(dbf::LockWait::UntilGranted));
+    SaveScope(core::RunState& state, dbf::WorkArea& fees) : fees_(fees) {
+        check(core::lockFileWaiting(state, fees_));
     }
     ~SaveScope() {
         if (fees_.filterText() != kNotDeleted) (void)fees_.setFilter(kNotDeleted);
@@ -316,7 +317,7 @@ std::vector<dbf::FieldAssignment> FeeEditor::entryFields() const {
 // row appended; written through before the lock goes, so two stations never share a row.
 void FeeEditor::writeEntry() {
     const auto fields = entryFields();
-    SaveScope scope(fees_);
+    SaveScope scope(state_, fees_);
     if (stored(key())) {
         check(fees_.replace(fields));
         return;

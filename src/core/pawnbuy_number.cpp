@@ -1,6 +1,7 @@
 #include "pawnbuy_number.h"
 
 #include "core/library_tables.h"
+#include "core/lock_waiting.h"
 #include "platform/ui/hot_keys.h"
 
 namespace kelvora::core {
@@ -39,8 +40,7 @@ dbf::Result<bool> UDPbNo(RunState& rs) {
         bool number = false;
         const qlonglong next = typed->trimmed().toLongLong(&number);
         if (!number || next < 0 || next == current) return false;
-        if (dbf::Status locked = area.lockRecord(dbf::LockWait::UntilGranted); !locked)
-            return locked;
+        if (dbf::Status locked = lockRowWaiting(rs, area); !locked) return locked;
         const uint32_t row = area.recno();
         dbf::Status written = area.refresh();
         const auto now = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/library_tables.h"
+#include "core/lock_waiting.h"
 #include "core/messages.h"
 #include "core/table_definition.h"
 #include "core/table_repair.h"
@@ -155,7 +156,7 @@ bool repairFromCatalogue(RunState& rs, std::string_view alias, dbf::Status& why,
         return false;
     }
     // One repair at a time over all stations; the one that waited finds the table sound.
-    if (!catalogue.area()->lockFile(dbf::LockWait::UntilGranted)) return false;
+    if (!lockFileWaiting(rs, *catalogue.area())) return false;
     if (!opensAnyway && opensSoundly(rs, alias)) return true;
 
     auto path = rs.db().findTableFile(alias);

@@ -1,6 +1,5 @@
 #include "core/table_access.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -8,10 +7,7 @@
 #include <chrono>
 
 #include "core/run_state.h"
-#include "core/start_close.h"
 #include "core/table_definition.h"
-#include "platform/dbf/env.h"
-#include "platform/os/close_signals.h"
 #include "platform/os/paths.h"
 
 namespace kelvora::core {
@@ -73,9 +69,8 @@ std::string aliasOf(std::string_view nameOrPath) {
 namespace {
 
 // Another station holds a table exclusively while it orders, repairs or packs it: a shared open
-// waits for it this long, with a wait window naming the table, repainting meanwhile.
+// waits for it this long.
 constexpr auto kInUseWait = std::chrono::seconds(120);
-constexpr auto kInUsePause = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -83,39 +78,14 @@ dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(RunState& state, const std::st
                                                   const dbf::AreaOpenOptions& options) {
     auto opened = state.db().open(nameOrFile, options);
     if (opened || opened.code() != dbf::ErrorCode::InUse || options.exclusive) return opened;
-    const std::string shown = options.alias.empty() ? aliasOf(nameOrFile) : options.alias;
-    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(shown) +
-                        QStringLiteral(", in use at another station..."));
-    for (auto waited = std::chrono::milliseconds(0);
-         opened.code() == dbf::ErrorCode::InUse && waited < kInUseWait; waited += kInUsePause) {
-        QCoreApplication::processEvents();
-        dbf::Env::current().waitBeforeRetry(kInUsePause);
-        if (state.starting && os::closeRequestSignal() != 0) {
-            state.ui().progress({});
-            closeStartIfRequested(state);  // nothing was opened: the start stops here
-        }
-        opened = state.db().open(nameOrFile, options);
-    }
-    state.ui().progress({});
+    waitWithWindow(
+        state, options.alias.empty() ? aliasOf(nameOrFile) : options.alias,
+        [&] {
+            opened = state.db().open(nameOrFile, options);
+            return opened.code() == dbf::ErrorCode::InUse;
+        },
+        kInUseWait);
     return opened;
-}
-
-dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
-    dbf::Status locked = area.lockRecord(recno, dbf::LockWait::OneTry);
-    if (locked || locked.code() != dbf::ErrorCode::LockRefused) return locked;
-    state.ui().progress(QStringLiteral("Waiting for ") + QString::fromStdString(area.alias()) +
-                        QStringLiteral(", in use at another station..."));
-    while (locked.code() == dbf::ErrorCode::LockRefused) {
-        QCoreApplication::processEvents();
-        dbf::Env::current().waitBeforeRetry(kInUsePause);
-        if (state.starting && os::closeRequestSignal() != 0) {
-            state.ui().progress({});
-            closeStartIfRequested(state);  // nothing was locked or written: the start stops here
-        }
-        locked = area.lockRecord(recno, dbf::LockWait::OneTry);
-    }
-    state.ui().progress({});
-    return locked;
 }
 
 dbf::Result<dbf::WorkArea*> openTable(RunState& state, std::string_view nameOrPath,

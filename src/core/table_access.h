@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/lock_waiting.h"
 #include "platform/dbf/session.h"
 
 namespace kelvora::core {
@@ -28,11 +29,6 @@ class RunState;
 // start-up a close request ends the wait (StartClosed).
 [[nodiscard]] dbf::Result<dbf::WorkArea*> openWaitingWhileInUse(
     RunState& state, const std::string& nameOrFile, const dbf::AreaOpenOptions& options = {});
-
-// Locks row `recno` of `area`, which another station may hold for a while (a form with unsaved
-// changes): one try, then a wait window naming the table, repainting, until granted. During the
-// start-up a close request ends the wait (StartClosed). The row is read afresh once locked.
-[[nodiscard]] dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno);
 
 // Whether a table of that name can be found as openTable would look for it.
 [[nodiscard]] bool tableExists(RunState& state, std::string_view nameOrPath);

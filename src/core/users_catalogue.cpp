@@ -1,14 +1,11 @@
 #include "core/users_catalogue.h"
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "core/core_tables.h"
+#include "core/lock_waiting.h"
 #include "core/run_state.h"
-#include "core/start_close.h"
-#include "platform/dbf/env.h"
 
 namespace kelvora::core {
 
@@ -41,15 +38,16 @@ dbf::Status withCatalogueHeld(RunState& state,
     dbf::AreaOpenOptions options;
     options.exclusive = true;
     options.alias = "REBUILDX";
-    for (;;) {
-        auto opened = db.open(*path, options);
-        if (opened) break;
-        if (opened.code() != dbf::ErrorCode::InUse) {
-            (void)db.select(selected);
-            return opened.status();
-        }
-        closeStartIfRequested(state);  // nothing is held or written yet
-        dbf::Env::current().waitBeforeRetry(std::chrono::milliseconds(20));
+    // Another station's repair or start holds it: nothing is held or written here yet.
+    auto opened = db.open(*path, options);
+    if (!opened && opened.code() == dbf::ErrorCode::InUse)
+        waitWithWindow(state, "REBUILD", [&] {
+            opened = db.open(*path, options);
+            return opened.code() == dbf::ErrorCode::InUse;
+        });
+    if (!opened) {
+        (void)db.select(selected);
+        return opened.status();
     }
     dbf::Status result = work(db.area("REBUILDX"));
     dbf::Status closed = db.close("REBUILDX");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/lock_waiting.h"
 #include "core/password_hash.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
@@ -260,7 +261,7 @@ int convertPlainPasswords(RunState& state) {
         std::string stored = textOf(area, kPasswordField);
         if (stored.empty() || isPasswordHash(stored)) continue;
         // Lock, re-read, change, write, release.
-        check(area.lockRecord(r, dbf::LockWait::UntilGranted));
+        check(lockRowWaiting(state, area, r));
         stored = textOf(area, kPasswordField);
         if (!stored.empty() && !isPasswordHash(stored)) {
             TypedPassword plain(

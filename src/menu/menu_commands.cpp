@@ -127,7 +127,7 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     const std::string trxNo = textIfAny(*area, "TRX_NO");
     const std::string trxType = textIfAny(*area, "TRX_TYPE");
     {
-        transactions::HeldRecordLock lock(*area, dbf::LockWait::UntilGranted);
+        transactions::HeldRecordLock lock(rs, *area);
         core::check(lock.status());
         if (page == 2 || page == 4)
             core::check(area->replace("QTY", dbf::Value::number(0)));

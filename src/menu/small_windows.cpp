@@ -59,7 +59,7 @@ void FnKeysForm::onClose() {
     if (rs_.maccess != 5 || now == shown_) return;
     core::Borrow params(rs_, "PARAMS");
     dbf::WorkArea& area = params.area();
-    transactions::HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+    transactions::HeldRecordLock lock(rs_, area);
     core::check(lock.status());
     core::check(area.replace("FHELP", dbf::Value::character(os::encodeText(now))));
     core::check(area.commit());

@@ -199,7 +199,7 @@ void saveEditedCustomer(core::RunState& rs, uint32_t recno) {
     dbf::WorkArea& vendors = borrowed.area();
     check(vendors.setFilter(""));
     check(vendors.goTo(recno));
-    WriteLock lock(vendors, recno, dbf::LockWait::UntilGranted);
+    WriteLock lock(rs, vendors, recno);
     check(lock.status());
     std::vector<std::string> present;
     for (const std::string& f : editedFields())
@@ -252,7 +252,7 @@ ActivityCounts recount(core::RunState& rs, int number) {
     check(vendors.setFilter(""));
     check(vendors.setOrder("vend_no"));
     if (core::seekExact(rs.db().settings(), vendors, Value::number(number), true)) {
-        WriteLock lock(vendors, vendors.recno(), dbf::LockWait::UntilGranted);
+        WriteLock lock(rs, vendors, vendors.recno());
         check(lock.status());
         check(vendors.replace({{"ACTIVE", capped(counts.active)},
                                {"REDEEMED", capped(counts.redeemed)},

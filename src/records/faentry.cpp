@@ -47,9 +47,9 @@ std::string textVar(const dbf::Record& row, const char* name) {
 }
 
 // The party's FFL number, written under the row's lock (read again first) for this write alone.
-void rememberFfl(dbf::WorkArea& vendors, const std::string& ffl) {
+void rememberFfl(core::RunState& state, dbf::WorkArea& vendors, const std::string& ffl) {
     if (ffl.empty() || vendors.eof()) return;
-    WriteLock lock(vendors, vendors.recno(), dbf::LockWait::UntilGranted);
+    WriteLock lock(state, vendors, vendors.recno());
     check(lock.status());
     if (core::textOf(vendors, "FFL") == ffl) return;
     check(vendors.replace("FFL", Value::character(ffl)));
@@ -113,7 +113,7 @@ bool faentry(core::RunState& state, bool disposition, bool showCancel, const Fir
         ffl = form.acquisitionFfl();
         row.set("FFL_A", Value::character(ffl));
     }
-    rememberFfl(partyRow(state), ffl);
+    rememberFfl(state, partyRow(state), ffl);
     return true;
 }
 

@@ -136,7 +136,8 @@ PlacedRow createFirearmRow(dbf::WorkArea& falog, const std::vector<dbf::FieldAss
     return placeNewFirearmRow(falog, reusableLastRecord(falog), values);
 }
 
-FirearmWrite writeFirearmEntry(dbf::WorkArea& falog, const dbf::Record& vars, FirearmSide side) {
+FirearmWrite writeFirearmEntry(core::RunState& state, dbf::WorkArea& falog, const dbf::Record& vars,
+                               FirearmSide side) {
     std::vector<dbf::FieldAssignment> values;
     for (const std::string& name : firearmSideFields(side)) {
         const dbf::Value* v = vars.find(name);
@@ -151,7 +152,7 @@ FirearmWrite writeFirearmEntry(dbf::WorkArea& falog, const dbf::Record& vars, Fi
         const uint32_t recno = firearmRowFor(falog, itemNo, side);
         if (recno == 0) break;
         check(falog.goTo(recno));
-        WriteLock lock(falog, recno, dbf::LockWait::UntilGranted);
+        WriteLock lock(state, falog, recno);
         check(lock.status());
         if (!completesRow(falog, itemNo, side)) continue;
         check(falog.replace(values));
@@ -181,7 +182,7 @@ FirearmWrite writeFirearmEntry(core::RunState& state, FirearmSide side, const db
     core::Borrow borrowed(state, "FALOG");
     dbf::WorkArea& falog = borrowed.area();
     check(falog.setFilter(""));
-    return writeFirearmEntry(falog, row, side);
+    return writeFirearmEntry(state, falog, row, side);
 }
 
 uint32_t closeOpenFirearmRow(core::RunState& state, std::string_view itemNo,
@@ -194,7 +195,7 @@ uint32_t closeOpenFirearmRow(core::RunState& state, std::string_view itemNo,
         const uint32_t recno = firearmRowFor(falog, itemNo, FirearmSide::Disposition);
         if (recno == 0) return 0;
         check(falog.goTo(recno));
-        WriteLock lock(falog, recno, dbf::LockWait::UntilGranted);
+        WriteLock lock(state, falog, recno);
         check(lock.status());
         if (!completesRow(falog, itemNo, FirearmSide::Disposition)) continue;
         check(falog.replace(values));

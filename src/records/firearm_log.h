@@ -61,7 +61,8 @@ struct FirearmWrite {
 };
 // Writes the entry held in `vars` (the fields of `side`, item_no among them): into the row it
 // completes, under that row's lock and read again first, or into a new row. Flushed.
-FirearmWrite writeFirearmEntry(dbf::WorkArea& falog, const dbf::Record& vars, FirearmSide side);
+FirearmWrite writeFirearmEntry(core::RunState& state, dbf::WorkArea& falog, const dbf::Record& vars,
+                               FirearmSide side);
 
 // The same over the shop's FALOG, borrowed and given back. loadFirearmEntry fills `row`, the
 // entry's own record variables (one per FALOG field, kept apart from the current entry's so that

@@ -48,7 +48,7 @@ void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xco
     }
     if (!*found) return;  // no such customer: nothing to count
 
-    HeldRecordLock lock(vendors, dbf::LockWait::UntilGranted);
+    HeldRecordLock lock(rs, vendors);
     core::check(lock.status());
     std::vector<dbf::FieldAssignment> changes;
     for (const auto& [field, sign] : counters) {

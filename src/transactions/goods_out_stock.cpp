@@ -38,7 +38,7 @@ StockTaken takeStock(core::RunState& rs, std::string_view alias, uint32_t recno,
             a.qty = n;
             continue;
         }
-        HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+        HeldRecordLock lock(rs, area);
         core::check(lock.status());
         const int64_t fresh = quantityOf(area);
         if (fresh < a.qty) continue;  // another station took some meanwhile: ask again

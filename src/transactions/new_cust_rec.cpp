@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/library_tables.h"
+#include "core/lock_waiting.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "records/customer_numbers.h"
@@ -23,7 +24,7 @@ namespace {
 std::vector<uint32_t> possibleDuplicates(core::RunState& rs, dbf::WorkArea& vendors) {
     const std::string lname = trimmedText(rs.vars.find("lname"));
     core::check(vendors.setOrder("lname"));
-    core::check(vendors.lockFile(dbf::LockWait::UntilGranted));
+    core::check(core::lockFileWaiting(rs, vendors));
     std::vector<uint32_t> found;
     try {
         dbf::SessionSettings& settings = rs.db().settings();
@@ -92,7 +93,7 @@ int NewCustRec(core::RunState& rs, int selectno, const DuplicateWarning& dupVend
     core::check(vendors.setFilter(""));
     if (auto same = pickedDuplicate(rs, vendors, dupVend)) return *same;
 
-    core::check(vendors.lockFile(dbf::LockWait::UntilGranted));
+    core::check(core::lockFileWaiting(rs, vendors));
     int number = 0;
     try {
         core::check(vendors.setOrder("vend_no"));

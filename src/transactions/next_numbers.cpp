@@ -111,7 +111,7 @@ std::optional<std::string> NextOkNo(core::RunState& rs, std::string_view nostr, 
 dbf::Result<std::string> NextItemNo(core::RunState& rs) {
     core::Borrow params(rs, "PARAMS");
     dbf::WorkArea& area = params.area();
-    HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+    HeldRecordLock lock(rs, area);
     core::check(lock.status());
     const Numbering numbering = numberingOf(area);
     const std::string last = counterText(storedText(area, "LAST_ITEM"), kItemNoWidth);
@@ -170,7 +170,7 @@ dbf::Result<std::string> NextTrxNo(core::RunState& rs) {
                 letters = limitQuestion(rs, seen);
                 asked = seen;
             }
-            HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+            HeldRecordLock lock(rs, area);
             core::check(lock.status());
             const std::string last = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
             if (asksTheLimitQuestion(area, last) && last != asked) continue;  // moved meanwhile

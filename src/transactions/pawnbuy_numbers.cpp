@@ -42,7 +42,7 @@ void createWhenMissing(core::RunState& rs) {
 long long takePawnBuyNumber(core::RunState& rs, const std::string& trxNo) {
     core::Borrow params(rs, "PARAMS");
     dbf::WorkArea& area = params.area();
-    HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+    HeldRecordLock lock(rs, area);
     core::check(lock.status());
     createWhenMissing(rs);
     const auto number = static_cast<long long>(core::numberOf(area, "PAWNBUY_NO"));

@@ -91,7 +91,7 @@ bool redeemedRowsStillHeld(core::RunState& rs) {
         int holder = 0;
         if (line.rowRecno >= 1 && line.rowRecno <= *count) {
             core::check(pawn.goTo(line.rowRecno));
-            HeldRecordLock lock(pawn, dbf::LockWait::UntilGranted);
+            HeldRecordLock lock(rs, pawn);
             core::check(lock.status());
             holder = static_cast<int>(core::numberOf(pawn, "TRXSTN"));
             if (holder == station) continue;

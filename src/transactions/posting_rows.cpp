@@ -116,7 +116,7 @@ void changeHeldRow(core::RunState& rs, std::string_view table, uint32_t recno, C
         return;
     }
     core::check(area.goTo(recno));
-    HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+    HeldRecordLock lock(rs, area);
     core::check(lock.status());
     if (!heldHere(rs, area, recno)) return;
     change(area);
@@ -140,7 +140,7 @@ void addToMerch(core::RunState& rs) {
         core::Borrow borrowed(rs, "MERCH");
         dbf::WorkArea& merch = borrowed.area();
         if (seekLiveItem(merch, item)) {
-            HeldRecordLock lock(merch, dbf::LockWait::UntilGranted);
+            HeldRecordLock lock(rs, merch);
             core::check(lock.status());
             const Decimal qty = core::decimalOf(merch, "QTY");
             std::vector<std::string> shared;

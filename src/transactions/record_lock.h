@@ -1,8 +1,10 @@
 #pragma once
 // Scoped table state for the counters and marks: a record lock released however the scope ends
-// (a failure while it is held never leaves other stations waiting), and the session's exact and
+// (a failure while it is held never leaves other stations waiting; a wait for it shows the wait
+// window and repaints), and the session's exact and
 // deleted-row switches set for a lookup and put back afterwards.
 
+#include "core/lock_waiting.h"
 #include "platform/dbf/session_settings.h"
 #include "platform/dbf/workarea.h"
 
@@ -10,7 +12,14 @@ namespace kelvora::transactions {
 
 class HeldRecordLock {
   public:
-    // Locks the current row of `area` (re-reading it once granted).
+    // Locks the current row of `area` (re-reading it once granted), waiting until granted with the
+    // wait window naming the table while another station holds it.
+    HeldRecordLock(core::RunState& state, dbf::WorkArea& area)
+        : area_(area),
+          recno_(area.recno()),
+          heldBefore_(area.holdsRecordLock(recno_)),
+          status_(core::lockRowWaiting(state, area)) {}
+    // With dbf::LockWait::OneTry: LockRefused at once while another station holds the row.
     HeldRecordLock(dbf::WorkArea& area, dbf::LockWait wait)
         : area_(area),
           recno_(area.recno()),

@@ -155,7 +155,7 @@ void storeReprintRow(core::RunState& rs, const std::string& trxNo, int count, co
                    core::trimPadding(core::fieldOf(area, "TRX_NO").bytes()).empty();
         }
         if (!seen) break;
-        HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+        HeldRecordLock lock(rs, area);
         core::check(lock.status());
         if (!core::trimPadding(core::fieldOf(area, "TRX_NO").bytes()).empty())
             continue;  // taken meanwhile

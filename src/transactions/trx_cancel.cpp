@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/lock_waiting.h"
 #include "core/small_services.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/expr_text.h"
@@ -57,7 +58,7 @@ Status changeRow(core::RunState& rs, std::string_view table, uint32_t recno, Cha
         result = count.status();
     } else if (recno <= *count) {
         result = area.goTo(recno);
-        if (result) result = area.lockRecord(recno, dbf::LockWait::UntilGranted);
+        if (result) result = core::lockRowWaiting(rs, area, recno);
         if (result) {
             result = change(area);
             if (result) result = area.flush();

@@ -43,7 +43,7 @@ bool release(core::RunState& rs, bool recall, std::string_view aliasname, uint32
     int holder = 0;
     if (recnum <= *count) {
         core::check(area.goTo(recnum));
-        HeldRecordLock lock(area, dbf::LockWait::UntilGranted);
+        HeldRecordLock lock(rs, area);
         core::check(lock.status());
         holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
         if (holder == station) {

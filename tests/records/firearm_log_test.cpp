@@ -12,7 +12,11 @@
 #include <set>
 #include <thread>
 
+#include "core/run_state.h"
 #include "platform/dbf/session.h"
+#include "platform/os/clock.h"
+#include "platform/ui/hot_keys.h"
+#include "platform/ui/scripted_ui.h"
 #include "records/falog_table.h"
 #include "support/fields.h"
 #include "support/shop_tables.h"
@@ -261,8 +265,12 @@ TEST_F(FirearmLogTest, EntriesCompleteTheirRowOrPlaceANewOne) {
         auto area = session.open("FALOG");
         ASSERT_TRUE(area.ok());
         dbf::WorkArea& falog = **area;
+        ui::HotKeys keys;
+        os::TestClock clock(QDateTime::currentDateTime());
+        ui::ScriptedUi ui(keys, clock);
+        core::RunState state(ui, clock, session);
         const dbf::Record vars = c.side == A ? acquisitionOf(c.item) : dispositionOf(c.item);
-        const FirearmWrite written = writeFirearmEntry(falog, vars, c.side);
+        const FirearmWrite written = writeFirearmEntry(state, falog, vars, c.side);
         EXPECT_EQ(written.recno, c.recno);
         EXPECT_EQ(written.created, c.created);
         EXPECT_EQ(written.reused, c.reused);

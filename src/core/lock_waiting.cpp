@@ -1,0 +1,80 @@
+#include "core/lock_waiting.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <string>
+
+#include "core/run_state.h"
+#include "core/start_close.h"
+#include "platform/dbf/env.h"
+#include "platform/dbf/workarea.h"
+#include "platform/os/close_signals.h"
+
+namespace kelvora::core {
+
+namespace {
+
+// A lock another station takes for a moment is granted on the next try; one held by a form waits
+// for a person: short pauses first, then a tenth of a second between tries.
+constexpr auto kFirstPause = std::chrono::milliseconds(5);
+constexpr auto kLongestPause = std::chrono::milliseconds(100);
+
+bool refused(const dbf::Status& s) {
+    return s.code() == dbf::ErrorCode::LockRefused;
+}
+
+}  // namespace
+
+void waitWithWindow(RunState& state, std::string_view alias,
+                    const std::function<bool()>& stillRefused, std::chrono::milliseconds limit) {
+    state.ui().progress(QStringLiteral("Waiting for ") +
+                        QString::fromUtf8(alias.data(), qsizetype(alias.size())) +
+                        QStringLiteral(", in use at another station..."));
+    auto pause = kFirstPause;
+    for (auto waited = std::chrono::milliseconds(0); waited < limit;) {
+        // Repaint, but let no key or click start another procedure inside the waiting one.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        dbf::Env::current().waitBeforeRetry(pause);
+        waited += pause;
+        pause = std::min(pause * 2, kLongestPause);
+        if (state.starting && os::closeRequestSignal() != 0) {
+            state.ui().progress({});
+            closeStartIfRequested(state);  // nothing is held or written yet: the start stops here
+        }
+        if (!stillRefused()) break;
+    }
+    state.ui().progress({});
+}
+
+dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
+    dbf::Status locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+    if (refused(locked))
+        waitWithWindow(state, area.alias(), [&] {
+            locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+            return refused(locked);
+        });
+    return locked;
+}
+
+dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area) {
+    dbf::Status locked = area.lockRecord(dbf::LockWait::OneTry);
+    if (refused(locked))
+        waitWithWindow(state, area.alias(), [&] {
+            locked = area.lockRecord(dbf::LockWait::OneTry);
+            return refused(locked);
+        });
+    return locked;
+}
+
+dbf::Status lockFileWaiting(RunState& state, dbf::WorkArea& area) {
+    dbf::Status locked = area.lockFile(dbf::LockWait::OneTry);
+    if (refused(locked))
+        waitWithWindow(state, area.alias(), [&] {
+            locked = area.lockFile(dbf::LockWait::OneTry);
+            return refused(locked);
+        });
+    return locked;
+}
+
+}  // namespace kelvora::core
