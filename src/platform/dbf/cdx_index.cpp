@@ -284,7 +284,7 @@ void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
     pendingRoots_.emplace_back(tree.header, root);
 }
 
-Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
+Result<const CdxIndex::TagState*> CdxIndex::tagState(const CdxTagId& tag) {
     for (const TagState& t : tags_)  // ids carry the stored upper-case name
         if (t.info.name == tag.name) return &t;
     for (const TagState& t : tags_)

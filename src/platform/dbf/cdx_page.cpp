@@ -1,6 +1,7 @@
 #include "platform/dbf/cdx_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace kelvora::dbf::cdx {
@@ -8,12 +9,7 @@ namespace kelvora::dbf::cdx {
 namespace {
 
 uint8_t bitLength(uint32_t v) {
-    uint8_t bits = 0;
-    while (v != 0) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+    return static_cast<uint8_t>(std::bit_width(v));
 }
 
 uint64_t lowMask(unsigned bits) {
@@ -28,7 +24,12 @@ size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
     while (n + 8 <= keyLength) {
         uint64_t word;
         std::memcpy(&word, key + keyLength - n - 8, 8);
-        if (word != pattern) break;
+        if (word != pattern) {
+            // The word's last bytes in memory are its high ones on a little-endian machine.
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<size_t>(std::countl_zero(word ^ pattern)) / 8;
+            break;
+        }
         n += 8;
     }
     while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
@@ -42,7 +43,11 @@ size_t commonPrefix(const char* a, const char* b, size_t limit) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
         std::memcpy(&y, b + n, 8);
-        if (x != y) break;
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
         n += 8;
     }
     while (n < limit && a[n] == b[n])
@@ -280,19 +285,26 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
     putLe16(page + kLeafFree, static_cast<uint32_t>(keyPos - (kLeafData + count * s.entryBytes)));
 }
 
-bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
+bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos, size_t count) {
     const size_t used = leafUsedBytes(node);  // counts keyBytes and maxRecno when unknown
     const uint16_t klen = node.keyLength;
-    const size_t trail = trailingFill(key.data(), klen, node.packFill);
-    const size_t dup = node.empty() ? 0
-                                    : commonPrefix(node.keys.data() + (node.size() - 1) * klen,
-                                                   key.data(), klen - trail);
-    const size_t entries = node.size() + 1;
-    const uint8_t entryBytes = leafSizing(klen, std::max(node.maxRecno, recno)).entryBytes;
-    const size_t keyBytes = used - kLeafData -
-                            node.size() * leafSizing(klen, node.maxRecno).entryBytes +
-                            (klen - dup - trail);
-    return kLeafData + entries * entryBytes + keyBytes <= kPageSize;
+    size_t keyBytes = used - kLeafData - node.size() * leafSizing(klen, node.maxRecno).entryBytes;
+    uint32_t maxRecno = node.maxRecno;
+    const char* previous = node.empty() ? nullptr : node.keys.data() + (node.size() - 1) * klen;
+    for (size_t i = 0; i < count; ++i) {
+        const char* key = keys + i * klen;
+        const size_t trail = trailingFill(key, klen, node.packFill);
+        const size_t dup = previous == nullptr ? 0 : commonPrefix(previous, key, klen - trail);
+        keyBytes += klen - dup - trail;
+        maxRecno = std::max(maxRecno, recnos[i]);
+        previous = key;
+    }
+    const uint8_t entryBytes = leafSizing(klen, maxRecno).entryBytes;
+    return kLeafData + (node.size() + count) * entryBytes + keyBytes <= kPageSize;
+}
+
+bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
+    return leafFitsAppended(node, key.data(), &recno, 1);
 }
 
 size_t leafUsedBytes(Node& node) {

@@ -39,7 +39,7 @@ struct Node {
     [[nodiscard]] size_t size() const noexcept { return recnos.size(); }
     [[nodiscard]] bool empty() const noexcept { return recnos.empty(); }
     [[nodiscard]] std::string_view key(size_t i) const {
-        return std::string_view(keys).substr(i * keyLength, keyLength);
+        return std::string_view(keys.data() + i * keyLength, keyLength);
     }
     void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
     void erase(size_t i);
@@ -83,6 +83,9 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
 }
 // Whether (key, recno) appended after the leaf's last entry would still fit the page.
 [[nodiscard]] bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno);
+// Whether `count` entries (keys of the leaf's length, in order) appended after its last would fit.
+[[nodiscard]] bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos,
+                                    size_t count);
 // Encodes a node of either kind into 512 bytes.
 void encodeNode(const Node& node, uint8_t* page);
 

@@ -29,24 +29,51 @@ constexpr size_t kMaxTakenAlong = 2;
 // when that one has at least this many bytes free (a fuller one would only overflow next).
 constexpr size_t kShiftRoom = 200;
 
-// Unsigned byte order of two keys of one length, eight bytes at a time (descents compare a lot).
+uint64_t bigEndian64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
+uint32_t bigEndian32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
+
+// Unsigned byte order of two keys, eight bytes at a time (descents compare a lot). A last part
+// shorter than eight bytes is compared as the eight (or four) bytes ending the key: the bytes it
+// shares with the part before are equal by then.
 int compareKeys(std::string_view a, std::string_view b) {
-    if constexpr (std::endian::native == std::endian::little) {
-        const size_t n = std::min(a.size(), b.size());
+    const size_t n = std::min(a.size(), b.size());
+    const char* x = a.data();
+    const char* y = b.data();
+    int c = 0;
+    if (n >= 8) {
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+            const uint64_t u = bigEndian64(x + i), v = bigEndian64(y + i);
+            if (u != v) return u < v ? -1 : 1;
         }
-        for (; i < n; ++i)
-            if (a[i] != b[i])
-                return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        if (i < n) {
+            const uint64_t u = bigEndian64(x + n - 8), v = bigEndian64(y + n - 8);
+            if (u != v) return u < v ? -1 : 1;
+        }
+    } else if (n >= 4) {
+        uint32_t u = bigEndian32(x), v = bigEndian32(y);
+        if (u == v) {
+            u = bigEndian32(x + n - 4);
+            v = bigEndian32(y + n - 4);
+        }
+        if (u != v) return u < v ? -1 : 1;
     } else {
-        return a.compare(b);
+        for (size_t i = 0; i < n && c == 0; ++i)
+            if (x[i] != y[i]) c = static_cast<uint8_t>(x[i]) < static_cast<uint8_t>(y[i]) ? -1 : 1;
+        if (c != 0) return c;
     }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
@@ -71,24 +98,49 @@ int comparePrefix(std::string_view key, std::string_view prefix) {
 
 }  // namespace
 
+// The first entry of `n` that is not `before` the target (n->size() when all are).
+template <class Before>
+static size_t lowerEntry(const Node* n, Before before) {
+    size_t lo = 0;
+    size_t hi = n->size();
+    // Keys arriving in order land past the last entry: one compare instead of a search. A leaf is
+    // asked only when its previous insert went to its end (its last key is another cache line
+    // away from where a search starts); interior nodes are few and kept warm.
+    if (hi > 0 && (!n->leaf() || n->lastInsert + 1 == static_cast<int32_t>(hi))) {
+        if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
+        --hi;
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(n->key(mid), n->recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 template <class Before>
 Status CdxIndex::descend(const Tree& tree, Before before) {
+    return descend(
+        tree, before, [](const Node&) { return false; }, before);
+}
+
+template <class Before, class UseLeafBefore, class LeafBefore>
+Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafBefore,
+                         LeafBefore leafBefore) {
     pathSize_ = 0;
     uint32_t offset = rootOf(tree);
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth) return damaged(path() + ": index tree too deep (pages form a loop)");
-        auto node = readPage(tree, offset);
-        if (!node) return node.status();
-        Node* n = *node;
-        size_t lo = 0;
-        size_t hi = n->size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (before(n->key(mid), n->recnos[mid]))
-                lo = mid + 1;
-            else
-                hi = mid;
+        Node* n = cachedPage(offset);
+        if (n == nullptr) {
+            auto node = readPage(tree, offset);
+            if (!node) return node.status();
+            n = *node;
         }
+        const size_t lo =
+            n->leaf() && useLeafBefore(*n) ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
         if (n->leaf()) {
             path_[pathSize_++] = Step{n, lo};
             return {};
@@ -100,8 +152,12 @@ Status CdxIndex::descend(const Tree& tree, Before before) {
 }
 
 Status CdxIndex::descendTo(const Tree& tree, std::string_view key, uint32_t recno) {
+    // A record number above every one in the leaf (an appended row's) goes after each equal key
+    // there, so the leaf's search compares keys only and leaves the record numbers unread.
     return descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
+        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; },
+        [&](const Node& leaf) { return leaf.keyBytes >= 0 && recno > leaf.maxRecno; },
+        [&](std::string_view k, uint32_t) { return compareKeys(k, key) <= 0; });
 }
 
 Result<CdxIndex::Position> CdxIndex::edge(const Tree& tree, bool last) {
@@ -391,14 +447,12 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
     if (!left) return left.status();
     Node* l = *left;
     if (!l->leaf() || l->empty() || l->right != r->offset) return {};
-    // Whether they all fit: tried on the left leaf, taken back when not.
-    const size_t before = l->size();
-    for (size_t k = 0; k < take; ++k)
-        l->insert(l->size(), r->key(k), r->recnos[k], 0);
-    const bool fits = leafFits(*l) && leafFitsAppended(*l, key, recno);
-    while (l->size() > before)
-        l->erase(l->size() - 1);
-    if (!fits) return {};
+    // Whether they all fit, the new entry last.
+    shiftKeys_.assign(r->keys, 0, take * r->keyLength);
+    shiftKeys_.append(key);
+    shiftRecnos_.assign(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
+    shiftRecnos_.push_back(recno);
+    if (!leafFitsAppended(*l, shiftKeys_.data(), shiftRecnos_.data(), take + 1)) return {};
     // The path to the left leaf: its parent's entry before ours when both share the parent,
     // else the descent to its last entry.
     Step& parent = path_[pathSize_ - 2];
@@ -549,7 +603,7 @@ Status CdxIndex::collectPages(const Tree& tree, std::vector<uint32_t>& pages) {
 
 // --- public key operations -----------------------------------------------------------------
 
-Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::insert(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);
@@ -557,7 +611,7 @@ Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno
     return done;
 }
 
-Result<bool> CdxIndex::insertHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::insertHeld(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
@@ -583,7 +637,7 @@ Result<bool> CdxIndex::insertHeld(CdxTagId tag, std::string_view key, uint32_t r
     return treeInsert(tree, key, recno);
 }
 
-Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::erase(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = eraseHeld(tag, key, recno);
@@ -591,7 +645,7 @@ Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno)
     return done;
 }
 
-Result<bool> CdxIndex::eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::eraseHeld(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
