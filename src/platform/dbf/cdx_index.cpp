@@ -170,6 +170,7 @@ void CdxIndex::invalidate() {
     cachedPages_ = dirtyCount_;
     loaded_ = false;
     ++epoch_;
+    ++structure_;
 }
 
 Status CdxIndex::ensureLoaded() {
@@ -268,6 +269,7 @@ uint32_t CdxIndex::rootOf(const Tree& tree) const {
 }
 
 void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
+    ++structure_;
     // Written with the pages (after them), so the file never names a root it does not hold.
     if (tree.header == 0) {
         directory_.root = root;
@@ -332,6 +334,7 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
                 slot.node.reset();
             cachedPages_ = 0;
             ++epoch_;
+            ++structure_;
         }
         return {};
     }
@@ -396,6 +399,7 @@ void CdxIndex::trimCache() noexcept {
         if (slot.node && !slot.dirty) slot.node.reset();
     cachedPages_ = dirtyCount_;
     ++epoch_;
+    ++structure_;
 }
 
 void CdxIndex::touch(Node* node) {
@@ -409,6 +413,7 @@ void CdxIndex::touch(Node* node) {
 }
 
 Node* CdxIndex::adopt(Node&& node) {
+    ++structure_;
     const size_t at = node.offset / kPageSize;
     if (at >= pages_.size()) pages_.resize(std::max(at + 1, pages_.size() * 2));
     Slot& slot = pages_[at];
@@ -420,6 +425,7 @@ Node* CdxIndex::adopt(Node&& node) {
 }
 
 void CdxIndex::dropSlot(uint32_t offset) noexcept {
+    ++structure_;
     Slot* slot = slotOf(offset);
     if (slot == nullptr || !slot->node) return;
     if (slot->dirty) --dirtyCount_;

@@ -185,6 +185,14 @@ class CdxIndex {
         uint32_t recno = 0;
         size_t keyAt = 0;
     };
+    // The path of a tag's last insert, to start the next one from while no node on it was
+    // dropped, added or had its entries moved (structure_ unchanged).
+    struct Finger {
+        uint32_t header = 0;
+        uint64_t structure = ~uint64_t{0};
+        size_t pathSize = 0;
+        Step path[kMaxDepth + 2];
+    };
     enum class Bound { Lower, Upper };
 
     CdxIndex(File file, Sharing sharing, bool writable);
@@ -250,6 +258,9 @@ class CdxIndex {
     [[nodiscard]] Status descend(const Tree& tree, Before before, UseLeafBefore useLeafBefore,
                                  LeafBefore leafBefore);
     [[nodiscard]] Status descendTo(const Tree& tree, std::string_view key, uint32_t recno);
+    // Fills path_ from the tag's last insert when (key, recno) lands in the same leaf.
+    [[nodiscard]] bool descendByFinger(const Tree& tree, std::string_view key, uint32_t recno);
+    void rememberPath(const Tree& tree);
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -312,6 +323,10 @@ class CdxIndex {
     // The current descent.
     Step path_[kMaxDepth + 2];
     size_t pathSize_ = 0;
+    // Counts changes that can leave a remembered path wrong: nodes dropped or added, entries of
+    // interior nodes moved, a new root.
+    uint64_t structure_ = 0;
+    std::vector<Finger> fingers_;
     // Exclusive mode, under a write hold: the key changes to take back when a call fails.
     bool writeInHold_ = false;
     bool undoing_ = false;

@@ -138,9 +138,15 @@ void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) 
     }
     const bool counted = leaf() && keyBytes >= 0;
     const size_t oldNext = counted && i < size() ? storedBytes(*this, i) : 0;
-    keys.insert(i * keyLength, k.data(), keyLength);
-    recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
-    if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+    if (i == size()) {  // keys in order: nothing to move
+        keys.append(k.data(), keyLength);
+        recnos.push_back(recno);
+        if (!leaf()) children.push_back(child);
+    } else {
+        keys.insert(i * keyLength, k.data(), keyLength);
+        recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
+        if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+    }
     if (counted) {
         size_t bytes = static_cast<size_t>(keyBytes) + storedBytes(*this, i);
         if (i + 1 < size()) bytes = bytes + storedBytes(*this, i + 1) - oldNext;
@@ -174,7 +180,7 @@ void Node::set(size_t i, std::string_view k, uint32_t recno) {
     recnos[i] = recno;
 }
 
-void Node::moveTail(size_t from, Node& other) {
+void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
     keyBytes = -1;
     other.keyBytes = -1;
     const auto cut = static_cast<int32_t>(from);
@@ -190,6 +196,7 @@ void Node::moveTail(size_t from, Node& other) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    if (keepCapacity) return;
     keys.shrink_to_fit();
     recnos.shrink_to_fit();
     children.shrink_to_fit();

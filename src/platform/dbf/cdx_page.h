@@ -44,8 +44,9 @@ struct Node {
     void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
     void erase(size_t i);
     void set(size_t i, std::string_view key, uint32_t recno);
-    // Moves entries [from, size()) to the end of `other`.
-    void moveTail(size_t from, Node& other);
+    // Moves entries [from, size()) to the end of `other`; gives the freed room back unless told
+    // to keep it (for entries about to follow).
+    void moveTail(size_t from, Node& other, bool keepCapacity = false);
 };
 
 // How record number, duplicate count and trailing count share each leaf entry.

@@ -139,8 +139,23 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
             if (!node) return node.status();
             n = *node;
         }
-        const size_t lo =
-            n->leaf() && useLeafBefore(*n) ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
+        size_t lo;
+        if (n->leaf()) {
+            // A leaf met by a random key is seldom in cache: ask for all its key lines at once,
+            // so the search waits for memory about once instead of at every step.
+            const bool keysOnly = useLeafBefore(*n);
+            const size_t bytes = n->keys.size();
+            if (n->lastInsert + 1 != static_cast<int32_t>(n->size()) && bytes <= 2048) {
+                for (size_t at = 0; at < bytes; at += 64)
+                    __builtin_prefetch(n->keys.data() + at);
+                if (!keysOnly)
+                    for (size_t at = 0; at < n->size() * 4; at += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(n->recnos.data()) + at);
+            }
+            lo = keysOnly ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
+        } else {
+            lo = lowerEntry(n, before);
+        }
         if (n->leaf()) {
             path_[pathSize_++] = Step{n, lo};
             return {};
@@ -149,6 +164,45 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
         path_[pathSize_++] = Step{n, i};
         offset = n->children[i];
     }
+}
+
+bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t recno) {
+    const Finger* finger = nullptr;
+    for (const Finger& f : fingers_)
+        if (f.header == tree.header) finger = &f;
+    if (finger == nullptr || finger->structure != structure_ || finger->pathSize == 0) return false;
+    Node* leaf = finger->path[finger->pathSize - 1].node;
+    // A descent takes the first leaf whose last entry is not before the target (the last leaf
+    // when there is none): this one, when its first entry comes before the target and its last
+    // does not, or it is the last leaf.
+    if (leaf->empty() || compareEntry(leaf->key(0), leaf->recnos[0], key, recno) >= 0) return false;
+    const size_t last = leaf->size() - 1;
+    if (leaf->right != kNoPage && compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0)
+        return false;
+    pathSize_ = finger->pathSize;
+    std::copy(finger->path, finger->path + pathSize_, path_);
+    path_[pathSize_ - 1].index =
+        leaf->keyBytes >= 0 && recno > leaf->maxRecno
+            ? lowerEntry(leaf,
+                         [&](std::string_view k, uint32_t) { return compareKeys(k, key) <= 0; })
+            : lowerEntry(leaf, [&](std::string_view k, uint32_t r) {
+                  return compareEntry(k, r, key, recno) < 0;
+              });
+    return true;
+}
+
+void CdxIndex::rememberPath(const Tree& tree) {
+    Finger* finger = nullptr;
+    for (Finger& f : fingers_)
+        if (f.header == tree.header) finger = &f;
+    if (finger == nullptr) {
+        fingers_.emplace_back();
+        finger = &fingers_.back();
+        finger->header = tree.header;
+    }
+    finger->structure = structure_;
+    finger->pathSize = pathSize_;
+    std::copy(path_, path_ + pathSize_, finger->path);
 }
 
 Status CdxIndex::descendTo(const Tree& tree, std::string_view key, uint32_t recno) {
@@ -250,6 +304,7 @@ static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
 
 Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
                            bool inRun) {
+    ++structure_;
     Node& node = *nodePtr;
     const size_t n = node.size();
     size_t k = splitPoint(n, inserted, inRun);
@@ -264,11 +319,18 @@ Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, siz
                              node.keyLength, tree.packFill,
                              leafSizing(node.keyLength, maxRecno)) <= kPageSize;
         };
-        while (k > 1 && !fits(0, k))
-            --k;
-        while (k < n - 1 && !fits(k, n))
-            ++k;
-        if (!fits(0, k) || !fits(k, n)) throw std::logic_error("cdx: a leaf split cannot fit");
+        // Cut at the end, the node keeps what it held before the insert, which fit.
+        if (k + 1 != n || inserted + 1 != n) {
+            bool left = fits(0, k);
+            for (; k > 1 && !left; left = fits(0, k))
+                --k;
+            bool right = fits(k, n);
+            const size_t leftEnd = k;
+            for (; k < n - 1 && !right; right = fits(k, n))
+                ++k;
+            if (k != leftEnd) left = fits(0, k);
+            if (!left || !right) throw std::logic_error("cdx: a leaf split cannot fit");
+        }
     }
     // Everything that can fail comes before the first change.
     Node* rightSibling = nullptr;
@@ -285,7 +347,15 @@ Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, siz
     right.packFill = node.packFill;
     node.attr &= static_cast<uint16_t>(~kAttrRoot);
     right.attr = node.attr;
-    node.moveTail(k, right);
+    // Keys arriving in order fill the page they go on to: the new right one when the node
+    // overflowed at its end, this one when a run in order goes on inside it. Room for them now
+    // spares the buffers growing step by step.
+    if (k + 1 == n && inserted + 1 == n) {
+        right.keys.reserve(n * node.keyLength);
+        right.recnos.reserve(n);
+        if (!node.leaf()) right.children.reserve(n);
+    }
+    node.moveTail(k, right, inRun && inserted + 1 == k);
     right.offset = *offset;
     right.left = node.offset;
     right.right = node.right;
@@ -329,6 +399,7 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     }
     const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
     if (newRight != nullptr) {
+        ++structure_;
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
@@ -402,6 +473,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
         move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
     }
     const size_t from = n - move;
+    ++structure_;
     right.keys.insert(0, node.keys, from * klen, std::string::npos);
     right.recnos.insert(right.recnos.begin(),
                         node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
@@ -480,7 +552,8 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
 }
 
 Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
-    if (auto st = descendTo(tree, key, recno); !st) return st;
+    if (!descendByFinger(tree, key, recno))
+        if (auto st = descendTo(tree, key, recno); !st) return st;
     {
         const Step at = path_[pathSize_ - 1];
         if (at.index < at.node->size() && at.node->key(at.index) == key &&
@@ -489,6 +562,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
     }
     if (auto st = markDirty(); !st) return st;
     if (auto st = preferLeftNeighbour(tree, key, recno); !st) return st;
+    rememberPath(tree);
     Node* leafPtr = path_[pathSize_ - 1].node;
     Node& leaf = *leafPtr;
     const size_t i = path_[pathSize_ - 1].index;
@@ -524,6 +598,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
 }
 
 Status CdxIndex::removeNode(const Tree& tree, size_t level) {
+    ++structure_;
     Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {
