@@ -16,8 +16,9 @@ namespace {
 constexpr size_t kExclusiveCacheLimit = 160000;
 constexpr size_t kSharedCacheLimit = 40000;
 // Exclusive use: changed pages are kept across calls (nobody else reads the file) and written at
-// flush(), at close, or once this many have gathered.
-constexpr size_t kDeferredPageLimit = 65536;
+// flush(), at close, or once as many have gathered as the cache keeps (writing them sooner only
+// writes pages that change again; the six tags of a million rows hold about 70,000).
+constexpr size_t kDeferredPageLimit = kExclusiveCacheLimit;
 
 std::string upper(std::string_view s) {
     std::string out(s);

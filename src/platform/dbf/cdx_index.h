@@ -190,6 +190,8 @@ class CdxIndex {
     struct Finger {
         uint32_t header = 0;
         uint64_t structure = ~uint64_t{0};
+        uint32_t leaf = cdx::kNoPage;  // the leaf's page
+        bool repeated = false;         // the last two inserts went to that leaf: worth a look
         size_t pathSize = 0;
         Step path[kMaxDepth + 2];
     };

@@ -55,6 +55,27 @@ size_t commonPrefix(const char* a, const char* b, size_t limit) {
     return n;
 }
 
+// Leading bytes two keys of `keyLength` bytes share, at most `limit` (<= keyLength). Keys of
+// eight bytes or more are read a word at a time to their end, the last word overlapping.
+size_t sharedKeyPrefix(const char* a, const char* b, uint16_t keyLength, size_t limit) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (keyLength >= 8) {
+            size_t n = 0;
+            for (;;) {
+                if (n + 8 > keyLength) n = keyLength - 8u;
+                uint64_t x, y;
+                std::memcpy(&x, a + n, 8);
+                std::memcpy(&y, b + n, 8);
+                if (x != y)
+                    return std::min(limit, n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8);
+                if (n + 8 >= limit) return limit;
+                n += 8;
+            }
+        }
+    }
+    return commonPrefix(a, b, limit);
+}
+
 std::string where(uint32_t offset) {
     return "index page at offset " + std::to_string(offset);
 }
@@ -120,7 +141,8 @@ namespace {
 size_t storedBytes(const Node& n, size_t i) {
     const char* key = n.keys.data() + i * n.keyLength;
     const size_t trail = trailingFill(key, n.keyLength, n.packFill);
-    const size_t dup = i == 0 ? 0 : commonPrefix(key - n.keyLength, key, n.keyLength - trail);
+    const size_t dup =
+        i == 0 ? 0 : sharedKeyPrefix(key - n.keyLength, key, n.keyLength, n.keyLength - trail);
     return n.keyLength - dup - trail;
 }
 
@@ -253,7 +275,8 @@ size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count, uint16_
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * keyLength;
         const size_t trail = trailingFill(key, keyLength, fill);
-        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        const size_t dup =
+            i == 0 ? 0 : sharedKeyPrefix(key - keyLength, key, keyLength, keyLength - trail);
         bytes += keyLength - dup - trail;
     }
     return bytes;
@@ -279,7 +302,8 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * keyLength;
         const size_t trail = trailingFill(key, keyLength, fill);
-        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        const size_t dup =
+            i == 0 ? 0 : sharedKeyPrefix(key - keyLength, key, keyLength, keyLength - trail);
         const size_t stored = keyLength - dup - trail;
         keyPos -= stored;
         std::memcpy(page + keyPos, key + dup, stored);
@@ -301,7 +325,8 @@ bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos, size
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * klen;
         const size_t trail = trailingFill(key, klen, node.packFill);
-        const size_t dup = previous == nullptr ? 0 : commonPrefix(previous, key, klen - trail);
+        const size_t dup =
+            previous == nullptr ? 0 : sharedKeyPrefix(previous, key, klen, klen - trail);
         keyBytes += klen - dup - trail;
         maxRecno = std::max(maxRecno, recnos[i]);
         previous = key;
@@ -312,6 +337,14 @@ bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos, size
 
 bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
     return leafFitsAppended(node, key.data(), &recno, 1);
+}
+
+void setLeafUsedBytes(Node& node, size_t bytes) {
+    node.maxRecno = 0;
+    for (uint32_t r : node.recnos)
+        node.maxRecno = std::max(node.maxRecno, r);
+    node.keyBytes = static_cast<int32_t>(
+        bytes - kLeafData - node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes);
 }
 
 size_t leafUsedBytes(Node& node) {

@@ -79,6 +79,8 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
                 uint8_t* page);
 // Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
 [[nodiscard]] size_t leafUsedBytes(Node& node);
+// Records the bytes a leaf needs (as leafBytes counted them for exactly its entries).
+void setLeafUsedBytes(Node& node, size_t bytes);
 [[nodiscard]] inline bool leafFits(Node& node) {
     return leafUsedBytes(node) <= kPageSize;
 }

@@ -170,7 +170,10 @@ bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t 
     const Finger* finger = nullptr;
     for (const Finger& f : fingers_)
         if (f.header == tree.header) finger = &f;
-    if (finger == nullptr || finger->structure != structure_ || finger->pathSize == 0) return false;
+    // Keys landing at random would only wait for a leaf they then leave.
+    if (finger == nullptr || !finger->repeated || finger->structure != structure_ ||
+        finger->pathSize == 0)
+        return false;
     Node* leaf = finger->path[finger->pathSize - 1].node;
     // A descent takes the first leaf whose last entry is not before the target (the last leaf
     // when there is none): this one, when its first entry comes before the target and its last
@@ -200,6 +203,9 @@ void CdxIndex::rememberPath(const Tree& tree) {
         finger = &fingers_.back();
         finger->header = tree.header;
     }
+    const uint32_t leaf = path_[pathSize_ - 1].node->offset;
+    finger->repeated = finger->leaf == leaf;
+    finger->leaf = leaf;
     finger->structure = structure_;
     finger->pathSize = pathSize_;
     std::copy(path_, path_ + pathSize_, finger->path);
@@ -433,6 +439,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
     const size_t n = node.size();
     const uint16_t klen = node.keyLength;
     size_t move = 0;
+    size_t movedLeftBytes = 0, movedRightBytes = 0;
     if (node.leaf()) {
         if (leafUsedBytes(right) + kShiftRoom > kPageSize) return false;
         auto bytesOf = [&](const char* keys, const uint32_t* recnos, size_t count) {
@@ -465,7 +472,9 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
             ++m;
         while (m > 1 && rightBytes(m) > kPageSize)
             --m;
-        if (leftBytes(m) <= kPageSize && rightBytes(m) <= kPageSize) move = m;
+        movedLeftBytes = leftBytes(m);
+        movedRightBytes = rightBytes(m);
+        if (movedLeftBytes <= kPageSize && movedRightBytes <= kPageSize) move = m;
         if (move == 0) return false;
     } else {
         const size_t capacity = interiorCapacity(klen);
@@ -486,6 +495,10 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
     if (!node.leaf()) node.children.resize(from);
     node.keyBytes = -1;
     right.keyBytes = -1;
+    if (node.leaf()) {  // counted above for exactly these entries
+        setLeafUsedBytes(node, movedLeftBytes);
+        setLeafUsedBytes(right, movedRightBytes);
+    }
     if (node.lastInsert >= static_cast<int32_t>(from)) node.lastInsert = -2;
     right.lastInsert = -2;
     touch(nodePtr);
