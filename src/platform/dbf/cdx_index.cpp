@@ -19,6 +19,9 @@ constexpr size_t kSharedCacheLimit = 40000;
 // flush(), at close, or once as many have gathered as the cache keeps (writing them sooner only
 // writes pages that change again; the six tags of a million rows hold about 70,000).
 constexpr size_t kDeferredPageLimit = kExclusiveCacheLimit;
+// Adjacent pages go out in writes of at most this many bytes (a buffer of every new page of a big
+// load would cost as much memory as the index).
+constexpr size_t kMaxWriteBytes = size_t{1} << 20;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -516,7 +519,7 @@ Status CdxIndex::flushPages() {
             const uint32_t start = offset;
             run.clear();
             uint32_t expected = start;
-            while (more && offset == expected) {
+            while (more && offset == expected && run.size() < kMaxWriteBytes) {
                 run.resize(run.size() + kPageSize);
                 uint8_t* page = run.data() + run.size() - kPageSize;
                 if (isFree) {
