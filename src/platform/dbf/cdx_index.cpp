@@ -16,8 +16,12 @@ namespace {
 constexpr size_t kExclusiveCacheLimit = 160000;
 constexpr size_t kSharedCacheLimit = 40000;
 // Exclusive use: changed pages are kept across calls (nobody else reads the file) and written at
-// flush(), at close, or once this many have gathered.
-constexpr size_t kDeferredPageLimit = 65536;
+// flush(), at close, or once as many have gathered as the cache keeps (writing them sooner only
+// writes pages that change again; the six tags of a million rows hold about 70,000).
+constexpr size_t kDeferredPageLimit = kExclusiveCacheLimit;
+// Adjacent pages go out in writes of at most this many bytes (a buffer of every new page of a big
+// load would cost as much memory as the index).
+constexpr size_t kMaxWriteBytes = size_t{1} << 20;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -170,6 +174,7 @@ void CdxIndex::invalidate() {
     cachedPages_ = dirtyCount_;
     loaded_ = false;
     ++epoch_;
+    ++structure_;
 }
 
 Status CdxIndex::ensureLoaded() {
@@ -268,6 +273,7 @@ uint32_t CdxIndex::rootOf(const Tree& tree) const {
 }
 
 void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
+    ++structure_;
     // Written with the pages (after them), so the file never names a root it does not hold.
     if (tree.header == 0) {
         directory_.root = root;
@@ -284,7 +290,7 @@ void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
     pendingRoots_.emplace_back(tree.header, root);
 }
 
-Result<const CdxIndex::TagState*> CdxIndex::tagState(CdxTagId tag) {
+Result<const CdxIndex::TagState*> CdxIndex::tagState(const CdxTagId& tag) {
     for (const TagState& t : tags_)  // ids carry the stored upper-case name
         if (t.info.name == tag.name) return &t;
     for (const TagState& t : tags_)
@@ -332,6 +338,7 @@ Status CdxIndex::setKeyType(CdxTagId tag, CdxKeyType type) {
                 slot.node.reset();
             cachedPages_ = 0;
             ++epoch_;
+            ++structure_;
         }
         return {};
     }
@@ -396,6 +403,7 @@ void CdxIndex::trimCache() noexcept {
         if (slot.node && !slot.dirty) slot.node.reset();
     cachedPages_ = dirtyCount_;
     ++epoch_;
+    ++structure_;
 }
 
 void CdxIndex::touch(Node* node) {
@@ -409,6 +417,7 @@ void CdxIndex::touch(Node* node) {
 }
 
 Node* CdxIndex::adopt(Node&& node) {
+    ++structure_;
     const size_t at = node.offset / kPageSize;
     if (at >= pages_.size()) pages_.resize(std::max(at + 1, pages_.size() * 2));
     Slot& slot = pages_[at];
@@ -420,6 +429,7 @@ Node* CdxIndex::adopt(Node&& node) {
 }
 
 void CdxIndex::dropSlot(uint32_t offset) noexcept {
+    ++structure_;
     Slot* slot = slotOf(offset);
     if (slot == nullptr || !slot->node) return;
     if (slot->dirty) --dirtyCount_;
@@ -509,7 +519,7 @@ Status CdxIndex::flushPages() {
             const uint32_t start = offset;
             run.clear();
             uint32_t expected = start;
-            while (more && offset == expected) {
+            while (more && offset == expected && run.size() < kMaxWriteBytes) {
                 run.resize(run.size() + kPageSize);
                 uint8_t* page = run.data() + run.size() - kPageSize;
                 if (isFree) {

@@ -100,9 +100,9 @@ class CdxIndex {
     // now in the tag. A unique tag that already holds the key keeps the lower record number (so a
     // lower one replaces a higher one, as a rebuild would choose); a candidate tag refuses a
     // duplicate with AlreadyExists ("Uniqueness of index ... is violated").
-    [[nodiscard]] Result<bool> insert(CdxTagId tag, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<bool> insert(const CdxTagId& tag, std::string_view key, uint32_t recno);
     // Removes (key, recno); returns false when that entry was not there.
-    [[nodiscard]] Result<bool> erase(CdxTagId tag, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<bool> erase(const CdxTagId& tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<uint64_t> count(CdxTagId tag);
     // Checks the whole tree of the tag (every page, key order, interior keys, sibling chains);
     // returns the key count, or IndexMismatch (114) saying what is wrong.
@@ -185,6 +185,16 @@ class CdxIndex {
         uint32_t recno = 0;
         size_t keyAt = 0;
     };
+    // The path of a tag's last insert, to start the next one from while no node on it was
+    // dropped, added or had its entries moved (structure_ unchanged).
+    struct Finger {
+        uint32_t header = 0;
+        uint64_t structure = ~uint64_t{0};
+        uint32_t leaf = cdx::kNoPage;  // the leaf's page
+        bool repeated = false;         // the last two inserts went to that leaf: worth a look
+        size_t pathSize = 0;
+        Step path[kMaxDepth + 2];
+    };
     enum class Bound { Lower, Upper };
 
     CdxIndex(File file, Sharing sharing, bool writable);
@@ -196,7 +206,7 @@ class CdxIndex {
     void invalidate();
     [[nodiscard]] Status ensureLoaded();
     [[nodiscard]] Status loadDirectory();
-    [[nodiscard]] Result<const TagState*> tagState(CdxTagId tag);
+    [[nodiscard]] Result<const TagState*> tagState(const CdxTagId& tag);
     [[nodiscard]] Tree treeOf(const TagState& tag) const;
     [[nodiscard]] Tree directoryTree() const;
     [[nodiscard]] uint32_t rootOf(const Tree& tree) const;
@@ -206,6 +216,11 @@ class CdxIndex {
 
     // Pages.
     [[nodiscard]] Slot* slotOf(uint32_t offset) noexcept;
+    // The decoded page at `offset` when it is cached, else null (readPage reads it).
+    [[nodiscard]] cdx::Node* cachedPage(uint32_t offset) const noexcept {
+        const size_t page = offset / cdx::kPageSize;
+        return page < pages_.size() ? pages_[page].node.get() : nullptr;
+    }
     [[nodiscard]] Result<cdx::Node*> readPage(const Tree& tree, uint32_t offset);
     [[nodiscard]] Result<NodePtr> readNode(const Tree& tree, uint32_t offset);
     [[nodiscard]] NodePtr shared(const cdx::Node* node) noexcept;
@@ -240,7 +255,14 @@ class CdxIndex {
     // Trees (stored order). descend fills path_ (pathSize_ levels, the leaf last).
     template <class Before>
     [[nodiscard]] Status descend(const Tree& tree, Before before);
+    // The same, searching leaves for which useLeafBefore(leaf) holds with leafBefore instead.
+    template <class Before, class UseLeafBefore, class LeafBefore>
+    [[nodiscard]] Status descend(const Tree& tree, Before before, UseLeafBefore useLeafBefore,
+                                 LeafBefore leafBefore);
     [[nodiscard]] Status descendTo(const Tree& tree, std::string_view key, uint32_t recno);
+    // Fills path_ from the tag's last insert when (key, recno) lands in the same leaf.
+    [[nodiscard]] bool descendByFinger(const Tree& tree, std::string_view key, uint32_t recno);
+    void rememberPath(const Tree& tree);
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -248,8 +270,9 @@ class CdxIndex {
                                               Bound bound);
     [[nodiscard]] Result<bool> stepForward(const Tree& tree, Position& pos);
     [[nodiscard]] Result<bool> stepBackward(const Tree& tree, Position& pos);
-    [[nodiscard]] Result<bool> insertHeld(CdxTagId tag, std::string_view key, uint32_t recno);
-    [[nodiscard]] Result<bool> eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno);
+    [[nodiscard]] Result<bool> insertHeld(const CdxTagId& tag, std::string_view key,
+                                          uint32_t recno);
+    [[nodiscard]] Result<bool> eraseHeld(const CdxTagId& tag, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeInsert(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Result<bool> treeErase(const Tree& tree, std::string_view key, uint32_t recno);
     [[nodiscard]] Status preferLeftNeighbour(const Tree& tree, std::string_view key,
@@ -302,6 +325,10 @@ class CdxIndex {
     // The current descent.
     Step path_[kMaxDepth + 2];
     size_t pathSize_ = 0;
+    // Counts changes that can leave a remembered path wrong: nodes dropped or added, entries of
+    // interior nodes moved, a new root.
+    uint64_t structure_ = 0;
+    std::vector<Finger> fingers_;
     // Exclusive mode, under a write hold: the key changes to take back when a call fails.
     bool writeInHold_ = false;
     bool undoing_ = false;

@@ -1,6 +1,7 @@
 #include "platform/dbf/cdx_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace kelvora::dbf::cdx {
@@ -8,12 +9,7 @@ namespace kelvora::dbf::cdx {
 namespace {
 
 uint8_t bitLength(uint32_t v) {
-    uint8_t bits = 0;
-    while (v != 0) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+    return static_cast<uint8_t>(std::bit_width(v));
 }
 
 uint64_t lowMask(unsigned bits) {
@@ -28,7 +24,12 @@ size_t trailingFill(const char* key, uint16_t keyLength, int fill) {
     while (n + 8 <= keyLength) {
         uint64_t word;
         std::memcpy(&word, key + keyLength - n - 8, 8);
-        if (word != pattern) break;
+        if (word != pattern) {
+            // The word's last bytes in memory are its high ones on a little-endian machine.
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<size_t>(std::countl_zero(word ^ pattern)) / 8;
+            break;
+        }
         n += 8;
     }
     while (n < keyLength && static_cast<uint8_t>(key[keyLength - 1 - n]) == fill)
@@ -42,12 +43,37 @@ size_t commonPrefix(const char* a, const char* b, size_t limit) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
         std::memcpy(&y, b + n, 8);
-        if (x != y) break;
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8;
+            break;
+        }
         n += 8;
     }
     while (n < limit && a[n] == b[n])
         ++n;
     return n;
+}
+
+// Leading bytes two keys of `keyLength` bytes share, at most `limit` (<= keyLength). Keys of
+// eight bytes or more are read a word at a time to their end, the last word overlapping.
+size_t sharedKeyPrefix(const char* a, const char* b, uint16_t keyLength, size_t limit) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (keyLength >= 8) {
+            size_t n = 0;
+            for (;;) {
+                if (n + 8 > keyLength) n = keyLength - 8u;
+                uint64_t x, y;
+                std::memcpy(&x, a + n, 8);
+                std::memcpy(&y, b + n, 8);
+                if (x != y)
+                    return std::min(limit, n + static_cast<size_t>(std::countr_zero(x ^ y)) / 8);
+                if (n + 8 >= limit) return limit;
+                n += 8;
+            }
+        }
+    }
+    return commonPrefix(a, b, limit);
 }
 
 std::string where(uint32_t offset) {
@@ -115,7 +141,8 @@ namespace {
 size_t storedBytes(const Node& n, size_t i) {
     const char* key = n.keys.data() + i * n.keyLength;
     const size_t trail = trailingFill(key, n.keyLength, n.packFill);
-    const size_t dup = i == 0 ? 0 : commonPrefix(key - n.keyLength, key, n.keyLength - trail);
+    const size_t dup =
+        i == 0 ? 0 : sharedKeyPrefix(key - n.keyLength, key, n.keyLength, n.keyLength - trail);
     return n.keyLength - dup - trail;
 }
 
@@ -133,9 +160,15 @@ void Node::insert(size_t i, std::string_view k, uint32_t recno, uint32_t child) 
     }
     const bool counted = leaf() && keyBytes >= 0;
     const size_t oldNext = counted && i < size() ? storedBytes(*this, i) : 0;
-    keys.insert(i * keyLength, k.data(), keyLength);
-    recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
-    if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+    if (i == size()) {  // keys in order: nothing to move
+        keys.append(k.data(), keyLength);
+        recnos.push_back(recno);
+        if (!leaf()) children.push_back(child);
+    } else {
+        keys.insert(i * keyLength, k.data(), keyLength);
+        recnos.insert(recnos.begin() + static_cast<std::ptrdiff_t>(i), recno);
+        if (!leaf()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(i), child);
+    }
     if (counted) {
         size_t bytes = static_cast<size_t>(keyBytes) + storedBytes(*this, i);
         if (i + 1 < size()) bytes = bytes + storedBytes(*this, i + 1) - oldNext;
@@ -169,7 +202,7 @@ void Node::set(size_t i, std::string_view k, uint32_t recno) {
     recnos[i] = recno;
 }
 
-void Node::moveTail(size_t from, Node& other) {
+void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
     keyBytes = -1;
     other.keyBytes = -1;
     const auto cut = static_cast<int32_t>(from);
@@ -185,6 +218,7 @@ void Node::moveTail(size_t from, Node& other) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    if (keepCapacity) return;
     keys.shrink_to_fit();
     recnos.shrink_to_fit();
     children.shrink_to_fit();
@@ -241,7 +275,8 @@ size_t leafBytes(const char* keys, const uint32_t* recnos, size_t count, uint16_
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * keyLength;
         const size_t trail = trailingFill(key, keyLength, fill);
-        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        const size_t dup =
+            i == 0 ? 0 : sharedKeyPrefix(key - keyLength, key, keyLength, keyLength - trail);
         bytes += keyLength - dup - trail;
     }
     return bytes;
@@ -267,7 +302,8 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * keyLength;
         const size_t trail = trailingFill(key, keyLength, fill);
-        const size_t dup = i == 0 ? 0 : commonPrefix(key - keyLength, key, keyLength - trail);
+        const size_t dup =
+            i == 0 ? 0 : sharedKeyPrefix(key - keyLength, key, keyLength, keyLength - trail);
         const size_t stored = keyLength - dup - trail;
         keyPos -= stored;
         std::memcpy(page + keyPos, key + dup, stored);
@@ -280,19 +316,35 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
     putLe16(page + kLeafFree, static_cast<uint32_t>(keyPos - (kLeafData + count * s.entryBytes)));
 }
 
-bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
+bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos, size_t count) {
     const size_t used = leafUsedBytes(node);  // counts keyBytes and maxRecno when unknown
     const uint16_t klen = node.keyLength;
-    const size_t trail = trailingFill(key.data(), klen, node.packFill);
-    const size_t dup = node.empty() ? 0
-                                    : commonPrefix(node.keys.data() + (node.size() - 1) * klen,
-                                                   key.data(), klen - trail);
-    const size_t entries = node.size() + 1;
-    const uint8_t entryBytes = leafSizing(klen, std::max(node.maxRecno, recno)).entryBytes;
-    const size_t keyBytes = used - kLeafData -
-                            node.size() * leafSizing(klen, node.maxRecno).entryBytes +
-                            (klen - dup - trail);
-    return kLeafData + entries * entryBytes + keyBytes <= kPageSize;
+    size_t keyBytes = used - kLeafData - node.size() * leafSizing(klen, node.maxRecno).entryBytes;
+    uint32_t maxRecno = node.maxRecno;
+    const char* previous = node.empty() ? nullptr : node.keys.data() + (node.size() - 1) * klen;
+    for (size_t i = 0; i < count; ++i) {
+        const char* key = keys + i * klen;
+        const size_t trail = trailingFill(key, klen, node.packFill);
+        const size_t dup =
+            previous == nullptr ? 0 : sharedKeyPrefix(previous, key, klen, klen - trail);
+        keyBytes += klen - dup - trail;
+        maxRecno = std::max(maxRecno, recnos[i]);
+        previous = key;
+    }
+    const uint8_t entryBytes = leafSizing(klen, maxRecno).entryBytes;
+    return kLeafData + (node.size() + count) * entryBytes + keyBytes <= kPageSize;
+}
+
+bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno) {
+    return leafFitsAppended(node, key.data(), &recno, 1);
+}
+
+void setLeafUsedBytes(Node& node, size_t bytes) {
+    node.maxRecno = 0;
+    for (uint32_t r : node.recnos)
+        node.maxRecno = std::max(node.maxRecno, r);
+    node.keyBytes = static_cast<int32_t>(
+        bytes - kLeafData - node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes);
 }
 
 size_t leafUsedBytes(Node& node) {

@@ -39,13 +39,14 @@ struct Node {
     [[nodiscard]] size_t size() const noexcept { return recnos.size(); }
     [[nodiscard]] bool empty() const noexcept { return recnos.empty(); }
     [[nodiscard]] std::string_view key(size_t i) const {
-        return std::string_view(keys).substr(i * keyLength, keyLength);
+        return std::string_view(keys.data() + i * keyLength, keyLength);
     }
     void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
     void erase(size_t i);
     void set(size_t i, std::string_view key, uint32_t recno);
-    // Moves entries [from, size()) to the end of `other`.
-    void moveTail(size_t from, Node& other);
+    // Moves entries [from, size()) to the end of `other`; gives the freed room back unless told
+    // to keep it (for entries about to follow).
+    void moveTail(size_t from, Node& other, bool keepCapacity = false);
 };
 
 // How record number, duplicate count and trailing count share each leaf entry.
@@ -78,11 +79,16 @@ void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t
                 uint8_t* page);
 // Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
 [[nodiscard]] size_t leafUsedBytes(Node& node);
+// Records the bytes a leaf needs (as leafBytes counted them for exactly its entries).
+void setLeafUsedBytes(Node& node, size_t bytes);
 [[nodiscard]] inline bool leafFits(Node& node) {
     return leafUsedBytes(node) <= kPageSize;
 }
 // Whether (key, recno) appended after the leaf's last entry would still fit the page.
 [[nodiscard]] bool leafFitsAppended(Node& node, std::string_view key, uint32_t recno);
+// Whether `count` entries (keys of the leaf's length, in order) appended after its last would fit.
+[[nodiscard]] bool leafFitsAppended(Node& node, const char* keys, const uint32_t* recnos,
+                                    size_t count);
 // Encodes a node of either kind into 512 bytes.
 void encodeNode(const Node& node, uint8_t* page);
 

@@ -29,24 +29,51 @@ constexpr size_t kMaxTakenAlong = 2;
 // when that one has at least this many bytes free (a fuller one would only overflow next).
 constexpr size_t kShiftRoom = 200;
 
-// Unsigned byte order of two keys of one length, eight bytes at a time (descents compare a lot).
+uint64_t bigEndian64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+}
+
+uint32_t bigEndian32(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
+
+// Unsigned byte order of two keys, eight bytes at a time (descents compare a lot). A last part
+// shorter than eight bytes is compared as the eight (or four) bytes ending the key: the bytes it
+// shares with the part before are equal by then.
 int compareKeys(std::string_view a, std::string_view b) {
-    if constexpr (std::endian::native == std::endian::little) {
-        const size_t n = std::min(a.size(), b.size());
+    const size_t n = std::min(a.size(), b.size());
+    const char* x = a.data();
+    const char* y = b.data();
+    int c = 0;
+    if (n >= 8) {
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a.data() + i, 8);
-            std::memcpy(&y, b.data() + i, 8);
-            if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+            const uint64_t u = bigEndian64(x + i), v = bigEndian64(y + i);
+            if (u != v) return u < v ? -1 : 1;
         }
-        for (; i < n; ++i)
-            if (a[i] != b[i])
-                return static_cast<uint8_t>(a[i]) < static_cast<uint8_t>(b[i]) ? -1 : 1;
-        return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+        if (i < n) {
+            const uint64_t u = bigEndian64(x + n - 8), v = bigEndian64(y + n - 8);
+            if (u != v) return u < v ? -1 : 1;
+        }
+    } else if (n >= 4) {
+        uint32_t u = bigEndian32(x), v = bigEndian32(y);
+        if (u == v) {
+            u = bigEndian32(x + n - 4);
+            v = bigEndian32(y + n - 4);
+        }
+        if (u != v) return u < v ? -1 : 1;
     } else {
-        return a.compare(b);
+        for (size_t i = 0; i < n && c == 0; ++i)
+            if (x[i] != y[i]) c = static_cast<uint8_t>(x[i]) < static_cast<uint8_t>(y[i]) ? -1 : 1;
+        if (c != 0) return c;
     }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 int compareEntry(std::string_view key, uint32_t recno, std::string_view otherKey,
@@ -71,23 +98,63 @@ int comparePrefix(std::string_view key, std::string_view prefix) {
 
 }  // namespace
 
+// The first entry of `n` that is not `before` the target (n->size() when all are).
+template <class Before>
+static size_t lowerEntry(const Node* n, Before before) {
+    size_t lo = 0;
+    size_t hi = n->size();
+    // Keys arriving in order land past the last entry: one compare instead of a search. A leaf is
+    // asked only when its previous insert went to its end (its last key is another cache line
+    // away from where a search starts); interior nodes are few and kept warm.
+    if (hi > 0 && (!n->leaf() || n->lastInsert + 1 == static_cast<int32_t>(hi))) {
+        if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
+        --hi;
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(n->key(mid), n->recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 template <class Before>
 Status CdxIndex::descend(const Tree& tree, Before before) {
+    return descend(
+        tree, before, [](const Node&) { return false; }, before);
+}
+
+template <class Before, class UseLeafBefore, class LeafBefore>
+Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafBefore,
+                         LeafBefore leafBefore) {
     pathSize_ = 0;
     uint32_t offset = rootOf(tree);
     for (int depth = 0;; ++depth) {
         if (depth > kMaxDepth) return damaged(path() + ": index tree too deep (pages form a loop)");
-        auto node = readPage(tree, offset);
-        if (!node) return node.status();
-        Node* n = *node;
-        size_t lo = 0;
-        size_t hi = n->size();
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (before(n->key(mid), n->recnos[mid]))
-                lo = mid + 1;
-            else
-                hi = mid;
+        Node* n = cachedPage(offset);
+        if (n == nullptr) {
+            auto node = readPage(tree, offset);
+            if (!node) return node.status();
+            n = *node;
+        }
+        size_t lo;
+        if (n->leaf()) {
+            // A leaf met by a random key is seldom in cache: ask for all its key lines at once,
+            // so the search waits for memory about once instead of at every step.
+            const bool keysOnly = useLeafBefore(*n);
+            const size_t bytes = n->keys.size();
+            if (n->lastInsert + 1 != static_cast<int32_t>(n->size()) && bytes <= 2048) {
+                for (size_t at = 0; at < bytes; at += 64)
+                    __builtin_prefetch(n->keys.data() + at);
+                if (!keysOnly)
+                    for (size_t at = 0; at < n->size() * 4; at += 64)
+                        __builtin_prefetch(reinterpret_cast<const char*>(n->recnos.data()) + at);
+            }
+            lo = keysOnly ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
+        } else {
+            lo = lowerEntry(n, before);
         }
         if (n->leaf()) {
             path_[pathSize_++] = Step{n, lo};
@@ -99,9 +166,58 @@ Status CdxIndex::descend(const Tree& tree, Before before) {
     }
 }
 
+bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t recno) {
+    const Finger* finger = nullptr;
+    for (const Finger& f : fingers_)
+        if (f.header == tree.header) finger = &f;
+    // Keys landing at random would only wait for a leaf they then leave.
+    if (finger == nullptr || !finger->repeated || finger->structure != structure_ ||
+        finger->pathSize == 0)
+        return false;
+    Node* leaf = finger->path[finger->pathSize - 1].node;
+    // A descent takes the first leaf whose last entry is not before the target (the last leaf
+    // when there is none): this one, when its first entry comes before the target and its last
+    // does not, or it is the last leaf.
+    if (leaf->empty() || compareEntry(leaf->key(0), leaf->recnos[0], key, recno) >= 0) return false;
+    const size_t last = leaf->size() - 1;
+    if (leaf->right != kNoPage && compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0)
+        return false;
+    pathSize_ = finger->pathSize;
+    std::copy(finger->path, finger->path + pathSize_, path_);
+    path_[pathSize_ - 1].index =
+        leaf->keyBytes >= 0 && recno > leaf->maxRecno
+            ? lowerEntry(leaf,
+                         [&](std::string_view k, uint32_t) { return compareKeys(k, key) <= 0; })
+            : lowerEntry(leaf, [&](std::string_view k, uint32_t r) {
+                  return compareEntry(k, r, key, recno) < 0;
+              });
+    return true;
+}
+
+void CdxIndex::rememberPath(const Tree& tree) {
+    Finger* finger = nullptr;
+    for (Finger& f : fingers_)
+        if (f.header == tree.header) finger = &f;
+    if (finger == nullptr) {
+        fingers_.emplace_back();
+        finger = &fingers_.back();
+        finger->header = tree.header;
+    }
+    const uint32_t leaf = path_[pathSize_ - 1].node->offset;
+    finger->repeated = finger->leaf == leaf;
+    finger->leaf = leaf;
+    finger->structure = structure_;
+    finger->pathSize = pathSize_;
+    std::copy(path_, path_ + pathSize_, finger->path);
+}
+
 Status CdxIndex::descendTo(const Tree& tree, std::string_view key, uint32_t recno) {
+    // A record number above every one in the leaf (an appended row's) goes after each equal key
+    // there, so the leaf's search compares keys only and leaves the record numbers unread.
     return descend(
-        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; });
+        tree, [&](std::string_view k, uint32_t r) { return compareEntry(k, r, key, recno) < 0; },
+        [&](const Node& leaf) { return leaf.keyBytes >= 0 && recno > leaf.maxRecno; },
+        [&](std::string_view k, uint32_t) { return compareKeys(k, key) <= 0; });
 }
 
 Result<CdxIndex::Position> CdxIndex::edge(const Tree& tree, bool last) {
@@ -194,6 +310,7 @@ static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
 
 Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
                            bool inRun) {
+    ++structure_;
     Node& node = *nodePtr;
     const size_t n = node.size();
     size_t k = splitPoint(n, inserted, inRun);
@@ -208,11 +325,18 @@ Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, siz
                              node.keyLength, tree.packFill,
                              leafSizing(node.keyLength, maxRecno)) <= kPageSize;
         };
-        while (k > 1 && !fits(0, k))
-            --k;
-        while (k < n - 1 && !fits(k, n))
-            ++k;
-        if (!fits(0, k) || !fits(k, n)) throw std::logic_error("cdx: a leaf split cannot fit");
+        // Cut at the end, the node keeps what it held before the insert, which fit.
+        if (k + 1 != n || inserted + 1 != n) {
+            bool left = fits(0, k);
+            for (; k > 1 && !left; left = fits(0, k))
+                --k;
+            bool right = fits(k, n);
+            const size_t leftEnd = k;
+            for (; k < n - 1 && !right; right = fits(k, n))
+                ++k;
+            if (k != leftEnd) left = fits(0, k);
+            if (!left || !right) throw std::logic_error("cdx: a leaf split cannot fit");
+        }
     }
     // Everything that can fail comes before the first change.
     Node* rightSibling = nullptr;
@@ -229,7 +353,15 @@ Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, siz
     right.packFill = node.packFill;
     node.attr &= static_cast<uint16_t>(~kAttrRoot);
     right.attr = node.attr;
-    node.moveTail(k, right);
+    // Keys arriving in order fill the page they go on to: the new right one when the node
+    // overflowed at its end, this one when a run in order goes on inside it. Room for them now
+    // spares the buffers growing step by step.
+    if (k + 1 == n && inserted + 1 == n) {
+        right.keys.reserve(n * node.keyLength);
+        right.recnos.reserve(n);
+        if (!node.leaf()) right.children.reserve(n);
+    }
+    node.moveTail(k, right, inRun && inserted + 1 == k);
     right.offset = *offset;
     right.left = node.offset;
     right.right = node.right;
@@ -273,6 +405,7 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     }
     const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
     if (newRight != nullptr) {
+        ++structure_;
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
@@ -306,6 +439,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
     const size_t n = node.size();
     const uint16_t klen = node.keyLength;
     size_t move = 0;
+    size_t movedLeftBytes = 0, movedRightBytes = 0;
     if (node.leaf()) {
         if (leafUsedBytes(right) + kShiftRoom > kPageSize) return false;
         auto bytesOf = [&](const char* keys, const uint32_t* recnos, size_t count) {
@@ -338,7 +472,9 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
             ++m;
         while (m > 1 && rightBytes(m) > kPageSize)
             --m;
-        if (leftBytes(m) <= kPageSize && rightBytes(m) <= kPageSize) move = m;
+        movedLeftBytes = leftBytes(m);
+        movedRightBytes = rightBytes(m);
+        if (movedLeftBytes <= kPageSize && movedRightBytes <= kPageSize) move = m;
         if (move == 0) return false;
     } else {
         const size_t capacity = interiorCapacity(klen);
@@ -346,6 +482,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
         move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
     }
     const size_t from = n - move;
+    ++structure_;
     right.keys.insert(0, node.keys, from * klen, std::string::npos);
     right.recnos.insert(right.recnos.begin(),
                         node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
@@ -358,6 +495,10 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
     if (!node.leaf()) node.children.resize(from);
     node.keyBytes = -1;
     right.keyBytes = -1;
+    if (node.leaf()) {  // counted above for exactly these entries
+        setLeafUsedBytes(node, movedLeftBytes);
+        setLeafUsedBytes(right, movedRightBytes);
+    }
     if (node.lastInsert >= static_cast<int32_t>(from)) node.lastInsert = -2;
     right.lastInsert = -2;
     touch(nodePtr);
@@ -391,14 +532,12 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
     if (!left) return left.status();
     Node* l = *left;
     if (!l->leaf() || l->empty() || l->right != r->offset) return {};
-    // Whether they all fit: tried on the left leaf, taken back when not.
-    const size_t before = l->size();
-    for (size_t k = 0; k < take; ++k)
-        l->insert(l->size(), r->key(k), r->recnos[k], 0);
-    const bool fits = leafFits(*l) && leafFitsAppended(*l, key, recno);
-    while (l->size() > before)
-        l->erase(l->size() - 1);
-    if (!fits) return {};
+    // Whether they all fit, the new entry last.
+    shiftKeys_.assign(r->keys, 0, take * r->keyLength);
+    shiftKeys_.append(key);
+    shiftRecnos_.assign(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
+    shiftRecnos_.push_back(recno);
+    if (!leafFitsAppended(*l, shiftKeys_.data(), shiftRecnos_.data(), take + 1)) return {};
     // The path to the left leaf: its parent's entry before ours when both share the parent,
     // else the descent to its last entry.
     Step& parent = path_[pathSize_ - 2];
@@ -426,7 +565,8 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
 }
 
 Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32_t recno) {
-    if (auto st = descendTo(tree, key, recno); !st) return st;
+    if (!descendByFinger(tree, key, recno))
+        if (auto st = descendTo(tree, key, recno); !st) return st;
     {
         const Step at = path_[pathSize_ - 1];
         if (at.index < at.node->size() && at.node->key(at.index) == key &&
@@ -435,6 +575,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
     }
     if (auto st = markDirty(); !st) return st;
     if (auto st = preferLeftNeighbour(tree, key, recno); !st) return st;
+    rememberPath(tree);
     Node* leafPtr = path_[pathSize_ - 1].node;
     Node& leaf = *leafPtr;
     const size_t i = path_[pathSize_ - 1].index;
@@ -470,6 +611,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
 }
 
 Status CdxIndex::removeNode(const Tree& tree, size_t level) {
+    ++structure_;
     Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {
@@ -549,7 +691,7 @@ Status CdxIndex::collectPages(const Tree& tree, std::vector<uint32_t>& pages) {
 
 // --- public key operations -----------------------------------------------------------------
 
-Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::insert(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);
@@ -557,7 +699,7 @@ Result<bool> CdxIndex::insert(CdxTagId tag, std::string_view key, uint32_t recno
     return done;
 }
 
-Result<bool> CdxIndex::insertHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::insertHeld(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
@@ -583,7 +725,7 @@ Result<bool> CdxIndex::insertHeld(CdxTagId tag, std::string_view key, uint32_t r
     return treeInsert(tree, key, recno);
 }
 
-Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::erase(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = eraseHeld(tag, key, recno);
@@ -591,7 +733,7 @@ Result<bool> CdxIndex::erase(CdxTagId tag, std::string_view key, uint32_t recno)
     return done;
 }
 
-Result<bool> CdxIndex::eraseHeld(CdxTagId tag, std::string_view key, uint32_t recno) {
+Result<bool> CdxIndex::eraseHeld(const CdxTagId& tag, std::string_view key, uint32_t recno) {
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);
