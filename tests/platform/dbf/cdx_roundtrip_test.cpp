@@ -539,5 +539,51 @@ TEST(CdxRoundTrip, BulkBuildPacksLeavesAndAWalkReadsEachPageOnce) {
     EXPECT_EQ(index->pagesRead(), mark);  // nothing changed: every page came from the cache
 }
 
+// The bulk sort counts bytes that differ and falls back to comparisons when too many do; every
+// shape must give the order of key bytes, then record number.
+TEST(CdxKeyListSort, OrdersByKeyBytesThenRecordNumberWhateverTheKeys) {
+    struct Case {
+        const char* what;
+        uint16_t keyLength;
+        size_t count;
+        size_t varyingFrom, varyingTo;  // the key bytes that take random values
+        unsigned distinct;              // values per varying byte
+        bool shuffledRecnos;
+    };
+    const Case cases[] = {
+        {"numbers in record order", 8, 50000, 2, 8, 256, false},
+        {"numbers, records shuffled", 8, 50000, 0, 8, 256, true},
+        {"few distinct keys, records shuffled", 8, 30000, 7, 8, 3, true},
+        {"long keys differing past byte 16", 40, 20000, 18, 24, 5, false},
+        {"long keys differing everywhere (comparison sort)", 40, 20000, 0, 40, 256, true},
+        {"one byte, records shuffled", 1, 5000, 0, 1, 4, true},
+        {"all keys equal, records shuffled", 12, 3000, 0, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(11);
+        std::vector<uint32_t> recnos(c.count);
+        for (size_t i = 0; i < c.count; ++i)
+            recnos[i] = static_cast<uint32_t>(i + 1);
+        if (c.shuffledRecnos) std::shuffle(recnos.begin(), recnos.end(), rng);
+        CdxKeyList keys(c.keyLength);
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (size_t i = 0; i < c.count; ++i) {
+            std::string key(c.keyLength, 'k');
+            for (size_t b = c.varyingFrom; b < c.varyingTo; ++b)
+                key[b] = static_cast<char>(0x80 + rng() % c.distinct);  // high bytes sort unsigned
+            keys.add(key, recnos[i]);
+            expected.emplace_back(key, recnos[i]);
+        }
+        std::sort(expected.begin(), expected.end());
+        keys.sort();
+        ASSERT_EQ(keys.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(keys.key(i), expected[i].first) << "entry " << i;
+            ASSERT_EQ(keys.recno(i), expected[i].second) << "entry " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvora::dbf
