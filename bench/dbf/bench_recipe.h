@@ -37,9 +37,14 @@ inline std::string zeroPadded(int64_t n, int width) {
 inline std::string benchMemo(int64_t i) {
     if (i % 4 != 0) return {};
     const std::string line = "Memo of item " + std::to_string(i);
-    std::string memo = line;
-    for (int64_t k = 1; k < i % 13 + 1; ++k)
-        memo += "\r\n" + line;
+    const auto copies = static_cast<size_t>(i % 13 + 1);
+    std::string memo;
+    memo.reserve(copies * (line.size() + 2));  // built in place: the recipe is not what is timed
+    memo = line;
+    for (size_t k = 1; k < copies; ++k) {
+        memo += "\r\n";
+        memo += line;
+    }
     return memo;
 }
 

@@ -75,10 +75,47 @@ void putDigits(char* out, int value, int count) noexcept {
     }
 }
 
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kIntPowers[] = {1,      10,      100,      1000,      10000,
+                                   100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The usual case of the append path without the detour through text: the double scaled to
+// `decimals` places in binary, where that rounds as its shortest decimal text would. It can
+// differ only when a half-way point lies within a few units in the last place (or within the
+// eighteenth decimal place) of the scaled value; such values, and every value out of this range,
+// give nullopt and take the exact route. Writes the same bytes as Decimal::writeField would.
+std::optional<bool> formatPlainNumber(double value, int width, int decimals, char* out) noexcept {
+    if (decimals > 9 || width > 40) return std::nullopt;
+    const double mag = std::fabs(value * kExactPowers[decimals]);
+    if (!(mag < 0x1p50)) return std::nullopt;
+    const double whole = std::floor(mag);
+    const double frac = mag - whole;  // exact below 2^52
+    const double margin = mag * 0x1p-50 + 1e-9;
+    if (std::fabs(frac - 0.5) <= margin) return std::nullopt;
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+    char buf[48];
+    char* o = buf;
+    if (value < 0 && rounded != 0) *o++ = '-';
+    const uint64_t unit = kIntPowers[decimals];
+    o = std::to_chars(o, buf + sizeof buf, rounded / unit).ptr;
+    if (decimals > 0) {
+        *o++ = '.';
+        putDigits(o, static_cast<int>(rounded % unit), decimals);
+        o += decimals;
+    }
+    const auto n = static_cast<size_t>(o - buf);
+    if (n > static_cast<size_t>(width)) return false;
+    const size_t pad = static_cast<size_t>(width) - n;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, buf, n);
+    return true;
+}
+
 }  // namespace
 
 bool formatNumericField(double value, int width, int decimals, char* out) noexcept {
     if (!std::isfinite(value) || width < 1 || decimals < 0) return false;
+    if (auto plain = formatPlainNumber(value, width, decimals, out)) return *plain;
     if (auto d = Decimal::fromDouble(value)) return d->writeField(width, decimals, out);
     // Beyond a Decimal's range: the general routine (such a number fits no field anyway).
     try {

@@ -463,10 +463,24 @@ TEST(NumericText, FieldFormattingAgreesWithTheGeneralRoutine) {
         const int scale = static_cast<int>((x >> 40) % 9) - 4;
         values.push_back((x & 1 ? -1 : 1) * mantissa * std::pow(10.0, scale));
     }
+    // Half-way points of every place count and their nearest doubles, where rounding the binary
+    // value and rounding its shortest text part ways.
+    for (int places = 0; places <= 9; ++places) {
+        for (int i = 0; i < 300; ++i) {
+            double v = (static_cast<double>(i * 7919 % 100000) + 0.5) / std::pow(10.0, places);
+            for (int step = 0; step < 3; ++step) {
+                values.push_back(v);
+                values.push_back(-v);
+                values.push_back(std::nextafter(v, 1e300));
+                values.push_back(std::nextafter(v, -1e300));
+                v = std::nextafter(v, 1e300);
+            }
+        }
+    }
     char out[40];
     for (double v : values) {
         for (int width : {1, 3, 5, 8, 10, 12, 20}) {
-            for (int decimals = 0; decimals <= 4; ++decimals) {
+            for (int decimals : {0, 1, 2, 3, 4, 6, 9}) {
                 auto expected = formatFixedWidth(v, width, decimals);
                 const bool fits = formatNumericField(v, width, decimals, out);
                 ASSERT_EQ(fits, expected.has_value()) << v << " " << width << " " << decimals;
