@@ -21,10 +21,42 @@ std::string_view trimBlanks(std::string_view s) noexcept {
     return s;
 }
 
+constexpr double kExactTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain form a field holds ("-123.45": sign, digits, point, digits) with up to 15 digits:
+// the digits as a whole number and the power of ten are both exact doubles, so one division
+// rounds exactly as reading the text does. nullopt for every other form.
+std::optional<double> parsePlainNumber(std::string_view text) noexcept {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    uint64_t digits = 0;
+    int count = 0, places = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++places;
+        } else if (c == '.' && !point) {
+            point = true;
+            if (count == 0) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || (point && places == 0)) return std::nullopt;
+    const double value = static_cast<double>(digits) / kExactTens[places];
+    return negative ? -value : value;
+}
+
 double parseAsciiNumber(std::string_view text) noexcept {
     text = trimBlanks(text);
     if (text.empty()) return 0.0;
     if (text.front() == '+') text.remove_prefix(1);
+    if (auto plain = parsePlainNumber(text)) return *plain;
     double out = 0.0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
     if (res.ec != std::errc{}) return 0.0;  // like VAL(): no leading number reads 0

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -489,6 +492,65 @@ TEST(NumericText, FieldFormattingAgreesWithTheGeneralRoutine) {
                 }
             }
         }
+    }
+}
+
+// Plain field texts are read without the general parser; every text must read as it reads them.
+TEST(NumericText, FieldReadingAgreesWithTheGeneralParser) {
+    std::vector<std::string> texts = {"",
+                                      "   ",
+                                      "0",
+                                      "-0",
+                                      "-0.00",
+                                      "12.",
+                                      ".5",
+                                      "-.5",
+                                      "1e3",
+                                      "12abc",
+                                      "+5",
+                                      "+-5",
+                                      "--5",
+                                      "1.2.3",
+                                      "-",
+                                      ".",
+                                      "   -123.45",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "999999999999.999",
+                                      "12 34",
+                                      "7.5-",
+                                      "1E-2"};
+    uint64_t x = 2463534242ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        char buf[40];
+        const int places = static_cast<int>(x % 8);
+        const double v = (x & 1 ? -1.0 : 1.0) * static_cast<double>((x >> 8) % 10000000000ull) /
+                         std::pow(10.0, places);
+        std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(x >> 50) % 6 + 10, places, v);
+        texts.push_back(buf);
+    }
+    for (const std::string& text : texts) {
+        std::string_view t = text;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+        double expected = 0.0;
+        if (std::from_chars(t.data(), t.data() + t.size(), expected).ec != std::errc{})
+            expected = 0.0;
+        FieldInfo f;
+        f.type = 'N';
+        f.width = static_cast<int>(text.size());
+        f.offset = 1;
+        const std::string record = " " + text;
+        const double got = fieldNumber(f, record.data());
+        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected))
+            << "'" << text << "'";
     }
 }
 
