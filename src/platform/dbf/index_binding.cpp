@@ -49,6 +49,27 @@ class CdxOrder final : public Order {
                           "key of tag " + tag_.name + ": " + k.status().message());
         return std::optional<Bytes>(std::move(*k));
     }
+    // The row's key (as keyOf gives it) straight into a bulk build's list; nothing when the tag's
+    // FOR leaves the row out.
+    [[nodiscard]] Status addKeyTo(const Row& row, uint32_t recno, CdxKeyList& list) {
+        if (for_) {
+            auto in = evaluateCondition(*for_, row, recno);
+            if (!in) return in.status();
+            if (!*in) return {};
+        }
+        auto v = key_->evaluate(row, recno);
+        if (!v) return v.status();
+        if (type_ == ValueType::Character && v->type() == ValueType::Character) {
+            list.add(v->bytes(), recno, ' ');  // cut or padded with blanks, as encodeKey does
+            return {};
+        }
+        auto k = encodeKey(*v, type_, length_, true);
+        if (!k)
+            return Status(ErrorCode::IndexMismatch,
+                          "key of tag " + tag_.name + ": " + k.status().message());
+        list.add(*k, recno);
+        return {};
+    }
     [[nodiscard]] Result<Bytes> encodeSearch(const Value& value, bool pad) const override {
         return encodeKey(value, type_, length_, pad);
     }
@@ -284,8 +305,12 @@ Status IndexBinding::decodeUsedFields(const char* record, Row& row) {
             auto memo = table_.readMemo(record, static_cast<int>(i));
             if (!memo) return memo.status();
             row.values[i] = Value::character(std::move(*memo));
+        } else if (Value& v = row.values[i];
+                   fields[i].type == 'C' && v.type() == ValueType::Character &&
+                   !fieldIsNull(table_.header().nullFlags, fields[i], record)) {
+            v.bytes().assign(fieldBytes(fields[i], record));  // the row's buffer, used again
         } else {
-            row.values[i] = fieldValue(table_.header(), fields[i], record);
+            v = fieldValue(table_.header(), fields[i], record);
         }
     }
     return {};
@@ -382,11 +407,8 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
         if (Status s = decodeUsedFields(record.data(), row); !s) return s;
-        for (size_t i = 0; i < orders.size(); ++i) {
-            auto k = orders[i]->keyOf(row, r);
-            if (!k) return k.status();
-            if (*k) lists[i].add(**k, r);
-        }
+        for (size_t i = 0; i < orders.size(); ++i)
+            if (Status s = orders[i]->addKeyTo(row, r, lists[i]); !s) return s;
     }
     return lists;
 }
