@@ -9,7 +9,7 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kPendingFlushSize = 8u << 20;  // write buffered blocks out past this size
+constexpr size_t kPendingFlushSize = 1u << 20;  // write buffered blocks out past this size
 // One read takes a memo's header with its first bytes (most memos are short) ...
 constexpr size_t kFirstChunk = 512;
 // ... and, in exclusive use when the reads run forward, a window this large.

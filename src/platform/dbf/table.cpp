@@ -13,7 +13,7 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kTailFlushBytes = 8u << 20;     // buffered appends written out past this size
+constexpr size_t kTailFlushBytes = 1u << 20;     // buffered appends written out past this size
 constexpr size_t kChangedFlushBytes = 8u << 20;  // buffered changed rows written out past this
 constexpr size_t kSpanBytes = 1u << 20;          // changed rows go out in spans of up to this
 constexpr size_t kSpanGapBytes = 64u << 10;      // ... bridging unchanged bytes up to this
