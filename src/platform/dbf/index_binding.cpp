@@ -2,11 +2,17 @@
 
 #include "platform/dbf/cdx_key.h"
 #include "platform/dbf/field_codec.h"
+#include "platform/dbf/parallel_work.h"
 #include "platform/dbf/table_paths.h"
 #include "platform/dbf/workarea_keys.h"
 #include "platform/dbf/workarea_table_store.h"
 
 namespace kelvora::dbf {
+
+namespace {
+constexpr size_t kSortThreads = 8;              // new tags' key lists sorted at once ...
+constexpr uint32_t kParallelSortRows = 20'000;  // ... on tables this large
+}  // namespace
 
 // One tag of the structural index as an Order: keys computed with the compiled expressions,
 // walks done with index cursors that re-seek on every call (so other stations' changes are seen).
@@ -502,6 +508,9 @@ Status IndexBinding::createTags(const std::vector<TagInfo>& tags) {
         needsMemos_ = hadMemoUse;
         return keys.status();
     }
+    // The lists are sorted side by side; each tag's add then finds its keys in order.
+    if (table_.knownRecordCount() >= kParallelSortRows)
+        runInParallel(keys->size(), kSortThreads, [&](size_t i) { (*keys)[i].sort(); });
     for (size_t i = 0; i < made.size(); ++i) {
         auto id = index_->addTag(defs[i], std::move((*keys)[i]));
         if (!id) return id.status();
