@@ -247,15 +247,14 @@ Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const
         // ahead.
         const bool forward =
             (!window_.empty() && offset >= windowStart_ && offset <= windowEnd + kReadAheadBytes) ||
-            (lastReadEnd_ != 0 && offset >= lastReadEnd_ &&
-             offset <= lastReadEnd_ + kReadAheadBytes);
+            (lastReadAt_ != 0 && offset > lastReadAt_ && offset - lastReadAt_ <= kReadAheadBytes);
         // Elsewhere: through the kept blocks, unless the read reaches the appended blocks not
         // yet written.
         if (!forward && size > 0 && (pending_.empty() || offset + size <= pendingStart_)) {
             auto cached = readThroughBlocks(offset, out, size);
             if (!cached) return cached.status();
             if (*cached) {
-                lastReadEnd_ = offset + size;
+                lastReadAt_ = offset;
                 return size;
             }
         }
@@ -271,7 +270,7 @@ Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const
     const size_t n =
         static_cast<size_t>(std::min<uint64_t>(size, windowStart_ + window_.size() - offset));
     std::memcpy(out, window_.data() + (offset - windowStart_), n);
-    lastReadEnd_ = offset + n;
+    lastReadAt_ = offset;
     return n;
 }
 

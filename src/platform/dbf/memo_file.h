@@ -105,7 +105,7 @@ class MemoFile {
     // comes back to memos next to the ones it read a moment ago); slot = block % slot count.
     mutable std::string blocks_;
     mutable std::vector<uint64_t> blockTags_;
-    mutable uint64_t lastReadEnd_ = 0;  // where the last read from the file or blocks ended
+    mutable uint64_t lastReadAt_ = 0;  // where the last read from the file or blocks began
     // Reads [offset, offset + size) through the blocks; false when a block is cut short by the
     // end of the file (nothing copied then).
     [[nodiscard]] Result<bool> readThroughBlocks(uint64_t offset, char* out, size_t size) const;
