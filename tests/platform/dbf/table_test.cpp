@@ -367,6 +367,57 @@ TEST(TableRows, ExclusiveRandomReadsSeeEveryWrite) {
         check(recno);
 }
 
+// Random reads over a file far larger than the kept blocks go straight to the file, then back
+// through the blocks once reads come back to them; every write must show either way.
+TEST(TableRows, ExclusiveRandomReadsOverALargeFileSeeEveryWrite) {
+    TempDir dir;
+    constexpr uint32_t kRows = 40000;  // rows of 708 bytes: 28 MB
+    {
+        auto t = Table::create(
+            dir / "big",
+            {{"N", 'N', 7, 0}, {"PAD", 'C', 200, 0}, {"PAD2", 'C', 250, 0}, {"PAD3", 'C', 250, 0}});
+        ASSERT_OK(t);
+        std::string rec = t->blankRecord();
+        for (uint32_t i = 1; i <= kRows; ++i) {
+            ASSERT_OK(setFieldValue(t->header(), t->field(0), rec.data(), Value::number(i)));
+            ASSERT_OK(t->appendRecord(rec.data()));
+        }
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "big", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    std::vector<int> want(kRows + 1);
+    for (uint32_t i = 1; i <= kRows; ++i)
+        want[i] = static_cast<int>(i);
+    std::string rec(t->recordLength(), '\0');
+    auto check = [&](uint32_t recno) {
+        ASSERT_OK(t->readRecord(recno, rec.data()));
+        ASSERT_EQ(fieldNumber(t->field(0), rec.data()), want[recno]) << "row " << recno;
+    };
+    std::mt19937 rng(9);
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 6000; ++k) {  // all over the file
+            const uint32_t recno = 1 + rng() % kRows;
+            check(recno);
+            if (k % 5 == 0) {
+                want[recno] = -static_cast<int>(recno) - round;
+                ASSERT_OK(t->replace(recno, 0, Value::number(want[recno])));
+            }
+        }
+        for (int k = 0; k < 6000; ++k) {  // back and forth among a few hundred rows
+            const uint32_t recno = 1 + (rng() % 300) * 97 % kRows;
+            check(recno);
+            if (k % 11 == 0) {
+                want[recno] = static_cast<int>(recno) * 3 + round;
+                ASSERT_OK(t->replace(recno, 0, Value::number(want[recno])));
+            }
+        }
+        if (round == 1) ASSERT_OK(t->flush(false));
+    }
+    for (uint32_t recno = 1; recno <= kRows; recno += 7)
+        check(recno);
+}
+
 // A VFP table with two nullable fields and the _NullFlags system field, made byte by byte.
 TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
     TempDir dir;
