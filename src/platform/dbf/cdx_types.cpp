@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/dbf/parallel_work.h"
+
 namespace kelvora::dbf {
 
 void CdxKeyList::add(std::string_view key, uint32_t recno, char pad) {
@@ -33,6 +35,8 @@ struct SortItem {
 };
 
 constexpr size_t kMaxRadixPasses = 16;
+constexpr size_t kParallelGather = 200'000;  // sorted lists this long are gathered ...
+constexpr size_t kGatherThreads = 4;         // ... in this many slices at once
 
 // Sorts by key bytes, then record number, one byte at a time from the least significant (a stable
 // counting sort per byte); bytes that are the same in every entry cost nothing. False (nothing
@@ -138,11 +142,18 @@ void CdxKeyList::sort() {
         });
     std::string keys(keys_.size(), '\0');
     std::vector<uint32_t> recnos(size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::memcpy(keys.data() + i * keyLength_,
-                    keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
-        recnos[i] = recnos_[items[i].index];
-    }
+    // The entries in their new order, gathered in slices side by side when there are many (each
+    // slice writes only its own part of the output).
+    const size_t slices = items.size() >= kParallelGather ? kGatherThreads : 1;
+    const size_t per = (items.size() + slices - 1) / slices;
+    runInParallel(slices, kGatherThreads, [&](size_t part) {
+        const size_t end = std::min(items.size(), (part + 1) * per);
+        for (size_t i = part * per; i < end; ++i) {
+            std::memcpy(keys.data() + i * keyLength_,
+                        keys_.data() + size_t{items[i].index} * keyLength_, keyLength_);
+            recnos[i] = recnos_[items[i].index];
+        }
+    });
     keys_ = std::move(keys);
     recnos_ = std::move(recnos);
 }

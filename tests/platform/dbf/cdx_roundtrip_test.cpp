@@ -605,6 +605,7 @@ TEST(CdxKeyListSort, OrdersByKeyBytesThenRecordNumberWhateverTheKeys) {
         {"long keys differing everywhere (comparison sort)", 40, 20000, 0, 40, 256, true},
         {"one byte, records shuffled", 1, 5000, 0, 1, 4, true},
         {"all keys equal, records shuffled", 12, 3000, 0, 0, 1, true},
+        {"many keys, records shuffled (gathered in slices)", 8, 250000, 3, 8, 256, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
