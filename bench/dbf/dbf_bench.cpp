@@ -5,7 +5,10 @@
 //                                (--maintained) or left out (--no-tags)
 //   dbf-bench verify DIR ROWS    check a BENCH table written by any conforming tool; exit 0 when
 //                                all match
-//   dbf-bench compare ROWS       time our engine against SQLite, one "phase" line per phase
+//   dbf-bench compare ROWS [--ours] [PHASE...]
+//                                time our engine against SQLite, one "phase" line per phase; named
+//                                phases run only the groups that hold them (the shared phases need
+//                                the indexed group's table); --ours leaves SQLite out (to profile)
 //   dbf-bench posting [ROWS]     time the table work of posting a 3-line pawn in shared mode on a
 //                                HISTORY of ROWS rows (1,000,000 unless given) and a PAWN of a
 //                                tenth as many; prints the median and the 99th percentile
@@ -17,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bench_timer.h"
 #include "engine_side.h"
@@ -31,7 +36,7 @@ using namespace kelvora::bench;
 int usage() {
     std::fprintf(stderr,
                  "usage: dbf-bench create DIR ROWS [--no-tags | --maintained] | verify DIR ROWS | "
-                 "compare ROWS | posting [ROWS]\n");
+                 "compare ROWS [--ours] [PHASE...] | posting [ROWS]\n");
     return 2;
 }
 
@@ -56,44 +61,77 @@ std::vector<uint32_t> randomPicks(int64_t rows, size_t count, uint64_t seed) {
 
 void printPhase(const std::string& name, const PhaseSeconds& ours, const PhaseSeconds& sqlite) {
     auto o = ours.find(name);
+    if (o == ours.end()) return;
     auto s = sqlite.find(name);
-    if (o == ours.end() || s == sqlite.end()) return;
+    if (s == sqlite.end()) {
+        std::printf("phase %s ours %.4f\n", name.c_str(), o->second);
+        return;
+    }
     std::printf("phase %s ours %.4f sqlite %.4f ratio %.3f\n", name.c_str(), o->second, s->second,
                 s->second > 0 ? o->second / s->second : 0.0);
 }
 
-int compare(int64_t rows) {
+const std::vector<std::string> kPlainPhases = {"append", "scan", "read", "replace"};
+const std::vector<std::string> kIndexedPhases = {"append-tags", "seek", "ordered-scan", "reindex"};
+const std::vector<std::string> kSharedPhases = {"shared-append", "shared-replace", "shared-seek"};
+
+struct CompareChoice {
+    std::set<std::string> phases;  // empty: all
+    bool withSqlite = true;
+    [[nodiscard]] bool wants(const std::vector<std::string>& group) const {
+        if (phases.empty()) return true;
+        return std::any_of(group.begin(), group.end(),
+                           [&](const std::string& p) { return phases.count(p) != 0; });
+    }
+};
+
+int compare(int64_t rows, const CompareChoice& choice) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("dbf-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const auto picks = randomPicks(rows, 100'000, 42);
     const auto seekPicks = randomPicks(rows, 100'000, 7);
+    const bool plain = choice.wants(kPlainPhases);
+    const bool shared = choice.wants(kSharedPhases);
+    const bool indexed = shared || choice.wants(kIndexedPhases);
     int rc = 0;
     try {
-        PhaseSeconds ours = runEngine(dir.string(), rows, picks);
-        PhaseSeconds sqlite = runSqlite(dir.string(), rows, picks, seekPicks, false);
-        PhaseSeconds oursIndexed = runEngineIndexed(dir.string(), rows, seekPicks);
-        PhaseSeconds sqliteIndexed = runSqlite(dir.string(), rows, picks, seekPicks, true);
-        PhaseSeconds oursShared = runEngineShared(dir.string(), rows, picks, seekPicks);
-        PhaseSeconds sqliteShared =
-            runSqliteShared(dir.string(), rows, kSharedRows, picks, seekPicks);
-        for (const PhaseSeconds* more : {&oursIndexed, &oursShared})
-            ours.insert(more->begin(), more->end());
-        for (const PhaseSeconds* more : {&sqliteIndexed, &sqliteShared})
-            sqlite.insert(more->begin(), more->end());
-        for (const char* phase :
-             {"append", "scan", "read", "replace", "append-tags", "seek", "ordered-scan", "reindex",
-              "shared-append", "shared-replace", "shared-seek"})
-            printPhase(phase, ours, sqlite);
+        PhaseSeconds ours, sqlite;
+        auto add = [](PhaseSeconds& to, const PhaseSeconds& more) {
+            to.insert(more.begin(), more.end());
+        };
+        if (plain) {
+            add(ours, runEngine(dir.string(), rows, picks));
+            if (choice.withSqlite)
+                add(sqlite, runSqlite(dir.string(), rows, picks, seekPicks, false));
+        }
+        if (indexed) {
+            add(ours, runEngineIndexed(dir.string(), rows, seekPicks));
+            if (choice.withSqlite)
+                add(sqlite, runSqlite(dir.string(), rows, picks, seekPicks, true));
+        }
+        if (shared) {
+            add(ours, runEngineShared(dir.string(), rows, picks, seekPicks));
+            if (choice.withSqlite)
+                add(sqlite, runSqliteShared(dir.string(), rows, kSharedRows, picks, seekPicks));
+        }
+        for (const auto* group : {&kPlainPhases, &kIndexedPhases, &kSharedPhases})
+            for (const std::string& phase : *group)
+                if (choice.phases.empty() || choice.phases.count(phase) != 0)
+                    printPhase(phase, ours, sqlite);
         std::printf("rows %lld, random reads and replaces %zu, seeks %zu\n",
                     static_cast<long long>(rows), picks.size(), seekPicks.size());
-        std::printf("index pages read: seeks %.0f, ordered scan %.0f\n", ours["seek-pages"],
-                    ours["ordered-scan-pages"]);
-        std::printf("shared phases: %lld appends, %lld replaces, %zu seeks\n",
-                    static_cast<long long>(kSharedRows), static_cast<long long>(kSharedRows),
-                    seekPicks.size());
-        std::printf("peak resident %.1f MB while appending with the six tags (exclusive open)\n",
-                    ours["append-tags-peak-mb"]);
+        if (indexed) {
+            std::printf("index pages read: seeks %.0f, ordered scan %.0f\n", ours["seek-pages"],
+                        ours["ordered-scan-pages"]);
+            std::printf(
+                "peak resident %.1f MB while appending with the six tags (exclusive open)\n",
+                ours["append-tags-peak-mb"]);
+        }
+        if (shared)
+            std::printf("shared phases: %lld appends, %lld replaces, %zu seeks\n",
+                        static_cast<long long>(kSharedRows), static_cast<long long>(kSharedRows),
+                        seekPicks.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "compare failed: %s\n", e.what());
         rc = 1;
@@ -165,7 +203,22 @@ int main(int argc, char* argv[]) {
                     sw.seconds());
         return 0;
     }
-    if (cmd == "compare" && argc == 3 && parseRows(argv[2], rows)) return compare(rows);
+    if (cmd == "compare" && argc >= 3 && parseRows(argv[2], rows)) {
+        CompareChoice choice;
+        for (int a = 3; a < argc; ++a) {
+            const std::string arg = argv[a];
+            if (arg == "--ours") {
+                choice.withSqlite = false;
+                continue;
+            }
+            bool known = false;
+            for (const auto* group : {&kPlainPhases, &kIndexedPhases, &kSharedPhases})
+                known = known || std::find(group->begin(), group->end(), arg) != group->end();
+            if (!known) return usage();
+            choice.phases.insert(arg);
+        }
+        return compare(rows, choice);
+    }
     if (cmd == "posting" && argc <= 3) {
         rows = 1'000'000;
         if (argc == 3 && !parseRows(argv[2], rows)) return usage();

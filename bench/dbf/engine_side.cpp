@@ -90,8 +90,10 @@ Result<Table> createTable(const std::string& dir, int64_t rows) {
     Table& t = *table;
     BenchLayout L(t);
     std::string rec = t.blankRecord();
+    BenchRow row;
     for (int64_t i = 1; i <= rows; ++i) {
-        if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s) return s;
+        fillBenchRow(i, row);
+        if (auto s = fillRecord(t, L, row, rec.data()); !s) return s;
         if (auto n = t.appendRecord(rec.data()); !n) return n.status();
     }
     return table;
@@ -164,8 +166,10 @@ std::string createBench(const std::string& dir, int64_t rows, TagMode mode) {
         if (!binding) return binding.status().message();
         BenchLayout L(t);
         std::string rec = t.blankRecord();
+        BenchRow row;
         for (int64_t i = 1; i <= rows; ++i) {
-            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s) return s.message();
+            fillBenchRow(i, row);
+            if (auto s = fillRecord(t, L, row, rec.data()); !s) return s.message();
             if (auto n = t.appendRecord(rec.data()); !n) return n.status().message();
         }
         if (auto s = closeIndexed(t, *binding); !s) return s.message();
@@ -361,9 +365,11 @@ PhaseSeconds runEngineShared(const std::string& dir, int64_t rows,
     int64_t sink = 0;
     {
         std::string rec = t.blankRecord();
+        BenchRow row;
         Stopwatch sw;
         for (int64_t i = rows + 1; i <= rows + kSharedRows; ++i) {
-            if (auto s = fillRecord(t, L, benchRow(i), rec.data()); !s)
+            fillBenchRow(i, row);
+            if (auto s = fillRecord(t, L, row, rec.data()); !s)
                 throw std::runtime_error(s.message());
             if (auto n = t.appendRecord(rec.data()); !n)
                 throw std::runtime_error(n.status().message());

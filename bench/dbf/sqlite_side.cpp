@@ -81,8 +81,10 @@ PhaseSeconds runSqlite(const std::string& dir, int64_t rows, const std::vector<u
         Stopwatch sw;
         db.exec("BEGIN");
         sqlite3_stmt* ins = db.prepare("INSERT INTO bench VALUES(?,?,?,?,?,?,?,?,?)");
+        BenchRow row;
         for (int64_t i = 1; i <= rows; ++i) {
-            bindRow(ins, benchRow(i));
+            fillBenchRow(i, row);
+            bindRow(ins, row);
             step(ins);
             sqlite3_reset(ins);
         }
@@ -176,9 +178,11 @@ PhaseSeconds runSqliteShared(const std::string& dir, int64_t rows, int64_t share
     int64_t sink = 0;
     {
         sqlite3_stmt* ins = db.prepare("INSERT INTO bench VALUES(?,?,?,?,?,?,?,?,?)");
+        BenchRow row;
         Stopwatch sw;
         for (int64_t i = rows + 1; i <= rows + sharedRows; ++i) {
-            bindRow(ins, benchRow(i));
+            fillBenchRow(i, row);
+            bindRow(ins, row);
             step(ins);
             sqlite3_reset(ins);
         }

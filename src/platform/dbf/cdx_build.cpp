@@ -8,6 +8,7 @@
 
 #include "platform/dbf/cdx_index.h"
 #include "platform/dbf/env.h"
+#include "platform/dbf/parallel_work.h"
 
 namespace kelvora::dbf {
 
@@ -22,14 +23,27 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-// Appends the pages of a tree holding the sorted entries to `image`, whose first byte will lie at
-// file offset `base` (a multiple of the page size). Returns the root's offset.
-uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const uint32_t* recnos,
-                    size_t count, uint16_t klen, int fill) {
+// The shape of a tree over sorted entries: leaf boundaries and the levels above, with page numbers
+// counted from the tree's first page.
+struct TreePlan {
+    LeafSizing sizing;
+    std::vector<size_t> starts;  // first entry of each leaf, then the entry count
+    struct Level {
+        uint64_t firstPage;              // relative to the tree's first page
+        std::vector<size_t> lastEntry;   // per node: the last entry of its subtree
+        std::vector<size_t> firstChild;  // interior levels: index of the first child below
+    };
+    std::vector<Level> levels;
+    uint64_t pages = 0;
+};
+
+TreePlan planTree(const char* keys, const uint32_t* recnos, size_t count, uint16_t klen, int fill) {
+    TreePlan plan;
     const uint32_t maxRecno = count == 0 ? 0 : *std::max_element(recnos, recnos + count);
-    const LeafSizing sizing = leafSizing(klen, maxRecno);
+    plan.sizing = leafSizing(klen, maxRecno);
+    const LeafSizing& sizing = plan.sizing;
     // Leaf boundaries: as many entries per leaf as fit.
-    std::vector<size_t> starts;
+    std::vector<size_t>& starts = plan.starts;
     size_t bytes = kPageSize + 1;
     for (size_t i = 0; i < count; ++i) {
         const char* key = keys + i * klen;
@@ -48,23 +62,19 @@ uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const u
 
     // Level by level: each node is known by its first page number and the index of the last
     // entry of its subtree (its key in the level above).
-    struct Level {
-        uint64_t firstPage;
-        std::vector<size_t> lastEntry;
-        std::vector<size_t> firstChild;  // interior levels: index of the first child below
-    };
-    std::vector<Level> levels;
+    auto& levels = plan.levels;
     const size_t leafCount = starts.size() - 1;
-    uint64_t nextPage = base / kPageSize;
-    Level leaves{nextPage, {}, {}};
+    uint64_t nextPage = 0;
+    TreePlan::Level leaves{nextPage, {}, {}};
+    leaves.lastEntry.reserve(leafCount);
     for (size_t j = 0; j < leafCount; ++j)
         leaves.lastEntry.push_back(starts[j + 1] - 1);
     nextPage += leafCount;
     levels.push_back(std::move(leaves));
     const size_t capacity = interiorCapacity(klen);
     while (levels.back().lastEntry.size() > 1) {
-        const Level& below = levels.back();
-        Level up{nextPage, {}, {}};
+        const TreePlan::Level& below = levels.back();
+        TreePlan::Level up{nextPage, {}, {}};
         for (size_t c = 0; c < below.lastEntry.size(); c += capacity) {
             up.firstChild.push_back(c);
             up.lastEntry.push_back(
@@ -73,30 +83,36 @@ uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const u
         nextPage += up.lastEntry.size();
         levels.push_back(std::move(up));
     }
+    plan.pages = nextPage;
+    return plan;
+}
 
-    const size_t at = image.size();
-    image.resize(at + (nextPage - base / kPageSize) * kPageSize, '\0');
-    auto pageAt = [&](uint64_t page) {
-        return reinterpret_cast<uint8_t*>(image.data() + at) +
-               (page - base / kPageSize) * kPageSize;
+// Writes the planned pages to `out` (plan.pages pages), whose first byte lies at file offset
+// `base` (a multiple of the page size). Returns the root's offset.
+uint32_t encodeTree(const TreePlan& plan, uint8_t* out, uint64_t base, const char* keys,
+                    const uint32_t* recnos, uint16_t klen, int fill) {
+    const uint64_t basePage = base / kPageSize;
+    auto offsetOf = [&](uint64_t page) {
+        return static_cast<uint32_t>((basePage + page) * kPageSize);
     };
-    auto offsetOf = [](uint64_t page) { return static_cast<uint32_t>(page * kPageSize); };
+    const size_t capacity = interiorCapacity(klen);
+    const auto& levels = plan.levels;
     for (size_t lv = 0; lv < levels.size(); ++lv) {
-        const Level& level = levels[lv];
+        const TreePlan::Level& level = levels[lv];
         const size_t n = level.lastEntry.size();
         const bool top = lv + 1 == levels.size();
         for (size_t j = 0; j < n; ++j) {
             const uint32_t left = j == 0 ? kNoPage : offsetOf(level.firstPage + j - 1);
             const uint32_t right = j + 1 == n ? kNoPage : offsetOf(level.firstPage + j + 1);
-            uint8_t* page = pageAt(level.firstPage + j);
+            uint8_t* page = out + (level.firstPage + j) * kPageSize;
             const uint16_t attr = top ? kAttrRoot : 0;
             if (lv == 0) {
-                const size_t a = starts[j];
-                encodeLeaf(keys + a * klen, recnos + a, starts[j + 1] - a, klen, fill, sizing, attr,
-                           left, right, page);
+                const size_t a = plan.starts[j];
+                encodeLeaf(keys + a * klen, recnos + a, plan.starts[j + 1] - a, klen, fill,
+                           plan.sizing, attr, left, right, page);
                 continue;
             }
-            const Level& below = levels[lv - 1];
+            const TreePlan::Level& below = levels[lv - 1];
             const size_t c0 = level.firstChild[j];
             const size_t c1 = std::min(c0 + capacity, below.lastEntry.size());
             putLe16(page, attr);
@@ -113,6 +129,17 @@ uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const u
         }
     }
     return offsetOf(levels.back().firstPage);
+}
+
+// Appends the pages of a tree holding the sorted entries to `image`, whose first byte will lie at
+// file offset `base` (a multiple of the page size). Returns the root's offset.
+uint32_t appendTree(std::string& image, uint64_t base, const char* keys, const uint32_t* recnos,
+                    size_t count, uint16_t klen, int fill) {
+    const TreePlan plan = planTree(keys, recnos, count, klen, fill);
+    const size_t at = image.size();
+    image.resize(at + plan.pages * kPageSize, '\0');
+    return encodeTree(plan, reinterpret_cast<uint8_t*>(image.data() + at), base, keys, recnos, klen,
+                      fill);
 }
 
 uint8_t optionsFor(const CdxTagDef& def) {
@@ -146,14 +173,23 @@ Status checkDef(const CdxTagDef& def) {
     return {};
 }
 
-// Sorts and, for unique kinds, thins a key list for a build.
-Status prepareKeys(const CdxTagDef& def, CdxKeyList& keys) {
+Status checkKeys(const CdxTagDef& def, const CdxKeyList& keys) {
     if (keys.keyLength() != def.keyLength && !(keys.empty() && keys.keyLength() == 0))
         return {ErrorCode::InvalidArgument, "keys of length " + std::to_string(keys.keyLength()) +
                                                 " for tag " + def.name + " of key length " +
                                                 std::to_string(def.keyLength)};
+    return {};
+}
+
+// Sorts and, for unique kinds, thins a checked key list for a build.
+void sortKeys(const CdxTagDef& def, CdxKeyList& keys) {
     keys.sort();
     if (def.kind != CdxTagKind::None) keys.keepFirstOfEachKey();
+}
+
+Status prepareKeys(const CdxTagDef& def, CdxKeyList& keys) {
+    if (auto st = checkKeys(def, keys); !st) return st;
+    sortKeys(def, keys);
     return {};
 }
 
@@ -169,33 +205,77 @@ void headerFor(const CdxTagDef& def, uint32_t root, uint8_t* bytes) {
     writeTagHeader(h, bytes);
 }
 
+// Tags with fewer keys than this are sorted and encoded on the calling thread.
+constexpr size_t kParallelKeys = 20'000;
+constexpr size_t kBuildThreads = 8;
+
 // A whole index file: the directory header, each tag's header and pages in the given order (the
-// stored order), then the directory's own tree.
+// stored order), then the directory's own tree. The tags' keys are sorted and their pages encoded
+// side by side on a few threads; each tag's pages land at the place the serial layout gives them,
+// so the image is the same byte for byte.
 Result<Bytes> buildImage(const std::vector<CdxTagDef>& defs, std::vector<CdxKeyList>* keys,
                          uint32_t counter, const std::vector<bool>* typeKnown = nullptr) {
-    Bytes image(kHeaderSize, '\0');
-    CdxKeyList names(kTagNameLength);
     for (size_t t = 0; t < defs.size(); ++t) {
         const CdxTagDef& def = defs[t];
         if (auto st = checkDef(def); !st) return st;
         for (size_t u = 0; u < t; ++u)
             if (upper(defs[u].name) == upper(def.name))
                 return Status(ErrorCode::AlreadyExists, "tag " + def.name + " is named twice");
-        const size_t headerAt = image.size();
-        image.resize(headerAt + kHeaderSize, '\0');
-        uint32_t root = 0;
-        if (keys != nullptr) {
-            CdxKeyList& list = (*keys)[t];
-            if (auto st = prepareKeys(def, list); !st) return st;
-            root = appendTree(image, image.size(), list.flatKeys().data(), list.recnos().data(),
-                              list.size(), def.keyLength,
-                              fillFor(def, typeKnown == nullptr || (*typeKnown)[t]));
-        } else {
-            root =
-                appendTree(image, image.size(), nullptr, nullptr, 0, def.keyLength, fillFor(def));
-        }
-        headerFor(def, root, reinterpret_cast<uint8_t*>(image.data() + headerAt));
-        names.add(upper(def.name), static_cast<uint32_t>(headerAt));
+        if (keys != nullptr)
+            if (auto st = checkKeys(def, (*keys)[t]); !st) return st;
+    }
+    const CdxKeyList none(0);
+    auto listOf = [&](size_t t) -> const CdxKeyList& { return keys ? (*keys)[t] : none; };
+    auto fillOf = [&](size_t t) {
+        return keys ? fillFor(defs[t], typeKnown == nullptr || (*typeKnown)[t]) : fillFor(defs[t]);
+    };
+    auto big = [&](size_t t) { return listOf(t).size() >= kParallelKeys; };
+
+    std::vector<TreePlan> plans(defs.size());
+    auto prepare = [&](size_t t) {
+        if (keys != nullptr) sortKeys(defs[t], (*keys)[t]);
+        const CdxKeyList& list = listOf(t);
+        plans[t] = planTree(list.flatKeys().data(), list.recnos().data(), list.size(),
+                            defs[t].keyLength, fillOf(t));
+    };
+    std::vector<size_t> parallel;
+    for (size_t t = 0; t < defs.size(); ++t) {
+        if (big(t))
+            parallel.push_back(t);
+        else
+            prepare(t);
+    }
+    runInParallel(parallel.size(), kBuildThreads, [&](size_t i) { prepare(parallel[i]); });
+
+    // The layout: each tag's header page pair, then its pages.
+    std::vector<uint64_t> headerAt(defs.size());
+    uint64_t size = kHeaderSize;
+    for (size_t t = 0; t < defs.size(); ++t) {
+        headerAt[t] = size;
+        size += kHeaderSize + plans[t].pages * kPageSize;
+    }
+    Bytes image(size, '\0');
+    std::vector<uint32_t> roots(defs.size());
+    auto encode = [&](size_t t) {
+        const CdxKeyList& list = listOf(t);
+        const uint64_t base = headerAt[t] + kHeaderSize;
+        roots[t] =
+            encodeTree(plans[t], reinterpret_cast<uint8_t*>(image.data() + base), base,
+                       list.flatKeys().data(), list.recnos().data(), defs[t].keyLength, fillOf(t));
+    };
+    parallel.clear();
+    for (size_t t = 0; t < defs.size(); ++t) {
+        if (big(t))
+            parallel.push_back(t);
+        else
+            encode(t);
+    }
+    runInParallel(parallel.size(), kBuildThreads, [&](size_t i) { encode(parallel[i]); });
+
+    CdxKeyList names(kTagNameLength);
+    for (size_t t = 0; t < defs.size(); ++t) {
+        headerFor(defs[t], roots[t], reinterpret_cast<uint8_t*>(image.data() + headerAt[t]));
+        names.add(upper(defs[t].name), static_cast<uint32_t>(headerAt[t]));
     }
     names.sort();
     const uint32_t dirRoot = appendTree(image, image.size(), names.flatKeys().data(),

@@ -17,6 +17,7 @@ Result<CdxIndex::Tree> CdxCursor::tree(bool& descending) {
     auto state = index_->tagState(tag_);
     if (!state) return state.status();
     descending = (*state)->info.descending;
+    descending_ = descending;
     return index_->treeOf(**state);
 }
 
@@ -49,6 +50,14 @@ Result<bool> CdxCursor::move(bool forward) {
     if (!valid_) return false;
     auto hold = index_->holdRead();
     if (!hold) return hold.status();
+    // Nothing changed since the last call and the next entry is in the same leaf: step there.
+    if (epoch_ == index_->epoch_) {
+        const bool storedForward = forward != descending_;
+        if (storedForward ? pos_.index + 1 < pos_.leaf->size() : pos_.index > 0) {
+            storedForward ? ++pos_.index : --pos_.index;
+            return settle(true);
+        }
+    }
     bool descending = false;
     auto t = tree(descending);
     if (!t) return t.status();

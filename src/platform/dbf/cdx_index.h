@@ -382,6 +382,7 @@ class CdxCursor {
     CdxTagId tag_;
     CdxIndex::Position pos_;
     uint64_t epoch_ = 0;
+    bool descending_ = false;  // the tag's, as known at epoch_
     bool valid_ = false;
     Bytes key_;
     uint32_t recno_ = 0;

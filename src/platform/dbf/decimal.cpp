@@ -361,10 +361,12 @@ double Decimal::toDouble() const noexcept {
     const Parts p = split(magnitude(units_));
     uint64_t fraction = p.fraction;
     int places = kPlaces;
-    while (places > 0 && fraction % 10 == 0) {
-        fraction /= 10;
-        --places;
-    }
+    if (fraction == 0) places = 0;
+    for (int step : {16, 8, 4, 2, 1})  // trailing zeros off, the most first
+        while (places >= step && fraction % kPow10u64[static_cast<size_t>(step)] == 0) {
+            fraction /= kPow10u64[static_cast<size_t>(step)];
+            places -= step;
+        }
     constexpr U128 kExact = U128{1} << 53;
     const U128 m = p.whole * kPow10u64[static_cast<size_t>(places)] + fraction;
     if (p.whole < kExact && m < kExact) {

@@ -21,10 +21,42 @@ std::string_view trimBlanks(std::string_view s) noexcept {
     return s;
 }
 
+constexpr double kExactTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The plain form a field holds ("-123.45": sign, digits, point, digits) with up to 15 digits:
+// the digits as a whole number and the power of ten are both exact doubles, so one division
+// rounds exactly as reading the text does. nullopt for every other form.
+std::optional<double> parsePlainNumber(std::string_view text) noexcept {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    uint64_t digits = 0;
+    int count = 0, places = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++places;
+        } else if (c == '.' && !point) {
+            point = true;
+            if (count == 0) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || (point && places == 0)) return std::nullopt;
+    const double value = static_cast<double>(digits) / kExactTens[places];
+    return negative ? -value : value;
+}
+
 double parseAsciiNumber(std::string_view text) noexcept {
     text = trimBlanks(text);
     if (text.empty()) return 0.0;
     if (text.front() == '+') text.remove_prefix(1);
+    if (auto plain = parsePlainNumber(text)) return *plain;
     double out = 0.0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
     if (res.ec != std::errc{}) return 0.0;  // like VAL(): no leading number reads 0
@@ -75,10 +107,47 @@ void putDigits(char* out, int value, int count) noexcept {
     }
 }
 
+constexpr double kExactPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kIntPowers[] = {1,      10,      100,      1000,      10000,
+                                   100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The usual case of the append path without the detour through text: the double scaled to
+// `decimals` places in binary, where that rounds as its shortest decimal text would. It can
+// differ only when a half-way point lies within a few units in the last place (or within the
+// eighteenth decimal place) of the scaled value; such values, and every value out of this range,
+// give nullopt and take the exact route. Writes the same bytes as Decimal::writeField would.
+std::optional<bool> formatPlainNumber(double value, int width, int decimals, char* out) noexcept {
+    if (decimals > 9 || width > 40) return std::nullopt;
+    const double mag = std::fabs(value * kExactPowers[decimals]);
+    if (!(mag < 0x1p50)) return std::nullopt;
+    const double whole = std::floor(mag);
+    const double frac = mag - whole;  // exact below 2^52
+    const double margin = mag * 0x1p-50 + 1e-9;
+    if (std::fabs(frac - 0.5) <= margin) return std::nullopt;
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+    char buf[48];
+    char* o = buf;
+    if (value < 0 && rounded != 0) *o++ = '-';
+    const uint64_t unit = kIntPowers[decimals];
+    o = std::to_chars(o, buf + sizeof buf, rounded / unit).ptr;
+    if (decimals > 0) {
+        *o++ = '.';
+        putDigits(o, static_cast<int>(rounded % unit), decimals);
+        o += decimals;
+    }
+    const auto n = static_cast<size_t>(o - buf);
+    if (n > static_cast<size_t>(width)) return false;
+    const size_t pad = static_cast<size_t>(width) - n;
+    std::memset(out, ' ', pad);
+    std::memcpy(out + pad, buf, n);
+    return true;
+}
+
 }  // namespace
 
 bool formatNumericField(double value, int width, int decimals, char* out) noexcept {
     if (!std::isfinite(value) || width < 1 || decimals < 0) return false;
+    if (auto plain = formatPlainNumber(value, width, decimals, out)) return *plain;
     if (auto d = Decimal::fromDouble(value)) return d->writeField(width, decimals, out);
     // Beyond a Decimal's range: the general routine (such a number fits no field anyway).
     try {

@@ -2,11 +2,17 @@
 
 #include "platform/dbf/cdx_key.h"
 #include "platform/dbf/field_codec.h"
+#include "platform/dbf/parallel_work.h"
 #include "platform/dbf/table_paths.h"
 #include "platform/dbf/workarea_keys.h"
 #include "platform/dbf/workarea_table_store.h"
 
 namespace kelvora::dbf {
+
+namespace {
+constexpr size_t kSortThreads = 8;              // new tags' key lists sorted at once ...
+constexpr uint32_t kParallelSortRows = 20'000;  // ... on tables this large
+}  // namespace
 
 // One tag of the structural index as an Order: keys computed with the compiled expressions,
 // walks done with index cursors that re-seek on every call (so other stations' changes are seen).
@@ -48,6 +54,27 @@ class CdxOrder final : public Order {
             return Status(ErrorCode::IndexMismatch,
                           "key of tag " + tag_.name + ": " + k.status().message());
         return std::optional<Bytes>(std::move(*k));
+    }
+    // The row's key (as keyOf gives it) straight into a bulk build's list; nothing when the tag's
+    // FOR leaves the row out.
+    [[nodiscard]] Status addKeyTo(const Row& row, uint32_t recno, CdxKeyList& list) {
+        if (for_) {
+            auto in = evaluateCondition(*for_, row, recno);
+            if (!in) return in.status();
+            if (!*in) return {};
+        }
+        auto v = key_->evaluate(row, recno);
+        if (!v) return v.status();
+        if (type_ == ValueType::Character && v->type() == ValueType::Character) {
+            list.add(v->bytes(), recno, ' ');  // cut or padded with blanks, as encodeKey does
+            return {};
+        }
+        auto k = encodeKey(*v, type_, length_, true);
+        if (!k)
+            return Status(ErrorCode::IndexMismatch,
+                          "key of tag " + tag_.name + ": " + k.status().message());
+        list.add(*k, recno);
+        return {};
     }
     [[nodiscard]] Result<Bytes> encodeSearch(const Value& value, bool pad) const override {
         return encodeKey(value, type_, length_, pad);
@@ -284,8 +311,12 @@ Status IndexBinding::decodeUsedFields(const char* record, Row& row) {
             auto memo = table_.readMemo(record, static_cast<int>(i));
             if (!memo) return memo.status();
             row.values[i] = Value::character(std::move(*memo));
+        } else if (Value& v = row.values[i];
+                   fields[i].type == 'C' && v.type() == ValueType::Character &&
+                   !fieldIsNull(table_.header().nullFlags, fields[i], record)) {
+            v.bytes().assign(fieldBytes(fields[i], record));  // the row's buffer, used again
         } else {
-            row.values[i] = fieldValue(table_.header(), fields[i], record);
+            v = fieldValue(table_.header(), fields[i], record);
         }
     }
     return {};
@@ -382,11 +413,8 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
         if (Status s = decodeUsedFields(record.data(), row); !s) return s;
-        for (size_t i = 0; i < orders.size(); ++i) {
-            auto k = orders[i]->keyOf(row, r);
-            if (!k) return k.status();
-            if (*k) lists[i].add(**k, r);
-        }
+        for (size_t i = 0; i < orders.size(); ++i)
+            if (Status s = orders[i]->addKeyTo(row, r, lists[i]); !s) return s;
     }
     return lists;
 }
@@ -480,6 +508,9 @@ Status IndexBinding::createTags(const std::vector<TagInfo>& tags) {
         needsMemos_ = hadMemoUse;
         return keys.status();
     }
+    // The lists are sorted side by side; each tag's add then finds its keys in order.
+    if (table_.knownRecordCount() >= kParallelSortRows)
+        runInParallel(keys->size(), kSortThreads, [&](size_t i) { (*keys)[i].sort(); });
     for (size_t i = 0; i < made.size(); ++i) {
         auto id = index_->addTag(defs[i], std::move((*keys)[i]));
         if (!id) return id.status();

@@ -9,12 +9,16 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kPendingFlushSize = 8u << 20;  // write buffered blocks out past this size
+constexpr size_t kPendingFlushSize = 1u << 20;  // write buffered blocks out past this size
 // One read takes a memo's header with its first bytes (most memos are short) ...
 constexpr size_t kFirstChunk = 512;
 // ... and, in exclusive use when the reads run forward, a window this large.
 constexpr size_t kReadAheadBytes = 64u << 10;
 constexpr uint16_t kLargestBlockSize = 32 * 512;
+// Exclusive use, reads that jump about: file blocks of this size kept ...
+constexpr size_t kCacheBlockBytes = 4096;
+constexpr size_t kCacheSlots = 1024;  // ... this many (4 MiB)
+constexpr uint64_t kNoBlock = ~uint64_t{0};
 
 Status invalid(const std::string& path, const std::string& what) {
     return {ErrorCode::MemoInvalid, "Memo file " + path + " is invalid: " + what};
@@ -132,10 +136,60 @@ void MemoFile::close() noexcept {
     file_.close();
     pending_.clear();
     window_.clear();
+    blocks_.clear();
+    blockTags_.clear();
+}
+
+Result<bool> MemoFile::readThroughBlocks(uint64_t offset, char* out, size_t size) const {
+    if (blockTags_.empty()) {
+        blocks_.assign(kCacheBlockBytes * kCacheSlots, '\0');
+        blockTags_.assign(kCacheSlots, kNoBlock);
+    }
+    const uint64_t first = offset / kCacheBlockBytes;
+    const uint64_t last = (offset + size - 1) / kCacheBlockBytes;
+    for (uint64_t block = first; block <= last; ++block) {
+        const size_t slot = static_cast<size_t>(block % kCacheSlots);
+        if (blockTags_[slot] == block) continue;
+        blockTags_[slot] = kNoBlock;
+        char* data = blocks_.data() + slot * kCacheBlockBytes;
+        auto got = file_.readAt(block * kCacheBlockBytes, data, kCacheBlockBytes);
+        if (!got) return got.status();
+        if (*got != kCacheBlockBytes) return false;  // the end of the file: not kept
+        blockTags_[slot] = block;
+    }
+    for (uint64_t block = first; block <= last; ++block) {
+        const size_t slot = static_cast<size_t>(block % kCacheSlots);
+        if (blockTags_[slot] != block) return false;  // pushed out by a block of this same read
+    }
+    while (size > 0) {
+        const uint64_t block = offset / kCacheBlockBytes;
+        const size_t at = static_cast<size_t>(offset - block * kCacheBlockBytes);
+        const size_t n = std::min(size, kCacheBlockBytes - at);
+        std::memcpy(out, blocks_.data() + (block % kCacheSlots) * kCacheBlockBytes + at, n);
+        out += n;
+        offset += n;
+        size -= n;
+    }
+    return true;
+}
+
+void MemoFile::dropBlocks(uint64_t offset, size_t size) const noexcept {
+    if (blockTags_.empty() || size == 0) return;
+    const uint64_t first = offset / kCacheBlockBytes;
+    const uint64_t last = (offset + size - 1) / kCacheBlockBytes;
+    if (last - first >= kCacheSlots) {
+        std::fill(blockTags_.begin(), blockTags_.end(), kNoBlock);
+        return;
+    }
+    for (uint64_t block = first; block <= last; ++block) {
+        uint64_t& tag = blockTags_[static_cast<size_t>(block % kCacheSlots)];
+        if (tag == block) tag = kNoBlock;
+    }
 }
 
 Status MemoFile::writeFile(uint64_t offset, const char* data, size_t size) {
     window_.clear();
+    dropBlocks(offset, size);  // before the write: a failed write may have changed some bytes
     Status s = file_.writeAt(offset, data, size);
     if (s && offset + size > fileSize_) fileSize_ = offset + size;
     return s;
@@ -189,9 +243,21 @@ Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const
     if (!buffered_) return file_.readAt(offset, out, size);
     const uint64_t windowEnd = windowStart_ + window_.size();
     if (window_.empty() || offset < windowStart_ || offset + size > windowEnd) {
-        // A memo at or just past the window: the reads run forward, so read ahead.
+        // A memo at or just past the window or the last read: the reads run forward, so read
+        // ahead.
         const bool forward =
-            !window_.empty() && offset >= windowStart_ && offset <= windowEnd + kReadAheadBytes;
+            (!window_.empty() && offset >= windowStart_ && offset <= windowEnd + kReadAheadBytes) ||
+            (lastReadAt_ != 0 && offset > lastReadAt_ && offset - lastReadAt_ <= kReadAheadBytes);
+        // Elsewhere: through the kept blocks, unless the read reaches the appended blocks not
+        // yet written.
+        if (!forward && size > 0 && (pending_.empty() || offset + size <= pendingStart_)) {
+            auto cached = readThroughBlocks(offset, out, size);
+            if (!cached) return cached.status();
+            if (*cached) {
+                lastReadAt_ = offset;
+                return size;
+            }
+        }
         window_.resize(std::max(size, forward ? kReadAheadBytes : kFirstChunk));
         auto got = file_.readAt(offset, window_.data(), window_.size());
         if (!got) {
@@ -204,6 +270,7 @@ Result<size_t> MemoFile::readUpTo(uint64_t offset, char* out, size_t size) const
     const size_t n =
         static_cast<size_t>(std::min<uint64_t>(size, windowStart_ + window_.size() - offset));
     std::memcpy(out, window_.data() + (offset - windowStart_), n);
+    lastReadAt_ = offset;
     return n;
 }
 
@@ -359,6 +426,8 @@ Status MemoFile::flush(bool sync) {
 Status MemoFile::clear() {
     pending_.clear();
     window_.clear();
+    blocks_.clear();
+    blockTags_.clear();
     const uint32_t first = (kMemoHeaderSize + blockSize_ - 1) / blockSize_;
     if (auto s = file_.truncate(uint64_t{first} * blockSize_); !s) return s;
     fileSize_ = uint64_t{first} * blockSize_;

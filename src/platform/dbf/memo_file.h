@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbf/file.h"
 #include "platform/dbf/status.h"
@@ -100,6 +101,15 @@ class MemoFile {
     uint64_t fileSize_ = 0;
     mutable std::string window_;
     mutable uint64_t windowStart_ = 0;
+    // Exclusive use: aligned blocks of the file kept for reads that jump about (an ordered walk
+    // comes back to memos next to the ones it read a moment ago); slot = block % slot count.
+    mutable std::string blocks_;
+    mutable std::vector<uint64_t> blockTags_;
+    mutable uint64_t lastReadAt_ = 0;  // where the last read from the file or blocks began
+    // Reads [offset, offset + size) through the blocks; false when a block is cut short by the
+    // end of the file (nothing copied then).
+    [[nodiscard]] Result<bool> readThroughBlocks(uint64_t offset, char* out, size_t size) const;
+    void dropBlocks(uint64_t offset, size_t size) const noexcept;
 };
 
 }  // namespace kelvora::dbf

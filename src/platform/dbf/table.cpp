@@ -13,7 +13,7 @@ namespace kelvora::dbf {
 
 namespace {
 
-constexpr size_t kTailFlushBytes = 8u << 20;     // buffered appends written out past this size
+constexpr size_t kTailFlushBytes = 1u << 20;     // buffered appends written out past this size
 constexpr size_t kChangedFlushBytes = 8u << 20;  // buffered changed rows written out past this
 constexpr size_t kSpanBytes = 1u << 20;          // changed rows go out in spans of up to this
 constexpr size_t kSpanGapBytes = 64u << 10;      // ... bridging unchanged bytes up to this
@@ -21,6 +21,8 @@ constexpr size_t kReadAheadBytes = 256u << 10;   // exclusive sequential read-ah
 constexpr size_t kBlockBytes = 4096;             // exclusive random reads: cached blocks ...
 constexpr size_t kBlockSlots = 1024;             // ... this many (4 MiB)
 constexpr uint64_t kNoBlock = ~uint64_t{0};
+constexpr uint32_t kFillsPerVerdict = 64;  // block fills between looks at how many reads hit ...
+constexpr uint32_t kProbeEvery = 8;        // ... and, while few do, the misses per fill
 
 Status inUse(const std::string& path) {
     return {ErrorCode::InUse, "File is in use by another: " + path};
@@ -76,6 +78,10 @@ Table& Table::operator=(Table&& o) noexcept {
     blocks_ = std::move(o.blocks_);
     blockTags_ = std::move(o.blockTags_);
     lastRead_ = o.lastRead_;
+    blockHits_ = o.blockHits_;
+    blockFills_ = o.blockFills_;
+    missesSinceFill_ = o.missesSinceFill_;
+    sparseReads_ = o.sparseReads_;
     headerDirty_ = o.headerDirty_;
     hasAutoIncrement_ = o.hasAutoIncrement_;
     o.tail_.clear();
@@ -271,6 +277,8 @@ void Table::resetCaches() noexcept {
     blocks_.clear();
     blockTags_.clear();
     lastRead_ = 0;
+    blockHits_ = blockFills_ = missesSinceFill_ = 0;
+    sparseReads_ = false;
 }
 
 Status Table::readThroughBlocks(uint64_t offset, char* out, size_t size) {
@@ -278,11 +286,28 @@ Status Table::readThroughBlocks(uint64_t offset, char* out, size_t size) {
         blocks_.assign(kBlockBytes * kBlockSlots, '\0');
         blockTags_.assign(kBlockSlots, kNoBlock);
     }
+    if (size == 0) return {};
+    // Reads that never come back to a block they filled (random rows all over a large file) read
+    // just their bytes; one miss in kProbeEvery still fills its block, to notice when they do.
+    const uint64_t firstBlock = offset / kBlockBytes;
+    const uint64_t lastBlock = (offset + size - 1) / kBlockBytes;
+    bool allKept = true;
+    for (uint64_t b = firstBlock; b <= lastBlock; ++b)
+        allKept = allKept && blockTags_[static_cast<size_t>(b % kBlockSlots)] == b;
+    if (allKept) {
+        ++blockHits_;
+    } else if (sparseReads_ && ++missesSinceFill_ % kProbeEvery != 0) {
+        return file_.readExactly(offset, out, size);
+    }
     while (size > 0) {
         const uint64_t block = offset / kBlockBytes;
         const size_t slot = static_cast<size_t>(block % kBlockSlots);
         char* data = blocks_.data() + slot * kBlockBytes;
         if (blockTags_[slot] != block) {
+            if (++blockFills_ == kFillsPerVerdict) {
+                sparseReads_ = blockHits_ < blockFills_ / 2;
+                blockFills_ = blockHits_ = 0;
+            }
             blockTags_[slot] = kNoBlock;
             auto got = file_.readAt(block * kBlockBytes, data, kBlockBytes);
             if (!got) return got.status();

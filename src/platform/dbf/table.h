@@ -239,6 +239,10 @@ class Table {
     std::string blocks_;
     std::vector<uint64_t> blockTags_;  // the block number each slot holds, kNoBlock when none
     uint32_t lastRead_ = 0;            // the row the last read from the file asked for
+    // How the blocks serve: hits and fills since the last verdict, and whether reads miss so
+    // often that they go straight to the file.
+    uint32_t blockHits_ = 0, blockFills_ = 0, missesSinceFill_ = 0;
+    bool sparseReads_ = false;
     [[nodiscard]] Status readThroughBlocks(uint64_t offset, char* out, size_t size);
     void patchBlocks(uint64_t offset, const char* data, size_t size) noexcept;
     bool headerDirty_ = false;

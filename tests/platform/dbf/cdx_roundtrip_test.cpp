@@ -539,5 +539,99 @@ TEST(CdxRoundTrip, BulkBuildPacksLeavesAndAWalkReadsEachPageOnce) {
     EXPECT_EQ(index->pagesRead(), mark);  // nothing changed: every page came from the cache
 }
 
+// A rebuild sorts and encodes large tags side by side; each tag must still land whole, in order,
+// beside tags small enough to be built on the calling thread, and unique tags thinned.
+TEST(CdxRoundTrip, RebuildOfLargeTagsBuildsEachWholeAndInOrder) {
+    TempDir dir;
+    const std::string path = dir.file("big.cdx");
+    auto index = createIndex(path);
+    ASSERT_TRUE(index);
+    const std::vector<CdxTagDef> defs = {
+        def("NUM", 8, CdxKeyType::Binary),
+        def("TEXT", 30, CdxKeyType::Character),
+        def("SMALL", 4, CdxKeyType::Character),
+        def("UNIQ", 6, CdxKeyType::Character, CdxTagKind::Unique),
+        def("DOWN", 8, CdxKeyType::Binary, CdxTagKind::None, true),
+    };
+    for (const CdxTagDef& d : defs)
+        ASSERT_TRUE(index->addTag(d, CdxKeyList(d.keyLength)).ok());
+    std::mt19937 rng(17);
+    std::vector<CdxKeyList> lists;
+    for (const CdxTagDef& d : defs)
+        lists.emplace_back(d.keyLength);
+    for (uint32_t r = 1; r <= 60000; ++r) {
+        lists[0].add(cdxNumberKey(static_cast<double>(rng() % 40000) - 20000.0), r);
+        lists[1].add(binaryCharKey(rng, 30), r);
+        if (r % 100 == 0) lists[2].add(std::to_string(rng() % 1000), r);
+        lists[3].add(std::to_string(rng() % 5000), r);
+        lists[4].add(cdxNumberKey(static_cast<double>(rng() % 1000) / 8.0), r);
+    }
+    ASSERT_TRUE(index->rebuild(lists).ok());
+    for (size_t t = 0; t < defs.size(); ++t) {
+        SCOPED_TRACE(defs[t].name);
+        const CdxTagId tag = tagOf(*index, defs[t].name, defs[t].keyType);
+        std::vector<Entry> want = sortedEntries(testing::entriesOf(lists[t]));
+        if (defs[t].kind == CdxTagKind::Unique) {  // the lowest record of each key stays
+            std::vector<Entry> first;
+            for (const Entry& e : want)
+                if (first.empty() || first.back().first != e.first) first.push_back(e);
+            want = first;
+        }
+        if (defs[t].descending) std::reverse(want.begin(), want.end());
+        auto verified = index->verify(tag);
+        ASSERT_TRUE(verified.ok()) << verified.status().message();
+        EXPECT_EQ(*verified, want.size());
+        EXPECT_EQ(testing::walkForward(*index, tag), want);
+        EXPECT_EQ(testing::walkBackward(*index, tag), want);
+    }
+}
+
+// The bulk sort counts bytes that differ and falls back to comparisons when too many do; every
+// shape must give the order of key bytes, then record number.
+TEST(CdxKeyListSort, OrdersByKeyBytesThenRecordNumberWhateverTheKeys) {
+    struct Case {
+        const char* what;
+        uint16_t keyLength;
+        size_t count;
+        size_t varyingFrom, varyingTo;  // the key bytes that take random values
+        unsigned distinct;              // values per varying byte
+        bool shuffledRecnos;
+    };
+    const Case cases[] = {
+        {"numbers in record order", 8, 50000, 2, 8, 256, false},
+        {"numbers, records shuffled", 8, 50000, 0, 8, 256, true},
+        {"few distinct keys, records shuffled", 8, 30000, 7, 8, 3, true},
+        {"long keys differing past byte 16", 40, 20000, 18, 24, 5, false},
+        {"long keys differing everywhere (comparison sort)", 40, 20000, 0, 40, 256, true},
+        {"one byte, records shuffled", 1, 5000, 0, 1, 4, true},
+        {"all keys equal, records shuffled", 12, 3000, 0, 0, 1, true},
+        {"many keys, records shuffled (gathered in slices)", 8, 250000, 3, 8, 256, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(11);
+        std::vector<uint32_t> recnos(c.count);
+        for (size_t i = 0; i < c.count; ++i)
+            recnos[i] = static_cast<uint32_t>(i + 1);
+        if (c.shuffledRecnos) std::shuffle(recnos.begin(), recnos.end(), rng);
+        CdxKeyList keys(c.keyLength);
+        std::vector<std::pair<std::string, uint32_t>> expected;
+        for (size_t i = 0; i < c.count; ++i) {
+            std::string key(c.keyLength, 'k');
+            for (size_t b = c.varyingFrom; b < c.varyingTo; ++b)
+                key[b] = static_cast<char>(0x80 + rng() % c.distinct);  // high bytes sort unsigned
+            keys.add(key, recnos[i]);
+            expected.emplace_back(key, recnos[i]);
+        }
+        std::sort(expected.begin(), expected.end());
+        keys.sort();
+        ASSERT_EQ(keys.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(keys.key(i), expected[i].first) << "entry " << i;
+            ASSERT_EQ(keys.recno(i), expected[i].second) << "entry " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvora::dbf

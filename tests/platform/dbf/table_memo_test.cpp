@@ -82,6 +82,51 @@ TEST(Memo, RewriteReusesBlocksWhenTheValueFitsElseAppends) {
     EXPECT_EQ(blockOf(), 0u);
 }
 
+// An exclusive open keeps file blocks for memo reads that jump about: every rewrite in place,
+// every memo appended (still in memory or written) must show in the next read.
+TEST(Memo, ExclusiveReadsThatJumpAboutSeeEveryWrite) {
+    TempDir dir;
+    auto memoOf = [](uint32_t recno, int version) {
+        std::string m = "memo " + std::to_string(recno) + "/" + std::to_string(version) + ":";
+        m.resize(20 + (recno * 37 + static_cast<uint32_t>(version)) % 700, 'a' + recno % 26);
+        return m;
+    };
+    std::vector<std::string> want(1);
+    {
+        auto t = Table::create(dir / "m", {{"N", 'N', 5, 0}, {"M", 'M', 4, 0}});
+        ASSERT_OK(t);
+        for (uint32_t i = 1; i <= 2000; ++i) {
+            want.push_back(memoOf(i, 0));
+            ASSERT_OK(t->replace(t->appendBlank().value(), 1, Value::character(want.back())));
+        }
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "m", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    auto check = [&](uint32_t recno) {
+        auto v = t->value(recno, 1);
+        ASSERT_OK(v);
+        ASSERT_EQ(v->bytes(), want[recno]) << "row " << recno;
+    };
+    for (int round = 1; round <= 4; ++round) {
+        for (uint32_t k = 0; k < 3000; ++k) {
+            const auto recno = static_cast<uint32_t>(1 + (k * 7919u + round) % (want.size() - 1));
+            check(recno);
+            if (k % 5 == 0) {  // shorter or longer: in place or moved to the end
+                want[recno] = memoOf(recno, round * 1000 + static_cast<int>(k));
+                ASSERT_OK(t->replace(recno, 1, Value::character(want[recno])));
+            }
+        }
+        for (int k = 0; k < 50; ++k) {
+            want.push_back(memoOf(static_cast<uint32_t>(want.size()), round));
+            ASSERT_OK(t->replace(t->appendBlank().value(), 1, Value::character(want.back())));
+        }
+        if (round % 2 == 0) ASSERT_OK(t->flush(false));
+    }
+    for (uint32_t recno = 1; recno < want.size(); ++recno)
+        check(recno);
+}
+
 TEST(Memo, AHeaderPointingIntoUsedBlocksDoesNotMakeUsOverwriteMemos) {
     for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
         TempDir dir;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -364,6 +367,57 @@ TEST(TableRows, ExclusiveRandomReadsSeeEveryWrite) {
         check(recno);
 }
 
+// Random reads over a file far larger than the kept blocks go straight to the file, then back
+// through the blocks once reads come back to them; every write must show either way.
+TEST(TableRows, ExclusiveRandomReadsOverALargeFileSeeEveryWrite) {
+    TempDir dir;
+    constexpr uint32_t kRows = 40000;  // rows of 708 bytes: 28 MB
+    {
+        auto t = Table::create(
+            dir / "big",
+            {{"N", 'N', 7, 0}, {"PAD", 'C', 200, 0}, {"PAD2", 'C', 250, 0}, {"PAD3", 'C', 250, 0}});
+        ASSERT_OK(t);
+        std::string rec = t->blankRecord();
+        for (uint32_t i = 1; i <= kRows; ++i) {
+            ASSERT_OK(setFieldValue(t->header(), t->field(0), rec.data(), Value::number(i)));
+            ASSERT_OK(t->appendRecord(rec.data()));
+        }
+        ASSERT_OK(t->close());
+    }
+    auto t = Table::open(dir / "big", {OpenMode::Exclusive, false, false});
+    ASSERT_OK(t);
+    std::vector<int> want(kRows + 1);
+    for (uint32_t i = 1; i <= kRows; ++i)
+        want[i] = static_cast<int>(i);
+    std::string rec(t->recordLength(), '\0');
+    auto check = [&](uint32_t recno) {
+        ASSERT_OK(t->readRecord(recno, rec.data()));
+        ASSERT_EQ(fieldNumber(t->field(0), rec.data()), want[recno]) << "row " << recno;
+    };
+    std::mt19937 rng(9);
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 6000; ++k) {  // all over the file
+            const uint32_t recno = 1 + rng() % kRows;
+            check(recno);
+            if (k % 5 == 0) {
+                want[recno] = -static_cast<int>(recno) - round;
+                ASSERT_OK(t->replace(recno, 0, Value::number(want[recno])));
+            }
+        }
+        for (int k = 0; k < 6000; ++k) {  // back and forth among a few hundred rows
+            const uint32_t recno = 1 + (rng() % 300) * 97 % kRows;
+            check(recno);
+            if (k % 11 == 0) {
+                want[recno] = static_cast<int>(recno) * 3 + round;
+                ASSERT_OK(t->replace(recno, 0, Value::number(want[recno])));
+            }
+        }
+        if (round == 1) ASSERT_OK(t->flush(false));
+    }
+    for (uint32_t recno = 1; recno <= kRows; recno += 7)
+        check(recno);
+}
+
 // A VFP table with two nullable fields and the _NullFlags system field, made byte by byte.
 TEST(TableRows, NullFlagsMarkNullValuesAndWritesKeepThem) {
     TempDir dir;
@@ -463,10 +517,24 @@ TEST(NumericText, FieldFormattingAgreesWithTheGeneralRoutine) {
         const int scale = static_cast<int>((x >> 40) % 9) - 4;
         values.push_back((x & 1 ? -1 : 1) * mantissa * std::pow(10.0, scale));
     }
+    // Half-way points of every place count and their nearest doubles, where rounding the binary
+    // value and rounding its shortest text part ways.
+    for (int places = 0; places <= 9; ++places) {
+        for (int i = 0; i < 300; ++i) {
+            double v = (static_cast<double>(i * 7919 % 100000) + 0.5) / std::pow(10.0, places);
+            for (int step = 0; step < 3; ++step) {
+                values.push_back(v);
+                values.push_back(-v);
+                values.push_back(std::nextafter(v, 1e300));
+                values.push_back(std::nextafter(v, -1e300));
+                v = std::nextafter(v, 1e300);
+            }
+        }
+    }
     char out[40];
     for (double v : values) {
         for (int width : {1, 3, 5, 8, 10, 12, 20}) {
-            for (int decimals = 0; decimals <= 4; ++decimals) {
+            for (int decimals : {0, 1, 2, 3, 4, 6, 9}) {
                 auto expected = formatFixedWidth(v, width, decimals);
                 const bool fits = formatNumericField(v, width, decimals, out);
                 ASSERT_EQ(fits, expected.has_value()) << v << " " << width << " " << decimals;
@@ -475,6 +543,65 @@ TEST(NumericText, FieldFormattingAgreesWithTheGeneralRoutine) {
                 }
             }
         }
+    }
+}
+
+// Plain field texts are read without the general parser; every text must read as it reads them.
+TEST(NumericText, FieldReadingAgreesWithTheGeneralParser) {
+    std::vector<std::string> texts = {"",
+                                      "   ",
+                                      "0",
+                                      "-0",
+                                      "-0.00",
+                                      "12.",
+                                      ".5",
+                                      "-.5",
+                                      "1e3",
+                                      "12abc",
+                                      "+5",
+                                      "+-5",
+                                      "--5",
+                                      "1.2.3",
+                                      "-",
+                                      ".",
+                                      "   -123.45",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "999999999999.999",
+                                      "12 34",
+                                      "7.5-",
+                                      "1E-2"};
+    uint64_t x = 2463534242ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        char buf[40];
+        const int places = static_cast<int>(x % 8);
+        const double v = (x & 1 ? -1.0 : 1.0) * static_cast<double>((x >> 8) % 10000000000ull) /
+                         std::pow(10.0, places);
+        std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(x >> 50) % 6 + 10, places, v);
+        texts.push_back(buf);
+    }
+    for (const std::string& text : texts) {
+        std::string_view t = text;
+        while (!t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ')
+            t.remove_suffix(1);
+        if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+        double expected = 0.0;
+        if (std::from_chars(t.data(), t.data() + t.size(), expected).ec != std::errc{})
+            expected = 0.0;
+        FieldInfo f;
+        f.type = 'N';
+        f.width = static_cast<int>(text.size());
+        f.offset = 1;
+        const std::string record = " " + text;
+        const double got = fieldNumber(f, record.data());
+        ASSERT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected))
+            << "'" << text << "'";
     }
 }
 
