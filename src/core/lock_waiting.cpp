@@ -47,34 +47,32 @@ void waitWithWindow(RunState& state, std::string_view alias,
     state.ui().progress({});
 }
 
-dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
-    dbf::Status locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+namespace {
+
+// One try; while another station holds the lock, the wait window and further tries.
+template <class TryLock>
+dbf::Status lockWaiting(RunState& state, dbf::WorkArea& area, const TryLock& tryLock) {
+    dbf::Status locked = tryLock();
     if (refused(locked))
         waitWithWindow(state, area.alias(), [&] {
-            locked = area.lockRecord(recno, dbf::LockWait::OneTry);
+            locked = tryLock();
             return refused(locked);
         });
     return locked;
+}
+
+}  // namespace
+
+dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area, uint32_t recno) {
+    return lockWaiting(state, area, [&] { return area.lockRecord(recno, dbf::LockWait::OneTry); });
 }
 
 dbf::Status lockRowWaiting(RunState& state, dbf::WorkArea& area) {
-    dbf::Status locked = area.lockRecord(dbf::LockWait::OneTry);
-    if (refused(locked))
-        waitWithWindow(state, area.alias(), [&] {
-            locked = area.lockRecord(dbf::LockWait::OneTry);
-            return refused(locked);
-        });
-    return locked;
+    return lockWaiting(state, area, [&] { return area.lockRecord(dbf::LockWait::OneTry); });
 }
 
 dbf::Status lockFileWaiting(RunState& state, dbf::WorkArea& area) {
-    dbf::Status locked = area.lockFile(dbf::LockWait::OneTry);
-    if (refused(locked))
-        waitWithWindow(state, area.alias(), [&] {
-            locked = area.lockFile(dbf::LockWait::OneTry);
-            return refused(locked);
-        });
-    return locked;
+    return lockWaiting(state, area, [&] { return area.lockFile(dbf::LockWait::OneTry); });
 }
 
 }  // namespace kelvora::core

@@ -280,6 +280,14 @@ void countBeyondTheRows(test::ShopFixture& f, const char* file, uint32_t count) 
     dbf.write(bytes, 4);
 }
 
+// The table's header made to claim a structural index (flag byte 28), whatever is there.
+void claimIndex(test::ShopFixture& f, const char* file) {
+    QFile dbf(QString::fromStdString(pathOf(f, file).string()));
+    ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dbf.seek(28));
+    dbf.write("\x01", 1);
+}
+
 void cutLastRow(test::ShopFixture& f, const char* file) {
     cutTo(pathOf(f, file), std::filesystem::file_size(pathOf(f, file)) - 3);
 }
@@ -380,11 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("STATLOG: 98 of 99 rows recovered"), 0, 98, 0, true, "STATLOG"},
         DamageCase{"StationLogIndexMissing",
                    [](auto& f, auto&) {
-                       // An index the table says it has but which is not there.
-                       QFile dbf(QString::fromStdString(pathOf(f, "STATLOG.DBF").string()));
-                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
-                       ASSERT_TRUE(dbf.seek(28));
-                       dbf.write("\x01", 1);
+                       claimIndex(f, "STATLOG.DBF");  // an index that is not there
                    },
                    {},
                    {},
@@ -402,10 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ParamsIndexGarbage",
                    [](auto& f, auto&) {
                        // An index file of older data, gone to garbage, that the table still claims.
-                       QFile dbf(QString::fromStdString(pathOf(f, "PARAMS.DBF").string()));
-                       ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
-                       ASSERT_TRUE(dbf.seek(28));
-                       dbf.write("\x01", 1);
+                       claimIndex(f, "PARAMS.DBF");
                        QFile cdx(QString::fromStdString(pathOf(f, "PARAMS.CDX").string()));
                        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly));
                        cdx.write(QByteArray(1024, '\x5a'));
@@ -454,13 +455,7 @@ TEST_F(ShopOnly, ADamagedStationLogHeldByARunningStationIsSaidToBeInUse) {
     ASSERT_TRUE(made.ok()) << made.message();
     QProcess other;
     ASSERT_TRUE(test::startSecondStation(other, folder("station2")));
-    {
-        // The table now claims an index file that is not there.
-        QFile dbf(QString::fromStdString(pathOf(*this, "STATLOG.DBF").string()));
-        ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(dbf.seek(28));
-        dbf.write("\x01", 1);
-    }
+    claimIndex(*this, "STATLOG.DBF");  // an index file that is not there
     ReadOnlyEnv env;
     dbf::ScopedEnv scoped(env);
     installTableSteps(run.state);
