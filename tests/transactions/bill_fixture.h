@@ -30,6 +30,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "support/fields.h"
+#include "support/session_rows.h"
 #include "support/shop_tables.h"
 #include "transactions/bill_amounts.h"
 #include "transactions/bill_codes.h"
@@ -202,25 +203,14 @@ class BillFixture : public ::testing::Test {
     [[nodiscard]] std::string folder() const { return dir.path().toStdString(); }
 
     dbf::WorkArea& area(const std::string& alias) {
-        dbf::WorkArea* a = db.area(alias);
-        if (a == nullptr) {
-            auto opened = db.open(alias);
-            EXPECT_TRUE(opened.ok()) << alias << ": " << opened.status().message();
-            a = *opened;
-        }
-        return *a;
+        return ::kelvora::testing::openArea(db, alias);
     }
     uint32_t addRow(const std::string& alias, const std::vector<dbf::FieldAssignment>& fields,
                     bool deleted = false) {
         dbf::WorkArea& a = area(alias);
-        auto added = a.appendBlank();
-        EXPECT_TRUE(added.ok());
-        EXPECT_TRUE(a.replace(fields).ok()) << alias;
-        if (deleted) {
-            EXPECT_TRUE(a.deleteRow().ok());
-        }
+        const uint32_t recno = ::kelvora::testing::appendRowWith(a, fields, deleted);
         EXPECT_TRUE(a.flush().ok());
-        return added.ok() ? *added : 0;
+        return recno;
     }
     void set(const std::string& alias, uint32_t recno,
              const std::vector<dbf::FieldAssignment>& fields) {

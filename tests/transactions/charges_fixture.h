@@ -20,6 +20,7 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/fields.h"
+#include "support/session_rows.h"
 #include "support/shop_tables.h"
 #include "transactions/inventory_tables.h"
 
@@ -95,10 +96,7 @@ class ChargesFixture : public ::testing::Test {
     [[nodiscard]] std::string folder() const { return dir.path().toStdString(); }
 
     dbf::WorkArea& area(const std::string& alias) {
-        if (dbf::WorkArea* a = db.area(alias)) return *a;
-        auto opened = db.open(alias);
-        EXPECT_TRUE(opened.ok()) << alias;
-        return **opened;
+        return ::kelvora::testing::openArea(db, alias);
     }
 
     void addFees(const std::vector<Entry>& entries) {
@@ -111,14 +109,7 @@ class ChargesFixture : public ::testing::Test {
 
     uint32_t addRow(const std::string& alias, const std::vector<dbf::FieldAssignment>& fields,
                     bool deleted = false) {
-        dbf::WorkArea& a = area(alias);
-        auto added = a.appendBlank();
-        EXPECT_TRUE(added.ok());
-        EXPECT_TRUE(a.replace(fields).ok()) << alias;
-        if (deleted) {
-            EXPECT_TRUE(a.deleteRow().ok());
-        }
-        return added.ok() ? *added : 0;
+        return ::kelvora::testing::appendRowWith(area(alias), fields, deleted);
     }
 
     void setParams(const std::vector<dbf::FieldAssignment>& fields) {

@@ -19,6 +19,7 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/fields.h"
+#include "support/session_rows.h"
 #include "support/shop_tables.h"
 #include "transactions/inventory_tables.h"
 #include "transactions/start_trx.h"
@@ -94,26 +95,13 @@ class TrxFixture : public ::testing::Test {
     }
 
     dbf::WorkArea& area(const std::string& alias) {
-        dbf::WorkArea* a = db.area(alias);
-        if (a == nullptr) {
-            auto opened = db.open(alias);
-            EXPECT_TRUE(opened.ok()) << alias << ": " << opened.status().message();
-            a = *opened;
-        }
-        return *a;
+        return ::kelvora::testing::openArea(db, alias);
     }
 
     // Appends a row with the given fields; returns its record number.
     uint32_t addRow(const std::string& alias, const std::vector<dbf::FieldAssignment>& fields,
                     bool deleted = false) {
-        dbf::WorkArea& a = area(alias);
-        auto added = a.appendBlank();
-        EXPECT_TRUE(added.ok());
-        EXPECT_TRUE(a.replace(fields).ok()) << alias;
-        if (deleted) {
-            EXPECT_TRUE(a.deleteRow().ok());
-        }
-        return *added;
+        return ::kelvora::testing::appendRowWith(area(alias), fields, deleted);
     }
 
     dbf::Value field(const std::string& alias, uint32_t recno, const std::string& name) {
