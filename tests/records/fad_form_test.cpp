@@ -14,39 +14,14 @@
 #include "platform/print/page_painter.h"
 #include "records/firearm_texts.h"
 #include "records/firearm_values.h"
+#include "support/recorded_reports.h"
 
 namespace kelvora::records {
 namespace {
 
 using test::text;
 
-// Keeps every planned job in place of the printers.
-class PrintSink final : public core::ReportOutput {
-  public:
-    struct Job {
-        bool preview = false;
-        QString printer;
-        int copies = 0;
-        QString document;
-        QStringList texts;
-    };
-    os::Status print(const print::RenderPlan& plan, const print::PrintRequest& request) override {
-        jobs.push_back(
-            {false, request.printerName, request.copies, request.documentName, textsOf(plan)});
-        return {};
-    }
-    void preview(const print::RenderPlan& plan, const QString& title) override {
-        jobs.push_back({true, {}, 0, title, textsOf(plan)});
-    }
-    static QStringList textsOf(const print::RenderPlan& plan) {
-        QStringList texts;
-        for (const auto& page : plan.pages)
-            for (const print::DrawItem& item : page.items)
-                if (!item.text.isEmpty()) texts << item.text;
-        return texts;
-    }
-    std::vector<Job> jobs;
-};
+using PrintSink = ::kelvora::testing::RecordedReports;
 
 class FadTest : public test::FirearmFixture {
   protected:

@@ -30,6 +30,7 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "support/fields.h"
+#include "support/recorded_reports.h"
 #include "support/session_rows.h"
 #include "support/shop_tables.h"
 #include "transactions/bill_amounts.h"
@@ -115,37 +116,7 @@ class FixedCharges final : public BillCharges {
     }
 };
 
-// Pages planned for the printer or the preview, kept with their texts.
-class RecordingReports final : public core::ReportOutput {
-  public:
-    struct Job {
-        bool preview = false;
-        QString printer;
-        int copies = 0;
-        QString document;
-        QStringList texts;
-    };
-    os::Status print(const print::RenderPlan& plan, const print::PrintRequest& request) override {
-        jobs.push_back(
-            {false, request.printerName, request.copies, request.documentName, textsOf(plan)});
-        if (!pdfPath.isEmpty()) return print::renderToPdf(plan, pdfPath, 150);
-        return {};
-    }
-    void preview(const print::RenderPlan& plan, const QString& title) override {
-        jobs.push_back({true, {}, 0, title, textsOf(plan)});
-    }
-    std::vector<Job> jobs;
-    QString pdfPath;
-
-  private:
-    static QStringList textsOf(const print::RenderPlan& plan) {
-        QStringList texts;
-        for (const auto& page : plan.pages)
-            for (const print::DrawItem& item : page.items)
-                texts << item.text;
-        return texts;
-    }
-};
+using RecordingReports = ::kelvora::testing::RecordedReports;
 
 class BillFixture : public ::testing::Test {
   protected:
