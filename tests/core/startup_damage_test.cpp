@@ -121,6 +121,16 @@ void memoPointerBeyondTheEnd(test::ShopFixture& f, ReadOnlyEnv&) {
 
 class ShopOnly : public test::ShopFixture {};
 
+// The whole start-up run as the program runs it; its exit status as main gives it (a stopped start
+// 1, an ended program its code).
+int exitStatusOfStart(test::ShopFixture& f) {
+    try {
+        return f.startup().run() == StepOutcome::Stop ? 1 : 0;
+    } catch (const ProgramEnded& ended) {
+        return ended.code();
+    }
+}
+
 class StartOverDamage : public test::ShopFixture, public ::testing::WithParamInterface<DamageCase> {
   protected:
     void SetUp() override {
@@ -217,12 +227,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };  // as the program does
     if (!c.firstTitle.isEmpty()) run.ui.expectBoxTitled(c.firstTitle);
     if (!c.title.isEmpty()) run.ui.expectBoxTitled(c.title);
-    int status = 0;
-    try {
-        status = startup().run() == StepOutcome::Stop ? 1 : 0;
-    } catch (const ProgramEnded& ended) {
-        status = ended.code();
-    }
+    const int status = exitStatusOfStart(*this);
     const QString seen = run.ui.transcript().join(QStringLiteral("\n"));
     EXPECT_TRUE(run.ui.verifyDone()) << seen.toStdString();
     if (c.title.isEmpty()) {  // a repair that lost nothing goes on without a word
@@ -461,12 +466,7 @@ TEST_F(ShopOnly, ADamagedStationLogHeldByARunningStationIsSaidToBeInUse) {
     installTableSteps(run.state);
     run.state.onProgramEnd = [this](int) { (void)run.db.closeAll(); };
     run.ui.expectBoxTitled(QStringLiteral("Kelvora file damage notice!"));
-    int status = 0;
-    try {
-        status = startup().run() == StepOutcome::Stop ? 1 : 0;
-    } catch (const ProgramEnded& ended) {
-        status = ended.code();
-    }
+    const int status = exitStatusOfStart(*this);
     const QString seen = run.ui.transcript().join(QStringLiteral("\n"));
     EXPECT_TRUE(run.ui.verifyDone()) << seen.toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("STATLOG could not be repaired: ")))
