@@ -185,13 +185,15 @@ class CdxIndex {
         uint32_t recno = 0;
         size_t keyAt = 0;
     };
-    // The path of a tag's last insert, to start the next one from while no node on it was
-    // dropped, added or had its entries moved (structure_ unchanged).
+    // The path of a tag's last insert, to start the next one from while no node of the tag was
+    // added or had its entries moved (not stale) and no page was dropped (structure_ unchanged).
     struct Finger {
         uint32_t header = 0;
         uint64_t structure = ~uint64_t{0};
+        bool stale = true;
         uint32_t leaf = cdx::kNoPage;  // the leaf's page
-        bool repeated = false;         // the last two inserts went to that leaf: worth a look
+        bool repeated = false;  // the last two inserts went to that leaf or the next: worth a look
+        cdx::Node* next = nullptr;  // the leaf's right neighbour when decoded
         size_t pathSize = 0;
         Step path[kMaxDepth + 2];
     };
@@ -263,6 +265,9 @@ class CdxIndex {
     // Fills path_ from the tag's last insert when (key, recno) lands in the same leaf.
     [[nodiscard]] bool descendByFinger(const Tree& tree, std::string_view key, uint32_t recno);
     void rememberPath(const Tree& tree);
+    [[nodiscard]] Finger* fingerOf(const Tree& tree);
+    // The tag's nodes were split, moved or given a new root: its remembered path may be wrong.
+    void reshaped(const Tree& tree);
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -325,8 +330,9 @@ class CdxIndex {
     // The current descent.
     Step path_[kMaxDepth + 2];
     size_t pathSize_ = 0;
-    // Counts changes that can leave a remembered path wrong: nodes dropped or added, entries of
-    // interior nodes moved, a new root.
+    // Counts changes that can leave every remembered path wrong: decoded pages dropped or
+    // replaced. A change to one tag's shape (a split, a move, a new root) marks only that tag's
+    // path stale (reshaped).
     uint64_t structure_ = 0;
     std::vector<Finger> fingers_;
     // Exclusive mode, under a write hold: the key changes to take back when a call fails.

@@ -120,6 +120,16 @@ static size_t lowerEntry(const Node* n, Before before) {
     return lo;
 }
 
+// Asks for every line of a small leaf's keys and its last record number at once, so a search that
+// follows waits for memory about once instead of at every step.
+static void prefetchKeys(const Node& n) {
+    const size_t bytes = n.keys.size();
+    if (bytes > 2048) return;
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(n.keys.data() + at);
+    if (!n.recnos.empty()) __builtin_prefetch(&n.recnos.back());
+}
+
 template <class Before>
 Status CdxIndex::descend(const Tree& tree, Before before) {
     return descend(
@@ -167,23 +177,40 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
 }
 
 bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t recno) {
-    const Finger* finger = nullptr;
-    for (const Finger& f : fingers_)
-        if (f.header == tree.header) finger = &f;
+    const Finger* finger = fingerOf(tree);
     // Keys landing at random would only wait for a leaf they then leave.
-    if (finger == nullptr || !finger->repeated || finger->structure != structure_ ||
-        finger->pathSize == 0)
+    if (finger == nullptr || !finger->repeated || finger->stale ||
+        finger->structure != structure_ || finger->pathSize == 0)
         return false;
     Node* leaf = finger->path[finger->pathSize - 1].node;
     // A descent takes the first leaf whose last entry is not before the target (the last leaf
     // when there is none): this one, when its first entry comes before the target and its last
     // does not, or it is the last leaf.
     if (leaf->empty() || compareEntry(leaf->key(0), leaf->recnos[0], key, recno) >= 0) return false;
-    const size_t last = leaf->size() - 1;
-    if (leaf->right != kNoPage && compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0)
-        return false;
     pathSize_ = finger->pathSize;
     std::copy(finger->path, finger->path + pathSize_, path_);
+    const size_t last = leaf->size() - 1;
+    if (leaf->right != kNoPage &&
+        compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0) {
+        // Keys that sweep forward through the tag (a date or an amount that cycles) land in the
+        // next leaf: take it when it has the same parent and its last entry is not before them.
+        if (pathSize_ < 2) return false;
+        Step& parent = path_[pathSize_ - 2];
+        if (parent.index + 1 >= parent.node->size() ||
+            parent.node->children[parent.index + 1] != leaf->right)
+            return false;
+        Node* next = finger->next != nullptr ? finger->next : cachedPage(leaf->right);
+        if (next == nullptr || next->offset != leaf->right || !next->leaf() || next->empty())
+            return false;
+        prefetchKeys(*next);
+        const size_t nextLast = next->size() - 1;
+        if (next->right != kNoPage &&
+            compareEntry(next->key(nextLast), next->recnos[nextLast], key, recno) < 0)
+            return false;
+        ++parent.index;
+        leaf = next;
+        path_[pathSize_ - 1].node = leaf;
+    }
     path_[pathSize_ - 1].index =
         leaf->keyBytes >= 0 && recno > leaf->maxRecno
             ? lowerEntry(leaf,
@@ -194,19 +221,40 @@ bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t 
     return true;
 }
 
-void CdxIndex::rememberPath(const Tree& tree) {
-    Finger* finger = nullptr;
+CdxIndex::Finger* CdxIndex::fingerOf(const Tree& tree) {
     for (Finger& f : fingers_)
-        if (f.header == tree.header) finger = &f;
+        if (f.header == tree.header) return &f;
+    return nullptr;
+}
+
+void CdxIndex::reshaped(const Tree& tree) {
+    if (Finger* f = fingerOf(tree)) f->stale = true;
+}
+
+void CdxIndex::rememberPath(const Tree& tree) {
+    Finger* finger = fingerOf(tree);
     if (finger == nullptr) {
         fingers_.emplace_back();
         finger = &fingers_.back();
         finger->header = tree.header;
     }
-    const uint32_t leaf = path_[pathSize_ - 1].node->offset;
-    finger->repeated = finger->leaf == leaf;
-    finger->leaf = leaf;
+    const Node* leaf = path_[pathSize_ - 1].node;
+    // Worth a look next time when this insert went where the last one did or just after it.
+    const bool advanced = leaf->left != kNoPage && finger->leaf == leaf->left;
+    finger->repeated = advanced || finger->leaf == leaf->offset;
+    finger->leaf = leaf->offset;
+    // Keys sweeping forward leaf by leaf go on in the right neighbour: its node is asked for now,
+    // while this insert and the other tags' run, so the next insert finds it in cache.
+    finger->next = nullptr;
+    if (advanced && leaf->right != kNoPage) {
+        finger->next = cachedPage(leaf->right);
+        if (finger->next != nullptr) {
+            __builtin_prefetch(finger->next);
+            __builtin_prefetch(reinterpret_cast<const char*>(finger->next) + 64);
+        }
+    }
     finger->structure = structure_;
+    finger->stale = false;
     finger->pathSize = pathSize_;
     std::copy(path_, path_ + pathSize_, finger->path);
 }
@@ -310,7 +358,7 @@ static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
 
 Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
                            bool inRun) {
-    ++structure_;
+    reshaped(tree);
     Node& node = *nodePtr;
     const size_t n = node.size();
     size_t k = splitPoint(n, inserted, inRun);
@@ -405,7 +453,7 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     }
     const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
     if (newRight != nullptr) {
-        ++structure_;
+        reshaped(tree);
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
@@ -482,7 +530,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
         move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
     }
     const size_t from = n - move;
-    ++structure_;
+    reshaped(tree);
     right.keys.insert(0, node.keys, from * klen, std::string::npos);
     right.recnos.insert(right.recnos.begin(),
                         node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
@@ -611,7 +659,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
 }
 
 Status CdxIndex::removeNode(const Tree& tree, size_t level) {
-    ++structure_;
+    reshaped(tree);
     Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {

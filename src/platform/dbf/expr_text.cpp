@@ -90,8 +90,12 @@ bool isBlank(std::string_view text) noexcept {
 }
 
 void toUpper(std::string& bytes) noexcept {
-    for (char& c : bytes)
-        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    toUpper(bytes.data(), bytes.size());
+}
+
+void toUpper(char* bytes, size_t count) noexcept {
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<char>(kUpper[static_cast<unsigned char>(bytes[i])]);
 }
 
 void toLower(std::string& bytes) noexcept {
