@@ -193,7 +193,6 @@ class CdxIndex {
         bool stale = true;
         uint32_t leaf = cdx::kNoPage;  // the leaf's page
         bool repeated = false;  // the last two inserts went to that leaf or the next: worth a look
-        cdx::Node* next = nullptr;  // the leaf's right neighbour when decoded
         size_t pathSize = 0;
         Step path[kMaxDepth + 2];
     };
@@ -215,6 +214,12 @@ class CdxIndex {
     void setRoot(const Tree& tree, uint32_t root);
     [[nodiscard]] Status requireWritable() const;
     [[nodiscard]] bool keepsPages() const noexcept { return sharing_ == Sharing::Exclusive; }
+    // Whether a write hold is held with the index loaded and no error waiting, so a key change
+    // can go ahead without taking another.
+    [[nodiscard]] bool insideWriteHold() const noexcept {
+        return holdDepth_ > 0 && writeInHold_ && loaded_ && deferredError_.ok() &&
+               (sharing_ == Sharing::Exclusive || exclusiveHeld_);
+    }
 
     // Pages.
     [[nodiscard]] Slot* slotOf(uint32_t offset) noexcept;
@@ -266,6 +271,8 @@ class CdxIndex {
     [[nodiscard]] bool descendByFinger(const Tree& tree, std::string_view key, uint32_t recno);
     void rememberPath(const Tree& tree);
     [[nodiscard]] Finger* fingerOf(const Tree& tree);
+    // The node's decoded right neighbour, or nullptr when it is not in the page table.
+    [[nodiscard]] cdx::Node* rightNeighbour(cdx::Node& node);
     // The tag's nodes were split, moved or given a new root: its remembered path may be wrong.
     void reshaped(const Tree& tree);
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);

@@ -196,6 +196,28 @@ void Node::erase(size_t i) {
     if (lastInsert >= static_cast<int32_t>(i)) lastInsert = -2;
 }
 
+void Node::eraseFront(size_t count) {
+    if (count == 0) return;
+    if (leaf() && keyBytes >= 0 && count < size()) {
+        // The entry that becomes the first is stored whole (nothing before it to share with).
+        size_t gone = 0;
+        for (size_t i = 0; i <= count; ++i)
+            gone += storedBytes(*this, i);
+        const char* head = keys.data() + count * keyLength;
+        keyBytes = static_cast<int32_t>(static_cast<size_t>(keyBytes) - gone + keyLength -
+                                        trailingFill(head, keyLength, packFill));
+    } else {
+        keyBytes = -1;
+    }
+    keys.erase(0, count * keyLength);
+    recnos.erase(recnos.begin(), recnos.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!leaf())
+        children.erase(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(count));
+    if (keyBytes >= 0 && !recnos.empty())
+        maxRecno = *std::max_element(recnos.begin(), recnos.end());
+    lastInsert = -2;
+}
+
 void Node::set(size_t i, std::string_view k, uint32_t recno) {
     keyBytes = -1;
     std::memcpy(keys.data() + i * keyLength, k.data(), keyLength);
@@ -203,6 +225,18 @@ void Node::set(size_t i, std::string_view k, uint32_t recno) {
 }
 
 void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
+    // A counted leaf moving its tail to an empty node keeps both counts right for the cost of the
+    // moved entries alone (a split that cuts at the end moves one).
+    int32_t keptBytes = -1, movedBytes = -1;
+    if (leaf() && keyBytes >= 0 && other.empty() && from > 0 && from < size()) {
+        size_t moved = 0;
+        for (size_t i = from; i < size(); ++i)
+            moved += storedBytes(*this, i);
+        const char* head = keys.data() + from * keyLength;
+        keptBytes = keyBytes - static_cast<int32_t>(moved);
+        movedBytes = static_cast<int32_t>(moved - storedBytes(*this, from) + keyLength -
+                                          trailingFill(head, keyLength, packFill));
+    }
     keyBytes = -1;
     other.keyBytes = -1;
     const auto cut = static_cast<int32_t>(from);
@@ -218,6 +252,12 @@ void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    if (keptBytes >= 0) {
+        keyBytes = keptBytes;
+        maxRecno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
+        other.keyBytes = movedBytes;
+        other.maxRecno = *std::max_element(other.recnos.begin(), other.recnos.end());
+    }
     if (keepCapacity) return;
     keys.shrink_to_fit();
     recnos.shrink_to_fit();

@@ -30,6 +30,11 @@ struct Node {
     // Where the last insert into this node went (in memory only, -2: none): an insert right after
     // it is taken for a run of keys in order, and a split then cuts at the insert.
     int32_t lastInsert = -2;
+    // The decoded right neighbour as last met, valid while the index's count of dropped pages
+    // still reads `rightSeen` (see CdxIndex::rightNeighbour): spares a page-table look-up, which
+    // misses the cache, when keys sweep from leaf to leaf.
+    Node* rightNode = nullptr;
+    uint64_t rightSeen = 0;
     std::string keys;  // size() * keyLength bytes
     std::vector<uint32_t> recnos;
     std::vector<uint32_t> children;  // interior nodes only
@@ -43,6 +48,8 @@ struct Node {
     }
     void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
     void erase(size_t i);
+    // Removes the first `count` entries.
+    void eraseFront(size_t count);
     void set(size_t i, std::string_view key, uint32_t recno);
     // Moves entries [from, size()) to the end of `other`; gives the freed room back unless told
     // to keep it (for entries about to follow).

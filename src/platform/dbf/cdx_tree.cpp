@@ -199,9 +199,8 @@ bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t 
         if (parent.index + 1 >= parent.node->size() ||
             parent.node->children[parent.index + 1] != leaf->right)
             return false;
-        Node* next = finger->next != nullptr ? finger->next : cachedPage(leaf->right);
-        if (next == nullptr || next->offset != leaf->right || !next->leaf() || next->empty())
-            return false;
+        Node* next = rightNeighbour(*leaf);
+        if (next == nullptr || !next->leaf() || next->empty()) return false;
         prefetchKeys(*next);
         const size_t nextLast = next->size() - 1;
         if (next->right != kNoPage &&
@@ -219,6 +218,16 @@ bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t 
                   return compareEntry(k, r, key, recno) < 0;
               });
     return true;
+}
+
+Node* CdxIndex::rightNeighbour(Node& node) {
+    if (node.right == kNoPage) return nullptr;
+    if (node.rightNode != nullptr && node.rightSeen == structure_ &&
+        node.rightNode->offset == node.right)
+        return node.rightNode;
+    node.rightNode = cachedPage(node.right);
+    node.rightSeen = structure_;
+    return node.rightNode;
 }
 
 CdxIndex::Finger* CdxIndex::fingerOf(const Tree& tree) {
@@ -245,13 +254,9 @@ void CdxIndex::rememberPath(const Tree& tree) {
     finger->leaf = leaf->offset;
     // Keys sweeping forward leaf by leaf go on in the right neighbour: its node is asked for now,
     // while this insert and the other tags' run, so the next insert finds it in cache.
-    finger->next = nullptr;
-    if (advanced && leaf->right != kNoPage) {
-        finger->next = cachedPage(leaf->right);
-        if (finger->next != nullptr) {
-            __builtin_prefetch(finger->next);
-            __builtin_prefetch(reinterpret_cast<const char*>(finger->next) + 64);
-        }
+    if (advanced && leaf->rightNode != nullptr && leaf->rightSeen == structure_) {
+        __builtin_prefetch(leaf->rightNode);
+        __builtin_prefetch(reinterpret_cast<const char*>(leaf->rightNode) + 64);
     }
     finger->structure = structure_;
     finger->stale = false;
@@ -447,7 +452,7 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     const size_t i = path_[level - 1].index;
     bool changed = false;
     const std::string_view childLast = child.key(child.size() - 1);
-    if (parent.key(i) != childLast || parent.recnos[i] != child.recnos.back()) {
+    if (parent.recnos[i] != child.recnos.back() || parent.key(i) != childLast) {
         parent.set(i, childLast, child.recnos.back());
         changed = true;
     }
@@ -601,10 +606,7 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
     if (take > 0) {
         for (size_t k = 0; k < take; ++k)
             l->insert(l->size(), r->key(k), r->recnos[k], 0);
-        r->keys.erase(0, take * r->keyLength);
-        r->recnos.erase(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
-        r->keyBytes = -1;
-        r->lastInsert = -2;
+        r->eraseFront(take);
         touch(r);
         touch(l);
     }
@@ -740,6 +742,12 @@ Status CdxIndex::collectPages(const Tree& tree, std::vector<uint32_t>& pages) {
 // --- public key operations -----------------------------------------------------------------
 
 Result<bool> CdxIndex::insert(const CdxTagId& tag, std::string_view key, uint32_t recno) {
+    // One row's keys go in under the caller's write hold: no need to take it again for each.
+    if (insideWriteHold()) {
+        auto done = insertHeld(tag, key, recno);
+        if (Status st = endKeyWrite(done.status()); !st) return st;
+        return done;
+    }
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);

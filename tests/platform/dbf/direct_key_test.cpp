@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/expr_text.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/session_open.h"
@@ -189,6 +190,29 @@ TEST_F(DirectKeyTest, OtherShapesAreLeftToTheCompiledExpression) {
     for (const char* text :
          {"QTY", "MAYBE", "FLAG .AND. FLAG", "!!FLAG", "DELE()", "EMPTY(FLAG)", "FLAG = .T.", ""})
         EXPECT_FALSE(DirectCondition::recognise(text, layout_.fields).has_value()) << text;
+}
+
+}  // namespace
+}  // namespace kelvora::dbf
+
+namespace kelvora::dbf {
+namespace {
+
+// Keys are upper-cased eight bytes at a time: every byte, wherever it stands in a word and
+// whatever stands beside it, must map as the one-byte rule maps it.
+TEST(UpperCase, EveryByteMapsAsAloneWhereverItStands) {
+    for (int filler : {int{'a'}, int{'Z'}, int{' '}, 0xE9}) {
+        for (int b = 0; b < 256; ++b) {
+            std::string alone(1, static_cast<char>(b));
+            expr_text::toUpper(alone);
+            for (size_t at = 0; at < 17; ++at) {
+                std::string text(17, static_cast<char>(filler));
+                text[at] = static_cast<char>(b);
+                expr_text::toUpper(text.data(), text.size());
+                ASSERT_EQ(text[at], alone[0]) << "byte " << b << " at " << at;
+            }
+        }
+    }
 }
 
 }  // namespace
