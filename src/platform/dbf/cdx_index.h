@@ -214,11 +214,11 @@ class CdxIndex {
     void setRoot(const Tree& tree, uint32_t root);
     [[nodiscard]] Status requireWritable() const;
     [[nodiscard]] bool keepsPages() const noexcept { return sharing_ == Sharing::Exclusive; }
-    // Whether a write hold is held with the index loaded and no error waiting, so a key change
-    // can go ahead without taking another.
+    // Exclusive use: whether a write hold is held with the index loaded and no error waiting, so
+    // a key change can go ahead without taking another (what a nested hold would do, since its
+    // end writes nothing here: changed pages wait for flush()).
     [[nodiscard]] bool insideWriteHold() const noexcept {
-        return holdDepth_ > 0 && writeInHold_ && loaded_ && deferredError_.ok() &&
-               (sharing_ == Sharing::Exclusive || exclusiveHeld_);
+        return keepsPages() && holdDepth_ > 0 && writeInHold_ && loaded_ && deferredError_.ok();
     }
 
     // Pages.

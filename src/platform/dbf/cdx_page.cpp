@@ -269,10 +269,7 @@ LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno) {
     const uint8_t countBits = bitLength(keyLength);
     s.dupBits = countBits;
     s.trailBits = countBits;
-    const uint8_t needed = std::max<uint8_t>(1, bitLength(maxRecno));
-    s.entryBytes = 3;
-    while (8 * s.entryBytes - 2 * countBits < needed)
-        ++s.entryBytes;
+    s.entryBytes = static_cast<uint8_t>(leafEntryBytes(keyLength, maxRecno));
     s.recBits = static_cast<uint8_t>(std::min(32, 8 * s.entryBytes - 2 * countBits));
     return s;
 }
@@ -387,18 +384,14 @@ void setLeafUsedBytes(Node& node, size_t bytes) {
         bytes - kLeafData - node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes);
 }
 
-size_t leafUsedBytes(Node& node) {
-    if (node.keyBytes < 0) {
-        size_t bytes = 0;
-        for (size_t i = 0; i < node.size(); ++i)
-            bytes += storedBytes(node, i);
-        node.keyBytes = static_cast<int32_t>(bytes);
-        node.maxRecno = 0;
-        for (uint32_t r : node.recnos)
-            node.maxRecno = std::max(node.maxRecno, r);
-    }
-    return kLeafData + node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes +
-           static_cast<size_t>(node.keyBytes);
+void countLeafBytes(Node& node) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < node.size(); ++i)
+        bytes += storedBytes(node, i);
+    node.keyBytes = static_cast<int32_t>(bytes);
+    node.maxRecno = 0;
+    for (uint32_t r : node.recnos)
+        node.maxRecno = std::max(node.maxRecno, r);
 }
 
 void encodeNode(const Node& node, uint8_t* page) {

@@ -6,6 +6,8 @@
 // honours each leaf's own masks and widths and checks every count, width and offset against the
 // page, so a damaged page gives IndexMismatch (114).
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -84,8 +86,21 @@ struct LeafSizing {
 void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
                 int fill, const LeafSizing& sizing, uint16_t attr, uint32_t left, uint32_t right,
                 uint8_t* page);
+// The entry size leafSizing gives, at the cost of two bit counts (fit checks ask it at every
+// insert): the smallest of at least 3 bytes whose bits hold both counts and the record number.
+[[nodiscard]] inline size_t leafEntryBytes(uint16_t keyLength, uint32_t maxRecno) {
+    const auto countBits = static_cast<size_t>(std::bit_width(keyLength));
+    const auto needed = std::max<size_t>(1, static_cast<size_t>(std::bit_width(maxRecno)));
+    return std::max<size_t>(3, (needed + 2 * countBits + 7) / 8);
+}
+// Counts and caches the leaf's stored key bytes and its largest record number.
+void countLeafBytes(Node& node);
 // Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
-[[nodiscard]] size_t leafUsedBytes(Node& node);
+[[nodiscard]] inline size_t leafUsedBytes(Node& node) {
+    if (node.keyBytes < 0) countLeafBytes(node);
+    return kLeafData + node.size() * leafEntryBytes(node.keyLength, node.maxRecno) +
+           static_cast<size_t>(node.keyBytes);
+}
 // Records the bytes a leaf needs (as leafBytes counted them for exactly its entries).
 void setLeafUsedBytes(Node& node, size_t bytes);
 [[nodiscard]] inline bool leafFits(Node& node) {
