@@ -487,6 +487,7 @@ Result<bool> CdxIndex::writeWasCutShort() {
 }
 
 Status CdxIndex::flushPages() {
+    if (auto st = fixRightEdges(); !st) return st;
     // A change that in the end wrote no page still set the mark: nothing is pending, clear it.
     if (dirtyList_.empty() && pendingFree_.empty() && pendingRoots_.empty() && !directoryPending_)
         return setWriteMark(false);

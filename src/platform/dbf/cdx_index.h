@@ -275,6 +275,10 @@ class CdxIndex {
     [[nodiscard]] cdx::Node* rightNeighbour(cdx::Node& node);
     // The tag's nodes were split, moved or given a new root: its remembered path may be wrong.
     void reshaped(const Tree& tree);
+    // The last entries along the tag's right edge may be behind its last key (propagate leaves
+    // them so); fixRightEdges sets them from the nodes below before pages are written or checked.
+    void markRightEdgeStale(const Tree& tree);
+    [[nodiscard]] Status fixRightEdges();
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -342,6 +346,7 @@ class CdxIndex {
     // path stale (reshaped).
     uint64_t structure_ = 0;
     std::vector<Finger> fingers_;
+    std::vector<uint32_t> staleEdges_;  // tag header offsets (markRightEdgeStale)
     // Exclusive mode, under a write hold: the key changes to take back when a call fails.
     bool writeInHold_ = false;
     bool undoing_ = false;

@@ -105,8 +105,8 @@ static size_t lowerEntry(const Node* n, Before before) {
     size_t hi = n->size();
     // Keys arriving in order land past the last entry: one compare instead of a search. A leaf is
     // asked only when its previous insert went to its end (its last key is another cache line
-    // away from where a search starts); interior nodes are few and kept warm.
-    if (hi > 0 && (!n->leaf() || n->lastInsert + 1 == static_cast<int32_t>(hi))) {
+    // away from where a search starts).
+    if (hi > 0 && n->lastInsert + 1 == static_cast<int32_t>(hi)) {
         if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
         --hi;
     }
@@ -128,6 +128,28 @@ static void prefetchKeys(const Node& n) {
     for (size_t at = 0; at < bytes; at += 64)
         __builtin_prefetch(n.keys.data() + at);
     if (!n.recnos.empty()) __builtin_prefetch(&n.recnos.back());
+}
+
+// The child of an interior node a descent takes: the first whose last entry is not before the
+// target, else the last. The last entry itself is never read: on the tree's right edge it may be
+// behind (see propagate), so only the ones before it are searched.
+template <class Before>
+static size_t lowerChild(const Node* n, Before before) {
+    size_t lo = 0;
+    size_t hi = n->size() - 1;
+    // Keys arriving in order pass every entry but the last: one compare instead of a search.
+    if (hi > 0) {
+        if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
+        --hi;
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(n->key(mid), n->recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 template <class Before>
@@ -164,13 +186,14 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
             }
             lo = keysOnly ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
         } else {
-            lo = lowerEntry(n, before);
+            if (n->empty()) return damaged(path() + ": an interior index page holds no entry");
+            lo = lowerChild(n, before);
         }
         if (n->leaf()) {
             path_[pathSize_++] = Step{n, lo};
             return {};
         }
-        const size_t i = std::min(lo, n->size() - 1);
+        const size_t i = lo;
         path_[pathSize_++] = Step{n, i};
         offset = n->children[i];
     }
@@ -447,6 +470,13 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
         setRoot(tree, *offset);
         return {};
     }
+    // The last entry of a node on the right edge of the tree routes every key past the ones
+    // before it to its child, whatever it holds: only pages going to the file need it right.
+    // Keys appended at the tag's end then change the one leaf (see fixRightEdges).
+    if (newRight == nullptr && child.right == kNoPage && tree.header != 0) {
+        markRightEdgeStale(tree);
+        return {};
+    }
     Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
     const size_t i = path_[level - 1].index;
@@ -478,6 +508,47 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     }
     if (last + 1 != parent.size()) return {};  // the parent's last entry stayed
     return propagate(tree, level - 1, parentPtr, nullptr);
+}
+
+void CdxIndex::markRightEdgeStale(const Tree& tree) {
+    if (std::find(staleEdges_.begin(), staleEdges_.end(), tree.header) == staleEdges_.end())
+        staleEdges_.push_back(tree.header);
+}
+
+Status CdxIndex::fixRightEdges() {
+    while (!staleEdges_.empty()) {
+        const uint32_t header = staleEdges_.back();
+        const TagState* state = nullptr;
+        for (const TagState& t : tags_)
+            if (t.info.headerOffset == header) state = &t;
+        if (state != nullptr) {
+            const Tree tree = treeOf(*state);
+            // Down the right edge, then each last entry set from the node below it.
+            std::vector<Node*> edge;
+            uint32_t offset = rootOf(tree);
+            for (int depth = 0;; ++depth) {
+                if (depth > kMaxDepth) return damaged(path() + ": index tree too deep");
+                auto node = readPage(tree, offset);
+                if (!node) return node.status();
+                if ((*node)->empty()) break;
+                edge.push_back(*node);
+                if ((*node)->leaf()) break;
+                offset = (*node)->children.back();
+            }
+            for (size_t level = edge.size(); level-- > 1;) {
+                const Node& child = *edge[level];
+                Node& parent = *edge[level - 1];
+                const size_t last = parent.size() - 1;
+                const std::string_view childLast = child.key(child.size() - 1);
+                if (parent.recnos[last] == child.recnos.back() && parent.key(last) == childLast)
+                    continue;
+                parent.set(last, childLast, child.recnos.back());
+                touch(&parent);
+            }
+        }
+        staleEdges_.pop_back();
+    }
+    return {};
 }
 
 Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
