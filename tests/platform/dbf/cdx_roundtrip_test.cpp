@@ -416,6 +416,51 @@ TEST(CdxRoundTrip, ExclusiveKeptPagesSurviveAFailedWriteAndReachTheFile) {
     EXPECT_EQ(testing::walkForward(*reopened, *tag), expected);
 }
 
+// Keys appended at a tag's end change only the last leaf in memory; the pages that reach the file
+// carry every interior entry right, as another engine routes by them. Checked by the page check
+// of a fresh open, after appends in both kinds of open and after the last keys were erased.
+TEST(CdxRoundTrip, KeysAppendedAtTheEndReachTheFileWithEveryInteriorEntryRight) {
+    for (auto sharing : {CdxIndex::Sharing::Exclusive, CdxIndex::Sharing::Shared}) {
+        TempDir dir;
+        const std::string path = dir.file("e.cdx");
+        auto keyOf = [](uint32_t r) {
+            char key[8];
+            std::snprintf(key, sizeof key, "%07u", r);
+            return std::string(key);
+        };
+        constexpr uint32_t kKeys = 30000;  // three levels of seven-byte keys
+        {
+            auto index = createIndex(path, sharing);
+            ASSERT_TRUE(index);
+            auto tag =
+                index->addTag(def("T", 7, CdxKeyType::Character, CdxTagKind::None), CdxKeyList(7));
+            ASSERT_TRUE(tag.ok());
+            for (uint32_t r = 1; r <= kKeys; ++r)
+                ASSERT_TRUE(*index->insert(*tag, keyOf(r), r));
+            ASSERT_TRUE(index->flush().ok());
+        }
+        for (bool eraseLast : {false, true}) {
+            SCOPED_TRACE(eraseLast ? "after erasing the last keys" : "after appending");
+            if (eraseLast) {
+                auto index = openIndex(path, sharing);
+                ASSERT_TRUE(index);
+                auto tag = index->findTag("T");
+                ASSERT_TRUE(tag.ok());
+                for (uint32_t r = kKeys; r > kKeys - 150; --r)
+                    ASSERT_TRUE(*index->erase(*tag, keyOf(r), r));
+                ASSERT_TRUE(index->flush().ok());
+            }
+            auto index = openIndex(path, sharing);
+            ASSERT_TRUE(index);
+            auto tag = index->findTag("T");
+            ASSERT_TRUE(tag.ok());
+            auto verified = index->verify(*tag);
+            ASSERT_TRUE(verified.ok()) << verified.status().message();
+            EXPECT_EQ(*verified, eraseLast ? kKeys - 150 : kKeys);
+        }
+    }
+}
+
 TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
     TempDir dir;
     auto index = createIndex(dir.file("a.cdx"));
