@@ -299,8 +299,12 @@ void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
 }
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(const CdxTagId& tag) {
-    for (const TagState& t : tags_)  // ids carry the stored upper-case name
-        if (t.info.name == tag.name) return &t;
+    if (tag.slot < tags_.size() && tags_[tag.slot].info.name == tag.name) return &tags_[tag.slot];
+    for (size_t i = 0; i < tags_.size(); ++i) {  // ids carry the stored upper-case name
+        if (tags_[i].info.name != tag.name) continue;
+        tag.slot = static_cast<uint32_t>(i);
+        return &tags_[i];
+    }
     for (const TagState& t : tags_)
         if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");
@@ -684,7 +688,7 @@ Status CdxIndex::claimOneWriter() {
     return {};
 }
 
-Status CdxIndex::markDirty() {
+Status CdxIndex::markDirtyFirst() {
     if (auto st = claimOneWriter(); !st) return st;
     if (dirty_) return {};
     ++directory_.counter;  // other stations drop their cached pages at their next lock

@@ -254,7 +254,12 @@ class CdxIndex {
     void releasePage(uint32_t offset);
     [[nodiscard]] Status checkPageOffset(uint32_t offset);
     [[nodiscard]] Status writeDirectoryHeader();
-    [[nodiscard]] Status markDirty();
+    // Before a change: the first one of a write marks the index changed (see markDirtyFirst).
+    [[nodiscard]] Status markDirty() {
+        if (dirty_ && (writerClaimed_ || !keepsPages())) return {};
+        return markDirtyFirst();
+    }
+    [[nodiscard]] Status markDirtyFirst();
     [[nodiscard]] Status reloadDirectory();
     [[nodiscard]] Status claimOneWriter();
     [[nodiscard]] Status setWriteMark(bool set);

@@ -103,12 +103,18 @@ template <class Before>
 static size_t lowerEntry(const Node* n, Before before) {
     size_t lo = 0;
     size_t hi = n->size();
-    // Keys arriving in order land past the last entry: one compare instead of a search. A leaf is
-    // asked only when its previous insert went to its end (its last key is another cache line
-    // away from where a search starts).
-    if (hi > 0 && n->lastInsert + 1 == static_cast<int32_t>(hi)) {
-        if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
-        --hi;
+    // Keys arriving in order land just after the previous insert (at the end, or after the
+    // entry it added): one or two compares instead of a search, which the range they give
+    // narrows when they miss.
+    if (n->lastInsert >= 0 && static_cast<size_t>(n->lastInsert) < hi) {
+        const auto at = static_cast<size_t>(n->lastInsert);
+        if (before(n->key(at), n->recnos[at])) {
+            lo = at + 1;
+            if (lo == hi || !before(n->key(lo), n->recnos[lo])) return lo;
+            ++lo;
+        } else {
+            hi = at;
+        }
     }
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
