@@ -1,6 +1,7 @@
 // Indexes written here: built, maintained, reopened and read back against independent models.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -459,6 +460,39 @@ TEST(CdxRoundTrip, KeysAppendedAtTheEndReachTheFileWithEveryInteriorEntryRight) 
             EXPECT_EQ(*verified, eraseLast ? kKeys - 150 : kKeys);
         }
     }
+}
+
+// A big exclusive load keeps thousands of changed pages and encodes them on several threads when
+// they go out: the file then holds exactly what was inserted, in order, every page sound.
+TEST(CdxRoundTrip, ThousandsOfKeptPagesReachTheFileWhole) {
+    TempDir dir;
+    const std::string path = dir.file("big.cdx");
+    std::mt19937 rng(7);
+    std::vector<Entry> expected;
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        auto tag =
+            index->addTag(def("W", 70, CdxKeyType::Character, CdxTagKind::None), CdxKeyList(70));
+        ASSERT_TRUE(tag.ok());
+        for (uint32_t r = 1; r <= 40000; ++r) {
+            std::string key(70, ' ');
+            for (size_t i = 0; i < 40; ++i)
+                key[i] = static_cast<char>('A' + rng() % 26);
+            ASSERT_TRUE(*index->insert(*tag, key, r));
+            expected.emplace_back(key, r);
+        }
+        ASSERT_TRUE(index->flush().ok());
+    }
+    std::sort(expected.begin(), expected.end());
+    auto index = openIndex(path);
+    ASSERT_TRUE(index);
+    auto tag = index->findTag("W");
+    ASSERT_TRUE(tag.ok());
+    EXPECT_GT(std::filesystem::file_size(path), 2048u * 512u);  // more pages than one piece
+    EXPECT_EQ(testing::walkForward(*index, *tag), expected);
+    auto verified = index->verify(*tag);
+    ASSERT_TRUE(verified.ok()) << verified.status().message();
 }
 
 TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
