@@ -97,23 +97,29 @@ int compare(int64_t rows, const CompareChoice& choice) {
     int rc = 0;
     try {
         PhaseSeconds ours, sqlite;
-        auto add = [](PhaseSeconds& to, const PhaseSeconds& more) {
+        // Each side starts with the files written before it on disk, so neither pays for the
+        // write-back of the other's.
+        auto add = [&](PhaseSeconds& to, auto run) {
+            ::sync();
+            const PhaseSeconds more = run();
             to.insert(more.begin(), more.end());
         };
         if (plain) {
-            add(ours, runEngine(dir.string(), rows, picks));
+            add(ours, [&] { return runEngine(dir.string(), rows, picks); });
             if (choice.withSqlite)
-                add(sqlite, runSqlite(dir.string(), rows, picks, seekPicks, false));
+                add(sqlite, [&] { return runSqlite(dir.string(), rows, picks, seekPicks, false); });
         }
         if (indexed) {
-            add(ours, runEngineIndexed(dir.string(), rows, seekPicks));
+            add(ours, [&] { return runEngineIndexed(dir.string(), rows, seekPicks); });
             if (choice.withSqlite)
-                add(sqlite, runSqlite(dir.string(), rows, picks, seekPicks, true));
+                add(sqlite, [&] { return runSqlite(dir.string(), rows, picks, seekPicks, true); });
         }
         if (shared) {
-            add(ours, runEngineShared(dir.string(), rows, picks, seekPicks));
+            add(ours, [&] { return runEngineShared(dir.string(), rows, picks, seekPicks); });
             if (choice.withSqlite)
-                add(sqlite, runSqliteShared(dir.string(), rows, kSharedRows, picks, seekPicks));
+                add(sqlite, [&] {
+                    return runSqliteShared(dir.string(), rows, kSharedRows, picks, seekPicks);
+                });
         }
         for (const auto* group : {&kPlainPhases, &kIndexedPhases, &kSharedPhases})
             for (const std::string& phase : *group)

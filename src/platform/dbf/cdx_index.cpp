@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+
+#include "platform/dbf/parallel_work.h"
 
 namespace kelvora::dbf {
 
@@ -22,6 +25,11 @@ constexpr size_t kDeferredPageLimit = kExclusiveCacheLimit;
 // Adjacent pages go out in writes of at most this many bytes (a buffer of every new page of a big
 // load would cost as much memory as the index).
 constexpr size_t kMaxWriteBytes = size_t{1} << 20;
+// Changed pages are encoded this many at a time (8 MB), on up to kEncodeThreads threads in pieces
+// of kParallelEncodePages when there are more than that.
+constexpr size_t kEncodeWindow = 16384;
+constexpr size_t kParallelEncodePages = 2048;
+constexpr size_t kEncodeThreads = 4;
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -273,7 +281,7 @@ uint32_t CdxIndex::rootOf(const Tree& tree) const {
 }
 
 void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
-    ++structure_;
+    reshaped(tree);
     // Written with the pages (after them), so the file never names a root it does not hold.
     if (tree.header == 0) {
         directory_.root = root;
@@ -291,8 +299,12 @@ void CdxIndex::setRoot(const Tree& tree, uint32_t root) {
 }
 
 Result<const CdxIndex::TagState*> CdxIndex::tagState(const CdxTagId& tag) {
-    for (const TagState& t : tags_)  // ids carry the stored upper-case name
-        if (t.info.name == tag.name) return &t;
+    if (tag.slot < tags_.size() && tags_[tag.slot].info.name == tag.name) return &tags_[tag.slot];
+    for (size_t i = 0; i < tags_.size(); ++i) {  // ids carry the stored upper-case name
+        if (tags_[i].info.name != tag.name) continue;
+        tag.slot = static_cast<uint32_t>(i);
+        return &tags_[i];
+    }
     for (const TagState& t : tags_)
         if (sameName(t.info.name, tag.name)) return &t;
     return Status(ErrorCode::NotFound, file_.path() + ": the tag is no longer in the index");
@@ -417,11 +429,13 @@ void CdxIndex::touch(Node* node) {
 }
 
 Node* CdxIndex::adopt(Node&& node) {
-    ++structure_;
     const size_t at = node.offset / kPageSize;
     if (at >= pages_.size()) pages_.resize(std::max(at + 1, pages_.size() * 2));
     Slot& slot = pages_[at];
-    if (!slot.node) ++cachedPages_;
+    if (!slot.node)
+        ++cachedPages_;
+    else
+        ++structure_;  // a node some remembered path may still point at goes
     slot.node = std::make_shared<Node>(std::move(node));
     Node* ptr = slot.node.get();
     touch(ptr);
@@ -477,6 +491,7 @@ Result<bool> CdxIndex::writeWasCutShort() {
 }
 
 Status CdxIndex::flushPages() {
+    if (auto st = fixRightEdges(); !st) return st;
     // A change that in the end wrote no page still set the mark: nothing is pending, clear it.
     if (dirtyList_.empty() && pendingFree_.empty() && pendingRoots_.empty() && !directoryPending_)
         return setWriteMark(false);
@@ -495,45 +510,62 @@ Status CdxIndex::flushPages() {
     }
     std::sort(freed.begin(), freed.end());
     // Runs of adjacent pages go out in one write: first those past the file's end, then the rest.
-    std::vector<uint8_t> run;
+    struct Outgoing {
+        uint32_t offset;
+        bool isFree;
+        size_t at;  // in freed or dirtyList_
+    };
+    std::vector<Outgoing> pages;
+    std::vector<uint8_t> buffer;
     auto writeRuns = [&](bool beyondEnd) -> Status {
-        size_t d = 0, f = 0;
-        auto nextOffset = [&](uint32_t& offset, bool& isFree) {
-            for (;;) {
-                const bool haveD = d < dirtyList_.size();
-                const bool haveF = f < freed.size();
-                if (!haveD && !haveF) return false;
-                isFree = !haveD || (haveF && freed[f].first < dirtyList_[d]);
-                offset = isFree ? freed[f].first : dirtyList_[d];
-                const Slot* slot = isFree ? nullptr : slotOf(offset);
-                const bool wanted = (uint64_t{offset} + kPageSize > *onDisk) == beyondEnd &&
-                                    (isFree || (slot != nullptr && slot->dirty));
-                if (wanted) return true;
-                (isFree ? f : d)++;
-            }
-        };
-        uint32_t offset = 0;
-        bool isFree = false;
-        bool more = nextOffset(offset, isFree);
-        while (more) {
-            const uint32_t start = offset;
-            run.clear();
-            uint32_t expected = start;
-            while (more && offset == expected && run.size() < kMaxWriteBytes) {
-                run.resize(run.size() + kPageSize);
-                uint8_t* page = run.data() + run.size() - kPageSize;
-                if (isFree) {
-                    std::memset(page, 0, kPageSize);
-                    putLe32(page, freed[f].second);
-                    ++f;
-                } else {
-                    encodeNode(*slotOf(offset)->node, page);
-                    ++d;
+        pages.clear();
+        for (size_t d = 0, f = 0; d < dirtyList_.size() || f < freed.size();) {
+            const bool isFree =
+                d == dirtyList_.size() || (f < freed.size() && freed[f].first < dirtyList_[d]);
+            const uint32_t offset = isFree ? freed[f].first : dirtyList_[d];
+            const Slot* slot = isFree ? nullptr : slotOf(offset);
+            if ((uint64_t{offset} + kPageSize > *onDisk) == beyondEnd &&
+                (isFree || (slot != nullptr && slot->dirty)))
+                pages.push_back(Outgoing{offset, isFree, isFree ? f : d});
+            (isFree ? f : d)++;
+        }
+        // A window of pages is encoded at once (on a few threads when it is large: a big load's
+        // close writes tens of thousands), then written run by run.
+        for (size_t w = 0; w < pages.size(); w += kEncodeWindow) {
+            const size_t count = std::min(kEncodeWindow, pages.size() - w);
+            buffer.resize(count * kPageSize);
+            auto encode = [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i) {
+                    const Outgoing& p = pages[w + i];
+                    uint8_t* page = buffer.data() + i * kPageSize;
+                    if (p.isFree) {
+                        std::memset(page, 0, kPageSize);
+                        putLe32(page, freed[p.at].second);
+                    } else {
+                        encodeNode(*slotOf(p.offset)->node, page);
+                    }
                 }
-                expected += kPageSize;
-                more = nextOffset(offset, isFree);
+            };
+            if (count < kParallelEncodePages) {
+                encode(0, count);
+            } else {
+                const size_t pieces = (count + kParallelEncodePages - 1) / kParallelEncodePages;
+                runInParallel(pieces, kEncodeThreads, [&](size_t piece) {
+                    encode(piece * kParallelEncodePages,
+                           std::min(count, (piece + 1) * kParallelEncodePages));
+                });
             }
-            if (auto st = file_.writeAt(start, run.data(), run.size()); !st) return st;
+            for (size_t i = 0; i < count;) {
+                size_t j = i + 1;
+                while (j < count && pages[w + j].offset == pages[w + j - 1].offset + kPageSize &&
+                       (j - i) * kPageSize < kMaxWriteBytes)
+                    ++j;
+                if (auto st = file_.writeAt(pages[w + i].offset, buffer.data() + i * kPageSize,
+                                            (j - i) * kPageSize);
+                    !st)
+                    return st;
+                i = j;
+            }
         }
         return {};
     };
@@ -656,7 +688,7 @@ Status CdxIndex::claimOneWriter() {
     return {};
 }
 
-Status CdxIndex::markDirty() {
+Status CdxIndex::markDirtyFirst() {
     if (auto st = claimOneWriter(); !st) return st;
     if (dirty_) return {};
     ++directory_.counter;  // other stations drop their cached pages at their next lock

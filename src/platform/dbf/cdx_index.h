@@ -185,13 +185,14 @@ class CdxIndex {
         uint32_t recno = 0;
         size_t keyAt = 0;
     };
-    // The path of a tag's last insert, to start the next one from while no node on it was
-    // dropped, added or had its entries moved (structure_ unchanged).
+    // The path of a tag's last insert, to start the next one from while no node of the tag was
+    // added or had its entries moved (not stale) and no page was dropped (structure_ unchanged).
     struct Finger {
         uint32_t header = 0;
         uint64_t structure = ~uint64_t{0};
+        bool stale = true;
         uint32_t leaf = cdx::kNoPage;  // the leaf's page
-        bool repeated = false;         // the last two inserts went to that leaf: worth a look
+        bool repeated = false;  // the last two inserts went to that leaf or the next: worth a look
         size_t pathSize = 0;
         Step path[kMaxDepth + 2];
     };
@@ -213,6 +214,12 @@ class CdxIndex {
     void setRoot(const Tree& tree, uint32_t root);
     [[nodiscard]] Status requireWritable() const;
     [[nodiscard]] bool keepsPages() const noexcept { return sharing_ == Sharing::Exclusive; }
+    // Exclusive use: whether a write hold is held with the index loaded and no error waiting, so
+    // a key change can go ahead without taking another (what a nested hold would do, since its
+    // end writes nothing here: changed pages wait for flush()).
+    [[nodiscard]] bool insideWriteHold() const noexcept {
+        return keepsPages() && holdDepth_ > 0 && writeInHold_ && loaded_ && deferredError_.ok();
+    }
 
     // Pages.
     [[nodiscard]] Slot* slotOf(uint32_t offset) noexcept;
@@ -247,7 +254,12 @@ class CdxIndex {
     void releasePage(uint32_t offset);
     [[nodiscard]] Status checkPageOffset(uint32_t offset);
     [[nodiscard]] Status writeDirectoryHeader();
-    [[nodiscard]] Status markDirty();
+    // Before a change: the first one of a write marks the index changed (see markDirtyFirst).
+    [[nodiscard]] Status markDirty() {
+        if (dirty_ && (writerClaimed_ || !keepsPages())) return {};
+        return markDirtyFirst();
+    }
+    [[nodiscard]] Status markDirtyFirst();
     [[nodiscard]] Status reloadDirectory();
     [[nodiscard]] Status claimOneWriter();
     [[nodiscard]] Status setWriteMark(bool set);
@@ -263,6 +275,15 @@ class CdxIndex {
     // Fills path_ from the tag's last insert when (key, recno) lands in the same leaf.
     [[nodiscard]] bool descendByFinger(const Tree& tree, std::string_view key, uint32_t recno);
     void rememberPath(const Tree& tree);
+    [[nodiscard]] Finger* fingerOf(const Tree& tree);
+    // The node's decoded right neighbour, or nullptr when it is not in the page table.
+    [[nodiscard]] cdx::Node* rightNeighbour(cdx::Node& node);
+    // The tag's nodes were split, moved or given a new root: its remembered path may be wrong.
+    void reshaped(const Tree& tree);
+    // The last entries along the tag's right edge may be behind its last key (propagate leaves
+    // them so); fixRightEdges sets them from the nodes below before pages are written or checked.
+    void markRightEdgeStale(const Tree& tree);
+    [[nodiscard]] Status fixRightEdges();
     [[nodiscard]] Result<Position> edge(const Tree& tree, bool last);
     [[nodiscard]] Result<Position> seekEntry(const Tree& tree, std::string_view key,
                                              uint32_t recno);
@@ -325,10 +346,12 @@ class CdxIndex {
     // The current descent.
     Step path_[kMaxDepth + 2];
     size_t pathSize_ = 0;
-    // Counts changes that can leave a remembered path wrong: nodes dropped or added, entries of
-    // interior nodes moved, a new root.
+    // Counts changes that can leave every remembered path wrong: decoded pages dropped or
+    // replaced. A change to one tag's shape (a split, a move, a new root) marks only that tag's
+    // path stale (reshaped).
     uint64_t structure_ = 0;
     std::vector<Finger> fingers_;
+    std::vector<uint32_t> staleEdges_;  // tag header offsets (markRightEdgeStale)
     // Exclusive mode, under a write hold: the key changes to take back when a call fails.
     bool writeInHold_ = false;
     bool undoing_ = false;

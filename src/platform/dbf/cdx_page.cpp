@@ -196,6 +196,28 @@ void Node::erase(size_t i) {
     if (lastInsert >= static_cast<int32_t>(i)) lastInsert = -2;
 }
 
+void Node::eraseFront(size_t count) {
+    if (count == 0) return;
+    if (leaf() && keyBytes >= 0 && count < size()) {
+        // The entry that becomes the first is stored whole (nothing before it to share with).
+        size_t gone = 0;
+        for (size_t i = 0; i <= count; ++i)
+            gone += storedBytes(*this, i);
+        const char* head = keys.data() + count * keyLength;
+        keyBytes = static_cast<int32_t>(static_cast<size_t>(keyBytes) - gone + keyLength -
+                                        trailingFill(head, keyLength, packFill));
+    } else {
+        keyBytes = -1;
+    }
+    keys.erase(0, count * keyLength);
+    recnos.erase(recnos.begin(), recnos.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!leaf())
+        children.erase(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(count));
+    if (keyBytes >= 0 && !recnos.empty())
+        maxRecno = *std::max_element(recnos.begin(), recnos.end());
+    lastInsert = -2;
+}
+
 void Node::set(size_t i, std::string_view k, uint32_t recno) {
     keyBytes = -1;
     std::memcpy(keys.data() + i * keyLength, k.data(), keyLength);
@@ -203,6 +225,18 @@ void Node::set(size_t i, std::string_view k, uint32_t recno) {
 }
 
 void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
+    // A counted leaf moving its tail to an empty node keeps both counts right for the cost of the
+    // moved entries alone (a split that cuts at the end moves one).
+    int32_t keptBytes = -1, movedBytes = -1;
+    if (leaf() && keyBytes >= 0 && other.empty() && from > 0 && from < size()) {
+        size_t moved = 0;
+        for (size_t i = from; i < size(); ++i)
+            moved += storedBytes(*this, i);
+        const char* head = keys.data() + from * keyLength;
+        keptBytes = keyBytes - static_cast<int32_t>(moved);
+        movedBytes = static_cast<int32_t>(moved - storedBytes(*this, from) + keyLength -
+                                          trailingFill(head, keyLength, packFill));
+    }
     keyBytes = -1;
     other.keyBytes = -1;
     const auto cut = static_cast<int32_t>(from);
@@ -218,6 +252,12 @@ void Node::moveTail(size_t from, Node& other, bool keepCapacity) {
     keys.resize(from * keyLength);
     recnos.resize(from);
     if (!leaf()) children.resize(from);
+    if (keptBytes >= 0) {
+        keyBytes = keptBytes;
+        maxRecno = recnos.empty() ? 0 : *std::max_element(recnos.begin(), recnos.end());
+        other.keyBytes = movedBytes;
+        other.maxRecno = *std::max_element(other.recnos.begin(), other.recnos.end());
+    }
     if (keepCapacity) return;
     keys.shrink_to_fit();
     recnos.shrink_to_fit();
@@ -229,10 +269,7 @@ LeafSizing leafSizing(uint16_t keyLength, uint32_t maxRecno) {
     const uint8_t countBits = bitLength(keyLength);
     s.dupBits = countBits;
     s.trailBits = countBits;
-    const uint8_t needed = std::max<uint8_t>(1, bitLength(maxRecno));
-    s.entryBytes = 3;
-    while (8 * s.entryBytes - 2 * countBits < needed)
-        ++s.entryBytes;
+    s.entryBytes = static_cast<uint8_t>(leafEntryBytes(keyLength, maxRecno));
     s.recBits = static_cast<uint8_t>(std::min(32, 8 * s.entryBytes - 2 * countBits));
     return s;
 }
@@ -347,18 +384,14 @@ void setLeafUsedBytes(Node& node, size_t bytes) {
         bytes - kLeafData - node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes);
 }
 
-size_t leafUsedBytes(Node& node) {
-    if (node.keyBytes < 0) {
-        size_t bytes = 0;
-        for (size_t i = 0; i < node.size(); ++i)
-            bytes += storedBytes(node, i);
-        node.keyBytes = static_cast<int32_t>(bytes);
-        node.maxRecno = 0;
-        for (uint32_t r : node.recnos)
-            node.maxRecno = std::max(node.maxRecno, r);
-    }
-    return kLeafData + node.size() * leafSizing(node.keyLength, node.maxRecno).entryBytes +
-           static_cast<size_t>(node.keyBytes);
+void countLeafBytes(Node& node) {
+    size_t bytes = 0;
+    for (size_t i = 0; i < node.size(); ++i)
+        bytes += storedBytes(node, i);
+    node.keyBytes = static_cast<int32_t>(bytes);
+    node.maxRecno = 0;
+    for (uint32_t r : node.recnos)
+        node.maxRecno = std::max(node.maxRecno, r);
 }
 
 void encodeNode(const Node& node, uint8_t* page) {

@@ -6,6 +6,8 @@
 // honours each leaf's own masks and widths and checks every count, width and offset against the
 // page, so a damaged page gives IndexMismatch (114).
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +32,11 @@ struct Node {
     // Where the last insert into this node went (in memory only, -2: none): an insert right after
     // it is taken for a run of keys in order, and a split then cuts at the insert.
     int32_t lastInsert = -2;
+    // The decoded right neighbour as last met, valid while the index's count of dropped pages
+    // still reads `rightSeen` (see CdxIndex::rightNeighbour): spares a page-table look-up, which
+    // misses the cache, when keys sweep from leaf to leaf.
+    Node* rightNode = nullptr;
+    uint64_t rightSeen = 0;
     std::string keys;  // size() * keyLength bytes
     std::vector<uint32_t> recnos;
     std::vector<uint32_t> children;  // interior nodes only
@@ -43,6 +50,8 @@ struct Node {
     }
     void insert(size_t i, std::string_view key, uint32_t recno, uint32_t child);
     void erase(size_t i);
+    // Removes the first `count` entries.
+    void eraseFront(size_t count);
     void set(size_t i, std::string_view key, uint32_t recno);
     // Moves entries [from, size()) to the end of `other`; gives the freed room back unless told
     // to keep it (for entries about to follow).
@@ -77,8 +86,21 @@ struct LeafSizing {
 void encodeLeaf(const char* keys, const uint32_t* recnos, size_t count, uint16_t keyLength,
                 int fill, const LeafSizing& sizing, uint16_t attr, uint32_t left, uint32_t right,
                 uint8_t* page);
+// The entry size leafSizing gives, at the cost of two bit counts (fit checks ask it at every
+// insert): the smallest of at least 3 bytes whose bits hold both counts and the record number.
+[[nodiscard]] inline size_t leafEntryBytes(uint16_t keyLength, uint32_t maxRecno) {
+    const auto countBits = static_cast<size_t>(std::bit_width(keyLength));
+    const auto needed = std::max<size_t>(1, static_cast<size_t>(std::bit_width(maxRecno)));
+    return std::max<size_t>(3, (needed + 2 * countBits + 7) / 8);
+}
+// Counts and caches the leaf's stored key bytes and its largest record number.
+void countLeafBytes(Node& node);
 // Bytes the leaf needs when encoded (counts and caches its key bytes when unknown).
-[[nodiscard]] size_t leafUsedBytes(Node& node);
+[[nodiscard]] inline size_t leafUsedBytes(Node& node) {
+    if (node.keyBytes < 0) countLeafBytes(node);
+    return kLeafData + node.size() * leafEntryBytes(node.keyLength, node.maxRecno) +
+           static_cast<size_t>(node.keyBytes);
+}
 // Records the bytes a leaf needs (as leafBytes counted them for exactly its entries).
 void setLeafUsedBytes(Node& node, size_t bytes);
 [[nodiscard]] inline bool leafFits(Node& node) {

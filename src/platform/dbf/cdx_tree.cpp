@@ -103,10 +103,48 @@ template <class Before>
 static size_t lowerEntry(const Node* n, Before before) {
     size_t lo = 0;
     size_t hi = n->size();
-    // Keys arriving in order land past the last entry: one compare instead of a search. A leaf is
-    // asked only when its previous insert went to its end (its last key is another cache line
-    // away from where a search starts); interior nodes are few and kept warm.
-    if (hi > 0 && (!n->leaf() || n->lastInsert + 1 == static_cast<int32_t>(hi))) {
+    // Keys arriving in order land just after the previous insert (at the end, or after the
+    // entry it added): one or two compares instead of a search, which the range they give
+    // narrows when they miss.
+    if (n->lastInsert >= 0 && static_cast<size_t>(n->lastInsert) < hi) {
+        const auto at = static_cast<size_t>(n->lastInsert);
+        if (before(n->key(at), n->recnos[at])) {
+            lo = at + 1;
+            if (lo == hi || !before(n->key(lo), n->recnos[lo])) return lo;
+            ++lo;
+        } else {
+            hi = at;
+        }
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(n->key(mid), n->recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Asks for every line of a small leaf's keys and its last record number at once, so a search that
+// follows waits for memory about once instead of at every step.
+static void prefetchKeys(const Node& n) {
+    const size_t bytes = n.keys.size();
+    if (bytes > 2048) return;
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(n.keys.data() + at);
+    if (!n.recnos.empty()) __builtin_prefetch(&n.recnos.back());
+}
+
+// The child of an interior node a descent takes: the first whose last entry is not before the
+// target, else the last. The last entry itself is never read: on the tree's right edge it may be
+// behind (see propagate), so only the ones before it are searched.
+template <class Before>
+static size_t lowerChild(const Node* n, Before before) {
+    size_t lo = 0;
+    size_t hi = n->size() - 1;
+    // Keys arriving in order pass every entry but the last: one compare instead of a search.
+    if (hi > 0) {
         if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
         --hi;
     }
@@ -154,36 +192,53 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
             }
             lo = keysOnly ? lowerEntry(n, leafBefore) : lowerEntry(n, before);
         } else {
-            lo = lowerEntry(n, before);
+            if (n->empty()) return damaged(path() + ": an interior index page holds no entry");
+            lo = lowerChild(n, before);
         }
         if (n->leaf()) {
             path_[pathSize_++] = Step{n, lo};
             return {};
         }
-        const size_t i = std::min(lo, n->size() - 1);
+        const size_t i = lo;
         path_[pathSize_++] = Step{n, i};
         offset = n->children[i];
     }
 }
 
 bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t recno) {
-    const Finger* finger = nullptr;
-    for (const Finger& f : fingers_)
-        if (f.header == tree.header) finger = &f;
+    const Finger* finger = fingerOf(tree);
     // Keys landing at random would only wait for a leaf they then leave.
-    if (finger == nullptr || !finger->repeated || finger->structure != structure_ ||
-        finger->pathSize == 0)
+    if (finger == nullptr || !finger->repeated || finger->stale ||
+        finger->structure != structure_ || finger->pathSize == 0)
         return false;
     Node* leaf = finger->path[finger->pathSize - 1].node;
     // A descent takes the first leaf whose last entry is not before the target (the last leaf
     // when there is none): this one, when its first entry comes before the target and its last
     // does not, or it is the last leaf.
     if (leaf->empty() || compareEntry(leaf->key(0), leaf->recnos[0], key, recno) >= 0) return false;
-    const size_t last = leaf->size() - 1;
-    if (leaf->right != kNoPage && compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0)
-        return false;
     pathSize_ = finger->pathSize;
     std::copy(finger->path, finger->path + pathSize_, path_);
+    const size_t last = leaf->size() - 1;
+    if (leaf->right != kNoPage &&
+        compareEntry(leaf->key(last), leaf->recnos[last], key, recno) < 0) {
+        // Keys that sweep forward through the tag (a date or an amount that cycles) land in the
+        // next leaf: take it when it has the same parent and its last entry is not before them.
+        if (pathSize_ < 2) return false;
+        Step& parent = path_[pathSize_ - 2];
+        if (parent.index + 1 >= parent.node->size() ||
+            parent.node->children[parent.index + 1] != leaf->right)
+            return false;
+        Node* next = rightNeighbour(*leaf);
+        if (next == nullptr || !next->leaf() || next->empty()) return false;
+        prefetchKeys(*next);
+        const size_t nextLast = next->size() - 1;
+        if (next->right != kNoPage &&
+            compareEntry(next->key(nextLast), next->recnos[nextLast], key, recno) < 0)
+            return false;
+        ++parent.index;
+        leaf = next;
+        path_[pathSize_ - 1].node = leaf;
+    }
     path_[pathSize_ - 1].index =
         leaf->keyBytes >= 0 && recno > leaf->maxRecno
             ? lowerEntry(leaf,
@@ -194,19 +249,46 @@ bool CdxIndex::descendByFinger(const Tree& tree, std::string_view key, uint32_t 
     return true;
 }
 
-void CdxIndex::rememberPath(const Tree& tree) {
-    Finger* finger = nullptr;
+Node* CdxIndex::rightNeighbour(Node& node) {
+    if (node.right == kNoPage) return nullptr;
+    if (node.rightNode != nullptr && node.rightSeen == structure_ &&
+        node.rightNode->offset == node.right)
+        return node.rightNode;
+    node.rightNode = cachedPage(node.right);
+    node.rightSeen = structure_;
+    return node.rightNode;
+}
+
+CdxIndex::Finger* CdxIndex::fingerOf(const Tree& tree) {
     for (Finger& f : fingers_)
-        if (f.header == tree.header) finger = &f;
+        if (f.header == tree.header) return &f;
+    return nullptr;
+}
+
+void CdxIndex::reshaped(const Tree& tree) {
+    if (Finger* f = fingerOf(tree)) f->stale = true;
+}
+
+void CdxIndex::rememberPath(const Tree& tree) {
+    Finger* finger = fingerOf(tree);
     if (finger == nullptr) {
         fingers_.emplace_back();
         finger = &fingers_.back();
         finger->header = tree.header;
     }
-    const uint32_t leaf = path_[pathSize_ - 1].node->offset;
-    finger->repeated = finger->leaf == leaf;
-    finger->leaf = leaf;
+    const Node* leaf = path_[pathSize_ - 1].node;
+    // Worth a look next time when this insert went where the last one did or just after it.
+    const bool advanced = leaf->left != kNoPage && finger->leaf == leaf->left;
+    finger->repeated = advanced || finger->leaf == leaf->offset;
+    finger->leaf = leaf->offset;
+    // Keys sweeping forward leaf by leaf go on in the right neighbour: its node is asked for now,
+    // while this insert and the other tags' run, so the next insert finds it in cache.
+    if (advanced && leaf->rightNode != nullptr && leaf->rightSeen == structure_) {
+        __builtin_prefetch(leaf->rightNode);
+        __builtin_prefetch(reinterpret_cast<const char*>(leaf->rightNode) + 64);
+    }
     finger->structure = structure_;
+    finger->stale = false;
     finger->pathSize = pathSize_;
     std::copy(path_, path_ + pathSize_, finger->path);
 }
@@ -310,7 +392,7 @@ static size_t splitPoint(size_t n, size_t inserted, bool inRun) {
 
 Status CdxIndex::splitNode(const Tree& tree, Node* nodePtr, Node*& rightOut, size_t inserted,
                            bool inRun) {
-    ++structure_;
+    reshaped(tree);
     Node& node = *nodePtr;
     const size_t n = node.size();
     size_t k = splitPoint(n, inserted, inRun);
@@ -394,18 +476,25 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
         setRoot(tree, *offset);
         return {};
     }
+    // The last entry of a node on the right edge of the tree routes every key past the ones
+    // before it to its child, whatever it holds: only pages going to the file need it right.
+    // Keys appended at the tag's end then change the one leaf (see fixRightEdges).
+    if (newRight == nullptr && child.right == kNoPage && tree.header != 0) {
+        markRightEdgeStale(tree);
+        return {};
+    }
     Node* parentPtr = path_[level - 1].node;
     Node& parent = *parentPtr;
     const size_t i = path_[level - 1].index;
     bool changed = false;
     const std::string_view childLast = child.key(child.size() - 1);
-    if (parent.key(i) != childLast || parent.recnos[i] != child.recnos.back()) {
+    if (parent.recnos[i] != child.recnos.back() || parent.key(i) != childLast) {
         parent.set(i, childLast, child.recnos.back());
         changed = true;
     }
     const bool inRun = parent.lastInsert >= 0 && parent.lastInsert == static_cast<int32_t>(i);
     if (newRight != nullptr) {
-        ++structure_;
+        reshaped(tree);
         parent.insert(i + 1, newRight->key(newRight->size() - 1), newRight->recnos.back(),
                       newRight->offset);
         changed = true;
@@ -425,6 +514,47 @@ Status CdxIndex::propagate(const Tree& tree, size_t level, Node* childPtr, Node*
     }
     if (last + 1 != parent.size()) return {};  // the parent's last entry stayed
     return propagate(tree, level - 1, parentPtr, nullptr);
+}
+
+void CdxIndex::markRightEdgeStale(const Tree& tree) {
+    if (std::find(staleEdges_.begin(), staleEdges_.end(), tree.header) == staleEdges_.end())
+        staleEdges_.push_back(tree.header);
+}
+
+Status CdxIndex::fixRightEdges() {
+    while (!staleEdges_.empty()) {
+        const uint32_t header = staleEdges_.back();
+        const TagState* state = nullptr;
+        for (const TagState& t : tags_)
+            if (t.info.headerOffset == header) state = &t;
+        if (state != nullptr) {
+            const Tree tree = treeOf(*state);
+            // Down the right edge, then each last entry set from the node below it.
+            std::vector<Node*> edge;
+            uint32_t offset = rootOf(tree);
+            for (int depth = 0;; ++depth) {
+                if (depth > kMaxDepth) return damaged(path() + ": index tree too deep");
+                auto node = readPage(tree, offset);
+                if (!node) return node.status();
+                if ((*node)->empty()) break;
+                edge.push_back(*node);
+                if ((*node)->leaf()) break;
+                offset = (*node)->children.back();
+            }
+            for (size_t level = edge.size(); level-- > 1;) {
+                const Node& child = *edge[level];
+                Node& parent = *edge[level - 1];
+                const size_t last = parent.size() - 1;
+                const std::string_view childLast = child.key(child.size() - 1);
+                if (parent.recnos[last] == child.recnos.back() && parent.key(last) == childLast)
+                    continue;
+                parent.set(last, childLast, child.recnos.back());
+                touch(&parent);
+            }
+        }
+        staleEdges_.pop_back();
+    }
+    return {};
 }
 
 Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
@@ -482,7 +612,7 @@ Result<bool> CdxIndex::shiftRight(const Tree& tree, Node* nodePtr) {
         move = std::min(std::max<size_t>(1, (n - right.size()) / 2), capacity - right.size());
     }
     const size_t from = n - move;
-    ++structure_;
+    reshaped(tree);
     right.keys.insert(0, node.keys, from * klen, std::string::npos);
     right.recnos.insert(right.recnos.begin(),
                         node.recnos.begin() + static_cast<std::ptrdiff_t>(from), node.recnos.end());
@@ -553,10 +683,7 @@ Status CdxIndex::preferLeftNeighbour(const Tree& tree, std::string_view key, uin
     if (take > 0) {
         for (size_t k = 0; k < take; ++k)
             l->insert(l->size(), r->key(k), r->recnos[k], 0);
-        r->keys.erase(0, take * r->keyLength);
-        r->recnos.erase(r->recnos.begin(), r->recnos.begin() + static_cast<std::ptrdiff_t>(take));
-        r->keyBytes = -1;
-        r->lastInsert = -2;
+        r->eraseFront(take);
         touch(r);
         touch(l);
     }
@@ -611,7 +738,7 @@ Result<bool> CdxIndex::treeInsert(const Tree& tree, std::string_view key, uint32
 }
 
 Status CdxIndex::removeNode(const Tree& tree, size_t level) {
-    ++structure_;
+    reshaped(tree);
     Node* nodePtr = path_[level].node;
     const Node& node = *nodePtr;
     if (node.left != kNoPage) {
@@ -692,6 +819,12 @@ Status CdxIndex::collectPages(const Tree& tree, std::vector<uint32_t>& pages) {
 // --- public key operations -----------------------------------------------------------------
 
 Result<bool> CdxIndex::insert(const CdxTagId& tag, std::string_view key, uint32_t recno) {
+    // One row's keys go in under the caller's write hold: no need to take it again for each.
+    if (insideWriteHold()) {
+        auto done = insertHeld(tag, key, recno);
+        if (Status st = endKeyWrite(done.status()); !st) return st;
+        return done;
+    }
     auto hold = holdWrite();
     if (!hold) return hold.status();
     auto done = insertHeld(tag, key, recno);

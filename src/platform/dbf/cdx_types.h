@@ -42,7 +42,9 @@ struct CdxTagInfo : CdxTagDef {
 // name, so it stays valid when a rebuild here or at another station moves the tag in the file.
 struct CdxTagId {
     std::string name;
-    friend bool operator==(const CdxTagId&, const CdxTagId&) = default;
+    // Where the index last found the tag among its tags: looked at first, always checked by name.
+    mutable uint32_t slot = ~uint32_t{0};
+    friend bool operator==(const CdxTagId& a, const CdxTagId& b) { return a.name == b.name; }
 };
 
 // (key, record number) pairs for a bulk build: keys of one length in one flat buffer.

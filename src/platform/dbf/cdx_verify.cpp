@@ -78,6 +78,7 @@ Status CdxIndex::verifyNode(VerifyState& v, uint32_t offset, int depth, VerifyEn
 Result<uint64_t> CdxIndex::verify(CdxTagId tag) {
     auto hold = holdRead();
     if (!hold) return hold.status();
+    if (auto st = fixRightEdges(); !st) return st;
     auto state = tagState(tag);
     if (!state) return state.status();
     const Tree tree = treeOf(**state);

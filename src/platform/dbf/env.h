@@ -99,8 +99,8 @@ class PosixEnv : public Env {
     Status sync(int handle, const std::string& path) override;
     Result<uint64_t> fileSize(int handle, const std::string& path) override;
     Status truncate(int handle, const std::string& path, uint64_t size) override;
-    Status lock(int handle, const std::string& path, uint64_t start, uint64_t length,
-                LockKind kind, LockWait wait) override;
+    Status lock(int handle, const std::string& path, uint64_t start, uint64_t length, LockKind kind,
+                LockWait wait) override;
     void unlock(int handle, uint64_t start, uint64_t length) noexcept override;
     Status rename(const std::string& from, const std::string& to) override;
     Status remove(const std::string& path) override;

@@ -1,11 +1,11 @@
 // The real Env on POSIX systems.
 //
 // Locks are byte-range locks on open file descriptions (Linux F_OFD_SETLK / F_OFD_SETLKW), never
-// classic fcntl process locks: those vanish when ANY descriptor of the file is closed in the process
-// and never conflict within one process, so two tables of one program (or two threads) could not
-// exclude each other. OFD locks belong to one open file, conflict with every other open of it (in
-// this process or another, on this machine or through a network file system that forwards byte
-// range locks) and go away when it is closed. A Windows port implements the same calls on
+// classic fcntl process locks: those vanish when ANY descriptor of the file is closed in the
+// process and never conflict within one process, so two tables of one program (or two threads)
+// could not exclude each other. OFD locks belong to one open file, conflict with every other open
+// of it (in this process or another, on this machine or through a network file system that forwards
+// byte range locks) and go away when it is closed. A Windows port implements the same calls on
 // LockFileEx.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +40,9 @@ Env& Env::current() noexcept {
     return env != nullptr ? *env : system();
 }
 
-Env* Env::install(Env* env) noexcept { return installed.exchange(env, std::memory_order_acq_rel); }
+Env* Env::install(Env* env) noexcept {
+    return installed.exchange(env, std::memory_order_acq_rel);
+}
 
 Result<int> PosixEnv::openFile(const std::string& path, FileAccess access) {
     const int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
@@ -61,7 +63,9 @@ Result<int> PosixEnv::createFile(const std::string& path) {
     return fd;
 }
 
-void PosixEnv::closeFile(int handle) noexcept { ::close(handle); }
+void PosixEnv::closeFile(int handle) noexcept {
+    ::close(handle);
+}
 
 Result<size_t> PosixEnv::readAt(int handle, const std::string& path, uint64_t offset, void* data,
                                 size_t size) {
@@ -171,8 +175,8 @@ Result<FileStat> PosixEnv::stat(const std::string& path) {
 }
 
 Status PosixEnv::syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {ErrorCode::IoError, sysError("Cannot open folder", folder)};
     const int rc = ::fsync(fd);
     const int saved = errno;

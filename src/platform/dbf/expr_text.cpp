@@ -90,8 +90,31 @@ bool isBlank(std::string_view text) noexcept {
 }
 
 void toUpper(std::string& bytes) noexcept {
-    for (char& c : bytes)
-        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    toUpper(bytes.data(), bytes.size());
+}
+
+void toUpper(char* bytes, size_t count) noexcept {
+    // Eight ASCII bytes at a time (keys are mostly ASCII and blanks): the bytes from 'a' to 'z'
+    // lose their 0x20 bit. A word with any other byte takes the table.
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x80 * kOnes;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        if ((w & kHigh) != 0) {
+            for (size_t j = i; j < i + 8; ++j)
+                bytes[j] = static_cast<char>(kUpper[static_cast<unsigned char>(bytes[j])]);
+            continue;
+        }
+        const uint64_t atLeastA = w + (0x80 - 'a') * kOnes;    // high bit: byte >= 'a'
+        const uint64_t aboveZ = w + (0x80 - 'z' - 1) * kOnes;  // high bit: byte > 'z'
+        const uint64_t lower = atLeastA & ~aboveZ & kHigh;
+        w ^= lower >> 2;
+        std::memcpy(bytes + i, &w, 8);
+    }
+    for (; i < count; ++i)
+        bytes[i] = static_cast<char>(kUpper[static_cast<unsigned char>(bytes[i])]);
 }
 
 void toLower(std::string& bytes) noexcept {

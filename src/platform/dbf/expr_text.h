@@ -21,6 +21,7 @@ namespace kelvora::dbf::expr_text {
 [[nodiscard]] bool isBlank(std::string_view text) noexcept;
 
 void toUpper(std::string& bytes) noexcept;
+void toUpper(char* bytes, size_t count) noexcept;
 void toLower(std::string& bytes) noexcept;
 
 // Trimming removes blanks (0x20) only; zero bytes are data.

@@ -2,7 +2,9 @@
 
 namespace kelvora::dbf {
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
 File::File(File&& other) noexcept
     : env_(other.env_), fd_(other.fd_), path_(std::move(other.path_)) {
@@ -64,11 +66,17 @@ Status File::writeAt(uint64_t offset, const void* data, size_t size) {
     return env_->writeAt(fd_, path_, offset, data, size);
 }
 
-Result<uint64_t> File::size() const { return env_->fileSize(fd_, path_); }
+Result<uint64_t> File::size() const {
+    return env_->fileSize(fd_, path_);
+}
 
-Status File::truncate(uint64_t size) { return env_->truncate(fd_, path_, size); }
+Status File::truncate(uint64_t size) {
+    return env_->truncate(fd_, path_, size);
+}
 
-Status File::sync() { return env_->sync(fd_, path_); }
+Status File::sync() {
+    return env_->sync(fd_, path_);
+}
 
 Status File::lock(uint64_t start, uint64_t length, LockKind kind, LockWait wait) {
     return env_->lock(fd_, path_, start, length, kind, wait);

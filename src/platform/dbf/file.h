@@ -19,7 +19,7 @@
 namespace kelvora::dbf {
 
 class File {
-public:
+  public:
     using Access = FileAccess;
 
     File() = default;
@@ -55,7 +55,7 @@ public:
     [[nodiscard]] Status lock(uint64_t start, uint64_t length, LockKind kind, LockWait wait);
     void unlock(uint64_t start, uint64_t length) noexcept;
 
-private:
+  private:
     Env* env_ = &Env::system();
     int fd_ = -1;
     std::string path_;

@@ -1,6 +1,7 @@
 #include "platform/dbf/index_binding.h"
 
 #include "platform/dbf/cdx_key.h"
+#include "platform/dbf/direct_key.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/parallel_work.h"
 #include "platform/dbf/table_paths.h"
@@ -28,7 +29,10 @@ class CdxOrder final : public Order {
           key_(std::move(key)),
           for_(std::move(forCondition)),
           type_(type),
-          length_(length) {}
+          length_(length),
+          directKey_(DirectKey::recognise(tag_.keyText, table.fields(), type, length)),
+          directFor_(for_ ? DirectCondition::recognise(tag_.forText, table.fields())
+                          : std::nullopt) {}
 
     void rebind(CdxTagId id) { id_ = id; }
     [[nodiscard]] CdxTagId id() const { return id_; }
@@ -54,6 +58,15 @@ class CdxOrder final : public Order {
             return Status(ErrorCode::IndexMismatch,
                           "key of tag " + tag_.name + ": " + k.status().message());
         return std::optional<Bytes>(std::move(*k));
+    }
+    // Whether the key and FOR can be read from the record's bytes (directKeyOf).
+    [[nodiscard]] bool direct() const { return directKey_ && (!for_ || directFor_); }
+    // The key of a record as keyOf gives it for the decoded row, for direct() orders; false when
+    // the tag's FOR leaves the row out.
+    [[nodiscard]] bool directKeyOf(const char* record, std::string& out) const {
+        if (for_ && !directFor_->holds(record)) return false;
+        directKey_->keyOf(record, out);
+        return true;
     }
     // The row's key (as keyOf gives it) straight into a bulk build's list; nothing when the tag's
     // FOR leaves the row out.
@@ -145,6 +158,8 @@ class CdxOrder final : public Order {
     std::unique_ptr<RowExpression> for_;
     ValueType type_;
     int length_;
+    std::optional<DirectKey> directKey_;
+    std::optional<DirectCondition> directFor_;
 };
 
 namespace {
@@ -335,7 +350,14 @@ Order* IndexBinding::findOrder(std::string_view name) {
     return nullptr;
 }
 
+bool IndexBinding::allDirect() const {
+    for (const auto& order : orders_)
+        if (!order->direct()) return false;
+    return true;
+}
+
 Status IndexBinding::moveKeys(uint32_t recno, std::string_view from, std::string_view to) {
+    if (allDirect()) return moveDirectKeys(recno, from, to);
     if (!from.empty())
         if (Status s = decodeUsedFields(from.data(), oldRow_); !s) return s;
     if (!to.empty())
@@ -359,6 +381,23 @@ Status IndexBinding::moveKeys(uint32_t recno, std::string_view from, std::string
         }
         if (newKey) {
             auto inserted = index_->insert(order->id(), *newKey, recno);
+            if (!inserted) return inserted.status();
+        }
+    }
+    return {};
+}
+
+Status IndexBinding::moveDirectKeys(uint32_t recno, std::string_view from, std::string_view to) {
+    for (auto& order : orders_) {
+        const bool hasOld = !from.empty() && order->directKeyOf(from.data(), oldKey_);
+        const bool hasNew = !to.empty() && order->directKeyOf(to.data(), newKey_);
+        if (hasOld == hasNew && (!hasOld || oldKey_ == newKey_)) continue;
+        if (hasOld) {
+            auto erased = index_->erase(order->id(), oldKey_, recno);
+            if (!erased) return erased.status();
+        }
+        if (hasNew) {
+            auto inserted = index_->insert(order->id(), newKey_, recno);
             if (!inserted) return inserted.status();
         }
     }
@@ -410,8 +449,17 @@ Result<std::vector<CdxKeyList>> IndexBinding::computeKeys(const std::vector<CdxO
         l.reserve(*count);
     std::string record(table_.recordLength(), '\0');
     Row row;
+    bool direct = true;
+    for (CdxOrder* o : orders)
+        direct = direct && o->direct();
+    std::string key;
     for (uint32_t r = 1; r <= *count; ++r) {
         if (Status s = table_.readRecord(r, record.data()); !s) return s;
+        if (direct) {
+            for (size_t i = 0; i < orders.size(); ++i)
+                if (orders[i]->directKeyOf(record.data(), key)) lists[i].add(key, r);
+            continue;
+        }
         if (Status s = decodeUsedFields(record.data(), row); !s) return s;
         for (size_t i = 0; i < orders.size(); ++i)
             if (Status s = orders[i]->addKeyTo(row, r, lists[i]); !s) return s;

@@ -50,9 +50,8 @@ class IndexBinding final : public TableIndexHook {
     [[nodiscard]] Status beforeRecordWrite(Change change, uint32_t recno,
                                            std::string_view oldRecord,
                                            std::string_view newRecord) override;
-    [[nodiscard]] Status afterRecordWrite(Change change, uint32_t recno,
-                                          std::string_view oldRecord, std::string_view newRecord,
-                                          bool written) override;
+    [[nodiscard]] Status afterRecordWrite(Change change, uint32_t recno, std::string_view oldRecord,
+                                          std::string_view newRecord, bool written) override;
     [[nodiscard]] Status afterZap() override;
     [[nodiscard]] Status afterPack(Table& table) override;
     [[nodiscard]] Status flush(bool) override { return index_ ? index_->flush() : Status{}; }
@@ -65,6 +64,9 @@ class IndexBinding final : public TableIndexHook {
     // Moves every tag's keys of row `recno` from those of `from` to those of `to` (an empty
     // image: the row has no keys).
     [[nodiscard]] Status moveKeys(uint32_t recno, std::string_view from, std::string_view to);
+    // moveKeys when every tag reads its key straight from the record's bytes.
+    [[nodiscard]] Status moveDirectKeys(uint32_t recno, std::string_view from, std::string_view to);
+    [[nodiscard]] bool allDirect() const;
     [[nodiscard]] Result<std::unique_ptr<CdxOrder>> makeOrder(const CdxTagInfo& info, CdxTagId id);
 
     Table& table_;
@@ -81,6 +83,7 @@ class IndexBinding final : public TableIndexHook {
     void noteMemoUse(const TagInfo& tag);
     [[nodiscard]] Status decodeUsedFields(const char* record, Row& row);
     Row oldRow_, newRow_;
+    std::string oldKey_, newKey_;
 };
 
 }  // namespace kelvora::dbf

@@ -52,7 +52,9 @@ class TempFiles {
 
 }  // namespace
 
-std::string Table::packedPathOf(const std::string& path) { return path + ".pack~"; }
+std::string Table::packedPathOf(const std::string& path) {
+    return path + ".pack~";
+}
 
 Result<bool> Table::finishInterruptedPack() {
     Env& env = Env::current();

@@ -1,6 +1,7 @@
 // Indexes written here: built, maintained, reopened and read back against independent models.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -414,6 +415,84 @@ TEST(CdxRoundTrip, ExclusiveKeptPagesSurviveAFailedWriteAndReachTheFile) {
     auto tag = reopened->findTag("C");
     ASSERT_TRUE(tag.ok());
     EXPECT_EQ(testing::walkForward(*reopened, *tag), expected);
+}
+
+// Keys appended at a tag's end change only the last leaf in memory; the pages that reach the file
+// carry every interior entry right, as another engine routes by them. Checked by the page check
+// of a fresh open, after appends in both kinds of open and after the last keys were erased.
+TEST(CdxRoundTrip, KeysAppendedAtTheEndReachTheFileWithEveryInteriorEntryRight) {
+    for (auto sharing : {CdxIndex::Sharing::Exclusive, CdxIndex::Sharing::Shared}) {
+        TempDir dir;
+        const std::string path = dir.file("e.cdx");
+        auto keyOf = [](uint32_t r) {
+            char key[8];
+            std::snprintf(key, sizeof key, "%07u", r);
+            return std::string(key);
+        };
+        constexpr uint32_t kKeys = 30000;  // three levels of seven-byte keys
+        {
+            auto index = createIndex(path, sharing);
+            ASSERT_TRUE(index);
+            auto tag =
+                index->addTag(def("T", 7, CdxKeyType::Character, CdxTagKind::None), CdxKeyList(7));
+            ASSERT_TRUE(tag.ok());
+            for (uint32_t r = 1; r <= kKeys; ++r)
+                ASSERT_TRUE(*index->insert(*tag, keyOf(r), r));
+            ASSERT_TRUE(index->flush().ok());
+        }
+        for (bool eraseLast : {false, true}) {
+            SCOPED_TRACE(eraseLast ? "after erasing the last keys" : "after appending");
+            if (eraseLast) {
+                auto index = openIndex(path, sharing);
+                ASSERT_TRUE(index);
+                auto tag = index->findTag("T");
+                ASSERT_TRUE(tag.ok());
+                for (uint32_t r = kKeys; r > kKeys - 150; --r)
+                    ASSERT_TRUE(*index->erase(*tag, keyOf(r), r));
+                ASSERT_TRUE(index->flush().ok());
+            }
+            auto index = openIndex(path, sharing);
+            ASSERT_TRUE(index);
+            auto tag = index->findTag("T");
+            ASSERT_TRUE(tag.ok());
+            auto verified = index->verify(*tag);
+            ASSERT_TRUE(verified.ok()) << verified.status().message();
+            EXPECT_EQ(*verified, eraseLast ? kKeys - 150 : kKeys);
+        }
+    }
+}
+
+// A big exclusive load keeps thousands of changed pages and encodes them on several threads when
+// they go out: the file then holds exactly what was inserted, in order, every page sound.
+TEST(CdxRoundTrip, ThousandsOfKeptPagesReachTheFileWhole) {
+    TempDir dir;
+    const std::string path = dir.file("big.cdx");
+    std::mt19937 rng(7);
+    std::vector<Entry> expected;
+    {
+        auto index = createIndex(path);
+        ASSERT_TRUE(index);
+        auto tag =
+            index->addTag(def("W", 70, CdxKeyType::Character, CdxTagKind::None), CdxKeyList(70));
+        ASSERT_TRUE(tag.ok());
+        for (uint32_t r = 1; r <= 40000; ++r) {
+            std::string key(70, ' ');
+            for (size_t i = 0; i < 40; ++i)
+                key[i] = static_cast<char>('A' + rng() % 26);
+            ASSERT_TRUE(*index->insert(*tag, key, r));
+            expected.emplace_back(key, r);
+        }
+        ASSERT_TRUE(index->flush().ok());
+    }
+    std::sort(expected.begin(), expected.end());
+    auto index = openIndex(path);
+    ASSERT_TRUE(index);
+    auto tag = index->findTag("W");
+    ASSERT_TRUE(tag.ok());
+    EXPECT_GT(std::filesystem::file_size(path), 2048u * 512u);  // more pages than one piece
+    EXPECT_EQ(testing::walkForward(*index, *tag), expected);
+    auto verified = index->verify(*tag);
+    ASSERT_TRUE(verified.ok()) << verified.status().message();
 }
 
 TEST(CdxRoundTrip, EmptyImageRecreatesTheTagsWithoutKeys) {
