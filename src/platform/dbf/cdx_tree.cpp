@@ -98,6 +98,19 @@ int comparePrefix(std::string_view key, std::string_view prefix) {
 
 }  // namespace
 
+// The first entry in [lo, hi) of `n` that is not `before` the target (hi when all are).
+template <class Before>
+static size_t searchEntries(const Node* n, size_t lo, size_t hi, Before before) {
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (before(n->key(mid), n->recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 // The first entry of `n` that is not `before` the target (n->size() when all are).
 template <class Before>
 static size_t lowerEntry(const Node* n, Before before) {
@@ -116,14 +129,7 @@ static size_t lowerEntry(const Node* n, Before before) {
             hi = at;
         }
     }
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (before(n->key(mid), n->recnos[mid]))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return searchEntries(n, lo, hi, before);
 }
 
 // Asks for every line of a small leaf's keys and its last record number at once, so a search that
@@ -148,14 +154,7 @@ static size_t lowerChild(const Node* n, Before before) {
         if (before(n->key(hi - 1), n->recnos[hi - 1])) return hi;
         --hi;
     }
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (before(n->key(mid), n->recnos[mid]))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return searchEntries(n, lo, hi, before);
 }
 
 template <class Before>
