@@ -3,12 +3,15 @@
 // Interior entries carry the last key and record number of their child's subtree (what other
 // writers of the format store), so routing takes the first child whose last entry is not before
 // the target. An insert changes the one leaf it lands in, in place, and its parents only when
-// the leaf's last entry changes or it splits. Rows appended one by one should leave pages about
-// as full as a bulk build: a node that overflows at its end stays full (the new entry starts the
-// next page), one that overflows right after the previous insert is cut there, one that overflows
-// in the middle first hands entries to a roomy right neighbour, and a key landing at the front of
-// a leaf may end the left neighbour instead. Leaves are released when an erase empties them;
-// partly filled neighbours are not merged (a rebuild packs them again).
+// the leaf's last entry changes or it splits. On the tree's right edge even that waits: the last
+// entry of a node there routes every key past the others to its child whatever it holds, so
+// routing never reads it, and the edge is set right before any page is written or checked. Rows
+// appended one by one should leave pages about as full as a bulk build: a node that overflows at
+// its end stays full (the new entry starts the next page), one that overflows right after the
+// previous insert is cut there, one that overflows in the middle first hands entries to a roomy
+// right neighbour, and a key landing at the front of a leaf may end the left neighbour instead.
+// Leaves are released when an erase empties them; partly filled neighbours are not merged (a
+// rebuild packs them again).
 #include <algorithm>
 #include <bit>
 #include <cstring>
