@@ -184,10 +184,8 @@ Status CdxIndex::descend(const Tree& tree, Before before, UseLeafBefore useLeafB
             // A leaf met by a random key is seldom in cache: ask for all its key lines at once,
             // so the search waits for memory about once instead of at every step.
             const bool keysOnly = useLeafBefore(*n);
-            const size_t bytes = n->keys.size();
-            if (n->lastInsert + 1 != static_cast<int32_t>(n->size()) && bytes <= 2048) {
-                for (size_t at = 0; at < bytes; at += 64)
-                    __builtin_prefetch(n->keys.data() + at);
+            if (n->lastInsert + 1 != static_cast<int32_t>(n->size()) && n->keys.size() <= 2048) {
+                prefetchKeys(*n);
                 if (!keysOnly)
                     for (size_t at = 0; at < n->size() * 4; at += 64)
                         __builtin_prefetch(reinterpret_cast<const char*>(n->recnos.data()) + at);

@@ -108,19 +108,6 @@ bool readOperand(Tokens& t, std::string& function, std::string& field) {
     return true;
 }
 
-void writeDtos(Date d, char* out) {
-    if (d.empty()) {
-        std::memset(out, ' ', 8);
-        return;
-    }
-    int y = 0, m = 0, day = 0;
-    d.toYmd(y, m, day);
-    const int parts[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
-                         m / 10,   m % 10,       day / 10,    day % 10};
-    for (int i = 0; i < 8; ++i)
-        out[i] = static_cast<char>('0' + parts[i]);
-}
-
 }  // namespace
 
 std::optional<DirectKey> DirectKey::recognise(std::string_view keyText,
@@ -200,7 +187,7 @@ void DirectKey::keyOf(const char* record, std::string& out) const {
         const size_t at = out.size();
         if (p.part == Part::Dtos) {
             out.resize(at + 8);
-            writeDtos(fieldDate(p.field, record), out.data() + at);
+            expr_text::formatDtos(fieldDate(p.field, record), out.data() + at);
             continue;
         }
         out.append(record + p.field.offset, static_cast<size_t>(p.field.width));

@@ -183,6 +183,19 @@ Value parseVal(std::string_view text) noexcept {
     return Value::number(value);
 }
 
+void formatDtos(Date date, char* out) noexcept {
+    if (date.empty()) {
+        std::memset(out, ' ', 8);
+        return;
+    }
+    int y = 0, m = 0, day = 0;
+    date.toYmd(y, m, day);
+    const int parts[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
+                         m / 10,   m % 10,       day / 10,    day % 10};
+    for (size_t i = 0; i < 8; ++i)
+        out[i] = static_cast<char>('0' + parts[i]);
+}
+
 void formatDate(Date date, const EvalSettings& s, std::string& out) {
     int y = 0, m = 0, d = 0;
     date.toYmd(y, m, d);

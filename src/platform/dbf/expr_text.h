@@ -38,6 +38,9 @@ void formatStr(const Value& value, int width, int decimals, std::string& out);
 // The number exactly.
 [[nodiscard]] Value parseVal(std::string_view text) noexcept;
 
+// DTOS(): the date as eight digits YYYYMMDD into `out`; the empty date gives eight blanks.
+void formatDtos(Date date, char* out) noexcept;
+
 // DTOC(): the date in the settings' order, separator and year width; the empty date keeps the
 // separators and blanks the digits ("  /  /    ").
 void formatDate(Date date, const EvalSettings& settings, std::string& out);

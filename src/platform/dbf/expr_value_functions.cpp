@@ -54,17 +54,8 @@ bool evalDtos(const CallNode& c, EvalState& s, Value& out) {
     if (!c.arg(0, s, out)) return false;
     const Date d = dateOf(out);
     Bytes& b = resetCharacter(out);
-    if (d.empty()) {
-        b.assign(8, ' ');
-        return true;
-    }
-    int y = 0, m = 0, day = 0;
-    d.toYmd(y, m, day);
     b.resize(8);
-    const int parts[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10,
-                         m / 10,   m % 10,       day / 10,    day % 10};
-    for (size_t i = 0; i < 8; ++i)
-        b[i] = static_cast<char>('0' + parts[i]);
+    expr_text::formatDtos(d, b.data());
     return true;
 }
 
