@@ -1,8 +1,11 @@
-# The tests' link lines against the layering. A test may link the libraries built from the source
+# The layering, checked twice at configure time. The tests' link lines:  A test may link the libraries built from the source
 # folder of the layer it tests (src/<its folder under tests/>, or tools/ for a test declared TOOL),
 # whatever those link, and tests/support; any other kelvora library on its link line sits above
-# it. kelvora_check_test_layers() writes each test's link line to test_layers.txt and registers
-# the test `test_link_layers`, which fails when a line shows an upward link.
+# it. The sources' includes: a file of a layer's folder under src/ may include the headers of that
+# layer and of the layers it links, never those of a layer above or beside it (a header-only
+# include would slip past the linker). kelvora_check_test_layers() writes both to
+# test_layers.txt and registers the test `test_link_layers`, which fails on a line that shows an
+# upward link or include.
 
 # Every kelvora library reachable from the given ones through their link interfaces.
 function(_kelvora_link_closure out)
@@ -23,6 +26,54 @@ function(_kelvora_link_closure out)
         endif()
     endwhile()
     set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The src/ folder of each kelvora library, as include prefixes ("platform/dbf", "core", ...).
+function(_kelvora_source_home out lib)
+    get_target_property(folder ${lib} SOURCE_DIR)
+    file(RELATIVE_PATH home ${PROJECT_SOURCE_DIR}/src ${folder})
+    set(${out} ${home} PARENT_SCOPE)
+endfunction()
+
+# Appends to `report_var` an "UPWARD" line for every include in a library's sources of a header
+# from a src/ folder the library does not link.
+function(_kelvora_check_includes report_var)
+    set(report "${${report_var}}")
+    get_property(folders DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTY SUBDIRECTORIES)
+    set(libs "")
+    foreach(folder IN LISTS folders)
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        list(FILTER targets INCLUDE REGEX "^kelvora_")
+        list(APPEND libs ${targets})
+    endforeach()
+    set(homes "")
+    foreach(lib IN LISTS libs)
+        _kelvora_source_home(home ${lib})
+        list(APPEND homes ${home})
+    endforeach()
+    foreach(lib IN LISTS libs)
+        _kelvora_source_home(own ${lib})
+        _kelvora_link_closure(reach ${lib})
+        set(allowed "")
+        foreach(below IN LISTS reach)
+            _kelvora_source_home(home ${below})
+            list(APPEND allowed ${home})
+        endforeach()
+        file(GLOB_RECURSE files ${PROJECT_SOURCE_DIR}/src/${own}/*.h ${PROJECT_SOURCE_DIR}/src/${own}/*.cpp)
+        foreach(file IN LISTS files)
+            file(STRINGS ${file} includes REGEX "^#include \"[a-z_/]+\\.h\"")
+            foreach(line IN LISTS includes)
+                string(REGEX REPLACE "^#include \"([a-z_/]+)\\.h\".*" "\\1" header "${line}")
+                foreach(home IN LISTS homes)
+                    if(header MATCHES "^${home}/" AND NOT home IN_LIST allowed)
+                        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${file})
+                        string(APPEND report "UPWARD include in ${where} (${lib}): ${header}.h\n")
+                    endif()
+                endforeach()
+            endforeach()
+        endforeach()
+    endforeach()
+    set(${report_var} "${report}" PARENT_SCOPE)
 endfunction()
 
 function(kelvora_check_test_layers)
@@ -68,6 +119,7 @@ function(kelvora_check_test_layers)
             list(APPEND upward_tests ${test})
         endif()
     endforeach()
+    _kelvora_check_includes(report)
     set(file ${CMAKE_BINARY_DIR}/test_layers.txt)
     file(WRITE ${file} "${report}")
     if(upward_tests)

@@ -1,5 +1,5 @@
 # Run by the test `test_link_layers`: prints what each test target links and fails on a line that
-# shows an upward link (written by kelvora_check_test_layers at configure time).
+# shows an upward link or include (written by kelvora_check_test_layers at configure time).
 file(STRINGS ${REPORT} lines)
 list(LENGTH lines count)
 file(STRINGS ${REPORT} upward REGEX "^UPWARD ")
@@ -7,6 +7,6 @@ foreach(line IN LISTS upward)
     message("${line}")
 endforeach()
 if(upward)
-    message(FATAL_ERROR "test targets link libraries above the layer they test")
+    message(FATAL_ERROR "a test target links, or a source includes, a layer above its own")
 endif()
-message("${count} test targets, none links above its layer")
+message("${count} lines, no test links and no source includes above its layer")

@@ -33,11 +33,11 @@
 #include "records/vendors_table.h"
 #include "run_figures.h"
 #include "shop_tables.h"
-#include "transactions/bill_tables.h"
-#include "transactions/fee_bill_charges.h"
-#include "transactions/inventory_tables.h"
-#include "transactions/reprint.h"
-#include "transactions/trx_bill.h"
+#include "transactions/bills/bill_tables.h"
+#include "transactions/bills/fee_bill_charges.h"
+#include "transactions/tables/inventory_tables.h"
+#include "transactions/bills/reprint.h"
+#include "transactions/bills/trx_bill.h"
 
 using namespace kelvora;
 using bench::check;

@@ -27,7 +27,7 @@
 #include "records/dupvend_form.h"
 #include "records/vendors_table.h"
 #include "records/vendsrch_form.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 #include "value_tables.h"
 
 namespace {

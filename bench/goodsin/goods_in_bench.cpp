@@ -28,10 +28,10 @@
 #include "records/vendors_table.h"
 #include "run_figures.h"
 #include "shop_tables.h"
-#include "transactions/goods_in.h"
-#include "transactions/hold_table.h"
-#include "transactions/inventory_tables.h"
-#include "transactions/start_trx.h"
+#include "transactions/goods_in/goods_in.h"
+#include "transactions/tables/hold_table.h"
+#include "transactions/tables/inventory_tables.h"
+#include "transactions/lines/start_trx.h"
 
 using namespace kelvora;
 using bench::fail;

@@ -26,7 +26,7 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "shop_tables.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 
 using namespace kelvora;
 

@@ -9,7 +9,7 @@
 
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace {
 

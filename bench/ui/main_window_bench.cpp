@@ -21,9 +21,9 @@
 #include "platform/dbf/table.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "transactions/hold_table.h"
-#include "transactions/inventory_tables.h"
-#include "transactions/main_window.h"
+#include "transactions/tables/hold_table.h"
+#include "transactions/tables/inventory_tables.h"
+#include "transactions/window/main_window.h"
 #include "value_tables.h"
 
 namespace {

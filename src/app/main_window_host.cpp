@@ -2,9 +2,9 @@
 
 #include "core/workarea_stack.h"
 #include "records/customer_register.h"
-#include "transactions/goods_out_entry.h"
-#include "transactions/list_charges.h"
-#include "transactions/posting.h"
+#include "transactions/goods_out/goods_out_entry.h"
+#include "transactions/charges/list_charges.h"
+#include "transactions/posting/posting.h"
 
 namespace kelvora::app {
 

@@ -12,12 +12,12 @@
 #include "main_screen.h"
 #include "platform/os/hooks.h"
 #include "platform/print/printers.h"
-#include "transactions/dispatcher.h"
-#include "transactions/goods_in.h"
-#include "transactions/goods_out_entry.h"
-#include "transactions/main_window.h"
-#include "transactions/shop_posting.h"
-#include "transactions/transfer_in.h"
+#include "transactions/window/dispatcher.h"
+#include "transactions/goods_in/goods_in.h"
+#include "transactions/goods_out/goods_out_entry.h"
+#include "transactions/window/main_window.h"
+#include "transactions/posting/shop_posting.h"
+#include "transactions/goods_in/transfer_in.h"
 
 namespace kelvora::app {
 

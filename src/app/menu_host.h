@@ -14,7 +14,7 @@
 #include "menu/menu_actions.h"
 #include "platform/print/printers.h"
 #include "platform/ui/menu_bar.h"
-#include "transactions/shop_posting.h"
+#include "transactions/posting/shop_posting.h"
 
 namespace kelvora::app {
 

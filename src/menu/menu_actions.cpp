@@ -19,8 +19,8 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
-#include "transactions/reprint.h"
-#include "transactions/trx_label.h"
+#include "transactions/bills/reprint.h"
+#include "transactions/posting/trx_label.h"
 
 namespace kelvora::menu {
 

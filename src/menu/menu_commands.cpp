@@ -15,9 +15,9 @@
 #include "core/table_access.h"
 #include "core/workarea_stack.h"
 #include "records/change_log.h"
-#include "transactions/main_pages.h"
-#include "transactions/record_lock.h"
-#include "transactions/trxmark.h"
+#include "transactions/window/main_pages.h"
+#include "core/record_lock.h"
+#include "transactions/numbering/trxmark.h"
 
 namespace kelvora::menu {
 
@@ -127,7 +127,7 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     const std::string trxNo = textIfAny(*area, "TRX_NO");
     const std::string trxType = textIfAny(*area, "TRX_TYPE");
     {
-        transactions::HeldRecordLock lock(rs, *area);
+        core::HeldRecordLock lock(rs, *area);
         core::check(lock.status());
         if (page == 2 || page == 4)
             core::check(area->replace("QTY", dbf::Value::number(0)));

@@ -13,7 +13,7 @@
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/fonts.h"
-#include "transactions/record_lock.h"
+#include "core/record_lock.h"
 
 namespace kelvora::menu {
 
@@ -59,7 +59,7 @@ void FnKeysForm::onClose() {
     if (rs_.maccess != 5 || now == shown_) return;
     core::Borrow params(rs_, "PARAMS");
     dbf::WorkArea& area = params.area();
-    transactions::HeldRecordLock lock(rs_, area);
+    core::HeldRecordLock lock(rs_, area);
     core::check(lock.status());
     core::check(area.replace("FHELP", dbf::Value::character(os::encodeText(now))));
     core::check(area.commit());

@@ -14,7 +14,7 @@
 #include "records/customer_files.h"
 #include "records/vendor_codes.h"
 #include "records/write_lock.h"
-#include "transactions/record_lock.h"
+#include "core/record_lock.h"
 
 namespace kelvora::records {
 
@@ -187,8 +187,8 @@ const std::vector<std::string>& editedFields() {
 }
 
 int saveNewCustomer(core::RunState& rs, bool belowHundred,
-                    const transactions::DuplicateWarning& dupVend) {
-    const int number = transactions::NewCustRec(rs, belowHundred ? 2 : 0, dupVend);
+                    const DuplicateWarning& dupVend) {
+    const int number = NewCustRec(rs, belowHundred ? 2 : 0, dupVend);
     rs.vars.set("VEND_NO", Value::number(number));
     if (number != 0) storeCustomerFiles(rs, number);
     return number;
@@ -229,7 +229,7 @@ void storeCustomerFiles(core::RunState& rs, int number) {
 
 ActivityCounts recount(core::RunState& rs, int number) {
     ActivityCounts counts;
-    transactions::ExactLookup lookup(rs.db().settings());
+    core::ExactLookup lookup(rs.db().settings());
     {
         core::Borrow history(rs, "HISTORY");
         check(history.area().setFilter(""));

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/run_state.h"
-#include "transactions/new_cust_rec.h"
+#include "records/new_cust_rec.h"
 
 namespace kelvora::records {
 
@@ -77,7 +77,7 @@ bool runFingerprint(core::RunState& rs);
 // A new customer: NewCustRec with a house number when `belowHundred`, the duplicate warning on
 // each suspect. The number used, 0 when none was given.
 int saveNewCustomer(core::RunState& rs, bool belowHundred,
-                    const transactions::DuplicateWarning& dupVend);
+                    const DuplicateWarning& dupVend);
 // An edit: lock row `recno` of VENDORS, read it again, write the edited fields, write through,
 // release. Activity counters and the last transaction stay as other stations left them.
 void saveEditedCustomer(core::RunState& rs, uint32_t recno);

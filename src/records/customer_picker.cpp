@@ -10,7 +10,7 @@
 #include "core/table_access.h"
 #include "platform/os/code_page.h"
 #include "records/customer_files.h"
-#include "transactions/record_lock.h"
+#include "core/record_lock.h"
 
 namespace kelvora::records {
 
@@ -144,7 +144,7 @@ std::optional<std::string> relatedTable(core::RunState& rs, int number) {
         {"HISTORY", true, false}, {"MERCH", false, true}, {"PAWN", false, false},
         {"LAYAWAY", true, true},  {"FALOG", true, false},
     };
-    transactions::ExactLookup lookup(rs.db().settings());
+    core::ExactLookup lookup(rs.db().settings());
     for (const Check& c : kChecks) {
         if (!rs.db().area(c.table) && !core::tableExists(rs, c.table)) continue;
         core::Borrow borrowed(rs, c.table);

@@ -7,9 +7,9 @@
 #include "core/users_table.h"
 #include "records/falog_table.h"
 #include "records/vendors_table.h"
-#include "transactions/bill_tables.h"
-#include "transactions/hold_table.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/bills/bill_tables.h"
+#include "transactions/tables/hold_table.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::shop {
 

@@ -14,7 +14,7 @@
 #include <QProcess>
 
 #include "category_fixture.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::menu {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// The register over a real shop: the data folder of the numbering tests (PARAMS, HISTORY, MERCH,
-// PAWN, LAYAWAY, VENDORS) plus FALOG and a photo folder, station 1's program folder with LOCAL
+// The register over a real shop: a data folder laid out by the set-up tool (every table of the
+// shop) with a photo folder, station 1's program folder with LOCAL
 // naming that photo folder, and station 1's run with VENDORS, LOCAL and PARAMS open as start-up
 // leaves them (VENDORS in vend_no order, deleted rows filtered out).
 
@@ -16,6 +16,8 @@
 #include "platform/ui/text_controls.h"
 #include "records/customer_files.h"
 #include "records/falog_table.h"
+#include "shop/shop_catalog.h"
+#include "shop_setup.h"
 #include "transactions/station_support.h"
 
 namespace kelvora::records::test {
@@ -36,8 +38,13 @@ class CustomerFixture : public transactions::test::ShopTest {
         std::filesystem::create_directories(dir.path() + "/tmp");
         savedTmp_ = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(dir.path() + "/tmp"));
-        makeShopWith();
-        ASSERT_TRUE(shoptest::createTable(data(), falogTable()).ok());
+        // Every table of the shop, as the set-up tool lays out a new data folder.
+        std::filesystem::create_directories(data());
+        const dbf::Status laid =
+            shop::createDataFolder(QString::fromStdString(data()), shop::shopCatalog(), QStringLiteral("Test Shop"));
+        ASSERT_TRUE(laid.ok()) << laid.message();
+        for (int n = 1; n <= 2; ++n)
+            transactions::test::makeStationFolder(program(n), n);
         std::filesystem::create_directories(photos());
         {
             dbf::Session session({program(1)});

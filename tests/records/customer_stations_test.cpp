@@ -7,7 +7,7 @@
 #include "customer_fixture.h"
 #include "records/customer_register.h"
 #include "records/vndrset_form.h"
-#include "transactions/activity.h"
+#include "transactions/numbering/activity.h"
 #include "support/stations.h"
 
 namespace kelvora::records::test {

@@ -33,11 +33,11 @@
 #include "support/recorded_reports.h"
 #include "support/session_rows.h"
 #include "support/shop_tables.h"
-#include "transactions/bill_amounts.h"
-#include "transactions/bill_codes.h"
-#include "transactions/bill_tables.h"
-#include "transactions/inventory_tables.h"
-#include "transactions/trx_bill.h"
+#include "transactions/bills/bill_amounts.h"
+#include "transactions/bills/bill_codes.h"
+#include "transactions/bills/bill_tables.h"
+#include "transactions/tables/inventory_tables.h"
+#include "transactions/bills/trx_bill.h"
 
 namespace kelvora::transactions::billtest {
 

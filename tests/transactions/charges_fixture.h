@@ -22,7 +22,7 @@
 #include "support/fields.h"
 #include "support/session_rows.h"
 #include "support/shop_tables.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::transactions::testing {
 

@@ -10,10 +10,10 @@
 #include "config/category_tables.h"
 #include "main_window_fixture.h"
 #include "records/falog_table.h"
-#include "transactions/dispatcher.h"
-#include "transactions/posting.h"
-#include "transactions/qcheck.h"
-#include "transactions/save_reset_trx.h"
+#include "transactions/window/dispatcher.h"
+#include "transactions/posting/posting.h"
+#include "transactions/window/qcheck.h"
+#include "transactions/lines/save_reset_trx.h"
 
 namespace kelvora::transactions::testing {
 

@@ -14,11 +14,11 @@
 #include "core/table_definition.h"
 #include "platform/os/hooks.h"
 #include "posting_fixture.h"
-#include "transactions/goods_in.h"
-#include "transactions/hold_table.h"
-#include "transactions/invget_form.h"
-#include "transactions/start_trx.h"
-#include "transactions/transfer_in.h"
+#include "transactions/goods_in/goods_in.h"
+#include "transactions/tables/hold_table.h"
+#include "transactions/goods_in/invget_form.h"
+#include "transactions/lines/start_trx.h"
+#include "transactions/goods_in/transfer_in.h"
 
 namespace kelvora::transactions::test {
 

@@ -14,9 +14,9 @@
 #include "core/workarea_stack.h"
 #include "platform/ui/hot_keys.h"
 #include "station_support.h"
-#include "transactions/goods_out_entry.h"
-#include "transactions/invgo_form.h"
-#include "transactions/override_form.h"
+#include "transactions/goods_out/goods_out_entry.h"
+#include "transactions/goods_out/invgo_form.h"
+#include "transactions/goods_out/override_form.h"
 
 namespace kelvora::transactions::test {
 

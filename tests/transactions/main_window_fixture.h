@@ -10,8 +10,8 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "platform/ui/busy_guard.h"
-#include "transactions/hold_table.h"
-#include "transactions/main_window.h"
+#include "transactions/tables/hold_table.h"
+#include "transactions/window/main_window.h"
 #include "trx_fixture.h"
 
 namespace kelvora::transactions::testing {

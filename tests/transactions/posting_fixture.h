@@ -12,8 +12,8 @@
 #include "platform/print/printers.h"
 #include "platform/ui/form.h"
 #include "station_support.h"
-#include "transactions/posting.h"
-#include "transactions/trx_types.h"
+#include "transactions/posting/posting.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions::test {
 

@@ -21,7 +21,7 @@
 #include "records/vendors_table.h"
 #include "support/fields.h"
 #include "support/shop_tables.h"
-#include "transactions/inventory_tables.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::transactions::test {
 

@@ -1,0 +1,199 @@
+#include "transactions/bills/bill_texts.h"
+
+#include <QDate>
+
+#include "config/trxparam_table.h"
+#include "config/workstation_tables.h"
+#include "core/bit_flags.h"
+#include "core/code_lists.h"
+#include "core/library_tables.h"
+#include "core/library_text.h"
+#include "core/print_report.h"
+#include "core/record_fields.h"
+#include "platform/dbf/row_store.h"
+#include "platform/ui/date_format.h"
+#include "records/vendors_table.h"
+#include "transactions/bills/bill_codes.h"
+#include "core/record_lock.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+constexpr int kCustomerCodes = 30;
+constexpr int kHouseAccounts = 99;
+constexpr size_t kCustomerFrame = 92;
+constexpr size_t kSummaryFrame = 94;
+
+std::string storedText(const dbf::WorkArea& area, std::string_view field) {
+    const dbf::Value value = core::fieldOf(area, field);
+    return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
+}
+
+// 5.11 as 5'11"; the inches as stored (5.05 is 5'05").
+std::string heightText(const dbf::Decimal& height) {
+    std::string number;
+    dbf::formatStr(height, 5, 2, number);
+    number = core::trimPadding(number);
+    const size_t dot = number.find('.');
+    if (dot == std::string::npos) return number + "'00\"";
+    return number.substr(0, dot) + "'" + number.substr(dot + 1) + "\"";
+}
+
+std::string frame(char c, size_t width, const std::string& block) {
+    const std::string line(width, c);
+    return line + "\r" + block + "\r" + line;
+}
+
+}  // namespace
+
+std::optional<PrintTexts> printTextsOf(core::RunState& rs, std::string_view type) {
+    core::Borrow borrowed(rs, "TRXPARAM");
+    dbf::WorkArea& area = borrowed.area();
+    core::check(area.setFilter(""));
+    core::check(area.setOrder("trx_type"));
+    core::ExactLookup exact(rs.db().settings());
+    auto found = area.seek(dbf::Value::character(config::trxparamKey(type)));
+    core::check(found.status());
+    if (!*found) return std::nullopt;
+    PrintTexts texts;
+    texts.key = storedText(area, "TRX_TYPE");
+    texts.trxname = storedText(area, "TRXNAME");
+    texts.title_str = storedText(area, "TITLE_STR");
+    texts.bvalue_str = storedText(area, "BVALUE_STR");
+    texts.trx_fnote = storedText(area, "TRX_FNOTE");
+    texts.copies = static_cast<int>(core::numberOf(area, "COPIES"));
+    return texts;
+}
+
+bool fourDigitBillYears(core::RunState& rs) {
+    core::Borrow params(rs, "PARAMS");
+    return core::CBit(static_cast<int>(config::ParamsFlag::FourDigitYearsShortColours),
+                      storedText(params.area(), "FLAGS"));
+}
+
+std::string billDate(dbf::Date date, bool fourDigits) {
+    const QDate day = date.empty() ? QDate() : QDate::fromJulianDay(date.jd);
+    return ui::DateFormat::fromLocale()
+        .text(day, fourDigits ? ui::YearDigits::Four : ui::YearDigits::Two)
+        .toStdString();
+}
+
+bool titledType(std::string_view type) {
+    return type == "Pawn" || type == "Paymt" || type == "Redeem" || type == "Buy";
+}
+
+bool partyIsCustomer(std::string_view type) {
+    return type == "LayAw" || type == "LaSale" || type == "LaPmt" || type == "Sale" ||
+           type == "Refund";
+}
+
+std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool fourDigits,
+                                            const std::string& customerTitle) {
+    const auto fields = records::vendorsTable().fields;
+    auto at = [&](int position) {
+        return core::trimPadding(storedText(vendors, fields[position - 1].name));
+    };
+    const double number = core::numberOf(vendors, "VEND_NO");
+    const bool houseAccount = number <= kHouseAccounts;
+    std::vector<std::string> values(kCustomerCodes);
+    values[0] = storedText(vendors, fields[0].name);
+    values[1] =
+        core::trimPadding(core::fieldOf(vendors, "VEND_NO").type() == dbf::ValueType::Numeric
+                              ? std::to_string(static_cast<long long>(number))
+                              : std::string());
+    for (int position = 3; position <= 24; ++position)
+        values[position - 1] = at(position);
+    const dbf::Value dob = core::fieldOf(vendors, "DOB");
+    values[15] =
+        billDate(dob.type() == dbf::ValueType::Date ? dob.date() : dbf::Date{}, fourDigits);
+    const dbf::Decimal height = core::decimalOf(vendors, "HEIGHT");
+    values[19] = heightText(height);
+    values[20] = core::trimPadding(
+        std::to_string(static_cast<long long>(core::numberOf(vendors, "WEIGHT"))));
+    auto colour = [&](std::string name) {
+        if (houseAccount) return std::string();
+        name = dbf::upperAscii(name);
+        return fourDigits ? name.substr(0, 3) : name;
+    };
+    values[21] = colour(core::Hcode(static_cast<int>(core::numberOf(vendors, "HAIR_CLR"))));
+    values[22] = colour(core::Ecode(static_cast<int>(core::numberOf(vendors, "EYE_CLR"))));
+    std::string heightNumber;
+    dbf::formatStr(height, 4, 2, heightNumber);
+    values[24] = heightNumber;
+    const std::string lname = at(3), fname = at(4), mi = at(5);
+    values[25] = lname + ", " + fname + " " + mi;
+    values[26] = fname + " " + mi + " " + lname;
+    const std::string city = at(9);
+    values[27] = city + (city.empty() ? "" : ", ") + at(10) + " " + at(11);
+    values[28] = customerTitle;
+    const std::string second = at(8);
+    values[29] = at(7) + (second.empty() ? "" : ", " + second) + ", " + values[27];
+    return values;
+}
+
+bool shopLayoutExists(core::RunState& rs, std::string_view name) {
+    return core::findLayoutFile(rs, QString::fromUtf8(name.data(), static_cast<int>(name.size())))
+        .has_value();
+}
+
+BillStation billStation(core::RunState& rs) {
+    core::Borrow local(rs, "LOCAL");
+    BillStation station;
+    station.form = static_cast<int>(core::numberOf(local.area(), "FORM"));
+    station.invPrinter = core::trimPadding(storedText(local.area(), "INV_PRT"));
+    station.pbPrinter = core::trimPadding(storedText(local.area(), "PB_PRT"));
+    return station;
+}
+
+void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
+    const std::string& type = values.trxtype;
+    const BillStation station = billStation(rs);
+    std::optional<PrintTexts> row;
+    if ((type == "Pawn" || type == "Buy") && shopLayoutExists(rs, "PBCu") &&
+        !station.pbPrinter.empty()) {
+        row = printTextsOf(rs, "Pawn");
+        if (row && row->title_str.empty()) row.reset();
+    }
+    if (!row) {
+        row = printTextsOf(rs, type);
+        if (row && row->title_str.empty()) row.reset();
+    }
+    if (!row) row = printTextsOf(rs, config::kStandardRow);
+    const std::string trxname = row ? row->trxname : std::string();
+    const bool fourDigits = fourDigitBillYears(rs);
+    const std::string customerTitle = titledType(type) && trxname.size() > 1
+                                          ? core::trimPadding(trxname.substr(1, 28))
+                                          : std::string();
+
+    std::vector<std::string> codes(kCustomerCodes, " ");
+    {
+        core::Borrow vendors(rs, "VENDORS");
+        dbf::WorkArea& area = vendors.area();
+        core::check(area.setFilter(""));
+        core::check(area.setOrder("vend_no"));
+        core::ExactLookup exact(rs.db().settings());
+        auto found = area.seek(dbf::Value::number(partyNo));
+        core::check(found.status());
+        if (*found)
+            codes = customerCodeValues(area, fourDigits, customerTitle);
+        else
+            codes[28] = customerTitle;
+    }
+    values.cusdat = Bcode2Val("", codes, row ? row->title_str : std::string(), kCustomerCodes);
+
+    if (station.form == 2 && !trxname.empty()) {
+        const char last = trxname.back();
+        const char first = trxname.front();
+        if (last != ' ' && last != '\0') values.cusdat = frame(last, kCustomerFrame, values.cusdat);
+        if (first != ' ' && first != '\0')
+            values.bv_str = frame(first, kSummaryFrame, values.bv_str);
+    }
+    values.pawntitle.clear();
+    if (titledType(type)) {
+        if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
+            values.pawntitle = core::trimPadding(defs->trxname);
+    }
+}
+
+}  // namespace kelvora::transactions

@@ -1,0 +1,39 @@
+#pragma once
+// The bill of the transaction in TRX (posting step 4): the values of every line not struck out
+// summed and written back into the lines (tax, amount, prioramt, amtdue, duedate, set_no), the
+// slot groups filled from the charges, the print texts filled, the extra pawn/buy number, the
+// reprint store, and the print.
+
+#include <optional>
+
+#include "core/print_report.h"
+#include "core/run_state.h"
+#include "platform/os/hooks.h"
+#include "platform/print/raw_text_printer.h"
+#include "transactions/bills/bill_charges.h"
+#include "transactions/bills/bill_values.h"
+
+namespace kelvora::transactions {
+
+struct BillServices {
+    BillCharges* charges = nullptr;             // Pawn, Paymt and Redeem bills need them
+    core::PrintServices* print = nullptr;       // layouts; null: nothing is printed
+    print::RawTextPrinter* receipts = nullptr;  // the 42-column receipt
+    const os::HookRunner* hooks = nullptr;      // DirectPrint; null: none
+};
+
+// The slot groups of one bill.
+struct BillSlotGroups {
+    BillSlots current;   // SC, FC
+    BillSlots deflt;     // SD, FD
+    BillSlots maturity;  // SM, FM
+};
+
+// Makes the bill's values and fills the texts, without the pawn/buy number, the store or the
+// print; nullopt when every line is struck out.
+[[nodiscard]] std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& services);
+
+// The whole bill step; nullopt when every line is struck out.
+std::optional<BillValues> TrxBill(core::RunState& rs, BillServices& services);
+
+}  // namespace kelvora::transactions

@@ -1,0 +1,135 @@
+#include "transactions/goods_out/scrap.h"
+
+#include <QString>
+
+#include "core/library_tables.h"
+#include "core/messages.h"
+#include "core/record_fields.h"
+#include "platform/dbf/record_vars.h"
+#include "platform/ui/date_format.h"
+#include "records/firearm_log.h"
+#include "transactions/window/qcheck.h"
+#include "core/record_lock.h"
+#include "transactions/tables/trx_types.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+using dbf::Value;
+
+constexpr std::string_view kFirstRealItem = "0000100";
+constexpr std::string_view kFirearmPrefix = "FIREARM";
+
+// The fields a Scrap row takes from the MERCH row; every other field is set below or blank.
+constexpr const char* kFromMerch[] = {"ITEM_NO", "CATEGORY", "MEMO",    "UNIT",
+                                      "A_DATE",  "VEND_NO",  "USER_NO0"};
+
+// items ends at 0 however the scrap ends, a failure included.
+struct ItemsBackToZero {
+    core::RunState& rs;
+    ~ItemsBackToZero() { rs.trx.items = 0; }
+};
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+double localNumber(core::RunState& rs, std::string_view field) {
+    const dbf::WorkArea* local = rs.db().area("LOCAL");
+    return local == nullptr || local->eof() ? 0.0 : core::numberOf(*local, field);
+}
+
+}  // namespace
+
+bool isFirearmCategory(core::RunState& rs, std::string_view category) {
+    if (category.empty()) return false;
+    core::Borrow borrowed(rs, "CATEGORY");
+    dbf::WorkArea& tree = borrowed.area();
+    dbf::Order* order = tree.store().findOrder("DESCR");
+    const int code = dbf::findColumn(tree.columns(), "CATEGORY");
+    if (order == nullptr || code < 0) return false;
+    auto key = order->encodeSearch(Value::character(std::string(kFirearmPrefix)), false);
+    core::check(key.status());
+    auto entry = order->lowerBound(*key);
+    core::check(entry.status());
+    if (!*entry || (*entry)->key.size() < key->size() ||
+        !std::equal(key->begin(), key->end(), (*entry)->key.begin()))
+        return false;
+    dbf::Row row;
+    if (!tree.store().read((*entry)->recno, row)) return false;
+    const std::string firearm(row.values[static_cast<size_t>(code)].bytes());
+    return !firearm.empty() && firearm.front() == category.front();
+}
+
+ScrapResult Scrap(core::RunState& rs) {
+    ItemsBackToZero end{rs};
+    dbf::WorkArea* merch = rs.db().area("MERCH");
+    if (merch == nullptr || merch->eof()) return ScrapResult::Cancelled;
+    const std::string itemNo = core::textOf(*merch, "ITEM_NO");
+    if (itemNo < kFirstRealItem) return ScrapResult::HouseItem;
+
+    const int stock = static_cast<int>(core::numberOf(*merch, "QTY"));
+    const int chosen = qcheck(rs.ui(), QStringLiteral("Scraping Merch Item(s)"),
+                              QStringLiteral("Scrapping ") +
+                                  QString::fromStdString(rtrim(core::textOf(*merch, "DESC0"))) +
+                                  QStringLiteral(", item# ") + QString::fromStdString(itemNo),
+                              QStringLiteral("Quantity:"), stock, stock, stock <= 1);
+    if (chosen == 0) return ScrapResult::Cancelled;
+
+    // One try: a row another station is writing is refused at once; the lock reads the row again.
+    core::HeldRecordLock lock(*merch, dbf::LockWait::OneTry);
+    if (!lock.held() && lock.status().code() != dbf::ErrorCode::LockRefused)
+        core::check(lock.status());
+    if (!lock.held() || core::numberOf(*merch, "QTY") < chosen) {
+        core::MBox(rs.ui(), QStringLiteral("Item in use by someone else."),
+                   QStringLiteral("Notice!"));
+        return ScrapResult::InUse;
+    }
+
+    const QDateTime now = rs.clock().now();
+    const dbf::Date today{static_cast<int32_t>(now.date().toJulianDay())};
+    dbf::Record scrap;
+    for (const char* field : kFromMerch)
+        scrap.set(field, core::fieldOf(*merch, field));
+    const dbf::Decimal quantity(chosen);
+    scrap.set("TRX_NO", Value::character({}));
+    scrap.set("CUST_NO", Value::number(0));
+    scrap.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Scrap)));
+    scrap.set("USER_NO", Value::number(localNumber(rs, "USER_NO")));
+    scrap.set("DATE", Value::date(today));
+    scrap.set("QTY", Value::number(chosen));
+    scrap.set("COST", Value::fromDecimal(core::decimalOf(*merch, "COST_EA") * quantity));
+    for (const char* zero : {"PRICE", "AMOUNT", "TAX"})
+        scrap.set(zero, Value::fromDecimal(dbf::Decimal()));
+    scrap.set("WRKSTN", Value::number(localNumber(rs, "STATION_NO")));
+    scrap.set("TIME", Value::character(ui::DateFormat::timeText(now.time()).toStdString()));
+    uint32_t historyCount = 0;
+    {
+        core::Borrow history(rs, "HISTORY");
+        auto added = dbf::appendFrom(history.area(), scrap);
+        core::check(added.status());
+        core::check(history.area().commit());
+        core::check(history.area().flush());
+        auto total = history.area().recordCount();
+        core::check(total.status());
+        historyCount = *total;
+    }
+
+    const std::string category(core::fieldOf(*merch, "CATEGORY").bytes());
+    if (isFirearmCategory(rs, category))
+        (void)records::closeOpenFirearmRow(
+            rs, itemNo, {{"DATE_D", Value::date(today)}, {"NAME_D", Value::character("Scrapped")}});
+
+    // The History page opens on the new row.
+    rs.brrec[1] = historyCount;
+    core::check(merch->replace("QTY", Value::number(core::numberOf(*merch, "QTY") - chosen)));
+    core::check(merch->commit());
+    core::check(merch->flush());
+    lock.release();
+    return ScrapResult::Scrapped;
+}
+
+}  // namespace kelvora::transactions

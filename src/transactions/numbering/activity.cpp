@@ -1,0 +1,72 @@
+#include "transactions/numbering/activity.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/library_tables.h"
+#include "core/library_text.h"
+#include "core/record_fields.h"
+#include "records/customer_numbers.h"
+#include "records/customer_match.h"
+#include "core/record_lock.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+// The counters are N(4): kept within what the field holds.
+constexpr int64_t kCounterMax = 9999;
+
+// The counters a type moves: +1 with the count, -1 against it.
+std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
+    if (type == "Buy") return {{"BUY_ONLY", 1}};
+    if (type == "Pawn" || type == "LayAw") return {{"ACTIVE", 1}};
+    if (type == "Redeem") return {{"REDEEMED", 1}, {"ACTIVE", -1}};
+    if (type == "LaSale") return {{"ACTIVE", -1}};
+    if (type == "Delinq") return {{"DELINQUENT", 1}, {"ACTIVE", -1}};
+    return {};
+}
+
+}  // namespace
+
+void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount) {
+    if (xcount == 0 || !records::keepsActivity(vendcust)) return;
+    const auto counters = countersOf(core::trimBlanksView(trxtyp));
+    const int direction = xcount > 0 ? 1 : -1;
+
+    core::Borrow borrowed(rs, "VENDORS");
+    dbf::WorkArea& vendors = borrowed.area();
+    core::check(vendors.setFilter(""));
+    core::check(vendors.setOrder("vend_no"));
+    std::optional<bool> found;
+    {
+        core::ExactLookup lookup(rs.db().settings());
+        auto sought = vendors.seek(dbf::Value::number(vendcust));
+        core::check(sought.status());
+        found = *sought;
+    }
+    if (!*found) return;  // no such customer: nothing to count
+
+    core::HeldRecordLock lock(rs, vendors);
+    core::check(lock.status());
+    std::vector<dbf::FieldAssignment> changes;
+    for (const auto& [field, sign] : counters) {
+        const int64_t count = core::decimalOf(vendors, field).truncated(0).toInteger().value_or(0);
+        const int64_t moved = std::clamp<int64_t>(count + sign * direction, 0, kCounterMax);
+        changes.push_back({field, dbf::Value::fromDecimal(dbf::Decimal(moved))});
+    }
+    if (direction > 0) {
+        const QDate today = rs.clock().today();
+        changes.push_back({"LAST_DATE", dbf::Value::date(dbf::Date::fromYmd(
+                                            today.year(), today.month(), today.day()))});
+        changes.push_back(
+            {"LAST_TTYPE", dbf::Value::character(std::string(core::trimBlanksView(trxtyp)))});
+    }
+    if (!changes.empty()) {
+        core::check(vendors.replace(changes));
+        core::check(vendors.commit());
+    }
+}
+
+}  // namespace kelvora::transactions

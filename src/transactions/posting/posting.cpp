@@ -1,0 +1,325 @@
+#include "transactions/posting/posting.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <set>
+
+#include "core/error_handler.h"
+#include "core/library_tables.h"
+#include "core/messages.h"
+#include "core/record_fields.h"
+#include "core/small_services.h"
+#include "transactions/numbering/activity.h"
+#include "transactions/tables/item_numbers.h"
+#include "transactions/numbering/next_numbers.h"
+#include "transactions/posting/posting_rows.h"
+#include "core/record_lock.h"
+#include "transactions/posting/spec_proc.h"
+#include "transactions/posting/transfer_out.h"
+#include "transactions/posting/trx_bak.h"
+#include "transactions/lines/trx_cancel.h"
+#include "transactions/posting/trx_label.h"
+#include "transactions/posting/trx_steps.h"
+#include "transactions/tables/trx_types.h"
+#include "transactions/numbering/trxmark.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+using dbf::Value;
+
+// The first step a line's inventory row is written in: before it a cancel still gives it back.
+constexpr int kFirstWritingStep = 5;
+
+const TrxMark kTrxmark = [](core::RunState& rs, int brandtype, std::string_view alias,
+                            uint32_t recnum) {
+    return trxmark(rs, static_cast<MarkAction>(brandtype), alias, recnum);
+};
+
+// Step 1: the struck-out lines given back; the others go on. A posting taken up again after a
+// failure may find lines struck out since: one whose rows are not written yet is given back like
+// any other, one whose rows are written is restored and finished (half a line is never posted).
+void giveBackStruck(core::RunState& rs) {
+    dbf::WorkArea& trx = trxArea(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (!line.struck || line.step <= 0) continue;
+        if (line.step < kFirstWritingStep) {
+            markStep(rs, line.recno, 0);
+        } else {
+            core::check(trx.goTo(line.recno));
+            core::check(trx.recall());
+        }
+    }
+    auto done = trxcanc(rs, kTrxmark);
+    core::check(done.status());
+    markAll(rs, 0, 1);
+}
+
+// Step 2: one number for every line at step 1. False when no number could be drawn (the
+// numbering told the clerk).
+bool numberLines(core::RunState& rs) {
+    const std::vector<TrxLine> lines = trxLines(rs);
+    if (lines.empty() || lines.front().step != 1) return true;
+    dbf::WorkArea& trx = trxArea(rs);
+    core::check(trx.goTo(lines.front().recno));
+    std::string number = core::textOf(trx, "TRX_NO");
+    if (number.empty() || number == kUnnumberedTrx) {
+        auto drawn = NextTrxNo(rs);
+        if (!drawn) return false;
+        number = *drawn;
+    }
+    for (const TrxLine& line : lines) {
+        if (line.step != 1) continue;
+        core::check(trx.goTo(line.recno));
+        core::check(trx.replace("TRX_NO", Value::character(number)));
+        markStep(rs, line.recno, 2);
+    }
+    return true;
+}
+
+// Before anything is printed or written: every redeemed PAWN row must still be this station's.
+// A row held elsewhere is reported and stops the posting.
+bool redeemedRowsStillHeld(core::RunState& rs) {
+    const int station = stationNumber(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (line.struck || line.type != "Redeem" || line.step >= kFirstWritingStep) continue;
+        core::Borrow borrowed(rs, "PAWN");
+        dbf::WorkArea& pawn = borrowed.area();
+        auto count = pawn.recordCount();
+        core::check(count.status());
+        int holder = 0;
+        if (line.rowRecno >= 1 && line.rowRecno <= *count) {
+            core::check(pawn.goTo(line.rowRecno));
+            core::HeldRecordLock lock(rs, pawn);
+            core::check(lock.status());
+            holder = static_cast<int>(core::numberOf(pawn, "TRXSTN"));
+            if (holder == station) continue;
+        }
+        showTrxmarkError(rs, "PAWN", line.rowRecno, station, holder);
+        return false;
+    }
+    return true;
+}
+
+void makeBill(core::RunState& rs, PostingServices& services) {
+    if (!anyAtStep(trxLines(rs), 3)) return;
+    core::check(rs.db().select("TRX"));
+    if (services.bill) services.bill(rs);
+    markAll(rs, 3, 4);
+}
+
+// Steps 5 and 6 for each line at `from`: `post` with the line in the record variables.
+template <typename Post>
+void postEachLine(core::RunState& rs, int from, Post post) {
+    for (const TrxLine& line : trxLines(rs)) {
+        if (line.step != from || line.struck) continue;
+        dbf::WorkArea& trx = trxArea(rs);
+        core::check(trx.goTo(line.recno));
+        rs.vars.load(trx);
+        post(line);
+        markStep(rs, line.recno, from + 1);
+    }
+}
+
+std::string firstLineType(core::RunState& rs) {
+    for (const TrxLine& line : trxLines(rs))
+        if (!line.struck) return line.type;
+    return {};
+}
+
+// A Pawn's lines point at their new PAWN rows (found by transaction and item number).
+void pointAtNewPawnRows(core::RunState& rs) {
+    dbf::WorkArea& trx = trxArea(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (line.struck || line.step != 6) continue;
+        core::check(trx.goTo(line.recno));
+        const std::string trxNo = core::fieldOf(trx, "TRX_NO").bytes();
+        uint32_t found = 0;
+        {
+            core::Borrow borrowed(rs, "PAWN");
+            dbf::WorkArea& pawn = borrowed.area();
+            core::check(pawn.setFilter(""));
+            core::check(pawn.setOrder("trx_no"));
+            core::ExactLookup exact(rs.db().settings());
+            auto sought = pawn.seek(Value::character(trxNo));
+            core::check(sought.status());
+            while (*sought && !pawn.eof() && core::fieldOf(pawn, "TRX_NO").bytes() == trxNo) {
+                if (!pawn.deleted() && core::fieldOf(pawn, "ITEM_NO").bytes() == line.itemNo) {
+                    found = pawn.recno();
+                    break;
+                }
+                core::check(pawn.skip(1));
+            }
+        }
+        if (found == 0) continue;
+        core::check(trx.goTo(line.recno));
+        core::check(trx.replace("RECNO", Value::number(found)));
+        core::check(trx.commit());
+    }
+}
+
+// The customer's counters, once per transaction.
+void countActivity(core::RunState& rs, const std::string& type) {
+    const char* party = nullptr;
+    if (type == "Buy" || type == "Pawn" || type == "Redeem") party = "VEND_NO";
+    if (type == "LaSale" || type == "LayAw") party = "CUST_NO";
+    if (party == nullptr) return;
+    int lines = 0;
+    int partyNo = 0;
+    dbf::WorkArea& trx = trxArea(rs);
+    for (const TrxLine& line : trxLines(rs)) {
+        if (line.struck) continue;
+        if (lines++ == 0) {
+            core::check(trx.goTo(line.recno));
+            partyNo = static_cast<int>(core::numberOf(trx, party));
+        }
+    }
+    Activity(rs, type, partyNo, lines);
+}
+
+// Step 7. The copies that can be made again (new rows' record numbers, TrxBak) come first and
+// the counters last, so a failure here never counts a transaction twice when it is resumed.
+void finishLines(core::RunState& rs, PostingServices& services) {
+    const std::vector<TrxLine> lines = trxLines(rs);
+    const auto first =
+        std::find_if(lines.begin(), lines.end(), [](const TrxLine& l) { return l.step == 6; });
+    if (first == lines.end()) return;
+    core::waitwin(rs);
+    const std::string type = first->type;
+    if (type == "Pawn") pointAtNewPawnRows(rs);
+    writeTrxBak(rs);
+    core::check(rs.db().select("TRX"));
+    core::check(trxArea(rs).goTo(first->recno));
+    (void)TrxLabel(rs, LabelKind::ItemL, LabelCaller::Posting, services.print);
+    countActivity(rs, type);
+    markAll(rs, 6, 7);
+}
+
+PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
+    giveBackStruck(rs);
+    if (!numberLines(rs)) return PostingOutcome::Failed;
+    if (!redeemedRowsStillHeld(rs)) return PostingOutcome::RowTakenAway;
+    SpecProc(rs, services);
+    makeBill(rs, services);
+    std::set<std::string_view> written;
+    postEachLine(rs, 4, [&](const TrxLine& line) {
+        RecordDBF(rs, line.type, services.paymentPeriod);
+        for (std::string_view table : tablesWrittenBy(line.type, line.rowRecno))
+            written.insert(table);
+    });
+    writeThrough(rs, written);
+    const std::string postingTime =
+        rs.clock().now().time().toString(QStringLiteral("HH:mm:ss")).toStdString();
+    const bool historyDue = anyAtStep(trxLines(rs), 5) || anyAtStep(trxLines(rs), 6);
+    postEachLine(rs, 5, [&](const TrxLine&) { RecordHist(rs, postingTime); });
+    const std::string type = firstLineType(rs);
+    if (historyDue && (type == "Redeem" || type == "Paymt")) RecordFeesRow(rs, postingTime);
+    if (historyDue) writeThrough(rs, {"HISTORY"});
+    finishLines(rs, services);
+    return PostingOutcome::Ended;
+}
+
+// The state of no open transaction (TRX itself and the store-transfer box come later).
+void resetTransaction(core::RunState& rs, PostingServices& services) {
+    rs.trx.items = 0;
+    rs.trx.trxtypeno = 0;
+    rs.trx.loancharge = {};
+    core::check(core::SaveLC(rs, {}));
+    rs.trx.feetotal = {};
+    rs.trx.feed = "TTTTTTTTTF";
+    rs.trx.forward = {};
+    rs.trx.mprioramt = {};
+    rs.vars.set("vend_notes", Value::character({}));
+    if (services.window != nullptr) services.window->resetTrxPanel();
+}
+
+bool hasLineLeft(core::RunState& rs) {
+    const std::vector<TrxLine> lines = trxLines(rs);
+    return std::any_of(lines.begin(), lines.end(), [](const TrxLine& l) { return !l.struck; });
+}
+
+void showAgain(core::RunState& rs, PostingServices& services) {
+    if (services.window != nullptr) services.window->showAfterPosting();
+    core::showmain(rs);
+}
+
+}  // namespace
+
+PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
+    if (services.window != nullptr) services.window->hideForPosting();
+    core::hidemain(rs);
+    DeletedRowsShown shown(rs.db());
+    auto count = trxArea(rs).recordCount();
+    core::check(count.status());
+    if (*count > 0) {
+        core::waitwin(rs, QStringLiteral("Processing Transaction"));
+        PostingOutcome outcome = PostingOutcome::Failed;
+        bool ran = false;
+        try {
+            ran = core::runWritePath(rs, [&] { outcome = runSteps(rs, services); });
+        } catch (...) {
+            // The armed error handler reports it: the clerk gets the window back to try again.
+            core::waitwin(rs);
+            showAgain(rs, services);
+            throw;
+        }
+        core::waitwin(rs);
+        if (!ran) outcome = PostingOutcome::Failed;
+        if (outcome != PostingOutcome::Ended) {
+            showAgain(rs, services);
+            return outcome;
+        }
+    }
+
+    // The main window's reset unticks the store-transfer box, so whether this was a transfer-out
+    // is read before it.
+    const bool transferOut = rs.storeTransfer;
+    resetTransaction(rs, services);
+    core::waitwin(rs, QStringLiteral("Ending Transaction"));
+    if (transferOut && hasLineLeft(rs) && firstLineType(rs) == "Sale") writeTransferOut(rs);
+    rs.storeTransfer = false;
+
+    core::check(trxArea(rs).zap());
+    if (services.window != nullptr) services.window->unbindPrintAndCancel();
+    showAgain(rs, services);
+    rs.trx.platrx = std::string(kUnnumberedTrx);
+    if (rs.steps.logcheck) rs.steps.logcheck(rs, "System logins violation!");
+    core::waitwin(rs);
+    return PostingOutcome::Ended;
+}
+
+std::optional<PostingOutcome> FinTrxV(core::RunState& rs, int fintrx, PostingServices& services) {
+    DeletedRowsShown shown(rs.db());
+    if (fintrx == 2) {
+        const std::vector<TrxLine> lines = trxLines(rs);
+        // Once a line's rows are written, the posting can only be finished, never given back.
+        const bool written = std::any_of(lines.begin(), lines.end(), [](const TrxLine& l) {
+            return l.step >= kFirstWritingStep;
+        });
+        if (!written) {
+            dbf::WorkArea& trx = trxArea(rs);
+            for (const TrxLine& line : lines) {
+                core::check(trx.goTo(line.recno));
+                if (!trx.deleted()) core::check(trx.deleteRow());
+                markStep(rs, line.recno, 0);
+            }
+        }
+    } else if (rs.trx.platrx != kUnnumberedTrx && services.window != nullptr) {
+        const int left = services.window->ticketRowsStillShown(rs.trx.platrx);
+        if (left > 0 &&
+            !core::CHECKBOX(rs.ui(),
+                            QStringLiteral("There are still ") + QString::number(left) +
+                                QStringLiteral(" items in inventory list for this transaction. Do "
+                                               "you want to exclude those and print now??"),
+                            QStringLiteral("YN"), 2)) {
+            services.window->returnToList();
+            return std::nullopt;
+        }
+    }
+    const PostingOutcome outcome = EndTrx(rs, services);
+    if (services.window != nullptr) services.window->refreshAfterPosting();
+    return outcome;
+}
+
+}  // namespace kelvora::transactions

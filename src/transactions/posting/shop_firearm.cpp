@@ -1,0 +1,52 @@
+#include "transactions/posting/shop_firearm.h"
+
+#include "records/fad_form.h"
+#include "records/faentry.h"
+#include "records/firearm_log.h"
+
+namespace kelvora::transactions {
+
+namespace {
+
+std::string variableText(const core::RunState& rs, std::string_view name) {
+    const dbf::Value* v = rs.vars.find(name);
+    return v != nullptr && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
+}
+
+}  // namespace
+
+void ShopFirearm::begin(core::RunState&) {
+    values_.start();
+}
+
+void ShopFirearm::Falog(core::RunState& rs, std::string_view proccode, bool faout,
+                        bool showcancel) {
+    const records::FirearmItem item{variableText(rs, "item_no"), variableText(rs, "trx_no"),
+                                    variableText(rs, "memo"), std::string(proccode)};
+    const auto side = faout ? records::FirearmSide::Disposition : records::FirearmSide::Acquisition;
+    dbf::Record row;
+    records::loadFirearmEntry(rs, item.itemNo, side, row);
+    if (!faout) {
+        // A disposition logged before its acquisition: its 4473 serial or dealer number is
+        // proposed again.
+        const dbf::Value* sold = row.find("DATE_D");
+        const dbf::Value* number = row.find("FFL_4473");
+        const dbf::Value* dealer = row.find("FFL_TYPE");
+        if (sold != nullptr && sold->type() == dbf::ValueType::Date && !sold->date().empty() &&
+            number != nullptr && number->type() == dbf::ValueType::Character) {
+            const bool isDealer =
+                dealer != nullptr && dealer->type() == dbf::ValueType::Logical && dealer->logical();
+            std::string text = number->bytes();
+            text.erase(text.find_last_not_of(' ') + 1);
+            (isDealer ? values_.mffl_d : values_.m4473) = text;
+        }
+    }
+    if (records::faentry(rs, faout, showcancel, item, values_, row))
+        (void)records::writeFirearmEntry(rs, side, row);
+}
+
+void ShopFirearm::FAD(core::RunState& rs) {
+    if (print_ != nullptr) (void)records::FAD(rs, *print_, values_);
+}
+
+}  // namespace kelvora::transactions

@@ -1,0 +1,154 @@
+// The price boxes of the goods-in entry and the memo sections its boxes write.
+
+#include "transactions/goods_in/goods_in_prices.h"
+
+#include <gtest/gtest.h>
+
+namespace kelvora::transactions {
+namespace {
+
+dbf::Decimal d(const char* text) {
+    return dbf::Decimal::parse(text).value();
+}
+
+struct PriceCase {
+    const char* name;
+    PriceBoxes before;
+    Markups markups;
+    bool (*step)(PriceBoxes&, const Markups&);
+    bool accepted;
+    PriceBoxes after;
+};
+
+bool onCostEach(PriceBoxes& b, const Markups& m) {
+    return cost_eav(b, m);
+}
+bool onCost(PriceBoxes& b, const Markups& m) {
+    return costv(b, m);
+}
+bool onRetailEach(PriceBoxes& b, const Markups&) {
+    return retailEaChanged(b);
+}
+bool onRetail(PriceBoxes& b, const Markups&) {
+    return retailChanged(b);
+}
+bool onMinimumEach(PriceBoxes& b, const Markups&) {
+    return minimumEaChanged(b);
+}
+bool onMinimum(PriceBoxes& b, const Markups&) {
+    return minimumChanged(b);
+}
+
+TEST(GoodsInPrices, DerivationsAsATable) {
+    const Markups shop{d("50"), d("20")};
+    const Markups none{d("0"), d("20")};
+    const std::vector<PriceCase> cases = {
+        {"3 units for 30.00 at 50/20",
+         {3, {}, d("30")},
+         shop,
+         onCost,
+         true,
+         {3, d("10"), d("30"), d("15"), d("45"), d("12"), d("36")}},
+        {"cost each 10.00 for 3 units",
+         {3, d("10"), {}},
+         shop,
+         onCostEach,
+         true,
+         {3, d("10"), d("30"), d("15"), d("45"), d("12"), d("36")}},
+        {"retail_pc 0: nothing proposed",
+         {3, d("7"), d("30")},
+         none,
+         onCost,
+         true,
+         {3, d("7"), d("30")}},
+        {"cost that does not divide: cost each rounded, the total follows",
+         {3, {}, d("10")},
+         shop,
+         onCost,
+         true,
+         {3, d("3.33"), d("9.99"), d("5.00"), d("14.99"), d("4.00"), d("11.99")}},
+        {"retail each to total",
+         {4, {}, {}, d("2.50")},
+         shop,
+         onRetailEach,
+         true,
+         {4, {}, {}, d("2.50"), d("10")}},
+        {"retail total to each",
+         {4, {}, {}, {}, d("10")},
+         shop,
+         onRetail,
+         true,
+         {4, {}, {}, d("2.50"), d("10")}},
+        {"minimum each to total",
+         {2, {}, {}, {}, {}, d("4.25")},
+         shop,
+         onMinimumEach,
+         true,
+         {2, {}, {}, {}, {}, d("4.25"), d("8.50")}},
+        {"minimum total to each",
+         {2, {}, {}, {}, {}, {}, d("9")},
+         shop,
+         onMinimum,
+         true,
+         {2, {}, {}, {}, {}, d("4.50"), d("9")}},
+        {"a retail total that would not fit N(8,2)",
+         {3, d("40000"), {}},
+         shop,
+         onCostEach,
+         false,
+         {3, d("40000"), {}}},
+        {"a derived total that would not fit",
+         {9999999, {}, {}, d("20")},
+         shop,
+         onRetailEach,
+         false,
+         {9999999, {}, {}, d("20")}},
+    };
+    for (const PriceCase& c : cases) {
+        PriceBoxes boxes = c.before;
+        EXPECT_EQ(c.step(boxes, c.markups), c.accepted) << c.name;
+        EXPECT_EQ(boxes, c.after) << c.name << ": cost_ea " << boxes.costEa.text() << " cost "
+                                  << boxes.cost.text() << " retail_ea " << boxes.retailEa.text()
+                                  << " retail " << boxes.retail.text() << " minimum_ea "
+                                  << boxes.minimumEa.text() << " minimum " << boxes.minimum.text();
+    }
+}
+
+TEST(GoodsInPrices, QuantitiesAndAmountsThatTheLineCanStore) {
+    EXPECT_EQ(wholeQuantity(d("2")), 2);
+    EXPECT_EQ(wholeQuantity(d("0")), 0);
+    EXPECT_EQ(wholeQuantity(d("9999999")), 9999999);
+    for (const char* bad : {"1.5", "-1", "10000000"})
+        EXPECT_FALSE(wholeQuantity(d(bad)).has_value()) << bad;
+    EXPECT_TRUE(moneyFits(d("0")));
+    EXPECT_TRUE(moneyFits(d("99999.99")));
+    EXPECT_FALSE(moneyFits(d("-0.01")));
+    EXPECT_FALSE(moneyFits(d("100000")));
+}
+
+TEST(GoodsInMemo, SectionsFromTheBoxes) {
+    struct Case {
+        const char* name;
+        std::string memo;
+        MemoSection section;
+        std::string typed;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"set on an empty memo", "", MemoSection::Manufacturer, "ACME", "Mfg:ACME;"},
+        {"appended after a blank", "Gold ring", MemoSection::Serial, "123", "Gold ring Ser#123;"},
+        {"replaced in place", "A Model:X1; B", MemoSection::Model, "X2", "A Model:X2; B"},
+        {"trimmed", "A", MemoSection::Model, "  X2 ", "A Model:X2;"},
+        {"removed when emptied", "A Ser#123; B", MemoSection::Serial, "", "A  B"},
+        {"untouched when the text is in the memo", "made by ACME", MemoSection::Manufacturer,
+         "ACME", "made by ACME"},
+        {"engraving", "Colt", MemoSection::Engraving, "X-1", "Colt Engr:X-1;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memoWithSection(c.memo, c.section, c.typed), c.expected) << c.name;
+    EXPECT_TRUE(memoHasSerial("x Ser#1;"));
+    EXPECT_FALSE(memoHasSerial("x ser 1"));
+}
+
+}  // namespace
+}  // namespace kelvora::transactions
