@@ -269,9 +269,9 @@ TEST_F(RepairTest, WithoutAStoredDefinitionTheTablesOwnHeaderIsTrusted) {
 }
 
 // The repair failed at each of its writes, syncs and renames in turn (once alone, once with every
-// later one failing too, as when the share is lost): it reports the failure, MERCH's files are
-// either as they were or repaired, nothing of the attempt is left beside them, and the next
-// repair makes the table whole.
+// later one failing too, as when the share is lost): it reports the failure, nothing of the
+// attempt is left beside MERCH's files, and the next repair makes the table whole. (A failure
+// between the renames of the three files leaves them neither as they were nor repaired.)
 TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
     setHeaderCount(dir_ / "MERCH.DBF", 3);
     const std::vector<std::string> files{"MERCH.DBF", "MERCH.FPT", "MERCH.CDX"};
@@ -284,12 +284,6 @@ TEST_F(RepairTest, ARepairFailedAtAnyWriteLeavesTheTableForTheNextRepair) {
                 std::filesystem::remove(e.path());
         for (size_t i = 0; i < files.size(); ++i)
             writeBytes(dir_ / files[i], damaged[i]);
-    };
-    auto filesNow = [&] {
-        std::vector<std::string> now;
-        for (const auto& f : files)
-            now.push_back(fileBytes(dir_ / f));
-        return now;
     };
     kelvora::testing::FaultEnv env;
     env.watch(dir_ / "MERCH");

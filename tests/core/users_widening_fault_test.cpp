@@ -38,7 +38,9 @@ UsersImage imageOf(const std::string& folder, bool reindex) {
     auto a = s.open("USERS", {.alias = "", .exclusive = true});
     EXPECT_TRUE(a.ok()) << a.status().message();
     if (!a) return image;
-    if (reindex) EXPECT_TRUE((*a)->store().reindex().ok());
+    if (reindex) {
+        EXPECT_TRUE((*a)->store().reindex().ok());
+    }
     for (const auto& c : (*a)->columns())
         if (dbf::upperAscii(c.name) == "PASSWORD") image.passwordWidth = c.width;
     auto count = (*a)->recordCount();

@@ -171,7 +171,9 @@ TEST_P(DeleteCases, MessagesTableChangeLogAndPhoto) {
     EXPECT_EQ(changeLog(),
               c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
     EXPECT_EQ(photoThere(c.item), c.photoKept);
-    if (c.page != 3) EXPECT_EQ(core::numberOf(area(c.table), "TRXSTN"), 0);  // released again
+    if (c.page != 3) {
+        EXPECT_EQ(core::numberOf(area(c.table), "TRXSTN"), 0); // released again
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteCases, ::testing::ValuesIn(kDeleteCases),

@@ -64,7 +64,9 @@ class HistoryExportTest : public config::test::CategoryFixture {
         dbf::WorkArea& h = history();
         ASSERT_TRUE(h.appendBlank().ok());
         ASSERT_TRUE(h.replace(fields).ok());
-        if (deleted) ASSERT_TRUE(h.deleteRow().ok());
+        if (deleted) {
+            ASSERT_TRUE(h.deleteRow().ok());
+        }
     }
     static dbf::Value text(const std::string& s) { return dbf::Value::character(s); }
     static dbf::Value num(double n) { return dbf::Value::number(n); }
@@ -131,7 +133,9 @@ TEST_F(HistoryExportTest, SeventyThousandRowsFillASecondSheetAndALongMemoIsCut) 
     for (int i = 1; i <= 70000; ++i) {
         ASSERT_TRUE(h.appendBlank().ok());
         ASSERT_TRUE(h.replace("QTY", num(i)).ok());
-        if (i == 70000) ASSERT_TRUE(h.replace("MEMO", text(longMemo)).ok());
+        if (i == 70000) {
+            ASSERT_TRUE(h.replace("MEMO", text(longMemo)).ok());
+        }
     }
     QString error;
     ASSERT_TRUE(writeHistoryXls(state, path, error)) << error.toStdString();

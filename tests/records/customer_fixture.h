@@ -96,7 +96,9 @@ class CustomerFixture : public transactions::test::ShopTest {
         EXPECT_TRUE(added.ok());
         for (const auto& [name, value] : fields)
             EXPECT_TRUE(vendors().replace(name, value).ok()) << name;
-        if (deleted) EXPECT_TRUE(vendors().deleteRow().ok());
+        if (deleted) {
+            EXPECT_TRUE(vendors().deleteRow().ok());
+        }
         EXPECT_TRUE(vendors().flush().ok());
         (void)vendors().goTo(before);
         return added ? *added : 0;

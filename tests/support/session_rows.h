@@ -26,7 +26,9 @@ inline uint32_t appendRowWith(dbf::WorkArea& area, const std::vector<dbf::FieldA
     auto added = area.appendBlank();
     EXPECT_TRUE(added.ok()) << area.alias() << ": " << added.status().message();
     EXPECT_TRUE(area.replace(fields).ok()) << area.alias();
-    if (deleted) EXPECT_TRUE(area.deleteRow().ok()) << area.alias();
+    if (deleted) {
+        EXPECT_TRUE(area.deleteRow().ok()) << area.alias();
+    }
     return added.ok() ? *added : 0;
 }
 

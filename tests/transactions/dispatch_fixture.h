@@ -91,7 +91,9 @@ class DispatchFixture : public MainWindowFixture {
         rs->vars.set("cust_no", num(custNo));
         rs->vars.set("qty", num(1));
         ASSERT_TRUE(SaveResetTrx(*rs, window.get()).ok());
-        if (struck) ASSERT_TRUE(strikeLine(*rs, 1).ok());
+        if (struck) {
+            ASSERT_TRUE(strikeLine(*rs, 1).ok());
+        }
         window->MBrefresh();
     }
 
@@ -102,7 +104,9 @@ class DispatchFixture : public MainWindowFixture {
     void offRows(const std::string& table) {
         dbf::WorkArea& a = area(table);
         ASSERT_TRUE(a.goBottom().ok());
-        if (!a.eof()) ASSERT_TRUE(a.skip(1).ok());
+        if (!a.eof()) {
+            ASSERT_TRUE(a.skip(1).ok());
+        }
         ASSERT_TRUE(a.eof());
     }
 

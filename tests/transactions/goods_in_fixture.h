@@ -88,7 +88,9 @@ class GoodsInTest : public PostingTest {
     // What the dispatcher does before it runs an entry: the transaction on the first line, the
     // line counted.
     void startLine(TrxType type) {
-        if (rs().trx.items == 0) ASSERT_TRUE(StartTrx(rs(), type, &window).ok());
+        if (rs().trx.items == 0) {
+            ASSERT_TRUE(StartTrx(rs(), type, &window).ok());
+        }
         rs().trx.items += 1;
     }
     bool enter(TrxType type, GoodsInKind kind) {

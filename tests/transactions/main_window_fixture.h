@@ -25,7 +25,9 @@ class MainWindowFixture : public TrxFixture {
     MainWindowFixture() {
         EXPECT_TRUE(shoptest::createTable(folder(), holdConTable()).ok());
         for (const auto& def : {config::localTable(), config::paramsTable()}) {
-            if (db.area(def.name)) EXPECT_TRUE(db.close(def.name).ok());
+            if (db.area(def.name)) {
+                EXPECT_TRUE(db.close(def.name).ok());
+            }
             (void)dbf::Table::remove(folder() + "/" + def.name);
             EXPECT_TRUE(shoptest::createTable(folder(), def).ok()) << def.name;
         }

@@ -15,7 +15,7 @@ namespace kelvora::transactions {
 
 struct PriceBoxes {
     int64_t qty = 1;
-    dbf::Decimal costEa, cost, retailEa, retail, minimumEa, minimum;
+    dbf::Decimal costEa{}, cost{}, retailEa{}, retail{}, minimumEa{}, minimum{};
     friend bool operator==(const PriceBoxes&, const PriceBoxes&) = default;
 };
 

@@ -36,23 +36,23 @@ class GoodsOutEntry {
   public:
     struct Steps {
         // Runs the invgo form over the entry: 1 OK, 2 Cancel. Empty: the form of this program.
-        std::function<int(GoodsOutEntry& entry)> runForm;
+        std::function<int(GoodsOutEntry& entry)> runForm{};
         // Ends the transaction whose last line was taken back.
-        std::function<void()> endTrx;
+        std::function<void()> endTrx{};
         TrxWindow* window = nullptr;
         // The quick sale's customer picker: the number chosen, 0 for none. Empty: an input box.
-        std::function<int64_t(core::RunState& rs)> pickCustomer;
+        std::function<int64_t(core::RunState& rs)> pickCustomer{};
         // The form's "Select" (the register's picker, choose only): the number chosen, 0 for
         // none. Empty: "Select" stays disabled.
-        std::function<int64_t(core::RunState& rs)> selectCustomer;
+        std::function<int64_t(core::RunState& rs)> selectCustomer{};
         // The form's "New" (the register's entry form for a new customer): its number, 0 when it
         // was left without saving. Empty: "New" stays disabled.
-        std::function<int64_t(core::RunState& rs)> newCustomer;
+        std::function<int64_t(core::RunState& rs)> newCustomer{};
         // The form's "Details" on a customer found in VENDORS (which stands on the row): the
         // register's entry form for that customer. Empty: nothing opens.
-        std::function<void(core::RunState& rs)> editCustomer;
+        std::function<void(core::RunState& rs)> editCustomer{};
         // The override window (Ctrl+O): the level it grants. Empty: Ovride.
-        std::function<int(core::RunState& rs)> override;
+        std::function<int(core::RunState& rs)> override{};
     };
 
     GoodsOutEntry(core::RunState& rs, Steps steps);

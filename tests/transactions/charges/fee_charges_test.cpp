@@ -234,7 +234,9 @@ TEST_P(WorkedCharges, AsWorkedByHand) {
     EXPECT_EQ(rs.trx.loancharge.text(2), c.markup);
     EXPECT_EQ(core::GetLC(rs), rs.trx.loancharge);
     EXPECT_EQ(rs.trx.feetotal.text(2), c.fees);
-    if (c.feedOut) EXPECT_EQ(rs.trx.feed, c.feedOut);
+    if (c.feedOut) {
+        EXPECT_EQ(rs.trx.feed, c.feedOut);
+    }
     EXPECT_TRUE(ui.verifyDone());
 }
 

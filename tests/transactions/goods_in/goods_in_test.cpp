@@ -202,9 +202,12 @@ TEST_F(GoodsIn, ARePawnJoinsTheTicketOfANewPawn) {
                                               {"QTY", num(1)}});
     chosen = {kTelevision};
     playForm([&](InvgetForm& form) {
-        if (form.customerNo->isEnabled())
+        if (form.customerNo->isEnabled()) {
             EXPECT_TRUE(form.typeInto(form.customerNo, QString::number(kCustomerNo)));
-        if (dec("cost").isZero()) EXPECT_TRUE(form.typeInto(form.cost, QStringLiteral("20")));
+        }
+        if (dec("cost").isZero()) {
+            EXPECT_TRUE(form.typeInto(form.cost, QStringLiteral("20")));
+        }
         form.ok();
     });
     EXPECT_TRUE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
@@ -273,7 +276,9 @@ TEST_F(GoodsIn, CancelOfAFirstLinePerKind) {
         EXPECT_EQ(hotKeyDepth(), depth);
         EXPECT_FALSE(fileExists(programFolder() + "/temp1.JPG"));
         EXPECT_EQ(trimmed("PARAMS", 1, "LAST_ITEM"), "0000099");
-        if (c.recno != 0) EXPECT_EQ(number(c.table, c.recno, "TRXSTN"), 0);
+        if (c.recno != 0) {
+            EXPECT_EQ(number(c.table, c.recno, "TRXSTN"), 0);
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct TransferRow {
     std::string desc0;
     double qty = 1;
     const char* cost = "10";
-    std::string memo;
+    std::string memo{};
 };
 
 class TransferInTest : public GoodsInTest {
@@ -52,8 +52,9 @@ class TransferInTest : public GoodsInTest {
                 {"A_DATE", day(2026, 1, 2)},
                 {"MEMO", text(r.memo)}};
             for (const auto& [field, value] : values)
-                if (dbf::findColumn((*made)->columns(), field) >= 0)
+                if (dbf::findColumn((*made)->columns(), field) >= 0) {
                     EXPECT_TRUE((*made)->replace(field, value).ok()) << field;
+                }
         }
         EXPECT_TRUE(session.closeAll().ok());
         auto file = session.findTableFile(path);

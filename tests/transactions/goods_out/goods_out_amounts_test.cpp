@@ -241,7 +241,9 @@ TEST(GoodsOutChecks, OkChecksInOrderWithTheOverrideLevel) {
         EXPECT_EQ(r.focus, c.focus) << c.name;
         EXPECT_EQ(r.message.toStdString(), c.message) << c.name;
         EXPECT_EQ(c.a.price, d(c.priceAfter)) << c.name;
-        if (!std::string(c.message).empty()) EXPECT_EQ(r.title.toStdString(), "Notice:") << c.name;
+        if (!std::string(c.message).empty()) {
+            EXPECT_EQ(r.title.toStdString(), "Notice:") << c.name;
+        }
     }
 }
 

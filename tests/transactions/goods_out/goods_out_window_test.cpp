@@ -275,7 +275,7 @@ TEST_F(GoodsOutWindowTest, ATransferOutOfThreeItemsIsReadInByTheOtherStore) {
     pointAt(2, "MERCH", "0000104");
     window->actionButton(2);
     // The other drill set, now a row of one: no form, no picker.
-    onInvgo = [](InvgoForm& form) { ADD_FAILURE() << "no form for a single item"; };
+    onInvgo = [](InvgoForm&) { ADD_FAILURE() << "no form for a single item"; };
     pointAt(2, "MERCH", "0000104");
     window->actionButton(2);
     ASSERT_EQ(rs.trx.items, 3);

@@ -241,7 +241,9 @@ class Blocked {
   public:
     Blocked(core::RunState& rs, const std::string& folder, const std::string& table)
         : rs_(rs), file_(folder + "/" + table + ".DBF") {
-        if (rs_.db().area(table)) EXPECT_TRUE(rs_.db().close(table).ok());
+        if (rs_.db().area(table)) {
+            EXPECT_TRUE(rs_.db().close(table).ok());
+        }
         std::filesystem::rename(file_, file_ + ".aside");
         std::filesystem::create_directory(file_);
     }
@@ -333,8 +335,12 @@ TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice
         for (uint32_t r = 1; r <= rows("TRX"); ++r)
             EXPECT_EQ(number("TRX", r, "TRXSTEP"), c.stepReached);
         EXPECT_EQ(rows("HISTORY"), historyBefore);
-        if (buy) EXPECT_EQ(number("MERCH", stock, "QTY"), 3);
-        if (!buy) EXPECT_TRUE(deletedAt("PAWN", ticket));  // step 5 was done
+        if (buy) {
+            EXPECT_EQ(number("MERCH", stock, "QTY"), 3);
+        }
+        if (!buy) {
+            EXPECT_TRUE(deletedAt("PAWN", ticket)); // step 5 was done
+        }
 
         services.bill = {};
         EXPECT_EQ(post(), PostingOutcome::Ended);

@@ -282,9 +282,10 @@ TEST_F(PostingStationsTest, FourStationsPostingAtOnceKeepEveryTableExact) {
     for (const auto& [key, recno] : tickets) {
         const Kind kind = std::get<1>(key);
         EXPECT_EQ(valueAt(data(), "PAWN", recno, "TRXSTN").number(), 0);
-        if (kind == Kind::Paymt)
+        if (kind == Kind::Paymt) {
             EXPECT_EQ(valueAt(data(), "PAWN", recno, "DUEDATE").date(),
                       dbf::Date::fromYmd(2027, 2, 24));
+        }
     }
     EXPECT_EQ(rowCount(data(), "FALOG"), uint32_t(kStations * countOf(Kind::Pawn)));
     EXPECT_EQ(valueAt(data(), "VENDORS", 1, "REDEEMED").number(),

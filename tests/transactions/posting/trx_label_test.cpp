@@ -68,7 +68,9 @@ TEST_F(TrxLabelTest, TheMenusLabelsByKindPageLastTypeAndSettings) {
         st->ui.clearTranscript();
         setParams({{"PRINT_IL", dbf::Value::logical(c.printIl)}});
         setLocal({{"TRX_TYPE", text(c.lastType)}, {"LABELS_PG", num(c.labelsPerPage)}});
-        if (rs().db().area("LOCAL")) ASSERT_TRUE(rs().db().close("LOCAL").ok());
+        if (rs().db().area("LOCAL")) {
+            ASSERT_TRUE(rs().db().close("LOCAL").ok());
+        }
         rs().brno = c.page;
         const bool box = c.refusal == notice;
         if (box) st->ui.expectBox(QString::fromLatin1(c.refusal), QStringLiteral("Notice!"));

@@ -381,7 +381,9 @@ TEST_P(FirstLine, OpensTheTransactionOfTheButtonAndComesBackAfterTheCancel) {
         EXPECT_EQ(rs->trx.origtrx.front(), "OLD");
         EXPECT_EQ(rs->trx.origdatec.front(), dbf::Date{1});
     }
-    if (c.brrecSet) EXPECT_EQ(seenBrrec, rows.at(c.row));
+    if (c.brrecSet) {
+        EXPECT_EQ(seenBrrec, rows.at(c.row));
+    }
     // The stand-in cancelled: the page's buttons and keys are back, the ticket let go.
     EXPECT_EQ(endTrxCalls, 1);
     EXPECT_EQ(rs->trx.platrx, "000000");
