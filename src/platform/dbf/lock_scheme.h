@@ -7,11 +7,15 @@
 //                                open fails while anyone has the table open, and a shared open
 //                                fails while someone holds it exclusively.
 //   byte 0x7FFFFFFE              header lock ("record 0"): held while appending (count re-read,
-//                                record + 0x1A + new count written) and while checking the count.
+//                                record + 0x1A + new count written, the new row's lock held
+//                                meanwhile) and while checking the count.
 //   byte 0x7FFFFFFE - n          record n lock (exclusive, length 1); record 1 is 0x7FFFFFFD.
 //   [0x40000000, 0x7FFFFFFE]     file lock: start 0x40000000, length 0x3FFFFFFF, i.e. up to and
 //                                including the header byte, so it conflicts with every record
 //                                lock (records 1 .. 0x3FFFFFFE) and with the header lock.
+//   [0x77FFFFFF, 0x7FFFFFFD]     another engine's file lock on an indexed table: every record
+//                                byte but not the header byte. Our appends lock the new row as
+//                                well as the header, so they wait for it.
 //
 // The bytes lie far beyond the data of any table this program keeps, so even mandatory-lock file
 // servers let readers read locked rows. The locks are OFD locks (see file.h): they belong to the

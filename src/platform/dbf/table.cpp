@@ -565,7 +565,10 @@ Result<uint32_t> Table::appendRecord(const char* record) {
         return recno;
     }
     // Shared: under the header lock, take the count from the header (others may have appended),
-    // write the row, the end-of-file byte and the new count, then let the next appender in.
+    // write the row, the end-of-file byte and the new count, then let the next appender in. The
+    // new row's own lock is held for the write too: another engine's file lock on an indexed
+    // table covers the record bytes but not the header byte, so the header lock alone would slip
+    // past it.
     const bool takeHeader = !fileLocked_;
     if (takeHeader)
         if (auto s = file_.lock(lock_scheme::kHeaderByte, 1, LockKind::Exclusive,
@@ -576,6 +579,12 @@ Result<uint32_t> Table::appendRecord(const char* record) {
     uint32_t recno = count_ + 1;
     if (s && count_ >= lock_scheme::kMaxLockableRecord)
         s = Status(ErrorCode::InvalidArgument, "Table is full");
+    bool rowLocked = false;
+    if (s && takeHeader) {
+        s = file_.lock(lock_scheme::recordByte(recno), 1, LockKind::Exclusive,
+                       LockWait::UntilGranted);
+        rowLocked = s.ok();
+    }
     if (s) {
         auto prepared = prepareAppend(record);
         if (prepared)
@@ -612,6 +621,7 @@ Result<uint32_t> Table::appendRecord(const char* record) {
                                                std::string_view(record, len), rowWritten);
         if (s) s = after;
     }
+    if (rowLocked) file_.unlock(lock_scheme::recordByte(recno), 1);
     if (takeHeader) file_.unlock(lock_scheme::kHeaderByte, 1);
     if (!s) return s;
     return recno;

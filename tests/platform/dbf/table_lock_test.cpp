@@ -313,5 +313,41 @@ TEST(Locks, MemoAllocationWaitsForAnotherEngineHoldingByteZero) {
     EXPECT_EQ(second->bytes(), std::string(300, 'o'));
 }
 
+// Another xBase engine locks an indexed table whole with the record bytes alone (0x77FFFFFF up to
+// record 1's byte 0x7FFFFFFD, the header byte left free): our shared append waits until it lets
+// go.
+TEST(Locks, SharedAppendWaitsForAnotherEnginesFileLockOnTheRecordBytes) {
+    TempDir dir;
+    const std::string path = makeTable(dir, 2);
+    Child other([&](Child& c) {
+        auto f = File::open(path, File::Access::ReadWrite);
+        if (!f || !f->lock(0x77FFFFFF, 0x07FFFFFF, LockKind::Exclusive, LockWait::OneTry)) return 1;
+        c.report();
+        c.await();  // our side is in its append meanwhile
+        f->unlock(0x77FFFFFF, 0x07FFFFFF);
+        return 0;
+    });
+    ASSERT_TRUE(other.heard());
+    auto ours = Table::open(path, kShared);
+    ASSERT_OK(ours);
+    std::atomic<bool> appended{false};
+    std::thread appender([&] {
+        EXPECT_OK(ours->appendBlank());
+        appended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(appended) << "the append did not wait for the other engine's file lock";
+    other.tell();
+    appender.join();
+    EXPECT_EQ(other.join(), 0);
+    EXPECT_TRUE(appended);
+    ASSERT_OK(ours->close());
+    auto t = Table::open(path, kShared);
+    ASSERT_OK(t);
+    auto count = t->recordCount();
+    ASSERT_OK(count);
+    EXPECT_EQ(*count, 3u);
+}
+
 }  // namespace
 }  // namespace kelvora::dbf
