@@ -44,6 +44,7 @@ class CdxOrder final : public Order {
     [[nodiscard]] ValueType keyType() const override { return type_; }
     [[nodiscard]] int keyLength() const override { return length_; }
     [[nodiscard]] bool descending() const override { return tag_.descending; }
+    [[nodiscard]] bool keptByEveryWriter() const override { return true; }
 
     [[nodiscard]] Result<std::optional<Bytes>> keyOf(const Row& row, uint32_t recno) override {
         if (for_) {

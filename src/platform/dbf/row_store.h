@@ -78,6 +78,10 @@ class Order {
     [[nodiscard]] virtual Result<std::optional<OrderEntry>> lowerBound(const Bytes& key) = 0;
     // True for a descending order: lowerBound then finds the first key not ABOVE `key`.
     [[nodiscard]] virtual bool descending() const = 0;
+    // True when every write of a row updates the order with it, on every station (an index
+    // file), so a row whose key differs from its entry means the order is damaged. False for an
+    // order that other stations' writes leave behind (an in-memory one).
+    [[nodiscard]] virtual bool keptByEveryWriter() const { return false; }
 };
 
 // A tag as stored: read back for the repair catalogue and to rebuild.

@@ -119,7 +119,7 @@ Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno
     return std::optional<OrderEntry>(OrderEntry{std::move(**key), recno});
 }
 
-Status WorkArea::positionAt(uint32_t recno, const Row& row) {
+Status WorkArea::positionAt(uint32_t recno, const Row& row, const OrderEntry* walked) {
     recno_ = recno;
     eof_ = bof_ = false;
     stored_ = row;
@@ -128,9 +128,29 @@ Status WorkArea::positionAt(uint32_t recno, const Row& row) {
     if (Order* ord = order()) {
         auto e = entryOf(*ord, recno, row);
         if (!e) return e.status();
-        entry_ = std::move(*e);
+        if (walked != nullptr && !(*e && (*e)->key == walked->key)) {
+            if (Status s = checkWalkedEntry(*ord, *walked, *e); !s) return s;
+            entry_ = *walked;
+        } else {
+            entry_ = std::move(*e);
+        }
     }
     return moveChildren();
+}
+
+Status WorkArea::checkWalkedEntry(Order& order, const OrderEntry& walked,
+                                  const std::optional<OrderEntry>& own) {
+    if (!order.keptByEveryWriter()) return {};
+    if (own) {
+        // Another station may have changed the row between our reads of the entry and the row:
+        // then the index holds the row's new entry.
+        auto held = order.after(OrderEntry{own->key, own->recno - 1});
+        if (!held) return held.status();
+        if (*held && (*held)->recno == own->recno && (*held)->key == own->key) return {};
+    }
+    return {ErrorCode::IndexMismatch, "the index of " + alias_ + " does not match the table: tag " +
+                                          order.name() + " of record " +
+                                          std::to_string(walked.recno)};
 }
 
 Status WorkArea::setRelation(WorkArea& child, std::string_view keyExpression) {
@@ -187,18 +207,21 @@ Status WorkArea::positionEof() {
 
 Status WorkArea::firstShown(bool fromTop) {
     Row row;
-    auto next = scanShown(fromTop, true, row);
+    std::optional<OrderEntry> walked;
+    auto next = scanShown(fromTop, true, row, walked);
     if (!next) return next.status();
     if (!*next) {
         if (Status s = positionEof(); !s) return s;
         bof_ = true;
         return {};
     }
-    return positionAt(**next, row);
+    return positionAt(**next, row, walked ? &*walked : nullptr);
 }
 
-Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, Row& row) {
+Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, Row& row,
+                                                    std::optional<OrderEntry>& walked) {
     using Out = std::optional<uint32_t>;
+    walked.reset();
     Order* ord = order();
     if (!fromEnd && eof_) {
         if (forward) return Out();
@@ -237,6 +260,7 @@ Result<std::optional<uint32_t>> WorkArea::scanShown(bool forward, bool fromEnd, 
         if (!shown) return shown.status();
         if (*shown) {
             if (Status s = completeCandidate(entry.recno, row); !s) return s;
+            walked = entry;
             return Out(entry.recno);
         }
         e = forward ? ord->after(entry) : ord->before(entry);
@@ -259,8 +283,9 @@ Status WorkArea::skip(int64_t count) {
     const bool forward = count > 0;
     if (forward && eof_) return {};
     Row row;
+    std::optional<OrderEntry> walked;
     for (int64_t i = 0; i < (forward ? count : -count); ++i) {
-        auto next = scanShown(forward, false, row);
+        auto next = scanShown(forward, false, row, walked);
         if (!next) return next.status();
         if (!*next) {
             if (forward) return positionEof();
@@ -269,7 +294,7 @@ Status WorkArea::skip(int64_t count) {
             bof_ = true;
             return {};
         }
-        if (Status s = positionAt(**next, row); !s) return s;
+        if (Status s = positionAt(**next, row, walked ? &*walked : nullptr); !s) return s;
     }
     return {};
 }
@@ -339,7 +364,7 @@ Result<bool> WorkArea::seek(const Value& key) {
         if (!shown) return shown.status();
         if (*shown) {
             if (Status s = completeCandidate(entry.recno, row); !s) return s;
-            if (Status s = positionAt(entry.recno, row); !s) return s;
+            if (Status s = positionAt(entry.recno, row, &entry); !s) return s;
             found_ = true;
             return true;
         }

@@ -183,12 +183,22 @@ class WorkArea {
     [[nodiscard]] Status completeCandidate(uint32_t recno, Row& row) const;
     [[nodiscard]] bool leanScan() const noexcept;
     [[nodiscard]] Status leaveRow();  // commits a buffered row before any move
-    [[nodiscard]] Status positionAt(uint32_t recno, const Row& row);
+    // Makes `row` current. `walked` is the order entry a walk or seek reached it by: the position
+    // in the order stays there, so a walk always moves on (a row whose key no longer matches its
+    // entry would otherwise send it back over entries it has passed).
+    [[nodiscard]] Status positionAt(uint32_t recno, const Row& row,
+                                    const OrderEntry* walked = nullptr);
     [[nodiscard]] Status positionEof();
     [[nodiscard]] Status firstShown(bool fromTop);
     // The next/previous shown row after the current one (or from the top/bottom when `fromEnd`),
-    // read into `row`; nullopt when there is none.
-    [[nodiscard]] Result<std::optional<uint32_t>> scanShown(bool forward, bool fromEnd, Row& row);
+    // read into `row`, with the order entry it was reached by in `walked` (ordered walks);
+    // nullopt when there is none.
+    [[nodiscard]] Result<std::optional<uint32_t>> scanShown(bool forward, bool fromEnd, Row& row,
+                                                            std::optional<OrderEntry>& walked);
+    // IndexMismatch when `row`'s own entry differs from the one a walk reached it by and the
+    // index does not hold the row's entry either (not another station's change seen half-way).
+    [[nodiscard]] Status checkWalkedEntry(Order& order, const OrderEntry& walked,
+                                          const std::optional<OrderEntry>& own);
     [[nodiscard]] Result<std::optional<OrderEntry>> entryOf(Order& order, uint32_t recno,
                                                             const Row& row);
     [[nodiscard]] Result<std::vector<uint32_t>> shownRecnos(const RowExpression* condition);

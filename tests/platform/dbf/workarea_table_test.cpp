@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/dbf/cdx_index.h"
 #include "platform/dbf/cdx_key.h"
@@ -345,6 +346,43 @@ TEST_F(TableAreaTest, TablesCreatedAtRunTimeWithTags) {
 
 // An index whose tags name fields the table does not have is refused with 114, not followed; a
 // missing structural index is 1707.
+// A row's key field changed in the file behind its index's back (another program, a disk fault):
+// walks in that order end with IndexMismatch (114, which sends the table to the repair) instead of
+// going back over the entries they passed for ever, and never show a row twice.
+TEST_F(TableAreaTest, AStaleIndexEntryEndsAWalkWithIndexMismatch) {
+    {
+        WorkArea& a = openMerch(true);
+        fill(a, 30);
+        ASSERT_OK(a.store().createTag({"DESC0", "desc0", "", false, false}));
+        ASSERT_OK(session_.closeAll());
+    }
+    {
+        // Row 20's DESC0 ("item 7", in the middle of the order) becomes the lowest key of all.
+        std::fstream f(data_.path() + "/MERCH.DBF", std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char head[12];
+        f.read(reinterpret_cast<char*>(head), sizeof head);
+        const uint32_t headerLength = head[8] | head[9] << 8;
+        const uint32_t recordLength = head[10] | head[11] << 8;
+        f.seekp(headerLength + 19 * recordLength + 1 + 7);
+        f.write("AAAA                ", 20);
+    }
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        WorkArea& a = openMerch(false);
+        ASSERT_OK(a.setOrder("DESC0"));
+        Status s = forward ? a.goTop() : a.goBottom();
+        std::vector<uint32_t> seen;
+        while (s.ok() && !a.eof() && !a.bof() && seen.size() <= 60) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), a.recno()), 0) << a.recno();
+            seen.push_back(a.recno());
+            s = a.skip(forward ? 1 : -1);
+        }
+        EXPECT_EQ(s.code(), ErrorCode::IndexMismatch) << s.message();
+        EXPECT_LE(seen.size(), 30u);
+        ASSERT_OK(session_.closeAll());
+    }
+}
+
 TEST_F(TableAreaTest, MismatchedOrMissingIndexIsReported) {
     {
         WorkArea& a = openMerch(true);
