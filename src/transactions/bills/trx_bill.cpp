@@ -15,6 +15,7 @@
 #include "transactions/numbering/pawnbuy_numbers.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/lines/trx_lines.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -80,7 +81,7 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
     values.trxdate = billDate(firstDate, fourDigits);
     values.trxtime = trimmed(core::textOf(trx, "TIME"));
     const int partyNo =
-        static_cast<int>(core::numberOf(trx, partyIsCustomer(type) ? "CUST_NO" : "VEND_NO"));
+        static_cast<int>(core::numberOf(trx, partyIsCustomer(trxTypeFromName(type)) ? "CUST_NO" : "VEND_NO"));
     assignAmount(rs.trx.loancharge, amountOf(core::GetLC(rs)));
     if (auto texts = printTextsOf(rs, type)) {
         values.bv_str = texts->bvalue_str;
