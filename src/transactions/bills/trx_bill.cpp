@@ -162,7 +162,7 @@ void buyValues(BillWork& w) {
     w.groups.current.s[4] = slotMoney(w.subtotal);
 }
 
-// Pawn: maturity SM/FM, default SD/FD; writes TRX.AMTDUE, TRX.SET_NO and TRX.DUEDATE.
+// Pawn: maturity SM/FM, default SD/FD; writes TRX.AMTDUE/SET_NO/DUEDATE.
 void pawnValues(BillWork& w) {
     ownOrigin(w);
     core::RunState& rs = w.rs;
@@ -187,8 +187,17 @@ void pawnValues(BillWork& w) {
     w.maturityFilled = w.defaultFilled = w.defaultFeesFilled = true;
 }
 
-// Paymt: current FC and SC06-08, next period SM/FM, default date SD06, FD blank; writes
-// TRX.AMOUNT, TRX.PRIORAMT, TRX.AMTDUE and TRX.DUEDATE.
+// Where a payment's next period starts: the loan's due date unless its tenth fee condition is T;
+// then today with "Renew from TrxDate", else the maturity at the first payment, the renewal date
+// after later ones.
+dbf::Date maturityPaidFrom(BillWork& w, BillCharges& charges, const PaymentLoan& loan) {
+    if (loan.feesCond.size() < 10 || loan.feesCond[9] != 'T') return loan.duedate;
+    if (renewFromTrxDate(w.rs)) return w.today;
+    if (loan.prevDate == loan.aDate) return charges.MatDate(w.rs, loan.aDate);
+    return charges.RenDate(w.rs, loan.prevDate);
+}
+
+// Paymt: FC, SC06-08, next period SM/FM, SD06, FD blank; writes TRX.AMOUNT/PRIORAMT/AMTDUE/DUEDATE.
 void paymentValues(BillWork& w) {
     earlierOrigin(w, true);
     core::RunState& rs = w.rs;
@@ -211,15 +220,7 @@ void paymentValues(BillWork& w) {
     const SavedFees kept = saveFees(rs);
     const PaymentLoan loan = paymentLoan(rs, w.lines.front());
     rs.trx.feed = loan.feesCond;
-    dbf::Date oldMaturity;
-    if (loan.feesCond.size() < 10 || loan.feesCond[9] != 'T')
-        oldMaturity = loan.duedate;
-    else if (renewFromTrxDate(rs))
-        oldMaturity = w.today;
-    else if (loan.prevDate == loan.aDate)
-        oldMaturity = charges.MatDate(rs, loan.aDate);
-    else
-        oldMaturity = charges.RenDate(rs, loan.prevDate);
+    const dbf::Date oldMaturity = maturityPaidFrom(w, charges, loan);
     const dbf::Date newMaturity = charges.RenDate(rs, oldMaturity);
     BillChargeSpan next{rs.trx.msetno, 1, oldMaturity, newMaturity, S, nameOf(TrxType::Redeem),
                         loan.aDate};
@@ -242,8 +243,7 @@ void paymentValues(BillWork& w) {
     w.currentFeesFilled = w.maturityFilled = w.defaultFilled = w.defaultFeesFilled = true;
 }
 
-// Redeem: the current charges FC and SC, taxes SC09 when the shop taxes redemptions; writes
-// TRX.AMOUNT and, for taxable lines then, TRX.TAX.
+// Redeem: current charges FC and SC, SC09 when redemptions are taxed; writes TRX.AMOUNT, TRX.TAX.
 void redeemValues(BillWork& w) {
     earlierOrigin(w, true);
     core::RunState& rs = w.rs;

@@ -348,7 +348,7 @@ void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
     dbf::WorkArea& history = borrowed.area();
     if (hasFeesRow(history, trxNo)) return;
     dbf::Record fees = postedStamp(rs, postingTime);
-    fees.set("TRX_TYPE", Value::character("Fees"));
+    fees.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Fees)));
     fees.set("ITEM_NO", Value::character(feesItemNo()));
     fees.set("CATEGORY", Value::character(std::string(8, '\0')));
     fees.set("QTY", Value::number(0));
