@@ -279,6 +279,7 @@ void unbilledValues(BillWork& w) {
     w.groups.current.s[4] = slotMoney(w.subtotal);
 }
 
+// The bill's own step of each type; a type without one gets the unbilled step.
 void typeValues(BillWork& w, std::optional<TrxType> type) {
     if (!type) return unbilledValues(w);
     switch (*type) {
