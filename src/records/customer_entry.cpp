@@ -23,6 +23,10 @@ namespace {
 using core::check;
 using dbf::Value;
 
+constexpr std::string_view kBuyType = "Buy";
+constexpr std::string_view kRedeemType = "Redeem";
+constexpr std::string_view kDelinquentType = "Delinq";
+
 std::string textVar(const dbf::Record& vars, std::string_view name) {
     const Value* v = vars.find(name);
     return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
@@ -235,9 +239,9 @@ ActivityCounts recount(core::RunState& rs, int number) {
         check(history.area().setFilter(""));
         walkKey(rs.db().settings(), history.area(), number, [&](const dbf::WorkArea& row) {
             const std::string type = core::textOf(row, "TRX_TYPE");
-            if (type.find("Buy") != std::string::npos) ++counts.buyOnly;
-            if (type.find("Redeem") != std::string::npos) ++counts.redeemed;
-            if (type.find("Delinq") != std::string::npos) ++counts.delinquent;
+            if (type.find(kBuyType) != std::string::npos) ++counts.buyOnly;
+            if (type.find(kRedeemType) != std::string::npos) ++counts.redeemed;
+            if (type.find(kDelinquentType) != std::string::npos) ++counts.delinquent;
         });
     }
     {

@@ -115,7 +115,8 @@ void makeBillRowsCurrent(core::RunState& rs, const std::string& type) {
         core::check(trx.goTo(lines.front()));
         const int cust = static_cast<int>(core::numberOf(trx, "CUST_NO"));
         const int vend = static_cast<int>(core::numberOf(trx, "VEND_NO"));
-        party = partyIsCustomer(type) ? (cust != 0 ? cust : vend) : (vend != 0 ? vend : cust);
+        party = partyIsCustomer(trxTypeFromName(type)) ? (cust != 0 ? cust : vend)
+                                                       : (vend != 0 ? vend : cust);
     }
     const core::SelectionKeeper keep(rs.db());
     auto seekIn = [&](const char* table, const char* tag, const dbf::Value& key) {
@@ -141,13 +142,13 @@ QString invoiceLayout(const std::string& programFolder, int form) {
 }  // namespace
 
 BillRoute billRoute(const RouteFacts& facts) {
-    const std::string& type = facts.type;
-    const bool pawnOrBuy = type == "Pawn" || type == "Buy";
+    const std::optional<TrxType> type = trxTypeFromName(facts.type);
+    const bool pawnOrBuy = type == TrxType::Pawn || type == TrxType::Buy;
     const bool pbPrinter = !facts.pbPrinter.empty();
     const QString pb = QString::fromStdString(facts.pbPrinter);
     if (facts.copies < 1) return {};
     if (facts.directPrinted) return {BillRoute::Kind::Direct, {}, {}, {}, facts.copies};
-    if (type == "Pawn" && facts.pcuLayout && pbPrinter)
+    if (type == TrxType::Pawn && facts.pcuLayout && pbPrinter)
         return {BillRoute::Kind::Layout, QStringLiteral("PCu"), pb,
                 QStringLiteral("Pawn/Buy ticket"), facts.copies};
     if (pawnOrBuy && facts.pbcuLayout && pbPrinter)
@@ -157,7 +158,8 @@ BillRoute billRoute(const RouteFacts& facts) {
     if (pawnOrBuy && pbPrinter)
         return {BillRoute::Kind::Layout, invoice, pb, QStringLiteral("Invoice/ticket"),
                 facts.copies};
-    if ((type == "Sale" || type == "LaSale" || type == "LayAw") && facts.smallReceipts)
+    if ((type == TrxType::Sale || type == TrxType::LaSale || type == TrxType::LayAw) &&
+        facts.smallReceipts)
         return {BillRoute::Kind::Receipt, {}, {}, {}, facts.copies};
     return {BillRoute::Kind::Layout, invoice, QString::fromStdString(facts.invPrinter),
             QStringLiteral("Invoice/ticket"), facts.copies};

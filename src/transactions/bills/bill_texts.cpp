@@ -79,13 +79,50 @@ std::string billDate(dbf::Date date, bool fourDigits) {
         .toStdString();
 }
 
-bool titledType(std::string_view type) {
-    return type == "Pawn" || type == "Paymt" || type == "Redeem" || type == "Buy";
+bool titledType(std::optional<TrxType> type) {
+    if (!type) return false;
+    switch (*type) {
+        case TrxType::Pawn:
+        case TrxType::Paymt:
+        case TrxType::Redeem:
+        case TrxType::Buy:
+            return true;
+        case TrxType::Sale:
+        case TrxType::LayAw:
+        case TrxType::LaSale:
+        case TrxType::LaPmt:
+        case TrxType::Refund:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return false;
+    }
+    return false;
 }
 
-bool partyIsCustomer(std::string_view type) {
-    return type == "LayAw" || type == "LaSale" || type == "LaPmt" || type == "Sale" ||
-           type == "Refund";
+bool partyIsCustomer(std::optional<TrxType> type) {
+    if (!type) return false;
+    switch (*type) {
+        case TrxType::LayAw:
+        case TrxType::LaSale:
+        case TrxType::LaPmt:
+        case TrxType::Sale:
+        case TrxType::Refund:
+            return true;
+        case TrxType::Buy:
+        case TrxType::Pawn:
+        case TrxType::Paymt:
+        case TrxType::Redeem:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return false;
+    }
+    return false;
 }
 
 std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool fourDigits,
@@ -148,11 +185,12 @@ BillStation billStation(core::RunState& rs) {
 
 void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     const std::string& type = values.trxtype;
+    const std::optional<TrxType> kind = trxTypeFromName(type);
     const BillStation station = billStation(rs);
     std::optional<PrintTexts> row;
-    if ((type == "Pawn" || type == "Buy") && shopLayoutExists(rs, "PBCu") &&
+    if ((kind == TrxType::Pawn || kind == TrxType::Buy) && shopLayoutExists(rs, "PBCu") &&
         !station.pbPrinter.empty()) {
-        row = printTextsOf(rs, "Pawn");
+        row = printTextsOf(rs, trxTypeName(TrxType::Pawn));
         if (row && row->title_str.empty()) row.reset();
     }
     if (!row) {
@@ -162,7 +200,7 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     if (!row) row = printTextsOf(rs, config::kStandardRow);
     const std::string trxname = row ? row->trxname : std::string();
     const bool fourDigits = fourDigitBillYears(rs);
-    const std::string customerTitle = titledType(type) && trxname.size() > 1
+    const std::string customerTitle = titledType(kind) && trxname.size() > 1
                                           ? core::trimPadding(trxname.substr(1, 28))
                                           : std::string();
 
@@ -190,7 +228,7 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
             values.bv_str = frame(first, kSummaryFrame, values.bv_str);
     }
     values.pawntitle.clear();
-    if (titledType(type)) {
+    if (titledType(kind)) {
         if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
             values.pawntitle = core::trimPadding(defs->trxname);
     }

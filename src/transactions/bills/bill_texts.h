@@ -10,6 +10,7 @@
 
 #include "core/run_state.h"
 #include "transactions/bills/bill_values.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -31,9 +32,9 @@ struct PrintTexts {
 [[nodiscard]] std::string billDate(dbf::Date date, bool fourDigits);
 
 // Whether a type's bill carries the customer title and the legal title (Pawn, Paymt, Redeem, Buy).
-[[nodiscard]] bool titledType(std::string_view type);
+[[nodiscard]] bool titledType(std::optional<TrxType> type);
 // The bill's party: cust_no for LayAw, LaSale, LaPmt, Sale and Refund, vend_no for the others.
-[[nodiscard]] bool partyIsCustomer(std::string_view type);
+[[nodiscard]] bool partyIsCustomer(std::optional<TrxType> type);
 
 // The values of customer codes 01 to 30 from the current row of `vendors`; `customerTitle` is
 // code 29.

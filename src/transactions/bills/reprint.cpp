@@ -17,6 +17,7 @@
 #include "transactions/bills/bill_print.h"
 #include "transactions/bills/bill_tables.h"
 #include "transactions/bills/bill_texts.h"
+#include "transactions/tables/trx_types.h"
 #include "core/record_lock.h"
 
 namespace kelvora::transactions {
@@ -82,8 +83,56 @@ std::optional<size_t> lengthAt(const std::string& text, size_t& at) {
 }
 
 // Whether the type's lines count their price (else their cost) in the stored total.
-bool pricedType(std::string_view type) {
-    return type == "Sale" || type == "LaSale" || type == "LaPmt" || type == "Refund";
+bool pricedType(std::optional<TrxType> type) {
+    if (!type) return false;
+    switch (*type) {
+        case TrxType::Sale:
+        case TrxType::LaSale:
+        case TrxType::LaPmt:
+        case TrxType::Refund:
+            return true;
+        case TrxType::LayAw:
+        case TrxType::Buy:
+        case TrxType::Pawn:
+        case TrxType::Paymt:
+        case TrxType::Redeem:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return false;
+    }
+    return false;
+}
+
+// Whether a line copied back for a reprint takes its price (else its cost) as TRXVAL.
+bool shownByPrice(std::optional<TrxType> type) {
+    return type == TrxType::LayAw || pricedType(type);
+}
+
+// Whether a HISTORY row of the type was billed, so it can be printed again.
+bool reprintable(std::optional<TrxType> type) {
+    if (!type) return false;
+    switch (*type) {
+        case TrxType::Sale:
+        case TrxType::LaSale:
+        case TrxType::Buy:
+        case TrxType::Pawn:
+        case TrxType::Paymt:
+        case TrxType::Redeem:
+        case TrxType::LayAw:
+        case TrxType::LaPmt:
+        case TrxType::PrPmt:
+        case TrxType::Refund:
+            return true;
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return false;
+    }
+    return false;
 }
 
 void notice(core::RunState& rs, const char* text, const std::string& trxNo) {
@@ -234,7 +283,7 @@ void SaveReprint(core::RunState& rs, BillValues& values) {
     writeReprintFile(rs, text);
     const LineSums sums = sumLines(rs, lines);
     storeReprintRow(rs, values.trxnum, static_cast<int>(lines.size()),
-                    pricedType(values.trxtype) ? sums.price : sums.cost, text);
+                    pricedType(trxTypeFromName(values.trxtype)) ? sums.price : sums.cost, text);
 }
 
 void ReprintLast(core::RunState& rs, BillServices& services) {
@@ -266,7 +315,7 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
     values->trxdate =
         billDate(date.type() == dbf::ValueType::Date ? date.date() : dbf::Date{}, false);
     values->trxtime = core::trimPadding(core::fieldOf(trx, "TIME").bytes());
-    if (titledType(values->trxtype))
+    if (titledType(trxTypeFromName(values->trxtype)))
         if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
             values->pawntitle = core::trimPadding(defs->trxname);
     if (auto texts = printTextsOf(rs, values->trxtype)) values->copies = texts->copies;
@@ -275,8 +324,6 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
 }
 
 void ReprintHist(core::RunState& rs, BillServices& services) {
-    static constexpr std::string_view kTypes[] = {"Sale",   "LaSale", "Buy",   "Pawn",  "Paymt",
-                                                  "Redeem", "LayAw",  "LaPmt", "PrPmt", "Refund"};
     dbf::WorkArea* history = rs.db().area("HISTORY");
     std::string type;
     std::string trxNo;
@@ -284,8 +331,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
         type = core::trimPadding(core::fieldOf(*history, "TRX_TYPE").bytes());
         trxNo = core::fieldOf(*history, "TRX_NO").bytes();
     }
-    const bool listed = std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
-    if (rs.brno != 1 || history == nullptr || !listed) {
+    if (rs.brno != 1 || history == nullptr || !reprintable(trxTypeFromName(type))) {
         (void)core::MBox(rs.ui(), QStringLiteral("Invalid TrxType for reprint."),
                          QStringLiteral("Notice!"));
         return;
@@ -340,8 +386,9 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
         auto found = area.seek(Value::character(trxNo));
         core::check(found.status());
         while (*found && !area.eof() && core::fieldOf(area, "TRX_NO").bytes() == trxNo) {
-            const std::string rowType = core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes());
-            if (rowType != "Delinq" && rowType != "Fees") {
+            const std::optional<TrxType> rowType =
+                trxTypeFromName(core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
+            if (rowType != TrxType::Delinq && rowType != TrxType::Fees) {
                 rows.push_back(area.recno());
                 total += core::decimalOf(area, pricedType(rowType) ? "PRICE" : "COST");
             }
@@ -361,12 +408,12 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
             core::check(area.goTo(recno));
             auto added = dbf::appendCopyOf(bak, area);
             core::check(added.status());
-            const std::string rowType = core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes());
+            const std::optional<TrxType> rowType =
+                trxTypeFromName(core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
             const Decimal qty = core::decimalOf(area, "QTY");
             const Decimal cost = core::decimalOf(area, "COST");
             const Decimal price = core::decimalOf(area, "PRICE");
-            const bool byPrice = rowType == "Sale" || rowType == "LayAw" || rowType == "LaSale" ||
-                                 rowType == "LaPmt" || rowType == "Refund";
+            const bool byPrice = shownByPrice(rowType);
             const std::string desc = config::des0(rs, core::fieldOf(area, "CATEGORY").bytes());
             core::check(bak.replace(
                 {{"LOCATION", Value::character("")},

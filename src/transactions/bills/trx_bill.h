@@ -30,7 +30,10 @@ struct BillSlotGroups {
 };
 
 // Makes the bill's values and fills the texts, without the pawn/buy number, the store or the
-// print; nullopt when every line is struck out.
+// print; nullopt when every line is struck out. Sets loancharge, and by type writes into the lines
+// TAX (Sale, LaSale, Refund; Redeem when the shop taxes it), AMOUNT (Paymt, Redeem), PRIORAMT
+// (Paymt), AMTDUE and DUEDATE (Pawn, Paymt) and SET_NO (Pawn); Redeem sets nendstart, Paymt feed
+// and the duedate variable.
 [[nodiscard]] std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& services);
 
 // The whole bill step; nullopt when every line is struck out.

@@ -5,6 +5,7 @@
 #include "core/run_state.h"
 #include "core/workarea_stack.h"
 #include "transactions/charges/loan_dates.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -88,7 +89,7 @@ int GetCurr(core::RunState& rs, const Decimal& nsubtot, const std::string& trxty
     span.loan = nsubtot;
     span.trxtp = trxtype;
     span.acqdate = line.pawnDate;
-    if (trxtype.rfind("Redeem", 0) == 0) {
+    if (trxTypeFromName(trxtype) == TrxType::Redeem) {
         span.end = line.lineDate;
         const int closed = skipdays(rs);
         if (line.prevDate != line.pawnDate) {

@@ -12,6 +12,7 @@
 #include "transactions/charges/cust_calc.h"
 #include "transactions/charges/fee_schedule.h"
 #include "transactions/charges/loan_dates.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -69,10 +70,7 @@ class ChargeRun {
 };
 
 bool ChargeRun::redemption() const {
-    std::string type = span_.trxtp;
-    while (!type.empty() && type.back() == ' ')
-        type.pop_back();
-    return type == "Redeem";
+    return trxTypeFromName(span_.trxtp) == TrxType::Redeem;
 }
 
 bool ChargeRun::serves(const FeeEntry& e) const {

@@ -18,7 +18,7 @@ void chargeListedLines(core::RunState& rs, TrxType type, const dbf::Decimal& sub
         span.start = today;
         span.end = MatDate(rs, today);
         span.loan = subtotal;
-        span.trxtp = "Redeem";
+        span.trxtp = trxTypeName(TrxType::Redeem);
         span.acqdate = today;
         FeeCharg(rs, span);
         return;

@@ -511,9 +511,11 @@ bool GoodsInEntry::prepare() {
             break;
         case GoodsInKind::Refund: {
             dbf::WorkArea* history = rs_.db().area("HISTORY");
-            const std::string type =
-                history == nullptr || history->eof() ? "" : core::textOf(*history, "TRX_TYPE");
-            if (type != "Sale" && type != "LaSale") {
+            const std::optional<TrxType> type =
+                history == nullptr || history->eof()
+                    ? std::nullopt
+                    : trxTypeFromName(core::textOf(*history, "TRX_TYPE"));
+            if (type != TrxType::Sale && type != TrxType::LaSale) {
                 rs_.trx.spref = true;
                 rs_.vars.set("trx_type", Value::character(storedTrxType(TrxType::Refund)));
                 rs_.ui().transient(QStringLiteral("Remember to enter location"));

@@ -137,9 +137,15 @@ Status giveBack(core::RunState& rs, const StruckLine& line, const TrxMark& trxma
         case TrxType::LaPmt:
             release(0, "LAYAWAY");
             return {};
-        default:
-            return {};  // Buy: its stock is added only at posting
+        case TrxType::Buy:  // its stock is added only at posting
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return {};
     }
+    return {};
 }
 
 // Removes the given-back lines; every other line keeps its place in order, its step and its mark.

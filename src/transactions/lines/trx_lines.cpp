@@ -83,9 +83,14 @@ std::string trxListHeader(TrxType type, bool taxRedeem) {
             return start + "  PawnAmt";
         case TrxType::Redeem:
             return start + "  PawnAmt" + (taxRedeem ? "  Tax" : "");
-        default:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
             return {};
     }
+    return {};
 }
 
 std::string trxListText(TrxType type, const dbf::WorkArea& trx, bool taxRedeem) {
@@ -127,7 +132,11 @@ std::string trxListText(TrxType type, const dbf::WorkArea& trx, bool taxRedeem) 
         case TrxType::Paymt:
             line += str(numberOf(trx, "PRINCIPAL"), 9);
             break;
-        default:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
             return {};
     }
     return line;

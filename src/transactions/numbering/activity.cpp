@@ -1,6 +1,7 @@
 #include "transactions/numbering/activity.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "records/customer_numbers.h"
 #include "records/customer_match.h"
 #include "core/record_lock.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -19,12 +21,30 @@ namespace {
 constexpr int64_t kCounterMax = 9999;
 
 // The counters a type moves: +1 with the count, -1 against it.
-std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
-    if (type == "Buy") return {{"BUY_ONLY", 1}};
-    if (type == "Pawn" || type == "LayAw") return {{"ACTIVE", 1}};
-    if (type == "Redeem") return {{"REDEEMED", 1}, {"ACTIVE", -1}};
-    if (type == "LaSale") return {{"ACTIVE", -1}};
-    if (type == "Delinq") return {{"DELINQUENT", 1}, {"ACTIVE", -1}};
+std::vector<std::pair<const char*, int>> countersOf(std::optional<TrxType> type) {
+    if (!type) return {};
+    switch (*type) {
+        case TrxType::Buy:
+            return {{"BUY_ONLY", 1}};
+        case TrxType::Pawn:
+        case TrxType::LayAw:
+            return {{"ACTIVE", 1}};
+        case TrxType::Redeem:
+            return {{"REDEEMED", 1}, {"ACTIVE", -1}};
+        case TrxType::LaSale:
+            return {{"ACTIVE", -1}};
+        case TrxType::Delinq:
+            return {{"DELINQUENT", 1}, {"ACTIVE", -1}};
+        case TrxType::Sale:
+        case TrxType::LaPmt:
+        case TrxType::Paymt:
+        case TrxType::Refund:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Fees:
+            return {};
+    }
     return {};
 }
 
@@ -32,7 +52,7 @@ std::vector<std::pair<const char*, int>> countersOf(std::string_view type) {
 
 void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount) {
     if (xcount == 0 || !records::keepsActivity(vendcust)) return;
-    const auto counters = countersOf(core::trimBlanksView(trxtyp));
+    const auto counters = countersOf(trxTypeFromName(core::trimBlanksView(trxtyp)));
     const int direction = xcount > 0 ? 1 : -1;
 
     core::Borrow borrowed(rs, "VENDORS");

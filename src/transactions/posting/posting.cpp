@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "core/error_handler.h"
@@ -83,7 +84,8 @@ bool numberLines(core::RunState& rs) {
 bool redeemedRowsStillHeld(core::RunState& rs) {
     const int station = stationNumber(rs);
     for (const TrxLine& line : trxLines(rs)) {
-        if (line.struck || line.type != "Redeem" || line.step >= kFirstWritingStep) continue;
+        if (line.struck || line.step >= kFirstWritingStep) continue;
+        if (trxTypeFromName(line.type) != TrxType::Redeem) continue;
         core::Borrow borrowed(rs, "PAWN");
         dbf::WorkArea& pawn = borrowed.area();
         auto count = pawn.recordCount();
@@ -122,10 +124,10 @@ void postEachLine(core::RunState& rs, int from, Post post) {
     }
 }
 
-std::string firstLineType(core::RunState& rs) {
+std::optional<TrxType> firstLineType(core::RunState& rs) {
     for (const TrxLine& line : trxLines(rs))
-        if (!line.struck) return line.type;
-    return {};
+        if (!line.struck) return trxTypeFromName(line.type);
+    return std::nullopt;
 }
 
 // A Pawn's lines point at their new PAWN rows (found by transaction and item number).
@@ -159,11 +161,34 @@ void pointAtNewPawnRows(core::RunState& rs) {
     }
 }
 
+// The party field of the types that move the counters; null for the others.
+const char* countedPartyOf(std::optional<TrxType> type) {
+    if (!type) return nullptr;
+    switch (*type) {
+        case TrxType::Buy:
+        case TrxType::Pawn:
+        case TrxType::Redeem:
+            return "VEND_NO";
+        case TrxType::LaSale:
+        case TrxType::LayAw:
+            return "CUST_NO";
+        case TrxType::Sale:
+        case TrxType::LaPmt:
+        case TrxType::Paymt:
+        case TrxType::Refund:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return nullptr;
+    }
+    return nullptr;
+}
+
 // The customer's counters, once per transaction.
 void countActivity(core::RunState& rs, const std::string& type) {
-    const char* party = nullptr;
-    if (type == "Buy" || type == "Pawn" || type == "Redeem") party = "VEND_NO";
-    if (type == "LaSale" || type == "LayAw") party = "CUST_NO";
+    const char* party = countedPartyOf(trxTypeFromName(type));
     if (party == nullptr) return;
     int lines = 0;
     int partyNo = 0;
@@ -187,7 +212,7 @@ void finishLines(core::RunState& rs, PostingServices& services) {
     if (first == lines.end()) return;
     core::waitwin(rs);
     const std::string type = first->type;
-    if (type == "Pawn") pointAtNewPawnRows(rs);
+    if (trxTypeFromName(type) == TrxType::Pawn) pointAtNewPawnRows(rs);
     writeTrxBak(rs);
     core::check(rs.db().select("TRX"));
     core::check(trxArea(rs).goTo(first->recno));
@@ -213,8 +238,9 @@ PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
         rs.clock().now().time().toString(QStringLiteral("HH:mm:ss")).toStdString();
     const bool historyDue = anyAtStep(trxLines(rs), 5) || anyAtStep(trxLines(rs), 6);
     postEachLine(rs, 5, [&](const TrxLine&) { RecordHist(rs, postingTime); });
-    const std::string type = firstLineType(rs);
-    if (historyDue && (type == "Redeem" || type == "Paymt")) RecordFeesRow(rs, postingTime);
+    const std::optional<TrxType> type = firstLineType(rs);
+    if (historyDue && (type == TrxType::Redeem || type == TrxType::Paymt))
+        RecordFeesRow(rs, postingTime);
     if (historyDue) writeThrough(rs, {"HISTORY"});
     finishLines(rs, services);
     return PostingOutcome::Ended;
@@ -277,7 +303,7 @@ PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
     const bool transferOut = rs.storeTransfer;
     resetTransaction(rs, services);
     core::waitwin(rs, QStringLiteral("Ending Transaction"));
-    if (transferOut && hasLineLeft(rs) && firstLineType(rs) == "Sale") writeTransferOut(rs);
+    if (transferOut && hasLineLeft(rs) && firstLineType(rs) == TrxType::Sale) writeTransferOut(rs);
     rs.storeTransfer = false;
 
     core::check(trxArea(rs).zap());

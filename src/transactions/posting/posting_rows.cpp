@@ -190,7 +190,8 @@ bool hasFeesRow(dbf::WorkArea& history, const std::string& trxNo) {
     auto found = history.seek(Value::character(trxNo + feesItemNo()));
     core::check(found.status());
     while (*found && !history.eof() && core::fieldOf(history, "TRX_NO").bytes() == trxNo) {
-        if (!history.deleted() && core::textOf(history, "TRX_TYPE") == "Fees") return true;
+        const bool fees = trxTypeFromName(core::textOf(history, "TRX_TYPE")) == TrxType::Fees;
+        if (!history.deleted() && fees) return true;
         core::check(history.skip(1));
     }
     return false;
@@ -267,7 +268,11 @@ void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRu
                                              {"DUEDATE", var(rs, "duedate")}}));
             });
             return;
-        default:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
             return;
     }
 }
@@ -299,9 +304,15 @@ std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp, uint32_t r
         case TrxType::LaSale:
         case TrxType::LaPmt:
             return {"LAYAWAY"};
-        default:
+        case TrxType::Sale:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
             return {};
     }
+    return {};
 }
 
 void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables) {
@@ -337,7 +348,7 @@ void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
     dbf::WorkArea& history = borrowed.area();
     if (hasFeesRow(history, trxNo)) return;
     dbf::Record fees = postedStamp(rs, postingTime);
-    fees.set("TRX_TYPE", Value::character("Fees"));
+    fees.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Fees)));
     fees.set("ITEM_NO", Value::character(feesItemNo()));
     fees.set("CATEGORY", Value::character(std::string(8, '\0')));
     fees.set("QTY", Value::number(0));

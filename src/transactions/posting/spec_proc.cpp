@@ -7,6 +7,7 @@
 #include "core/record_fields.h"
 #include "core/record_lock.h"
 #include "transactions/posting/trx_steps.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -51,9 +52,27 @@ void selectParty(core::RunState& rs, double party) {
 }  // namespace
 
 std::optional<FirearmParty> firearmSideOf(std::string_view type) {
-    if (type == "Sale" || type == "LaSale" || type == "Redeem")
-        return FirearmParty{true, "CUST_NO"};
-    if (type == "Buy" || type == "Pawn" || type == "Refund") return FirearmParty{false, "VEND_NO"};
+    const std::optional<TrxType> parsed = trxTypeFromName(type);
+    if (!parsed) return std::nullopt;
+    switch (*parsed) {
+        case TrxType::Sale:
+        case TrxType::LaSale:
+        case TrxType::Redeem:
+            return FirearmParty{true, "CUST_NO"};
+        case TrxType::Buy:
+        case TrxType::Pawn:
+        case TrxType::Refund:
+            return FirearmParty{false, "VEND_NO"};
+        case TrxType::LayAw:
+        case TrxType::LaPmt:
+        case TrxType::Paymt:
+        case TrxType::PrPmt:
+        case TrxType::Scrap:
+        case TrxType::Confis:
+        case TrxType::Delinq:
+        case TrxType::Fees:
+            return std::nullopt;
+    }
     return std::nullopt;
 }
 

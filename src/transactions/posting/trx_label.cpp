@@ -1,6 +1,7 @@
 #include "transactions/posting/trx_label.h"
 
 #include <QJsonObject>
+#include <optional>
 
 #include "core/library_tables.h"
 #include "core/messages.h"
@@ -8,6 +9,7 @@
 #include "core/small_services.h"
 #include "platform/os/hooks.h"
 #include "transactions/posting/trx_bak.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -33,14 +35,14 @@ std::string trimmed(std::string text) {
 
 // The type of the labels' transaction: the current TRX line's in the posting, else the
 // workstation's last.
-std::string labelType(core::RunState& rs, LabelCaller caller) {
+std::optional<TrxType> labelType(core::RunState& rs, LabelCaller caller) {
     if (caller == LabelCaller::Posting) {
         if (dbf::WorkArea* trx = rs.db().area("TRX"); trx != nullptr && !trx->eof())
-            return core::textOf(*trx, "TRX_TYPE");
-        return {};
+            return trxTypeFromName(core::textOf(*trx, "TRX_TYPE"));
+        return std::nullopt;
     }
     core::Borrow local(rs, "LOCAL");
-    return core::textOf(local.area(), "TRX_TYPE");
+    return trxTypeFromName(core::textOf(local.area(), "TRX_TYPE"));
 }
 
 // Per-unit amounts of an inventory row: a PAWN row keeps totals.
@@ -120,8 +122,8 @@ int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::Print
     if (!shopPrintsItemLabels(rs)) return 0;
     std::string source;
     if (kind == LabelKind::ItemL) {
-        const std::string type = labelType(rs, caller);
-        if (type != "Buy" && type != "Pawn") {
+        const std::optional<TrxType> type = labelType(rs, caller);
+        if (type != TrxType::Buy && type != TrxType::Pawn) {
             if (rs.trx.items == 0 && caller == LabelCaller::Menu)
                 (void)core::MBox(rs.ui(),
                                  QStringLiteral("Last transaction for this station did not "

@@ -129,6 +129,48 @@ TEST_F(TrxBillTest, LayawayTypesFillTheirDepositsAndDueDate) {
     }
 }
 
+TEST_F(TrxBillTest, TypesWithoutChargesFillTheirTotalsTaxesAndOrigin) {
+    // value 100, amount 40, taxable at the shop's 8%; the transaction continued is 000042
+    struct Case {
+        const char* type;
+        const char* sc;
+        const char* origtrx;  // the bill's own number, or the one continued
+        bool dated;           // the continued transaction's date
+        const char* tax;      // TRX.TAX after the bill
+    };
+    const Case cases[] = {
+        {"Sale", "SC   100.00|        |  108.00|        |        |        |    8.00|", "000042",
+         false, "8.00"},
+        {"Refund", "SC   100.00|        |  108.00|        |        |        |    8.00|", "000042",
+         false, "8.00"},
+        {"Buy", "SC   100.00|        |  100.00|        |        |        |        |", "000101",
+         false, "9.99"},
+        {"PrPmt", "SC   100.00|        |        |        |        |   40.00|   60.00|", "000042",
+         true, "9.99"},
+    };
+    rs->trx.origtrx = {"000042"};
+    rs->trx.origdatec = {ymd(2026, 11, 21)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(core::ZapTable(*rs, "TRX").ok());
+        addLine(c.type, {{"CUST_NO", num(1234)},
+                         {"VEND_NO", num(1234)},
+                         {"TRXVAL", money("100")},
+                         {"AMOUNT", money("40")},
+                         {"TAXABLE", Value::logical(true)},
+                         {"TAX", money("9.99")}});
+        const auto values = makeBillValues(*rs, services);
+        ASSERT_TRUE(values.has_value());
+        EXPECT_EQ(values->bv_str.substr(0, values->bv_str.find('\r')), c.sc);
+        EXPECT_NE(values->bv_str.find("SD _SD02_"), std::string::npos);
+        EXPECT_NE(values->bv_str.find("FC _FC01_"), std::string::npos);
+        EXPECT_EQ(values->origtrx, c.origtrx);
+        EXPECT_EQ(values->origdatec, c.dated ? billDay(2026, 11, 21) : "");
+        EXPECT_EQ(field("TRX", 1, "TAX"), money(c.tax));
+        EXPECT_TRUE(charges.calls.empty());
+    }
+}
+
 TEST_F(TrxBillTest, RedeemChargesTheCurrentSpanAndTaxesWhenTheShopDoes) {
     set("PARAMS", 1, {{"PAWN_STAX", Value::logical(true)}});
     addLine("Redeem", {{"VEND_NO", num(1234)},
