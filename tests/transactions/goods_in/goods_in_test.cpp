@@ -258,6 +258,40 @@ TEST_F(GoodsIn, APhotoThatCannotBeStoredIsSaidAndTheOldOneStays) {
     EXPECT_TRUE(fileExists(programFolder() + "/temp1.JPG"));
 }
 
+// "Take" puts the camera's picture in place of the line's photo only once it is whole: a failed
+// copy is said and the photo before stays.
+TEST_F(GoodsIn, ATakenPhotoThatCannotBeStoredIsSaidAndTheOneBeforeStays) {
+    chosen = {kTelevision};
+    const QString line = QString::fromStdString(programFolder() + "/temp1.JPG");
+    const std::string camera = programFolder() + "/camera.jpg";
+    writeFile(camera, "camera");
+    static kelvora::testing::FaultEnv faults;  // outlives the tables opened meanwhile
+    playForm([&](InvgetForm& form) {
+        writeFile(line.toStdString(), "before");
+        faults.watch("/temp1.JPG");
+        faults.failAt(1, true);
+        st->ui.expectBoxTitled(QString::fromStdString(rs().mtitle));
+        {
+            const dbf::ScopedEnv installed(faults);
+            form.takePhoto(QString::fromStdString(camera));
+        }
+        EXPECT_TRUE(faults.failed());
+        EXPECT_TRUE(st->ui.verifyDone());
+        QFile kept(line);
+        EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("before"));
+        kept.close();
+        form.takePhoto(QString::fromStdString(camera));
+        QFile taken(line);
+        EXPECT_TRUE(taken.open(QIODevice::ReadOnly));
+        EXPECT_EQ(taken.readAll(), QByteArray("camera"));
+        EXPECT_TRUE(form.eraseButton->isVisibleTo(&form));
+        form.cancel();
+    });
+    EXPECT_FALSE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
+    EXPECT_FALSE(fileExists(line.toStdString()));
+}
+
 // The cancel of a first line, per kind: the row given back, no number, the photo gone, the
 // transaction ended, the bindings as before.
 TEST_F(GoodsIn, CancelOfAFirstLinePerKind) {
