@@ -147,6 +147,7 @@ Status FileReplacement::open() {
         return status_;
     }
     file_ = std::move(*made);
+    pending_.clear();
     written_ = 0;
     status_ = {};
     return status_;
@@ -158,14 +159,22 @@ Status FileReplacement::write(const void* data, size_t size) {
         status_ = Status(ErrorCode::IoError, "Not open: " + Files::systemName(target_));
         return status_;
     }
-    status_ = file_.writeAt(written_, data, size);
-    if (status_) written_ += size;
+    pending_.append(static_cast<const char*>(data), size);
+    if (pending_.size() >= kChunk) writePending();
     return status_;
+}
+
+void FileReplacement::writePending() {
+    if (status_ && !pending_.empty())
+        status_ = file_.writeAt(written_, pending_.data(), pending_.size());
+    if (status_) written_ += pending_.size();
+    pending_.clear();
 }
 
 Status FileReplacement::commit() {
     if (status_ && !file_.isOpen())
         status_ = Status(ErrorCode::IoError, "Not open: " + Files::systemName(target_));
+    writePending();
     file_.close();
     // Synced, renamed over the target, the folder synced.
     if (status_) status_ = dbf::moveIntoPlace(beside_, Files::systemName(target_));
@@ -176,6 +185,7 @@ Status FileReplacement::commit() {
 }
 
 void FileReplacement::cancel() noexcept {
+    pending_.clear();
     file_.close();
     if (!beside_.empty()) (void)dbf::Env::current().remove(beside_);
     beside_.clear();

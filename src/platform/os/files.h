@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "platform/dbf/env.h"
 #include "platform/dbf/file.h"
@@ -44,7 +46,8 @@ class Files {
 };
 
 // A file written piece by piece that replaces its target only when commit() succeeds: the pieces
-// go to a new file beside the target, and an uncommitted one is removed when this object ends.
+// go (gathered into large writes) to a new file beside the target, and an uncommitted one is
+// removed when this object ends.
 class FileReplacement {
   public:
     explicit FileReplacement(QString target);
@@ -53,7 +56,7 @@ class FileReplacement {
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     [[nodiscard]] dbf::Status open();
-    // Appends; the first failure is kept and later writes are dropped.
+    // Appends; the first failure is kept (returned here or by commit) and later writes dropped.
     dbf::Status write(const void* data, size_t size);
     dbf::Status write(const QByteArray& bytes) {
         return write(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -67,9 +70,12 @@ class FileReplacement {
     [[nodiscard]] const dbf::Status& status() const noexcept { return status_; }
 
   private:
+    void writePending();
+
     QString target_;
     std::string beside_;
     dbf::File file_;
+    std::string pending_;
     uint64_t written_ = 0;
     dbf::Status status_;
 };
