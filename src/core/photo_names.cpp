@@ -1,9 +1,8 @@
 #include "core/photo_names.h"
 
-#include <QFile>
-
 #include "core/library_tables.h"
 #include "core/library_text.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "platform/os/code_page.h"
 #include "platform/os/paths.h"
@@ -56,7 +55,7 @@ std::optional<QString> findItemPhoto(RunState& rs, std::string_view itemNo) {
 
 bool PhotoIErase(RunState& rs, std::string_view itemNo) {
     const auto photo = findItemPhoto(rs, itemNo);
-    return photo && QFile::remove(*photo);
+    return photo && erasePhoto(*photo).ok();
 }
 
 }  // namespace kelvora::core

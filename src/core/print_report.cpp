@@ -1,11 +1,11 @@
 #include "print_report.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPrintPreviewDialog>
 
 #include "core/pcdone.h"
 #include "core/work_area_rows.h"
+#include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
 #include "platform/print/layout.h"
@@ -37,7 +37,7 @@ class PrintingScope {
 // Erases every file of the temporary copy in the program folder.
 void eraseTemprep(const QString& folder) {
     for (const QString& path : os::findFilesCI(folder, QStringLiteral("temprep.*")))
-        QFile::remove(path);
+        (void)os::Files::remove(path);  // a copy left now goes with the next report
 }
 
 class TemprepFiles {

@@ -1,10 +1,11 @@
 #include "core/table_repair.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/dbf/table_paths.h"
+#include "platform/os/files.h"
 
 namespace kelvora::core {
 
@@ -166,26 +168,24 @@ std::string timeStamp() {
 }
 
 // Copies the table's files as they are into the data folder's "damaged" folder under dated
-// names; returns that folder.
+// names; returns that folder. Each copy is a new file: a name already taken (or a link planted
+// there) gets another one, and a "damaged" that is a link receives nothing.
 Result<std::string> keepDamagedFiles(const std::string& tablePath) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(tablePath).parent_path() / "damaged";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-        return Status(ErrorCode::IoError, "Cannot create " + folder.string() + ": " + ec.message());
+    const QString table = QString::fromStdString(tablePath);
+    const QString folder = QFileInfo(table).dir().filePath(QStringLiteral("damaged"));
+    if (Status s = os::Files::makeFolder(folder); !s) return s;
     const std::string stamp = timeStamp();
     std::vector<std::string> files{tablePath};
     for (const char* ext : {".FPT", ".CDX"})
         if (auto companion = dbf::findCompanionFile(tablePath, ext)) files.push_back(*companion);
     for (const auto& file : files) {
-        const fs::path target = folder / (fs::path(file).filename().string() + "." + stamp);
-        fs::copy_file(file, target, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            return Status(ErrorCode::IoError, "Cannot keep a copy of " + file + " in " +
-                                                  folder.string() + ": " + ec.message());
+        const QString path = QString::fromStdString(file);
+        const QString name = QFileInfo(path).fileName() + QStringLiteral(".") +
+                             QString::fromStdString(stamp);
+        // The failure names the copy and the cause.
+        if (auto copy = os::Files::copyToNew(path, folder, name); !copy) return copy.status();
     }
-    return folder.string();
+    return folder.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "menu/menu_commands.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "core/gensel.h"
 #include "core/library_tables.h"
@@ -9,6 +8,7 @@
 #include "core/messages.h"
 #include "core/open_dats.h"
 #include "core/photo_names.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/reipack.h"
 #include "core/run_state.h"
@@ -161,7 +161,7 @@ int deleteorphanphotos(core::RunState& rs) {
         const std::optional<bool> held = itemStillHeld(rs, itemNo);
         if (!held) return erased;  // a failed look-up keeps the rest
         if (*held) continue;
-        if (QFile::remove(dir.filePath(name))) ++erased;
+        if (core::erasePhoto(dir.filePath(name)).ok()) ++erased;
     }
     return erased;
 }

@@ -1,6 +1,5 @@
 #include "menu/small_windows.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
+#include "platform/os/files.h"
 #include "platform/ui/fonts.h"
 #include "core/record_lock.h"
 
@@ -120,8 +120,7 @@ PhotoViewForm::PhotoViewForm(const QString& file, QWidget* parent) : ui::Form(pa
     setDecoration(ui::Decoration{false, false, false, true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndFreeEsc);
     // Read from the file each time: a photo taken again under the same name shows as it is now.
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly)) picture_.loadFromData(in.readAll());
+    if (auto bytes = os::Files::read(file)) picture_.loadFromData(*bytes);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new QLabel(this);

@@ -1,7 +1,9 @@
 #include "menu/xls_writer.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <cstring>
+
+#include "platform/os/files.h"
 
 namespace kelvora::menu {
 
@@ -127,12 +129,12 @@ std::string globalsHead() {
     return g;
 }
 
-bool copyInto(QIODevice& out, QFile& in) {
+bool copyInto(os::FileReplacement& out, QFile& in) {
     if (!in.seek(0)) return false;
     std::vector<char> buffer(1 << 20);
     while (!in.atEnd()) {
         const qint64 got = in.read(buffer.data(), static_cast<qint64>(buffer.size()));
-        if (got < 0 || out.write(buffer.data(), got) != got) return false;
+        if (got < 0 || !out.write(buffer.data(), static_cast<size_t>(got))) return false;
     }
     return true;
 }
@@ -374,8 +376,8 @@ bool XlsWriter::finish() {
     }
     const uint32_t fatStart = n, difStart = n + f, dirSector = n + f + d;
 
-    QSaveFile out(target_);
-    if (!out.open(QIODevice::WriteOnly)) return fail(out.errorString());
+    os::FileReplacement out(target_);
+    if (dbf::Status s = out.open(); !s) return fail(os::Files::text(s));
     std::string h("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     h.append(16, '\0');
     put16(h, 0x003E);
@@ -395,21 +397,21 @@ bool XlsWriter::finish() {
     put32(h, d);
     for (uint32_t i = 0; i < 109; ++i)
         put32(h, i < f ? fatStart + i : kFreeSect);
-    bool ok = out.write(h.data(), static_cast<qint64>(h.size())) == kSector;
+    bool ok = h.size() == static_cast<size_t>(kSector) && out.write(h.data(), h.size());
 
     const std::string eof = record(kEof, {});
-    ok = ok && out.write(globals.data(), static_cast<qint64>(globals.size())) ==
-                   static_cast<qint64>(globals.size());
+    ok = ok && out.write(globals.data(), globals.size());
     ok = ok && copyInto(out, sst_);
-    ok = ok && out.write(eof.data(), 4) == 4;
+    ok = ok && out.write(eof.data(), 4);
     ok = ok && copyInto(out, sheets_);
     const int64_t pad = static_cast<int64_t>(n) * kSector - streamSize;
-    ok = ok && out.write(std::string(static_cast<size_t>(pad), '\0').data(), pad) == pad;
+    ok = ok && out.write(std::string(static_cast<size_t>(pad), '\0').data(),
+                         static_cast<size_t>(pad));
 
     std::string sector;
     auto flushSector = [&] {
         sector.resize(kSector, '\xFF');
-        ok = ok && out.write(sector.data(), kSector) == kSector;
+        ok = ok && out.write(sector.data(), kSector);
         sector.clear();
     };
     for (uint32_t i = 0; i < f * 128; ++i) {
@@ -438,12 +440,15 @@ bool XlsWriter::finish() {
         directoryEntry(QStringLiteral("Workbook"), 2, kNoStream, 0, static_cast<uint64_t>(stored));
     sector += directoryEntry({}, 0, kNoStream, kFreeSect, 0);
     sector += directoryEntry({}, 0, kNoStream, kFreeSect, 0);
-    ok = ok && out.write(sector.data(), kSector) == kSector;
+    ok = ok && out.write(sector.data(), kSector);
     if (!ok) {
-        out.cancelWriting();
-        return fail(QStringLiteral("Writing failed: ") + out.errorString());
+        out.cancel();
+        return fail(QStringLiteral("Writing failed: ") +
+                    (out.status() ? sst_.errorString() + sheets_.errorString()
+                                  : os::Files::text(out.status())));
     }
-    if (!out.commit()) return fail(QStringLiteral("Writing failed: ") + out.errorString());
+    if (dbf::Status s = out.commit(); !s)
+        return fail(QStringLiteral("Writing failed: ") + os::Files::text(s));
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/library_tables.h"
 #include "core/library_text.h"
+#include "core/messages.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/seek_exact.h"
 #include "platform/os/code_page.h"
@@ -219,16 +221,22 @@ void saveEditedCustomer(core::RunState& rs, uint32_t recno) {
 void storeCustomerFiles(core::RunState& rs, int number) {
     const QString folder = photoFolder(rs);
     if (folder.isEmpty() || number < 1) return;
-    if (QFile::exists(tempPhotoPath())) {
-        if (auto old = customerPhoto(folder, number)) QFile::remove(*old);
-        QFile::rename(tempPhotoPath(), folder + customerPhotoName(number));
+    // Each new file replaces the old one only once it is whole; a failure is told and the
+    // hand-off file stays.
+    dbf::Status s;
+    if (core::photoExists(tempPhotoPath()))
+        s = core::movePhoto(tempPhotoPath(), os::joinPath(folder, customerPhotoName(number)));
+    if (s && core::photoExists(tempFingerprintPath())) {
+        const QString print = os::joinPath(folder, fingerprintName(number, rs.trx.cfpno));
+        s = core::movePhoto(tempFingerprintPath(), print);
+        // The prints of the customer's other fingers go once the new one is in place.
+        if (s) s = eraseFingerprints(folder, number, print);
+        if (s) {
+            rs.trx.cfpno = "00";
+            (void)core::erasePhoto(tempFingerprintView());
+        }
     }
-    if (QFile::exists(tempFingerprintPath())) {
-        eraseFingerprints(folder, number);
-        QFile::rename(tempFingerprintPath(), folder + fingerprintName(number, rs.trx.cfpno));
-        rs.trx.cfpno = "00";
-        QFile::remove(tempFingerprintView());
-    }
+    if (!s) (void)core::MBox(rs.ui(), core::photoFailureText(s), QStringLiteral("Notice"));
 }
 
 ActivityCounts recount(core::RunState& rs, int number) {

@@ -1,10 +1,11 @@
 #include "records/customer_files.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
 #include "core/library_tables.h"
 #include "core/library_text.h"
+#include "core/photo_store.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/paths.h"
@@ -59,14 +60,18 @@ QStringList customerFingerprints(const QString& folder, int number) {
     return found;
 }
 
-void eraseFingerprints(const QString& folder, int number) {
-    for (const QString& path : customerFingerprints(folder, number))
-        QFile::remove(path);
+dbf::Status eraseFingerprints(const QString& folder, int number, const QString& keep) {
+    for (const QString& path : customerFingerprints(folder, number)) {
+        if (!keep.isEmpty() && QFileInfo(path) == QFileInfo(keep)) continue;
+        if (dbf::Status s = core::erasePhoto(path); !s) return s;
+    }
+    return {};
 }
 
-void eraseCustomerFiles(const QString& folder, int number) {
-    if (auto photo = customerPhoto(folder, number)) QFile::remove(*photo);
-    eraseFingerprints(folder, number);
+dbf::Status eraseCustomerFiles(const QString& folder, int number) {
+    if (auto photo = customerPhoto(folder, number))
+        if (dbf::Status s = core::erasePhoto(*photo); !s) return s;
+    return eraseFingerprints(folder, number);
 }
 
 QString tempPhotoPath() {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dbf/status.h"
+
 namespace kelvora::core {
 class RunState;
 }
@@ -29,10 +31,11 @@ namespace kelvora::records {
 // The customer's fingerprint files, full paths, in name order.
 [[nodiscard]] QStringList customerFingerprints(const QString& folder, int number);
 
-// Erases the photo and every fingerprint of the customer.
-void eraseCustomerFiles(const QString& folder, int number);
-// Erases every fingerprint of the customer.
-void eraseFingerprints(const QString& folder, int number);
+// Erases the photo and every fingerprint of the customer; the first failure.
+[[nodiscard]] dbf::Status eraseCustomerFiles(const QString& folder, int number);
+// Erases every fingerprint of the customer but `keep`; the first failure.
+[[nodiscard]] dbf::Status eraseFingerprints(const QString& folder, int number,
+                                            const QString& keep = {});
 
 // The form's hand-off files in the system's temporary folder.
 [[nodiscard]] QString tempPhotoPath();        // TEMPHOTO.JPG

@@ -5,6 +5,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/messages.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/seek_exact.h"
 #include "core/table_access.h"
@@ -189,7 +190,8 @@ bool deleteCustomer(core::RunState& rs, dbf::WorkArea& vendors) {
     if (answer != static_cast<int>(ui::Button::Ok)) return false;
     check(vendors.deleteRow());
     check(vendors.flush());
-    eraseCustomerFiles(photoFolder(rs), number);
+    if (const dbf::Status s = eraseCustomerFiles(photoFolder(rs), number); !s)
+        (void)core::MBox(rs.ui(), core::photoFailureText(s), QStringLiteral("Notice:"));
     // The neighbouring row: the next one, or the one before at the end of the list.
     check(vendors.skip(1));
     if (vendors.eof()) check(vendors.goBottom());

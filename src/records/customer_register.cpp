@@ -1,10 +1,10 @@
 #include "records/customer_register.h"
 
 #include <QCheckBox>
-#include <QFile>
 
 #include "core/library_customers.h"
 #include "core/messages.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "records/customer_entry.h"
@@ -70,8 +70,8 @@ int vndrset(core::RunState& state, bool isNew) {
         state.vars.load(*vendors);
         recno = vendors->recno();
     }
-    QFile::remove(tempPhotoPath());
-    QFile::remove(tempFingerprintPath());
+    (void)core::erasePhoto(tempPhotoPath());
+    (void)core::erasePhoto(tempFingerprintPath());
 
     int code = VndrSetForm::kExitOnly;
     bool belowHundred = false;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/named_values.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
@@ -311,7 +311,7 @@ void VndrSetForm::loadFromVariables() {
     const QStringList prints = customerFingerprints(folder, number_);
     if (!prints.isEmpty()) {
         storedPrint_ = prints.first();
-        QFile::remove(tempFingerprintView());
+        (void)core::erasePhoto(tempFingerprintView());
         if (os::convertImage(storedPrint_, tempFingerprintView()).ok())
             print_->showFile(tempFingerprintView());
         printErase_->show();
@@ -494,18 +494,18 @@ void VndrSetForm::pressSave() {
 }
 
 void VndrSetForm::pressExit() {
-    QFile::remove(tempFingerprintPath());
+    (void)core::erasePhoto(tempFingerprintPath());
     done(kExitOnly);
 }
 
 void VndrSetForm::onClose() {
-    QFile::remove(tempFingerprintView());
+    (void)core::erasePhoto(tempFingerprintView());
 }
 
 void VndrSetForm::pressPhotoGet() {
-    QFile::remove(tempPhotoPath());
+    (void)core::erasePhoto(tempPhotoPath());
     const bool taken = state_.steps.videoget && state_.steps.videoget(state_, tempPhotoPath()) &&
-                       QFile::exists(tempPhotoPath());
+                       core::photoExists(tempPhotoPath());
     if (!taken) return;
     photo_->showFile(tempPhotoPath());
     photoErase_->show();
@@ -513,9 +513,13 @@ void VndrSetForm::pressPhotoGet() {
 
 void VndrSetForm::pressPhotoErase() {
     if (isNew_) {
-        QFile::remove(tempPhotoPath());
+        (void)core::erasePhoto(tempPhotoPath());
     } else if (auto stored = customerPhoto(photoFolder(state_), number_)) {
-        QFile::remove(*stored);  // at once, whether or not the entry is saved
+        // At once, whether or not the entry is saved.
+        if (const dbf::Status s = core::erasePhoto(*stored); !s) {
+            (void)core::MBox(state_.ui(), core::photoFailureText(s), QStringLiteral("Notice"));
+            return;
+        }
     }
     photo_->clearPicture();
     photoErase_->hide();
@@ -531,19 +535,22 @@ bool VndrSetForm::fingerprintReady() {
 
 void VndrSetForm::pressPrintGet() {
     if (!fingerprintReady()) return;
-    QFile::remove(tempFingerprintView());
+    (void)core::erasePhoto(tempFingerprintView());
     if (!runFingerprint(state_)) return;
-    if (print_->showFile(tempFingerprintView()) || QFile::exists(tempFingerprintPath()))
+    if (print_->showFile(tempFingerprintView()) || core::photoExists(tempFingerprintPath()))
         printErase_->show();
 }
 
 void VndrSetForm::pressPrintErase() {
     if (!fingerprintReady()) return;
     if (isNew_) {
-        QFile::remove(tempFingerprintPath());
-        QFile::remove(tempFingerprintView());
+        (void)core::erasePhoto(tempFingerprintPath());
+        (void)core::erasePhoto(tempFingerprintView());
     } else if (!storedPrint_.isEmpty()) {
-        QFile::remove(storedPrint_);
+        if (const dbf::Status s = core::erasePhoto(storedPrint_); !s) {
+            (void)core::MBox(state_.ui(), core::photoFailureText(s), QStringLiteral("Notice"));
+            return;
+        }
         storedPrint_.clear();
     }
     print_->clearPicture();

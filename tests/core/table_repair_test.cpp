@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <iostream>
 
@@ -374,6 +375,60 @@ TEST_F(RepairTest, ARepairThatCannotWriteSaysSoInsteadOfTheDamageBox) {
     EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
     EXPECT_EQ(station_->endedWith, 1);
     EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
+}
+
+// The dated names the repair gives its copies during the next few seconds.
+std::vector<std::string> copyNamesSoon(const std::string& file) {
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (int second = 0; second < 5; ++second) {
+        const std::time_t then = now + second;
+        std::tm local{};
+        localtime_r(&then, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+        names.push_back(file + "." + text);
+    }
+    return names;
+}
+
+// Anyone who can write to the shared folder could plant links in "damaged": at the names the
+// copies will get (the file pointed at stays as it was, the copy gets another name), or as the
+// folder itself (nothing is copied there and the repair says so).
+TEST_F(RepairTest, TheDamagedCopiesNeverWriteThroughAPlantedLink) {
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "victim";
+    writeBytes(victim, "precious");
+    std::filesystem::create_directory(dir_ / "damaged");
+    for (const std::string& name : copyNamesSoon("MERCH.DBF"))
+        std::filesystem::create_symlink(victim, dir_ / ("damaged/" + name));
+    setHeaderCount(dir_ / "MERCH.DBF", 5);
+    const std::string damagedBytes = fileBytes(dir_ / "MERCH.DBF");
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_EQ(fileBytes(victim), "precious");
+    expectMerchWhole(kRows, true);
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "damaged")) {
+        if (e.is_symlink() || e.path().filename().string().rfind("MERCH.DBF.", 0) != 0) continue;
+        ++copies;
+        EXPECT_EQ(fileBytes(e.path()), damagedBytes);
+    }
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(RepairTest, ADamagedFolderThatIsALinkReceivesNothing) {
+    TempFolder elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), dir_ / "damaged");
+    setHeaderCount(dir_ / "MERCH.DBF", 30);
+    const std::string before = fileBytes(dir_ / "MERCH.DBF");
+    station_->ui.expectBox(QStringLiteral("MERCH could not be repaired: Cannot create ") +
+                               QString::fromStdString(dir_ / "damaged") +
+                               QStringLiteral(": it is a symbolic link"),
+                           QStringLiteral("Kelvora file damage notice!"));
+    EXPECT_THROW((void)orderMainTables(station_->rs, 1), ProgramEnded);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
     EXPECT_EQ(fileBytes(dir_ / "MERCH.DBF"), before);
 }
 

@@ -14,6 +14,7 @@
 #include <QProcess>
 
 #include "category_fixture.h"
+#include "support/fault_env.h"
 #include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::menu {
@@ -155,27 +156,44 @@ TEST_F(HistoryExportTest, SeventyThousandRowsFillASecondSheetAndALongMemoIsCut) 
     EXPECT_EQ(last[6].toArray()[1].toString().size(), 32767);  // MEMO, the seventh field
 }
 
+// Every write, sync or rename of the workbook that fails is reported, and the old file stays.
 TEST_F(HistoryExportTest, AFailedWriteLeavesTheOldFile) {
     addHistory({{"ITEM_NO", text("0000100")}});
-    const QString locked = QString::fromStdString(folder()) + QStringLiteral("/locked");
-    ASSERT_TRUE(QDir().mkpath(locked));
-    const QString target = locked + QStringLiteral("/Account.xls");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    auto putOld = [&] {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
         old.write("old");
+    };
+    kelvora::testing::FaultEnv faults;
+    faults.watch("Account.xls");
+    int points = 0;
+    {
+        const dbf::ScopedEnv installed(faults);
+        QString error;
+        ASSERT_TRUE(writeHistoryXls(state, path, error)) << error.toStdString();
+        points = faults.points();
     }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QString error;
-    const bool written = writeHistoryXls(state, target, error);
-    QFile::setPermissions(locked,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (::geteuid() == 0) GTEST_SKIP() << "the folder's permissions do not bind root";
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(error.isEmpty());
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    ASSERT_GE(points, 3);
+    for (int n = 1; n <= points; ++n) {
+        SCOPED_TRACE(n);
+        putOld();
+        QString error;
+        bool written = true;
+        {
+            const dbf::ScopedEnv installed(faults);
+            faults.failAt(n);
+            written = writeHistoryXls(state, path, error);
+            EXPECT_TRUE(faults.failed());
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(QStringLiteral("Account.xls"))) << error.toStdString();
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+        EXPECT_EQ(QDir(QString::fromStdString(folder()))
+                      .entryList({QStringLiteral("Account.xls.*")}, QDir::Files),
+                  QStringList());
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "records/dupvend_form.h"
 #include "records/vndrset_form.h"
 #include "records/vndrshow_form.h"
+#include "support/fault_env.h"
 
 namespace kelvora::records::test {
 namespace {
@@ -311,6 +312,32 @@ TEST_F(EntryTest, DriverLicenceScanFromTheProgramFolderOnly) {
     EXPECT_EQ(core::numberOf(vendors(), "WEIGHT"), 170);
     EXPECT_EQ(core::numberOf(vendors(), "EYE_CLR"), 8);
     EXPECT_EQ(core::numberOf(vendors(), "HAIR_CLR"), 1);
+}
+
+// A photo that cannot be put in the photo folder is said once the customer is saved; the photo
+// taken stays for another try and no part of it reaches the folder.
+TEST_F(EntryTest, APhotoThatCannotBeStoredIsSaidAndKept) {
+    cameraAndReader();
+    entry([&](VndrSetForm& form) {
+        form.box("LNAME")->setText(QStringLiteral("NEW"));
+        form.pressPhotoGet();
+        form.pressSave();
+    });
+    static kelvora::testing::FaultEnv faults;  // outlives the tables opened meanwhile
+    faults.watch("/C100.JPG");
+    faults.failAt(1, true);
+    s->ui.expectBoxTitled(QStringLiteral("Notice"));
+    {
+        const dbf::ScopedEnv installed(faults);
+        EXPECT_EQ(vndrset(s->rs, true), 100);
+    }
+    EXPECT_TRUE(faults.failed());
+    EXPECT_TRUE(s->ui.verifyDone());
+    EXPECT_TRUE(s->ui.transcript().join(u'\n').contains(
+        QStringLiteral("The photo was not changed")));
+    EXPECT_EQ(photoFiles(), QStringList());
+    EXPECT_TRUE(QFile::exists(tempPhotoPath()));
+    EXPECT_EQ(transactions::test::rowCount(data(), "VENDORS"), 1u);
 }
 
 TEST_F(EntryTest, PhotoAndFingerprintFilesInBothModes) {

@@ -1,11 +1,13 @@
 #include "image_convert.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+
+#include "platform/os/files.h"
 
 namespace kelvora::os {
 
@@ -21,11 +23,10 @@ Status convertImage(const QString& input, const QString& output) {
         return {ErrorCode::InvalidData, QStringLiteral("Cannot read image ") + input +
                                             QStringLiteral(": ") + reader.errorString()};
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
-        return {ErrorCode::IoError, QStringLiteral("Cannot write ") + output +
-                                        QStringLiteral(": ") + file.errorString()};
-    QImageWriter writer(&file, format);
+    // Made in memory, then put in place whole: an old image stays when writing fails.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, format);
     // Formats without alpha (JPG, BMP) get the picture over white, as a viewer would show it.
     QImage toWrite = image;
     if (image.hasAlphaChannel() && (format == "jpg" || format == "jpeg" || format == "bmp")) {
@@ -36,14 +37,11 @@ Status convertImage(const QString& input, const QString& output) {
         QPainter painter(&toWrite);
         painter.drawImage(0, 0, image);
     }
-    if (!writer.write(toWrite)) {
-        file.cancelWriting();
+    if (!writer.write(toWrite))
         return {ErrorCode::IoError, QStringLiteral("Cannot write ") + output +
                                         QStringLiteral(": ") + writer.errorString()};
-    }
-    if (!file.commit())
-        return {ErrorCode::IoError, QStringLiteral("Cannot write ") + output +
-                                        QStringLiteral(": ") + file.errorString()};
+    if (const dbf::Status s = Files::replace(output, encoded.data()); !s)
+        return {ErrorCode::IoError, Files::text(s)};
     if (!QFileInfo::exists(output))
         return {ErrorCode::IoError, QStringLiteral("Image file not created: ") + output};
     return Status::success();

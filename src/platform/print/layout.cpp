@@ -4,8 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
+
+#include "platform/os/files.h"
 
 namespace kelvora::print {
 
@@ -263,14 +264,9 @@ QByteArray LayoutDocument::toJson() const {
 }
 
 Status LayoutDocument::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (const dbf::Status s = os::Files::replace(path, toJson()); !s)
         return {ErrorCode::IoError, QStringLiteral("Cannot write layout ") + path +
-                                        QStringLiteral(": ") + file.errorString()};
-    const QByteArray bytes = toJson();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return {ErrorCode::IoError, QStringLiteral("Cannot write layout ") + path +
-                                        QStringLiteral(": ") + file.errorString()};
+                                        QStringLiteral(": ") + os::Files::text(s)};
     return Status::success();
 }
 

@@ -1,13 +1,15 @@
 #include "page_painter.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cmath>
+
+#include "platform/os/files.h"
 
 namespace kelvora::print {
 
@@ -131,29 +133,23 @@ std::vector<QImage> renderToImages(const RenderPlan& plan, int dpi) {
 }
 
 Status renderToPdf(const RenderPlan& plan, const QString& path, int dpi) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {ErrorCode::IoError,
-                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString()};
+    // Made in memory, then put in place whole: an old file stays when anything fails.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(dpi);
         writer.setPageLayout(pageLayoutOf(plan.page));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return {ErrorCode::IoError, QStringLiteral("Cannot start the PDF ") + path};
-        }
         const Status s = paintAll(plan, painter, writer, 1);
         painter.end();
-        if (!s) {
-            file.cancelWriting();
-            return s;
-        }
+        if (!s) return s;
     }
-    if (!file.commit())
-        return {ErrorCode::IoError,
-                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString()};
+    if (const dbf::Status s = os::Files::replace(path, pdf.data()); !s)
+        return {ErrorCode::IoError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
+                                        os::Files::text(s)};
     return {};
 }
 

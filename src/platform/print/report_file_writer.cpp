@@ -10,22 +10,17 @@ using os::Status;
 ReportFileWriter::ReportFileWriter(QString path, TextEncoder encode)
     : path_(std::move(path)), encode_(std::move(encode)) {}
 
-ReportFileWriter::~ReportFileWriter() {
-    if (file_) file_->cancelWriting();
-}
+// Without finish() the file beside is dropped and an old file stays.
+ReportFileWriter::~ReportFileWriter() = default;
 
-void ReportFileWriter::fail(const QString& what) {
-    if (status_.ok())
-        status_ =
-            Status(ErrorCode::IoError, what + QStringLiteral(" ") + path_ + QStringLiteral(": ") +
-                                           (file_ ? file_->errorString() : QString()));
+void ReportFileWriter::fail(const dbf::Status& cause) {
+    if (status_.ok()) status_ = Status(ErrorCode::IoError, os::Files::text(cause));
 }
 
 Status ReportFileWriter::open() {
-    file_ = std::make_unique<QSaveFile>(path_);
-    // Never write into the old file in place: a half-written report must not replace a whole one.
-    file_->setDirectWriteFallback(false);
-    if (!file_->open(QIODevice::WriteOnly)) fail(QStringLiteral("Cannot create"));
+    // Never written into the old file in place: a half-written report must not replace a whole one.
+    file_ = std::make_unique<os::FileReplacement>(path_);
+    if (dbf::Status s = file_->open(); !s) fail(s);
     return status_;
 }
 
@@ -37,16 +32,16 @@ void ReportFileWriter::writeLine(const QString& line) {
     }
     QByteArray bytes = encode_ ? encode_(line) : QByteArray::fromStdString(os::encodeText(line));
     bytes += "\r\n";
-    if (file_->write(bytes) != bytes.size()) fail(QStringLiteral("Cannot write"));
+    if (dbf::Status s = file_->write(bytes); !s) fail(s);
 }
 
 Status ReportFileWriter::finish() {
     if (!file_)
         return status_.ok() ? Status(ErrorCode::IoError, QStringLiteral("Not open: ") + path_)
                             : status_;
-    if (status_.ok() && !file_->commit()) fail(QStringLiteral("Cannot write"));
-    if (!status_.ok()) file_->cancelWriting();
-    file_.reset();
+    if (status_.ok())
+        if (dbf::Status s = file_->commit(); !s) fail(s);
+    file_.reset();  // after a failure: the file beside removed, the old one as it was
     return status_;
 }
 

@@ -3,11 +3,11 @@
 // an existing file replaced only once the new one is completely written. A failed write is reported
 // and the old file stays as it was; success is claimed only after the file is on disk.
 
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "platform/os/files.h"
 #include "platform/os/status.h"
 #include "raw_text_printer.h"
 
@@ -29,10 +29,10 @@ class ReportFileWriter {
     [[nodiscard]] const QString& path() const noexcept { return path_; }
 
   private:
-    void fail(const QString& what);
+    void fail(const dbf::Status& cause);
     QString path_;
     TextEncoder encode_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<os::FileReplacement> file_;
     os::Status status_;
 };
 

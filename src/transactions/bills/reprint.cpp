@@ -1,7 +1,5 @@
 #include "transactions/bills/reprint.h"
 
-#include <QFile>
-
 #include "config/category_desc.h"
 #include "config/trxparam_table.h"
 #include "core/library_tables.h"
@@ -11,6 +9,7 @@
 #include "core/small_services.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/table.h"
+#include "platform/os/files.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
 #include "transactions/bills/bill_amounts.h"
@@ -42,22 +41,21 @@ QString reprintPath(const core::RunState& rs) {
     return os::joinPath(QString::fromStdString(rs.localpath), QString::fromLatin1(kReprintFile));
 }
 
+// Rewritten whole in one step: a failed write leaves the last bill's text as it was.
 void writeReprintFile(core::RunState& rs, const std::string& text) {
-    QFile file(reprintPath(rs));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush())
-        throw os::ProgramError(QStringLiteral("Cannot write the reprint file ") + file.fileName());
+    const dbf::Status s = os::Files::replace(reprintPath(rs), QByteArray::fromStdString(text));
+    if (!s)
+        throw os::ProgramError(QStringLiteral("Cannot write the reprint file: ") +
+                               os::Files::text(s));
 }
 
 std::optional<std::string> readReprintFile(core::RunState& rs) {
     const auto found =
         os::findFileCI(QString::fromStdString(rs.localpath), QString::fromLatin1(kReprintFile));
     if (!found) return std::nullopt;
-    QFile file(*found);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll().toStdString();
+    auto bytes = os::Files::read(*found);
+    if (!bytes) return std::nullopt;
+    return bytes->toStdString();
 }
 
 // A line up to CR LF at `at`; the position after it.

@@ -1,6 +1,5 @@
 #include "transactions/goods_in/goods_in.h"
 
-#include <QFile>
 #include <QJsonObject>
 
 #include "config/category_chooser.h"
@@ -12,6 +11,7 @@
 #include "core/messages.h"
 #include "core/named_values.h"
 #include "core/photo_names.h"
+#include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/os/hooks.h"
@@ -542,7 +542,8 @@ void GoodsInEntry::cancel() {
     const std::string table = sourceTable();
     if (!table.empty() && reserved_ != 0) (void)trxmark(rs_, MarkAction::Release, table, reserved_);
     reserved_ = 0;
-    QFile::remove(QString::fromStdString(rs_.localpath) + core::lineTempPhotoName(rs_.trx.items));
+    (void)core::erasePhoto(QString::fromStdString(rs_.localpath) +
+                           core::lineTempPhotoName(rs_.trx.items));
     if (rs_.trx.items > 0) --rs_.trx.items;
     if (services_.transfer != nullptr) services_.transfer->close(rs_);
     rs_.storeTransfer = false;
@@ -562,11 +563,11 @@ bool GoodsInEntry::accept() {
     }
     const QString temp =
         QString::fromStdString(rs_.localpath) + core::lineTempPhotoName(rs_.trx.items);
-    if (QFile::exists(temp)) {
-        const QString target = photoFile();
-        QFile::remove(target);
-        if (QFile::copy(temp, target)) QFile::remove(temp);
-    }
+    // The item's old photo stays until the new one is whole; a photo not stored is said.
+    if (core::photoExists(temp))
+        if (const dbf::Status s = core::movePhoto(temp, photoFile()); !s)
+            (void)core::MBox(rs_.ui(), core::photoFailureText(s),
+                             QString::fromStdString(rs_.mtitle));
     const double user = localNumber(rs_, "USER_NO");
     const Value today = Value::date(todayOf(rs_));
     const Value cusven =
@@ -680,7 +681,8 @@ bool GoodsInEntry::run() {
     const bool skip = transfer || (loan && !paramLogical(rs_, "REDEEM_DET"));
     int answer = 1;
     if (!skip) {
-        QFile::remove(QString::fromStdString(rs_.localpath) + QStringLiteral("TEMPHOTO.JPG"));
+        (void)core::erasePhoto(QString::fromStdString(rs_.localpath) +
+                               core::detailTempPhotoName());
         if (services_.runForm) {
             answer = services_.runForm(*this);
         } else {

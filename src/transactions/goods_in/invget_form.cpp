@@ -1,7 +1,6 @@
 #include "transactions/goods_in/invget_form.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 
 #include "core/code_lists.h"
 #include "core/messages.h"
+#include "core/photo_store.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/lines/save_local.h"
@@ -192,7 +192,7 @@ void InvgetForm::show() {
             varText(rs, entry_.kind() == GoodsInKind::Refund ? "custname" : "vendorname"))
             .trimmed());
     custpawns->setText(QString::fromLatin1(rs.trx.custpawns));
-    eraseButton->setVisible(QFile::exists(entry_.photoFile()));
+    eraseButton->setVisible(core::photoExists(entry_.photoFile()));
     applyEnterable();
     showing_ = false;
 }
@@ -371,13 +371,17 @@ void InvgetForm::cancel() {
 }
 
 void InvgetForm::takePhoto(const QString& fromFile) {
-    const QString target = entry_.photoFile();
-    QFile::remove(target);
-    if (QFile::copy(fromFile, target)) show();
+    // The old photo stays until the new one is whole.
+    if (const dbf::Status s = core::storePhoto(fromFile, entry_.photoFile()); !s)
+        (void)core::MBox(entry_.rs().ui(), core::photoFailureText(s),
+                         QString::fromStdString(entry_.rs().mtitle));
+    show();
 }
 
 void InvgetForm::erasePhoto() {
-    QFile::remove(entry_.photoFile());
+    if (const dbf::Status s = core::erasePhoto(entry_.photoFile()); !s)
+        (void)core::MBox(entry_.rs().ui(), core::photoFailureText(s),
+                         QString::fromStdString(entry_.rs().mtitle));
     show();
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/fault_env.h"
+
 namespace kelvora::print {
 namespace {
 
@@ -52,6 +54,32 @@ TEST(ReportFileWriter, FailuresAreReportedAndTheOldFileStays) {
     }
     EXPECT_EQ(contents(notAFolder), QByteArray("x"));
     EXPECT_TRUE(QFileInfo(aFolder).isDir());
+}
+
+// Runs as root too: the faults come from the Env, not from the folder's permissions.
+TEST(ReportFileWriter, EveryFailedWriteSyncOrRenameIsReportedAndTheOldFileStays) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("OVERDUE.TXT"));
+    const QStringList lines{QStringLiteral("one"), QStringLiteral("two")};
+    kelvora::testing::FaultEnv faults;
+    const dbf::ScopedEnv installed(faults);
+    faults.watch("OVERDUE.TXT");
+    ASSERT_TRUE(writeReportFile(path, lines).ok());
+    const int points = faults.points();
+    ASSERT_GE(points, 3);
+    for (int n = 1; n <= points; ++n) {
+        SCOPED_TRACE(n);
+        writeBytes(path, "old\r\n");
+        faults.failAt(n);
+        const os::Status s = writeReportFile(path, lines);
+        EXPECT_TRUE(faults.failed());
+        EXPECT_EQ(s.code(), os::ErrorCode::IoError);
+        EXPECT_TRUE(s.message().contains(QStringLiteral("OVERDUE.TXT")))
+            << s.message().toStdString();
+        EXPECT_EQ(contents(path), QByteArray("old\r\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  QStringList{QStringLiteral("OVERDUE.TXT")});
+    }
 }
 
 TEST(ReportFileWriter, AnAbandonedWriteLeavesTheOldFile) {

@@ -9,6 +9,8 @@
 
 #include "bill_fixture.h"
 #include "platform/dbf/record_vars.h"
+#include "platform/os/program_error.h"
+#include "support/fault_env.h"
 #include "transactions/bills/bill_print.h"
 
 namespace kelvora::transactions::billtest {
@@ -177,6 +179,45 @@ TEST_F(ReprintTest, ABrokenReprintFileIsRefusedAndNothingPrints) {
     QFile::remove(dir.filePath(QStringLiteral("reprint")));
     ReprintLast(*rs, services);
     EXPECT_TRUE(reports.jobs.empty());
+}
+
+// The reprint file is replaced whole: a write, sync or rename that fails is reported and the last
+// bill's text stays for a reprint.
+TEST_F(ReprintTest, AFailedWriteOfTheReprintFileIsReportedAndLeavesTheOldOne) {
+    addLine("Pawn", {{"VEND_NO", num(1234)}, {"COST", money("60.00")}, {"TRXVAL", money("60")}});
+    const std::string old = reprintText(sampleValues());
+    writeReprintFile(old);
+    const QString path = dir.filePath(QStringLiteral("reprint"));
+    // Tables opened meanwhile keep the Env until the fixture closes them.
+    static kelvora::testing::FaultEnv faults;
+    int points = 0;
+    {
+        const dbf::ScopedEnv installed(faults);
+        faults.watch("/reprint");
+        BillValues values = sampleValues();
+        SaveReprint(*rs, values);
+        points = faults.points();
+    }
+    ASSERT_GE(points, 3);
+    for (int n = 1; n <= points; ++n) {
+        SCOPED_TRACE(n);
+        writeReprintFile(old);
+        const dbf::ScopedEnv installed(faults);
+        faults.failAt(n);
+        BillValues values = sampleValues();
+        values.origtrx = "000999";
+        try {
+            SaveReprint(*rs, values);
+            ADD_FAILURE() << "a failed write went unreported";
+        } catch (const os::ProgramError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("reprint")))
+                << e.message().toStdString();
+        }
+        EXPECT_TRUE(faults.failed());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), old);
+    }
 }
 
 TEST_F(ReprintTest, AHistoryRowPrintsItsStoredBillAndRefillsTrxBak) {

@@ -13,6 +13,7 @@
 #include "core/library_tables.h"
 #include "core/record_fields.h"
 #include "goods_in_fixture.h"
+#include "support/fault_env.h"
 #include "transactions/numbering/trxmark.h"
 
 namespace kelvora::transactions::test {
@@ -222,6 +223,76 @@ TEST_F(GoodsIn, ARePawnJoinsTheTicketOfANewPawn) {
     for (uint32_t r = 1; r <= rows("PAWN"); ++r)
         if (bytes("PAWN", r, "TRX_NO") == "000001" && !deletedAt("PAWN", r)) ++onTicket;
     EXPECT_EQ(onTicket, 2u);
+}
+
+// A photo that cannot be stored is said, the item's old photo stays and the photo taken stays in
+// the program folder; the entry itself goes on.
+TEST_F(GoodsIn, APhotoThatCannotBeStoredIsSaidAndTheOldOneStays) {
+    chosen = {kTelevision};
+    const std::string old = photos + "/I0000100.JPG";
+    writeFile(old, "old photo");
+    playForm([&](InvgetForm& form) {
+        if (form.customerNo->isEnabled()) {
+            EXPECT_TRUE(form.typeInto(form.customerNo, QString::number(kCustomerNo)));
+        }
+        if (dec("cost").isZero()) {
+            EXPECT_TRUE(form.typeInto(form.cost, QStringLiteral("20")));
+        }
+        tempPhoto(1);
+        form.ok();
+    });
+    // Tables opened meanwhile keep the Env until the fixture closes them.
+    static kelvora::testing::FaultEnv faults;
+    faults.watch("/photos/I0000100.JPG");
+    faults.failAt(1, true);
+    st->ui.expectBoxTitled(QString::fromStdString(rs().mtitle));
+    {
+        const dbf::ScopedEnv installed(faults);
+        EXPECT_TRUE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
+    }
+    EXPECT_TRUE(faults.failed());
+    EXPECT_TRUE(st->ui.verifyDone());
+    EXPECT_TRUE(st->ui.transcript().join(u'\n').contains(
+        QStringLiteral("The photo was not changed")));
+    EXPECT_EQ(rows("TRX"), 1u);
+    QFile kept(QString::fromStdString(old));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old photo"));
+    EXPECT_TRUE(fileExists(programFolder() + "/temp1.JPG"));
+}
+
+// "Take" puts the camera's picture in place of the line's photo only once it is whole: a failed
+// copy is said and the photo before stays.
+TEST_F(GoodsIn, ATakenPhotoThatCannotBeStoredIsSaidAndTheOneBeforeStays) {
+    chosen = {kTelevision};
+    const QString line = QString::fromStdString(programFolder() + "/temp1.JPG");
+    const std::string camera = programFolder() + "/camera.jpg";
+    writeFile(camera, "camera");
+    static kelvora::testing::FaultEnv faults;  // outlives the tables opened meanwhile
+    playForm([&](InvgetForm& form) {
+        writeFile(line.toStdString(), "before");
+        faults.watch("/temp1.JPG");
+        faults.failAt(1, true);
+        st->ui.expectBoxTitled(QString::fromStdString(rs().mtitle));
+        {
+            const dbf::ScopedEnv installed(faults);
+            form.takePhoto(QString::fromStdString(camera));
+        }
+        EXPECT_TRUE(faults.failed());
+        EXPECT_TRUE(st->ui.verifyDone());
+        QFile kept(line);
+        EXPECT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("before"));
+        kept.close();
+        form.takePhoto(QString::fromStdString(camera));
+        QFile taken(line);
+        EXPECT_TRUE(taken.open(QIODevice::ReadOnly));
+        EXPECT_EQ(taken.readAll(), QByteArray("camera"));
+        EXPECT_TRUE(form.eraseButton->isVisibleTo(&form));
+        form.cancel();
+    });
+    EXPECT_FALSE(enter(TrxType::Pawn, GoodsInKind::NewPawn));
+    EXPECT_FALSE(fileExists(line.toStdString()));
 }
 
 // The cancel of a first line, per kind: the row given back, no number, the photo gone, the
