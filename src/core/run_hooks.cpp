@@ -2,6 +2,9 @@
 
 namespace kelvora::core {
 
+// Every hook is a std::function of the same size: one added to the struct must be named below.
+static_assert(sizeof(RunHooks) == 28 * sizeof(RunHooks::Hook));
+
 std::vector<std::string> emptyRunHooks(const RunHooks& h) {
     const std::pair<const char*, bool> hooks[] = {
         {"workstationSetup", !h.workstationSetup},

@@ -202,6 +202,8 @@ DispatchEntries cancellingEntries(core::RunState& rs, EndTrxStep endTrx) {
 }
 
 std::vector<std::string> entriesThatCancel(const DispatchEntries& e) {
+    // Every entry is a std::function of the same size: one added must be looked at here.
+    static_assert(sizeof(DispatchEntries) == 4 * sizeof(std::function<void()>));
     std::vector<std::string> names;
     if (e.PrPmt.target<CancelEntry>() != nullptr) names.emplace_back("PrPmt");
     if (e.invget.target<CancelEntry>() != nullptr) names.emplace_back("invget");

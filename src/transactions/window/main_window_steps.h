@@ -35,8 +35,10 @@ struct MainWindowSteps {
     std::function<void()> search;
 };
 
-// The names of the slots left empty, in the order they are declared.
+// The names of the slots left empty, in the order they are declared. Every slot is a
+// std::function of the same size: one added to the struct must be named here.
 [[nodiscard]] inline std::vector<std::string> emptySlots(const MainWindowSteps& s) {
+    static_assert(sizeof(MainWindowSteps) == 8 * sizeof(std::function<void()>));
     const std::pair<const char*, bool> named[] = {
         {"transx", !s.transx},         {"TrxTotals", !s.TrxTotals}, {"FinTrxV", !s.FinTrxV},
         {"chargeFees", !s.chargeFees}, {"feelist", !s.feelist},     {"onhand", !s.onhand},
