@@ -7,9 +7,6 @@
 
 #include "close_request_host.h"
 #include "core/error_handler.h"
-#include "core/library_steps.h"
-#include "core/login.h"
-#include "core/open_dats.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/shutdown.h"
@@ -26,6 +23,7 @@
 #include "platform/ui/help_window.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
+#include "run_wiring.h"
 #include "shop_catalog.h"
 
 namespace {
@@ -65,18 +63,9 @@ int main(int argc, char* argv[]) {
         (void)db.closeAll();
         std::exit(code);
     };
-    state.steps.endEventLoop = [](core::RunState&) { QApplication::quit(); };
     // The library's services live for the whole run; they fill the start-up steps they own.
     core::LibraryServices library(state);
-    core::connectLibrarySteps(state, library);
-    core::installLoginSteps(state.steps);
-    // Start-up orders and repairs the main tables and opens the working set. Tables of the set
-    // the program does not define yet (the fee schedules and print texts) are passed over until
-    // their parts land; a defined one that is missing stops the start as usual.
-    core::installTableSteps(state);
-    state.steps.openDats = [](core::RunState& rs) {
-        return core::OpenDats(rs, core::WorkingSet::Defined);
-    };
+    app::wireCoreHooks(state, library);
 
     app::MainScreen screen([&state] { return core::extproc(state); });
     state.showStatusLine = [&screen](const QString& text) { screen.setStatusText(text); };

@@ -22,7 +22,7 @@ int64_t pickFromRegister(core::RunState& rs, int mode) {
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
     : rs_(rs), screen_(screen), errors_(errors) {
-    core::LaterSteps& s = rs.steps;
+    core::RunHooks& s = rs.steps;
     s.openMainWindow = [this](core::RunState&) { open(); };
     s.releaseMainWindow = [this](core::RunState&) { release(); };
     s.MBrefresh = [this](core::RunState&) {
@@ -33,7 +33,7 @@ MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::Err
         if (window_) window_->refresher().start();
     };
     // The page's grid follows the first or last row the keys went to.
-    for (core::LaterSteps::Step* move : {&s.gotop, &s.gobottom}) {
+    for (core::RunHooks::Hook* move : {&s.gotop, &s.gobottom}) {
         *move = [this, library = *move](core::RunState& state) {
             if (library) library(state);
             if (window_) window_->showPointer();
@@ -72,8 +72,9 @@ void MainWindowHost::open() {
             .newCustomer = [](core::RunState& rs) -> int64_t { return records::vndrset(rs, true); },
             .editCustomer = [](core::RunState& rs) { (void)records::vndrset(rs, false); },
             .override = {}});
-    // The entries join as they are built; until then each cancels at once.
-    transactions::DispatchEntries entries = transactions::standInEntries(rs_, [this] { endTrx(); });
+    // An action whose entry is not wired cancels at once.
+    transactions::DispatchEntries entries =
+        transactions::cancellingEntries(rs_, [this] { endTrx(); });
     entries.invget = [this](int kind) { (void)transactions::invget(rs_, kind, goodsIn_); };
     entries.invgo = [this](int kind) { goodsOut_->invgo(kind); };
     dispatcher_ = std::make_unique<transactions::Dispatcher>(rs_, *window_, std::move(entries));

@@ -1,8 +1,8 @@
 #pragma once
 // Where the run's main window lives: start-up's openMainWindow makes it on the main screen,
 // releaseMainWindow removes it, MBrefresh and the 5-second refresh reach it, and Ctrl+Home and
-// Ctrl+End move its page. The steps of the parts built later (the dispatcher, posting, fees, the
-// record forms) are filled in `steps` by those parts.
+// Ctrl+End move its page. The window's own slots (the dispatcher, posting, fees) are filled when it
+// opens; the ones left empty do nothing.
 
 #include <memory>
 
@@ -29,6 +29,7 @@ class MainWindowHost {
     MainWindowHost& operator=(const MainWindowHost&) = delete;
 
     [[nodiscard]] transactions::MainBrow* window() const { return window_.get(); }
+    [[nodiscard]] const transactions::Dispatcher* dispatcher() const { return dispatcher_.get(); }
     transactions::MainWindowSteps steps;
 
   private:

@@ -12,7 +12,7 @@ namespace kelvora::core {
 
 namespace {
 
-void bindStep(RunState& state, QKeyCombination key, LaterSteps::Step LaterSteps::*step,
+void bindStep(RunState& state, QKeyCombination key, RunHooks::Hook RunHooks::*step,
               const QString& name) {
     state.ui().hotKeys().bind(
         key,
@@ -48,14 +48,14 @@ void bindGlobalHotKeys(RunState& state) {
     keys.bind(
         QKeyCombination(Qt::ControlModifier, Qt::Key_M), [&state] { MemoMod(state); },
         QStringLiteral("MemoMod"));
-    bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_Home), &LaterSteps::gotop,
+    bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_Home), &RunHooks::gotop,
              QStringLiteral("gotop"));
-    bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_End), &LaterSteps::gobottom,
+    bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_End), &RunHooks::gobottom,
              QStringLiteral("gobottom"));
     if (barcodeOn(state)) {
-        bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_F9), &LaterSteps::BarcInit,
+        bindStep(state, QKeyCombination(Qt::ControlModifier, Qt::Key_F9), &RunHooks::BarcInit,
                  QStringLiteral("BarcInit"));
-        bindStep(state, QKeyCombination(Qt::Key_Plus), &LaterSteps::barscan,
+        bindStep(state, QKeyCombination(Qt::Key_Plus), &RunHooks::barscan,
                  QStringLiteral("barscan"));
     }
     if (siteRunner(state).exists(QStringLiteral("custom1"))) {
@@ -64,9 +64,9 @@ void bindGlobalHotKeys(RunState& state) {
             [&state] { (void)siteRunner(state).run(QStringLiteral("custom1"), {}); },
             QStringLiteral("custom1"));
     }
-    bindStep(state, QKeyCombination(Qt::AltModifier, Qt::Key_0), &LaterSteps::debugConsole,
+    bindStep(state, QKeyCombination(Qt::AltModifier, Qt::Key_0), &RunHooks::debugConsole,
              QStringLiteral("debug"));
-    bindStep(state, QKeyCombination(Qt::AltModifier, Qt::Key_5), &LaterSteps::UDPbNo,
+    bindStep(state, QKeyCombination(Qt::AltModifier, Qt::Key_5), &RunHooks::UDPbNo,
              QStringLiteral("UDPbNo"));
 }
 

@@ -27,7 +27,7 @@ LibraryServices::LibraryServices(RunState& rs)
       errors(rs) {}
 
 void connectLibrarySteps(RunState& rs, LibraryServices& library) {
-    LaterSteps& steps = rs.steps;
+    RunHooks& steps = rs.steps;
     steps.setCentury = [](RunState& s) { required(SetCentury(s)); };
     steps.frequentPostCode = [](RunState& s) { FrequentPostCode(s); };
     steps.createTrxCursor = [](RunState& s) { required(CreateTrxCursor(s)); };

@@ -1,8 +1,8 @@
 #include "core/login.h"
 
-#include "core/later_steps.h"
 #include "core/password_form.h"
 #include "core/record_fields.h"
+#include "core/run_hooks.h"
 #include "core/run_state.h"
 #include "core/statlog.h"
 #include "core/users_table.h"
@@ -142,7 +142,7 @@ void presetLoginUser(RunState& state) {
     check(local->flush());
 }
 
-void installLoginSteps(LaterSteps& steps) {
+void installLoginSteps(RunHooks& steps) {
     steps.presetLoginUser = [](RunState& s) { presetLoginUser(s); };
     steps.login = [](RunState& s) { return login(s); };
     steps.logcheck = [](RunState& s, const std::string& message) { logcheck(s, message); };

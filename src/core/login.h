@@ -7,7 +7,7 @@
 namespace kelvora::core {
 
 class RunState;
-struct LaterSteps;
+struct RunHooks;
 
 // 0 done (also when nothing changed), -1 the station's log row can't be taken.
 int login(RunState& state);
@@ -18,6 +18,6 @@ void logcheck(RunState& state, const std::string& message);
 void presetLoginUser(RunState& state);
 
 // Fills the start-up and shut-down's login, logins check and logout steps and the Alt+L action.
-void installLoginSteps(LaterSteps& steps);
+void installLoginSteps(RunHooks& steps);
 
 }  // namespace kelvora::core

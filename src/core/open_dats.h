@@ -22,8 +22,8 @@ namespace kelvora::core {
 // Which tables of the working set OpenDats opens.
 enum class WorkingSet {
     All,
-    // Only those the shop's catalogue (RunState::catalog) defines: the run of a program whose
-    // catalogue does not define every table of the set yet opens the rest.
+    // Only those the shop's catalogue (RunState::catalog) defines: a table of the set the
+    // catalogue does not define is passed over.
     Defined,
 };
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/later_steps.h"
+#include "core/run_hooks.h"
 #include "core/workarea_entry.h"
 #include "platform/dbf/decimal.h"
 #include "platform/dbf/record_vars.h"
@@ -109,7 +109,7 @@ class RunState {
     // Where the run lives and what it can call.
     std::string datapath;                   // the data folder, with its trailing separator
     const TableCatalog* catalog = nullptr;  // the shop's table definitions, when known
-    LaterSteps steps;
+    RunHooks steps;
     bool mainWindowOpen = false;        // the main window exists
     bool starting = false;              // the start-up runs (a close request stops it)
     std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)

@@ -5,7 +5,7 @@
 // soft locks left by stopped stations, the hot keys, and the main window. A step that stops ends
 // the start there with nothing else done; the caller then ends the program.
 //
-// The parts built elsewhere are called through RunState::steps (see later_steps.h).
+// Code above core is called through the run hooks in RunState::steps (see run_hooks.h).
 
 #include <QString>
 #include <functional>

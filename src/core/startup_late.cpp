@@ -18,7 +18,7 @@ namespace kelvora::core {
 
 namespace {
 
-void call(RunState& state, const LaterSteps::Step& step) {
+void call(RunState& state, const RunHooks::Hook& step) {
     if (step) step(state);
 }
 

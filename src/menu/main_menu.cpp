@@ -82,7 +82,7 @@ MenuState menuStateOf(core::RunState& rs) {
     return s;
 }
 
-const QStringList& laterBars() {
+const QStringList& unwiredBars() {
     static const QStringList bars{
         QStringLiteral("Inventory Parameters"),
         QStringLiteral("WorkStation Setup"),

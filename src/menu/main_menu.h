@@ -1,8 +1,8 @@
 #pragma once
 // The program's menu bar `xmain`: six pads and their bars, with the availability rules read from
 // the run (access level, open transaction, main window page, who is logged in here). The actions
-// come from the caller by bar prompt; a bar without an action belongs to a part not built yet and
-// stays greyed whatever its condition says.
+// come from the caller by bar prompt; a bar without an action is unwired and stays greyed whatever
+// its condition says.
 
 #include <QString>
 #include <functional>
@@ -31,8 +31,8 @@ struct MenuState {
 // "Cycle Windows" and "Main Browse".
 using MenuActions = std::map<QString, std::function<void()>>;
 
-// The bars whose parts are not built yet (greyed until an action is given for them).
-[[nodiscard]] const QStringList& laterBars();
+// The unwired bars: no command runs them yet, so they stay greyed until their form is wired.
+[[nodiscard]] const QStringList& unwiredBars();
 
 [[nodiscard]] ui::MenuModel buildXmain(std::function<MenuState()> state, MenuActions actions);
 

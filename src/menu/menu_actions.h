@@ -1,7 +1,7 @@
 #pragma once
-// The actions of the menu's bars as the running program wires them: the parts built so far, the
-// menu's own commands and small windows, and the desktop's programs. Bars of parts still to come
-// get no action here (see laterBars) and stay greyed.
+// The actions of the menu's bars as the running program wires them: the records, transactions and
+// setup forms, the menu's own commands and small windows, and the desktop's programs. The unwired
+// bars get no action here (see unwiredBars) and stay greyed.
 
 #include "menu/main_menu.h"
 

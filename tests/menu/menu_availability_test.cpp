@@ -1,7 +1,7 @@
 // The menu bar's availability as one table: (access level, open transaction lines, page, user
 // logged in here) -> the pads that open and the bars available in them; the same rows press the
-// bars' keys through the hot keys, where an unavailable bar's key does nothing. Bars of parts
-// not built yet stay greyed whatever the level.
+// bars' keys through the hot keys, where an unavailable bar's key does nothing. Unwired bars stay
+// greyed whatever the level.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -210,25 +210,25 @@ TEST_P(MenuAvailability, KeysThroughTheHotKeys) {
 INSTANTIATE_TEST_SUITE_P(States, MenuAvailability, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The shop's own wiring leaves the bars of later parts greyed even at level 5; every other bar
-// of a level-5 user on the Merch page is there.
-TEST(MenuWiring, BarsOfLaterPartsStayGreyed) {
+// The unwired bars stay greyed even at level 5; every other bar of a level-5 user on the Merch
+// page is there.
+TEST(MenuWiring, UnwiredBarsStayGreyed) {
     Recorder r;
     r.state = {5, 0, 2, 3};
     const ui::MenuModel names = buildXmain([] { return MenuState{}; }, {});
     QStringList wired = allBarNames(names);
-    for (const QString& later : laterBars()) {
-        ASSERT_TRUE(wired.contains(later)) << later.toStdString();
-        wired.removeAll(later);
+    for (const QString& unwired : unwiredBars()) {
+        ASSERT_TRUE(wired.contains(unwired)) << unwired.toStdString();
+        wired.removeAll(unwired);
     }
     const ui::MenuModel model = buildXmain([&r] { return r.state; }, r.actions(wired));
-    for (const QString& later : laterBars()) {
+    for (const QString& unwired : unwiredBars()) {
         bool found = false;
         for (const ui::MenuPad& pad : model.pads()) {
             const QString p = ui::MenuModel::plainPrompt(pad.prompt);
-            if (model.availableBars({p}).contains(later)) found = true;
+            if (model.availableBars({p}).contains(unwired)) found = true;
         }
-        EXPECT_FALSE(found) << later.toStdString();
+        EXPECT_FALSE(found) << unwired.toStdString();
     }
     EXPECT_FALSE(model.available(path({"File", "System Setup", "Inventory Parameters"})));
     EXPECT_FALSE(model.available(path({"File", "System Setup", "WorkStation Setup"})));

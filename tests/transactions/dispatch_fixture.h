@@ -1,7 +1,7 @@
 #pragma once
 // The dispatcher over the real main window: the main-window fixture's tables plus CATEGORY and
-// FALOG, the station's user 7, and a dispatcher whose entries are the stand-ins (they cancel at
-// once) with each call recorded. The empty transaction's end resets the workstation as the
+// FALOG, the station's user 7, and a dispatcher whose entries are the cancelling ones (they cancel
+// at once) with each call recorded. The empty transaction's end resets the workstation as the
 // posting does for an empty TRX.
 
 #include <string>
@@ -39,7 +39,7 @@ class DispatchFixture : public MainWindowFixture {
     MainBrow& openDispatcher(int page) {
         setDbrno(page);
         MainBrow& w = openWindow();
-        DispatchEntries stand = standInEntries(*rs, [this] { endTrx(); });
+        DispatchEntries stand = cancellingEntries(*rs, [this] { endTrx(); });
         DispatchEntries recorded;
         recorded.invget = [this, stand](int kind) {
             entryCalls.push_back("invget(" + std::to_string(kind) + ")");

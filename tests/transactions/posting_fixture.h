@@ -1,7 +1,7 @@
 #pragma once
 // A station over a small shop for the posting tests: the shop's tables in a data folder, the
 // station's LOCAL (station 1, a label printer) and the label layouts in its program folder, the
-// TRX and LCTemp cursors, and recording stand-ins for what the posting calls outside the tables:
+// TRX and LCTemp cursors, and recorders in place of what the posting calls outside the tables:
 // the main window, the bill, the firearm log, the payment-period rule and the printers.
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a transaction: StartTrx blanks the entry, clears the customer and prepares the list and
-// the main window's transaction panel (TrxWin0). The main window itself is built later; what the
-// panel must show is handed to it through TrxWindow.
+// the main window's transaction panel (TrxWin0). What the panel must show is handed to the window
+// through TrxWindow, so this layer needs no window.
 
 #include <string>
 #include <string_view>

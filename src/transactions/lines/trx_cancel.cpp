@@ -21,7 +21,7 @@ using dbf::Status;
 using dbf::Value;
 
 // Struck-out lines at step 0 carry this step while they wait for the pack that removes them; the
-// struck-out lines of later steps are lifted above it so the pack keeps them.
+// struck-out lines of any step above 0 are lifted above it so the pack keeps them.
 constexpr int kGivenBack = -1;
 constexpr int kKeptAside = 90;
 

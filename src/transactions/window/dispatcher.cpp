@@ -170,19 +170,46 @@ std::optional<ActionSpec> actionSpec(int page, int button) {
     }
 }
 
-DispatchEntries standInEntries(core::RunState& rs, EndTrxStep endTrx) {
-    // What a cancelled entry does: the line is taken back, and the transaction ends with it when
-    // it was the only one.
-    auto cancel = [&rs, endTrx] {
-        if (rs.trx.items > 0) --rs.trx.items;
-        if (rs.trx.items == 0 && endTrx) endTrx();
-    };
+namespace {
+
+// What a cancelled entry does: the line is taken back, and the transaction ends with it when it
+// was the only one. A type of its own, so the entries still cancelling can be told apart.
+struct CancelEntry {
+    core::RunState* rs;
+    EndTrxStep endTrx;
+    void operator()() const {
+        if (rs->trx.items > 0) --rs->trx.items;
+        if (rs->trx.items == 0 && endTrx) endTrx();
+    }
+    void operator()(int) const { (*this)(); }
+};
+
+// The void opens no transaction, so there is nothing to take back.
+struct IgnoreVoid {
+    void operator()() const {}
+};
+
+}  // namespace
+
+DispatchEntries cancellingEntries(core::RunState& rs, EndTrxStep endTrx) {
+    const CancelEntry cancel{&rs, std::move(endTrx)};
     DispatchEntries entries;
-    entries.invget = [cancel](int) { cancel(); };
-    entries.invgo = [cancel](int) { cancel(); };
+    entries.invget = cancel;
+    entries.invgo = cancel;
     entries.PrPmt = cancel;
-    entries.voidTrx = [] {};
+    entries.voidTrx = IgnoreVoid{};
     return entries;
+}
+
+std::vector<std::string> entriesThatCancel(const DispatchEntries& e) {
+    // Every entry is a std::function of the same size: one added must be looked at here.
+    static_assert(sizeof(DispatchEntries) == 4 * sizeof(std::function<void()>));
+    std::vector<std::string> names;
+    if (e.PrPmt.target<CancelEntry>() != nullptr) names.emplace_back("PrPmt");
+    if (e.invget.target<CancelEntry>() != nullptr) names.emplace_back("invget");
+    if (e.invgo.target<CancelEntry>() != nullptr) names.emplace_back("invgo");
+    if (e.voidTrx.target<IgnoreVoid>() != nullptr) names.emplace_back("voidTrx");
+    return names;
 }
 
 bool ItemDone(core::RunState& rs, std::string_view itemNo) {

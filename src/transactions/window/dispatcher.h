@@ -5,13 +5,15 @@
 // line to the entry of the page and button; Scrap and the void checks run here. TrxTotals writes
 // the panel's totals.
 //
-// The entries are passed in, so each joins as it is built; standInEntries() gives ones that cancel
-// at once, as a cancelled entry does.
+// The entries are passed in; cancellingEntries() gives ones that cancel at once, as a cancelled
+// entry does, for the actions that have no entry wired yet.
 
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/run_state.h"
 #include "transactions/tables/trx_types.h"
@@ -39,7 +41,9 @@ using EndTrxStep = std::function<void()>;
 
 // Entries that cancel at once: items lowered, and the empty transaction ended by `endTrx` when
 // that was the only line; the void does nothing.
-[[nodiscard]] DispatchEntries standInEntries(core::RunState& rs, EndTrxStep endTrx);
+[[nodiscard]] DispatchEntries cancellingEntries(core::RunState& rs, EndTrxStep endTrx);
+// The names of the entries that are still the ones cancellingEntries() gave, sorted.
+[[nodiscard]] std::vector<std::string> entriesThatCancel(const DispatchEntries& entries);
 
 // What the action of a page and button is.
 struct ActionSpec {
@@ -70,6 +74,7 @@ class Dispatcher {
     void TrxTotals(int page, int button);
 
     [[nodiscard]] DispatchEntries& entries() noexcept { return entries_; }
+    [[nodiscard]] const DispatchEntries& entries() const noexcept { return entries_; }
 
   private:
     struct Row;

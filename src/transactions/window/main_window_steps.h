@@ -1,12 +1,14 @@
 #pragma once
-// What the main window calls that is built elsewhere: the action dispatcher and its totals, the
-// posting pipeline's print and cancel, the pawn charges and the fee list of "Charges/Fees", the
-// on-hand summary, the detail forms and the search. Each is filled by the code that owns it; one
-// left empty does nothing, so the window browses and strikes lines before those parts exist.
+// The main window's slots, what it calls that lives outside it: the action dispatcher and its
+// totals, the posting pipeline's print and cancel, the pawn charges and the fee list of
+// "Charges/Fees", the on-hand summary, the detail forms and the search. Each is filled by the code
+// that owns it; one left empty does nothing, and the window still browses and strikes lines.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbf/decimal.h"
 #include "transactions/tables/trx_types.h"
@@ -32,5 +34,20 @@ struct MainWindowSteps {
     std::function<void(std::string_view table)> details;
     std::function<void()> search;
 };
+
+// The names of the slots left empty, in the order they are declared. Every slot is a
+// std::function of the same size: one added to the struct must be named here.
+[[nodiscard]] inline std::vector<std::string> emptySlots(const MainWindowSteps& s) {
+    static_assert(sizeof(MainWindowSteps) == 8 * sizeof(std::function<void()>));
+    const std::pair<const char*, bool> named[] = {
+        {"transx", !s.transx},         {"TrxTotals", !s.TrxTotals}, {"FinTrxV", !s.FinTrxV},
+        {"chargeFees", !s.chargeFees}, {"feelist", !s.feelist},     {"onhand", !s.onhand},
+        {"details", !s.details},       {"search", !s.search},
+    };
+    std::vector<std::string> empty;
+    for (const auto& [name, isEmpty] : named)
+        if (isEmpty) empty.emplace_back(name);
+    return empty;
+}
 
 }  // namespace kelvora::transactions

@@ -147,8 +147,7 @@ TEST_F(LargeGridTest, FarJumpsStartARunAroundTheRecordAndScrollingUpFetchesWhatC
     ASSERT_TRUE(big.area->setOrder("name"));
     ASSERT_TRUE(big.area->goTop());
     TableGridModel model(session_, *big.area, itemColumns());
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     TableGridView view(&model);
     view.resize(500, 400);
     view.show();

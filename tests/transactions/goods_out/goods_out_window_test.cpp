@@ -52,7 +52,7 @@ struct OtherStore {
         rs.maccess = 5;
         rs.mainWindowOpen = true;
         window = std::make_unique<MainBrow>(rs, steps, nullptr);
-        dispatcher = std::make_unique<Dispatcher>(rs, *window, standInEntries(rs, {}));
+        dispatcher = std::make_unique<Dispatcher>(rs, *window, cancellingEntries(rs, {}));
         posting.window = window.get();
         goodsIn.window = window.get();
         goodsIn.endTrx = [this] { (void)EndTrx(rs, posting); };
@@ -113,7 +113,7 @@ class GoodsOutWindowTest : public ::testing::Test {
         keys.install();
 
         window = std::make_unique<MainBrow>(rs, steps, nullptr);
-        dispatcher = std::make_unique<Dispatcher>(rs, *window, standInEntries(rs, {}));
+        dispatcher = std::make_unique<Dispatcher>(rs, *window, cancellingEntries(rs, {}));
         services.window = window.get();
         goodsOut = std::make_unique<GoodsOutEntry>(
             rs, GoodsOutEntry::Steps{.runForm = {},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dbf/session.h"
+#include "platform/dbf/table.h"
+#include "support/temp_dir.h"
+
 namespace kelvora::transactions {
 namespace {
 
@@ -48,6 +52,31 @@ TEST(OpenRows, ClosingAndConditions) {
     EXPECT_EQ(openRowCondition(InventoryTable::Layaway), "qty > 0");
     EXPECT_EQ(openRowCondition(InventoryTable::Pawn), "!DELETED()");
     EXPECT_EQ(openRowCondition(InventoryTable::History), "!DELETED()");
+
+    // The condition, as the engine evaluates it on a row of each case, agrees with the rule.
+    kelvora::testing::TempDir dir;
+    {
+        auto made = dbf::Table::create(dir.path() + "/ROWS", {{"QTY", 'N', 10, 2}});
+        ASSERT_TRUE(made.ok());
+        ASSERT_TRUE(made->close().ok());
+    }
+    dbf::Session session({dir.path()});
+    auto rows = session.open("ROWS");
+    ASSERT_TRUE(rows.ok());
+    dbf::WorkArea& area = **rows;
+    for (const OpenCase& c : kCases) {
+        SCOPED_TRACE(std::string(tableName(c.table)) + " qty " + std::to_string(c.qty) +
+                     (c.deleted ? " deleted" : ""));
+        ASSERT_TRUE(area.appendBlank().ok());
+        ASSERT_TRUE(area.replace("QTY", dbf::Value::number(c.qty)).ok());
+        if (c.deleted) {
+            ASSERT_TRUE(area.deleteRow().ok());
+        }
+        auto open = area.evaluate(openRowCondition(c.table));
+        ASSERT_TRUE(open.ok()) << open.status().message();
+        EXPECT_EQ(open->logical(), isOpenRow(c.table, c.qty, c.deleted));
+        EXPECT_EQ(open->logical(), c.open);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The demo shop as kelvora-setup lays it out, the main window with the dispatcher behind its
 // buttons and keys, driven as a person would: F5 on the drill set scraps one unit, F5 on the held
-// handgun is refused, "Buy" opens and (its entry standing in) cancels a transaction, and the
+// handgun is refused, "Buy" opens and (its entry cancelling) cancels a transaction, and the
 // History tab then opens on the new "Scrap" row.
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ TEST(DemoShopDispatch, F5OnAMerchRowScrapsItAndHistoryOpensOnTheScrapRow) {
     int ended = 0;
     PostingServices posting;
     posting.window = window.get();
-    Dispatcher dispatcher(rs, *window, standInEntries(rs, [&] {
+    Dispatcher dispatcher(rs, *window, cancellingEntries(rs, [&] {
                               ++ended;
                               EXPECT_EQ(EndTrx(rs, posting), PostingOutcome::Ended);
                           }));
@@ -109,7 +109,7 @@ TEST(DemoShopDispatch, F5OnAMerchRowScrapsItAndHistoryOpensOnTheScrapRow) {
     EXPECT_EQ(rs.trx.items, 0);
     EXPECT_EQ(rs.brrec[1], scrapRow);
 
-    // "Buy" clicked: the transaction opens on the Merch page and its stand-in entry cancels it.
+    // "Buy" clicked: the transaction opens on the Merch page and its cancelling entry ends it.
     w.actionButtonWidget(1)->click();
     QApplication::processEvents();
     EXPECT_EQ(ended, 1);

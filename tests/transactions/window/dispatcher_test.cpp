@@ -1,6 +1,6 @@
 // The action dispatcher over the real main window: the refusals of every page in their order, the
-// void checks, and what the first line of a transaction sets (the stand-in entries cancel at once,
-// so every path comes back to the page as it was).
+// void checks, and what the first line of a transaction sets (the cancelling entries cancel at
+// once, so every path comes back to the page as it was).
 
 #include <gtest/gtest.h>
 
@@ -203,7 +203,7 @@ TEST_P(Refusals, FirstFailingCheckSpeaksAndNothingChanges) {
     const std::vector<std::string> expectedEntries =
         *c.entry ? std::vector<std::string>{c.entry} : std::vector<std::string>{};
     EXPECT_EQ(entryCalls, expectedEntries);
-    // A stand-in cancels at once, so an accepted action comes back to the same state too.
+    // A cancelling entry cancels at once, so an accepted action comes back to the same state too.
     EXPECT_EQ(stateNow(), before);
     EXPECT_EQ(boxesAndBeeps().size(), message.isEmpty() ? 0u : 1u);
 }
@@ -384,7 +384,7 @@ TEST_P(FirstLine, OpensTheTransactionOfTheButtonAndComesBackAfterTheCancel) {
     if (c.brrecSet) {
         EXPECT_EQ(seenBrrec, rows.at(c.row));
     }
-    // The stand-in cancelled: the page's buttons and keys are back, the ticket let go.
+    // The cancelling entry cancelled: the page's buttons and keys are back, the ticket let go.
     EXPECT_EQ(endTrxCalls, 1);
     EXPECT_EQ(rs->trx.platrx, "000000");
     EXPECT_EQ(stateNow(), before);

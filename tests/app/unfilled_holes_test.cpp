@@ -1,0 +1,70 @@
+// Every hole the running program still leaves unfilled, wired as main() wires it over the demo
+// shop with the menu installed and the main window open. A hole filled shortens the list.
+
+#include "unfilled_holes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main_screen.h"
+#include "main_window_host.h"
+#include "menu_host.h"
+#include "run_wiring.h"
+#include "support/demo_shop.h"
+
+namespace kelvora::app {
+namespace {
+
+TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
+    testing::DemoShopRun shop;
+    ASSERT_TRUE(shop.open());
+    core::RunState& rs = shop.rs;
+    core::LibraryServices library(rs);
+    wireCoreHooks(rs, library);
+    MainScreen screen([] { return true; });
+    MainWindowHost mainWindow(rs, screen, library.errors);
+    MenuHost menuBar(rs, screen);
+    rs.steps.installMenu(rs);
+    rs.steps.openMainWindow(rs);
+
+    std::vector<std::string> holes;
+    for (const QString& hole : unfilledHoles(rs, mainWindow, menuBar.model()))
+        holes.push_back(hole.toStdString());
+    const std::vector<std::string> expected{
+        "bar Add Record",
+        "bar Confiscate",
+        "bar Customer/Vendor Activity",
+        "bar FireArm Log",
+        "bar Inventory",
+        "bar Inventory Parameters",
+        "bar Merge  duplicate Cust/Vendors",
+        "bar Modify Record",
+        "bar Overdue Pawns and LA's",
+        "bar Pawn/Buy Police Report",
+        "bar Print Mailing Labels",
+        "bar Purge Old History Records",
+        "bar Take Photo",
+        "bar Transactions",
+        "bar View System Use",
+        "bar WorkStation Setup",
+        "bar Workstation Cash Drawer",
+        "entry PrPmt",
+        "entry voidTrx",
+        "hook reptrx",
+        "hook videoget",
+        "hook workstationSetup",
+        "slot details",
+        "slot feelist",
+        "slot onhand",
+        "slot search",
+    };
+    EXPECT_EQ(holes, expected);
+
+    rs.steps.releaseMainWindow(rs);
+    rs.steps.restoreMenu(rs);
+}
+
+}  // namespace
+}  // namespace kelvora::app
