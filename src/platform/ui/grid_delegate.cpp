@@ -46,7 +46,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (qobject_cast<PasswordBox*>(editor)) return;  // starts empty: the hash is never shown
     if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
-        number->setValue(index.data(Qt::EditRole).toDouble());
+        const QString exact = index.data(TableGridModel::kDecimalTextRole).toString();
+        number->setDecimalValue(dbf::Decimal::parse(exact.toStdString()).value_or(dbf::Decimal()));
         return;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
@@ -63,7 +64,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
-        model->setData(index, number->value(), Qt::EditRole);
+        model->setData(index, number->valueText(), Qt::EditRole);
         return;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
