@@ -31,15 +31,16 @@ namespace kelvora::core {
 struct FeeLine {
     int feeNo = 0;          // 0: no fee of this number in the set
     bool excluded = false;  // true: not charged
-    dbf::Decimal amount;
-    std::string name;  // FEES.fee_name, as stored
+    dbf::Decimal amount;    // the fee, rounded to cents, whether charged or not
+    std::string name;       // FEES.fee_name, as stored
 };
 
 // The open transaction of the main window's list (0 items: none is open). Posting resets most of
 // these for the next one.
 struct TransactionState {
-    // Lines entered: the dispatcher adds one, goods in/out take a cancelled one off, posting and
-    // scrap put 0; the window, the line forms, labels and m.items read it.
+    // Lines entered: the dispatcher adds one, goods in/out take a cancelled one off, posting,
+    // scrap and a login put 0; the window, the line forms, labels, the menu, the login check and
+    // m.items read it.
     int items = 0;
     // Ticket of the pawn or layaway row the transaction started from ("000000": none): set by the
     // dispatcher's first line, reset by posting; the window's ticket look-ups and m.platrx read it.
