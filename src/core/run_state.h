@@ -35,8 +35,8 @@ struct FeeLine {
     std::string name;       // FEES.fee_name, as stored
 };
 
-// The open transaction of the main window's list (0 items: none is open). Posting resets most of
-// these for the next one.
+// The open transaction of the main window's list (0 items: none is open). Posting resets the line
+// count, the type, the ticket and the charges for the next one.
 struct TransactionState {
     // Lines entered: the dispatcher adds one, goods in/out take a cancelled one off, posting,
     // scrap and a login put 0; the window, the line forms, labels, the menu, the login check and
