@@ -17,10 +17,7 @@ using Amount = dbf::Decimal;
 
 // The exact number typed in a masked box (empty: 0).
 [[nodiscard]] inline Amount amountOf(const ui::MaskedNumberEdit& box) {
-    const QString text = box.text().trimmed();
-    if (text.isEmpty()) return Amount();
-    if (auto typed = Amount::parse(text.toStdString())) return *typed;
-    return Amount::fromDouble(box.value()).value_or(Amount());
+    return box.decimalValue();
 }
 
 }  // namespace kelvora::config

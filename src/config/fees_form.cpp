@@ -36,14 +36,15 @@ QString textOf(const dbf::WorkArea& area, const char* field) {
     return os::decodeText(core::fieldOf(area, field).bytes()).trimmed();
 }
 
-// A field's number for showing in a box (the boxes draw doubles; what is stored stays exact).
-double numberOf(const dbf::WorkArea& area, const char* field) {
-    return core::decimalOf(area, field).toDouble();
+// A choice stored as a number (paid on, follows, unit).
+int choiceOf(const dbf::WorkArea& area, const char* field) {
+    return static_cast<int>(core::numberOf(area, field));
 }
 
-void setValue(ui::MaskedNumberEdit* box, double value) {
+// A field's number into its box, exact.
+void showField(ui::MaskedNumberEdit* box, const dbf::WorkArea& area, const char* field) {
     const QSignalBlocker block(box);
-    box->setValue(value);
+    box->setDecimalValue(core::decimalOf(area, field));
 }
 
 void setChecked(QCheckBox* box, bool on) {
@@ -61,7 +62,7 @@ void spinTo(ui::RangeSpinBox* spin, int value) {
     spin->setValue(value);
 }
 
-// An amount or rate box's number, exact.
+// A box's number, exact (amounts and rates; the counts are whole numbers in it).
 Value exact(const ui::MaskedNumberEdit& box) {
     return Value::fromDecimal(amountOf(box));
 }
@@ -243,8 +244,9 @@ void FeesForm::connectControls() {
                                                        return true;
                                                    },
                                                .when = {}});
-    connect(graceBox, &ui::MaskedNumberEdit::valueChanged, this,
-            [this](double days) { editor_.setGraceDays(static_cast<int>(days)); });
+    connect(graceBox, &ui::MaskedNumberEdit::valueChanged, this, [this] {
+        editor_.setGraceDays(static_cast<int>(graceBox->decimalValue().toInteger().value_or(0)));
+    });
     connect(calcBeforeDefaultBox, &QCheckBox::clicked, this, [this](bool on) {
         editor_.setParamsBit(static_cast<int>(ParamsFlag::CalcBeforeDefaultDate), on);
     });
@@ -289,8 +291,11 @@ void FeesForm::showEntry() {
     spinTo(setSpin, editor_.set());
     spinTo(numberSpin, editor_.number());
     for (int i = 0; i < 6; ++i)
-        setValue(periodBoxes[i], numberOf(t, kPeriodFields[i]));
-    setValue(graceBox, editor_.graceDays());
+        showField(periodBoxes[i], t, kPeriodFields[i]);
+    {
+        const QSignalBlocker block(graceBox);
+        graceBox->setDecimalValue(dbf::Decimal(editor_.graceDays()));
+    }
     setChecked(calcBeforeDefaultBox,
                editor_.paramsBit(static_cast<int>(ParamsFlag::CalcBeforeDefaultDate)));
     setChecked(renewFromTrxDateBox,
@@ -298,11 +303,11 @@ void FeesForm::showEntry() {
     const char* percs[4] = {"PERC1", "PERC2", "PERC3", "PERC4"};
     const char* amts[3] = {"AMT1", "AMT2", "AMT3"};
     for (int i = 0; i < 4; ++i)
-        setValue(percBoxes[i], numberOf(t, percs[i]));
+        showField(percBoxes[i], t, percs[i]);
     for (int i = 0; i < 3; ++i)
-        setValue(amtBoxes[i], numberOf(t, amts[i]));
-    setValue(minBox, numberOf(t, "MIN_AMT"));
-    setValue(maxBox, numberOf(t, "MAX_AMT"));
+        showField(amtBoxes[i], t, amts[i]);
+    showField(minBox, t, "MIN_AMT");
+    showField(maxBox, t, "MAX_AMT");
     setChecked(prorMinBox, core::logicalOf(t, "PROR_MIN"));
     setChecked(prorMaxBox, core::logicalOf(t, "PROR_MAX"));
     setChecked(cumulativeBox, core::logicalOf(t, "CUMULATIVE"));
@@ -313,17 +318,17 @@ void FeesForm::showEntry() {
         feeNameBox->setText(name);
         catDescBox->setText(textOf(t, "FEE_DESC"));
     }
-    setValue(feeValBox, numberOf(t, "FEE_VAL"));
+    showField(feeValBox, t, "FEE_VAL");
     setChecked(percFeeBox, core::logicalOf(t, "PERC_FEE"));
     setChecked(catSpcfcBox, core::logicalOf(t, "CAT_SPCFC"));
     setChecked(perUnitBox, core::logicalOf(t, "PER_UNIT"));
-    setChoice(paidOn, static_cast<int>(numberOf(t, "WHEN")));
-    setChoice(follows, static_cast<int>(numberOf(t, "AFTER")));
+    setChoice(paidOn, choiceOf(t, "WHEN"));
+    setChoice(follows, choiceOf(t, "AFTER"));
     setChecked(noSkipBox, core::logicalOf(t, "NO_SKIP"));
-    setValue(prorAfterBox, numberOf(t, "PROR_AFTER"));
-    setValue(periodBox, numberOf(t, "PERIOD"));
-    setChoice(unitGroup, static_cast<int>(numberOf(t, "TIME_UNIT")));
-    setValue(prorateBox, numberOf(t, "PRORATE"));
+    showField(prorAfterBox, t, "PROR_AFTER");
+    showField(periodBox, t, "PERIOD");
+    setChoice(unitGroup, choiceOf(t, "TIME_UNIT"));
+    showField(prorateBox, t, "PRORATE");
     followPage(editor_.type());
 }
 
@@ -331,7 +336,7 @@ void FeesForm::takeEntry() {
     dbf::WorkArea& t = editor_.temp();
     std::vector<dbf::FieldAssignment> values;
     for (int i = 0; i < 6; ++i)
-        values.push_back({kPeriodFields[i], Value::number(periodBoxes[i]->value())});
+        values.push_back({kPeriodFields[i], exact(*periodBoxes[i])});
     const char* percs[4] = {"PERC1", "PERC2", "PERC3", "PERC4"};
     const char* amts[3] = {"AMT1", "AMT2", "AMT3"};
     for (int i = 0; i < 4; ++i)
@@ -355,9 +360,9 @@ void FeesForm::takeEntry() {
                                     {"AFTER", Value::number(follows->choice())},
                                     {"NO_SKIP", Value::logical(noSkipBox->isChecked())},
                                     {"PROR_AFTER", exact(*prorAfterBox)},
-                                    {"PERIOD", Value::number(periodBox->value())},
+                                    {"PERIOD", exact(*periodBox)},
                                     {"TIME_UNIT", Value::number(unitGroup->choice())},
-                                    {"PRORATE", Value::number(prorateBox->value())},
+                                    {"PRORATE", exact(*prorateBox)},
                                 });
     core::check(t.replace(values));
 }

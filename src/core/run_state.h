@@ -31,36 +31,76 @@ namespace kelvora::core {
 struct FeeLine {
     int feeNo = 0;          // 0: no fee of this number in the set
     bool excluded = false;  // true: not charged
-    dbf::Decimal amount;
-    std::string name;  // FEES.fee_name, as stored
+    dbf::Decimal amount;    // the fee, rounded to cents, whether charged or not
+    std::string name;       // FEES.fee_name, as stored
 };
 
-// The open transaction of the main window's list (0 items: none is open).
+// The open transaction of the main window's list (0 items: none is open). Posting resets the line
+// count, the type, the ticket and the charges for the next one.
 struct TransactionState {
+    // Lines entered: the dispatcher adds one, goods in/out take a cancelled one off, posting,
+    // scrap and a login put 0; the window, the line forms, labels, the menu, the login check and
+    // m.items read it.
     int items = 0;
+    // Ticket of the pawn or layaway row the transaction started from ("000000": none): set by the
+    // dispatcher's first line, reset by posting; the window's ticket look-ups and m.platrx read it.
     std::string platrx = "000000";
+    // Number of the open transaction's type (0: none): set by StartTrx, reset by posting; the
+    // lines, the window's pawn check and m.trxtypeno read it.
     int trxtypeno = 0;
+    // The list's lines as text, one per item: StartTrx empties it, SaveResetTrx puts each line's
+    // fields; the window's list reads it.
     std::vector<std::string> trxarray = {std::string()};
+    // Fee set in use: OpenDats (first FEES row), StartTrx (the pawn's set), the window's set
+    // buttons and GetCurr set it; the charges, the bill, posting's SET_NO and m.msetno read it.
     int msetno = 1;
+    // Highest markup set in FEES: set by noteMarkupSetMax (at start-up and after the fee editor);
+    // the window's set buttons and StartTrx's panel read it.
     int msetnomax = 1;
+    // The set's other fees, by fee number: set by FeeCharg, saved and put back around a bill; the
+    // bill's slots and the posted fee rows read it.
     std::array<FeeLine, 9> feedata{};
+    // Sum of the fees of feedata not excluded: set by FeeCharg, reset by posting; the bill, its
+    // slots and posting's "Fees" row read it.
     dbf::Decimal feetotal;
+    // Markup charge of the transaction: FeeCharg, GetCurr (with mprioramt) and the bill (from the
+    // loan-charge cursor) set it, posting resets it; the bill reads it.
     dbf::Decimal loancharge;
+    // Per other fee 1..9, 'T' excluded or 'F' charged, 10th 'T' once chosen: FeeCharg, GetCurr
+    // and the bill set it, posting resets it; FeeCharg and the posted FEES_COND read it.
     std::string feed = "TTTTTTTTTF";
+    // Days charged, as GetCurr last counted them: set by the charge list and the bill; GetCurr
+    // (asked only to return it) and the bill's slots read it.
     int nendstart = 0;
+    // Declared with the others; nothing sets or reads it yet.
     dbf::Decimal ypercrate;
+    // Sum of PRIORAMT over the lines not struck out: set by GetCurr, reset by posting; GetCurr
+    // (into loancharge) and the bill's slot s5 read it.
     dbf::Decimal mprioramt;
+    // Amount a payment carries forward: only posting resets it (0); the bill reads it.
     dbf::Decimal forward;
+    // The refund is a special one (its history row is not a sale): set and read by goods in.
     bool spref = false;
+    // Ticket of the row a pawn or layaway transaction started from: set by the dispatcher's first
+    // line; the bill reads it.
     std::vector<std::string> origtrx = {std::string()};
+    // Date of that row (a pawn's loan date, a layaway's date): set with origtrx; the bill reads it.
     std::vector<dbf::Date> origdatec = {dbf::Date{}};
+    // The customer's hold and pawn notice: set by CustPawnsv, emptied by goods in; the goods-in
+    // item form shows it.
     std::string custpawns;
+    // Description of the category chosen last: set by the category chooser; the fee editor's
+    // FEE_DESC and the category program read it.
     std::string tempdesc0;
+    // Declared with the others; nothing sets or reads it yet.
     int objectnum = 0;
+    // Number of the fingerprint just captured ("00": none): set from the fingerprint program's
+    // output, back to "00" once the customer's file has it; the customer entry reads it.
     std::string cfpno = "00";
 
     // The open transaction's list (its lines are trxarray): the header as the list shows it. The
-    // named value "TrxHeader" holds only its first 50 characters, too few for most types.
+    // named value "TrxHeader" holds only its first 50 characters, too few for most types. Set by
+    // StartTrx; the window's list header reads it.
     std::string trxheader;
 };
 
@@ -114,9 +154,11 @@ class RunState {
     bool starting = false;              // the start-up runs (a close request stops it)
     std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)
     bool useEndCreated = false;
-    std::string temps;                        // scratch, no meaning across calls
-    dbf::Decimal tempno;                      // numeric scratch, exact (amounts pass here)
-    dbf::Decimal tempno2;
+    // Scratch values, no meaning across calls: declareGlobals empties them; no procedure sets or
+    // reads them yet.
+    std::string temps;     // text
+    dbf::Decimal tempno;   // a number, exact (an amount may pass here)
+    dbf::Decimal tempno2;  // a second number, exact
 
     // Called by endProgram before it throws ProgramEnded (production: close the tables, quit).
     std::function<void(int code)> onProgramEnd;

@@ -292,8 +292,8 @@ TEST_F(FeeProcedures, TheEditorsCloseCountsASetStartedInIt) {
     runEditor([&](FeesForm& form) {
         form.setSpin->setValue(2);
         form.setSpin->setValue(3);
-        form.percBoxes[0]->setValue(15);
-        form.periodBoxes[1]->setValue(30);
+        form.percBoxes[0]->setDecimalValue(dbf::Decimal(15));
+        form.periodBoxes[1]->setDecimalValue(dbf::Decimal(30));
         form.saveButton->click();
     });
     EXPECT_EQ(state.trx.msetnomax, 3);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include "config/category_chooser.h"
 #include "fee_fixture.h"
@@ -17,7 +18,7 @@ enum class Op { Set, Number, OtherPage, MarkupPage, Perc1, DefDays, Save, Delete
 
 struct Step {
     Op op;
-    double value = 0;
+    int value = 0;
     const char* box = nullptr;  // the "Notice!" box this step shows
 };
 
@@ -125,10 +126,10 @@ void play(FeesForm& form, const Step& step) {
             form.pages->setCurrentIndex(0);
             break;
         case Op::Perc1:
-            form.percBoxes[0]->setValue(step.value);
+            form.percBoxes[0]->setDecimalValue(dbf::Decimal(step.value));
             break;
         case Op::DefDays:
-            form.periodBoxes[1]->setValue(step.value);
+            form.periodBoxes[1]->setDecimalValue(dbf::Decimal(step.value));
             break;
         case Op::Save:
             form.saveButton->click();
@@ -168,12 +169,12 @@ class FeesForms : public test::FeeFixture {};
 
 TEST_F(FeesForms, ASavedEntryIsOnDiskWithTheValuesTyped) {
     runEditor([&](FeesForm& form) {
-        form.percBoxes[0]->setValue(20);
-        form.periodBoxes[3]->setValue(30);  // maturity days
-        form.periodBoxes[1]->setValue(30);
-        form.periodBox->setValue(30);
+        form.percBoxes[0]->setDecimalValue(dbf::Decimal(20));
+        form.periodBoxes[3]->setDecimalValue(dbf::Decimal(30));  // maturity days
+        form.periodBoxes[1]->setDecimalValue(dbf::Decimal(30));
+        form.periodBox->setDecimalValue(dbf::Decimal(30));
         form.unitGroup->setChoice(kUnitDays);
-        form.prorateBox->setValue(30);
+        form.prorateBox->setDecimalValue(dbf::Decimal(30));
         form.noteEdit->setPlainText(QStringLiteral("per 30 days"));
         form.saveButton->click();
     });
@@ -184,6 +185,45 @@ TEST_F(FeesForms, ASavedEntryIsOnDiskWithTheValuesTyped) {
     EXPECT_EQ(storedField(1, "AFTER"), dbf::Value::number(kFollowsEither));
     EXPECT_EQ(storedField(1, "FEE_NAME").bytes().substr(0, 11), "per 30 days");
 }
+
+// A typed fee amount reaches the FEES row as the cents typed: stored as MIN_AMT (an amount) or
+// PERC1 (a rate).
+struct TypedFee {
+    const char* name;
+    const char* typed;
+    bool percent;
+    const char* field;
+    const char* value;
+};
+
+const TypedFee kTypedFees[] = {
+    {"Cents", "60.05", false, "MIN_AMT", "60.05"},
+    {"BelowADime", "0.07", false, "MIN_AMT", "0.07"},
+    {"GroupedRate", "1,234.56", true, "PERC1", "1234.56"},
+};
+
+class TypedFees : public test::FeeFixture, public ::testing::WithParamInterface<TypedFee> {};
+
+TEST_P(TypedFees, ReachTheRowExactly) {
+    const TypedFee& c = GetParam();
+    addFees({{1, 1, 1}});
+    runEditor([&](FeesForm& form) {
+        form.pages->setCurrentIndex(1);
+        QTest::keyClick(form.feeValBox, Qt::Key_A, Qt::ControlModifier);  // over the 0.00 shown
+        QTest::keyClicks(form.feeValBox, QString::fromLatin1(c.typed));
+        if (c.percent) form.percFeeBox->click();
+        form.feeNameBox->setText(QStringLiteral("Storage"));
+        form.saveButton->click();
+    });
+    ASSERT_EQ(feeRows(), "1111 1211");
+    const dbf::Decimal typed = *dbf::Decimal::parse(c.value);
+    const dbf::Value stored = storedField(2, c.field);
+    ASSERT_TRUE(stored.isExact());
+    EXPECT_EQ(stored.decimal(), typed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, TypedFees, ::testing::ValuesIn(kTypedFees),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FeesForms, ARefusedSaveSendsTheFocusWhereThePartOfTheEntryIsMissing) {
     runEditor([&](FeesForm& form) {
@@ -271,12 +311,12 @@ TEST_F(FeesForms, ShopWideSettingsFollowThePendingEdit) {
     for (const bool confirmed : {false, true}) {
         SCOPED_TRACE(confirmed ? "committed" : "reverted");
         runEditor([&](FeesForm& form) {
-            form.graceBox->setValue(confirmed ? 7 : 5);
+            form.graceBox->setDecimalValue(dbf::Decimal(confirmed ? 7 : 5));
             form.calcBeforeDefaultBox->click();
             form.renewFromTrxDateBox->click();
             form.numberSpin->setValue(confirmed ? 3 : 2);
-            form.percBoxes[0]->setValue(4);
-            form.periodBoxes[1]->setValue(30);
+            form.percBoxes[0]->setDecimalValue(dbf::Decimal(4));
+            form.periodBoxes[1]->setDecimalValue(dbf::Decimal(30));
             form.saveButton->click();
         });
         dbf::WorkArea& params = *db.area("PARAMS");

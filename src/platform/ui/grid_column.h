@@ -46,7 +46,9 @@ struct GridColumn {
     std::string field;                     // the bound field; empty for a computed column
     ComputeCell compute;                   // computed columns only
     CellEditor editor = CellEditor::None;  // None: read-only
-    QString numberMask;                    // numeric display (and the Number editor), e.g. "###.##"
+    // Numeric display and the Number editor, e.g. "###.##"; without one the editor takes the
+    // field's width and places.
+    QString numberMask;
     int spinMinimum = 0;
     int spinMaximum = 99;
     HashPassword hashPassword;  // Password columns

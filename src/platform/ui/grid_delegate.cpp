@@ -1,6 +1,8 @@
 #include "platform/ui/grid_delegate.h"
 
 #include <QSpinBox>
+#include <algorithm>
+#include <optional>
 
 #include "platform/ui/date_format.h"
 #include "platform/ui/number_mask.h"
@@ -8,6 +10,36 @@
 #include "platform/ui/text_controls.h"
 
 namespace kelvora::ui {
+namespace {
+
+// A number cell without a mask of its own edits in its field's shape (N(8,2): "#####.##"), so
+// every place the field stores is typed and stored exactly.
+std::optional<NumberMask> fieldMask(const dbf::ColumnInfo* info) {
+    if (info == nullptr) return std::nullopt;
+    int whole = 0;
+    int places = 0;
+    switch (info->type) {
+        case 'N':
+        case 'F':
+            places = info->decimals;
+            whole = info->width - (places > 0 ? places + 1 : 0);
+            break;
+        case 'I':
+            whole = 10;  // a 32-bit integer
+            break;
+        case 'Y':
+            whole = 15;  // a currency field: a 64-bit count of ten-thousandths
+            places = 4;
+            break;
+        default:
+            return std::nullopt;
+    }
+    QString mask(std::max(whole, 1), QLatin1Char('#'));
+    if (places > 0) mask += QLatin1Char('.') + QString(places, QLatin1Char('#'));
+    return NumberMask::parse(mask);
+}
+
+}  // namespace
 
 GridDelegate::GridDelegate(const TableGridModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
@@ -24,11 +56,12 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             if (info && info->type == 'C') box->setMaxLength(info->width);
             return box;
         }
-        case CellEditor::Number:
-            if (auto mask = NumberMask::parse(column.numberMask)) {
-                return new MaskedNumberEdit(*mask, parent);
-            }
+        case CellEditor::Number: {
+            std::optional<NumberMask> mask = NumberMask::parse(column.numberMask);
+            if (!mask) mask = fieldMask(info);
+            if (mask) return new MaskedNumberEdit(*mask, parent);
             break;
+        }
         case CellEditor::Password:
             return new PasswordBox(parent);
         case CellEditor::Spinner: {
@@ -46,7 +79,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     if (qobject_cast<PasswordBox*>(editor)) return;  // starts empty: the hash is never shown
     if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
-        number->setValue(index.data(Qt::EditRole).toDouble());
+        const QString exact = index.data(TableGridModel::kDecimalTextRole).toString();
+        number->setDecimalValue(dbf::Decimal::parse(exact.toStdString()).value_or(dbf::Decimal()));
         return;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
@@ -63,7 +97,7 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         return;
     }
     if (auto* number = qobject_cast<MaskedNumberEdit*>(editor)) {
-        model->setData(index, number->value(), Qt::EditRole);
+        model->setData(index, number->valueText(), Qt::EditRole);
         return;
     }
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {

@@ -89,34 +89,39 @@ bool NumberMask::acceptsTyping(const QString& typed) const {
     return QRegularExpression(pattern).match(t).hasMatch();
 }
 
-std::optional<double> NumberMask::read(const QString& typed) const {
+std::optional<dbf::Decimal> NumberMask::read(const QString& typed) const {
     if (!acceptsTyping(typed)) return std::nullopt;
     QString t = typed.trimmed();
     t.remove(QLatin1Char(','));
     if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||
         t == QLatin1String("-.")) {
-        return 0.0;
+        return dbf::Decimal();
     }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return dbf::roundDecimal(v, decimals_);
+    const std::optional<dbf::Decimal> v = dbf::Decimal::parse(t.toStdString());
+    if (!v) return std::nullopt;
+    return v->rounded(decimals_);
 }
 
 MaskedNumberEdit::MaskedNumberEdit(const NumberMask& mask, QWidget* parent)
     : QLineEdit(parent), mask_(mask) {
     setValidator(new MaskValidator(mask_, this));
     setAlignment(Qt::AlignRight);
-    setValue(0);
-    connect(this, &QLineEdit::textEdited, this, [this] { emit valueChanged(value()); });
+    setDecimalValue(dbf::Decimal());
+    connect(this, &QLineEdit::textEdited, this, [this] { emit valueChanged(); });
 }
 
-double MaskedNumberEdit::value() const { return mask_.read(text()).value_or(0.0); }
+dbf::Decimal MaskedNumberEdit::decimalValue() const {
+    return mask_.read(text()).value_or(dbf::Decimal());
+}
 
-void MaskedNumberEdit::setValue(double value) {
-    const double before = this->value();
+void MaskedNumberEdit::setDecimalValue(const dbf::Decimal& value) {
+    const dbf::Decimal before = decimalValue();
     setText(mask_.format(value));
-    if (this->value() != before) emit valueChanged(this->value());
+    if (decimalValue() != before) emit valueChanged();
+}
+
+QString MaskedNumberEdit::valueText() const {
+    return QString::fromStdString(decimalValue().text(mask_.decimals()));
 }
 
 void MaskedNumberEdit::focusInEvent(QFocusEvent* event) {
@@ -128,7 +133,7 @@ void MaskedNumberEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void MaskedNumberEdit::focusOutEvent(QFocusEvent* event) {
-    setText(mask_.format(value()));
+    setText(mask_.format(decimalValue()));
     QLineEdit::focusOutEvent(event);
 }
 

@@ -26,9 +26,9 @@ public:
     [[nodiscard]] QString format(double value) const;
     // Whether text typed so far can still become a number of this mask (for the validator).
     [[nodiscard]] bool acceptsTyping(const QString& typed) const;
-    // The number in typed text (separators allowed), rounded to the mask's decimals; nullopt when it
-    // is not a number of this mask. Empty text is 0.
-    [[nodiscard]] std::optional<double> read(const QString& typed) const;
+    // The number in typed text (separators allowed), exact and rounded to the mask's decimals;
+    // nullopt when it is not a number of this mask. Empty text is 0.
+    [[nodiscard]] std::optional<dbf::Decimal> read(const QString& typed) const;
 
 private:
     [[nodiscard]] QString format(const std::optional<dbf::Decimal>& value) const;
@@ -38,20 +38,26 @@ private:
     bool grouped_ = false;
 };
 
-// A line edit that takes only numbers of its mask and shows them formatted once left.
+// A line edit that takes only numbers of its mask and shows them formatted once left. The value
+// is an exact decimal in the mask's places, so an amount typed is the amount stored.
 class MaskedNumberEdit final : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // The field guard compares this to tell whether the value changed while the box had focus.
+    Q_PROPERTY(QString valueText READ valueText NOTIFY valueChanged USER true)
 public:
     explicit MaskedNumberEdit(const NumberMask& mask, QWidget* parent = nullptr);
 
     [[nodiscard]] const NumberMask& mask() const { return mask_; }
-    // The value of the text as it stands (while typing too).
-    [[nodiscard]] double value() const;
-    void setValue(double value);
+    // The value of the text as it stands (while typing too); 0 for text that is no number.
+    [[nodiscard]] dbf::Decimal decimalValue() const;
+    // Shown rounded to the mask's places; asterisks when the whole part does not fit (the value
+    // then reads 0, as such text cannot be typed).
+    void setDecimalValue(const dbf::Decimal& value);
+    // decimalValue() as plain text in the mask's places: "60.05", "-3", "0.00".
+    [[nodiscard]] QString valueText() const;
 
 signals:
-    void valueChanged(double value);
+    void valueChanged();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

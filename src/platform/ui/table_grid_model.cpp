@@ -505,6 +505,11 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const {
         const bool on = value.type() == dbf::ValueType::Logical && value.logical();
         return on ? Qt::Checked : Qt::Unchecked;
     }
+    if (role == kDecimalTextRole && value.type() == dbf::ValueType::Numeric) {
+        const auto exact = value.isExact() ? std::optional<dbf::Decimal>(value.decimal())
+                                           : dbf::Decimal::fromDouble(value.number());
+        return exact ? QVariant(QString::fromStdString(exact->text())) : QVariant();
+    }
     if (role == Qt::EditRole && value.type() == dbf::ValueType::Numeric) return value.number();
     if (role == Qt::DisplayRole || role == Qt::EditRole) return display(column, field, value);
     return {};

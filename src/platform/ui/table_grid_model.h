@@ -58,6 +58,10 @@ class TableGridModel final : public QAbstractTableModel {
     // The records to show, in order, or nullopt to walk the area as usual.
     using RowSource = std::function<std::optional<std::vector<uint32_t>>()>;
 
+    // A numeric cell's number as exact decimal text ("60.05"): editors take amounts from it, as
+    // the edit role's double would not keep them exact.
+    static constexpr int kDecimalTextRole = Qt::UserRole + 1;
+
     // `area` belongs to `session` (or at least shares its settings); both outlive the model.
     TableGridModel(dbf::Session& session, dbf::WorkArea& area, std::vector<GridColumn> columns,
                    os::CodePage codePage = os::CodePage::Windows1252, QObject* parent = nullptr);

@@ -41,6 +41,8 @@ TEST(NumberMask, FormatsExactlyAndRefusesWhatDoesNotFit) {
     }
 }
 
+dbf::Decimal dec(const char* text) { return *dbf::Decimal::parse(text); }
+
 TEST(NumberMask, TypingAndReading) {
     const auto m = *NumberMask::parse(QStringLiteral("#####.##"));
     EXPECT_TRUE(m.acceptsTyping(QStringLiteral("12345.67")));
@@ -49,22 +51,93 @@ TEST(NumberMask, TypingAndReading) {
     EXPECT_FALSE(m.acceptsTyping(QStringLiteral("123456")));
     EXPECT_FALSE(m.acceptsTyping(QStringLiteral("1.234")));
     EXPECT_FALSE(m.acceptsTyping(QStringLiteral("1a")));
-    EXPECT_EQ(m.read(QStringLiteral("0.1")), 0.1);
-    EXPECT_EQ(m.read(QStringLiteral("12,345.6")), 12345.6);
-    EXPECT_EQ(m.read(QString()), 0.0);
-    EXPECT_FALSE(m.read(QStringLiteral("1.234")).has_value());
     const auto whole = *NumberMask::parse(QStringLiteral("###"));
     EXPECT_FALSE(whole.acceptsTyping(QStringLiteral("1.5")));
 }
 
-TEST(NumberMask, EditHoldsTheRoundedValue) {
+// Typed text reads as the exact decimal, never through a double (0.1 stays 0.1).
+TEST(NumberMask, TypedTextReadsExactly) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* value;  // nullptr: not a number of the mask
+    };
+    const Case cases[] = {
+        {"#####.##", "0.1", "0.1"},
+        {"#####.##", "60.05", "60.05"},
+        {"#####.##", "12,345.6", "12345.6"},
+        {"#####.##", "99999.99", "99999.99"},
+        {"#####.##", "-0.07", "-0.07"},
+        {"#####.##", " 12. ", "12"},
+        {"#####.##", ".5", "0.5"},
+        {"#####.##", "", "0"},
+        {"#####.##", "-", "0"},
+        {"#####.##", "1.234", nullptr},
+        {"#####.##", "123456", nullptr},
+        {"9,999,999.99", "1,234,567.89", "1234567.89"},
+        {"#####.####", "0.0700", "0.07"},
+        {"###", "30", "30"},
+        {"###", "1.5", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto mask = NumberMask::parse(QString::fromLatin1(c.mask));
+        ASSERT_TRUE(mask) << c.mask;
+        const std::optional<dbf::Decimal> read = mask->read(QString::fromLatin1(c.typed));
+        SCOPED_TRACE(std::string(c.mask) + " \"" + c.typed + "\"");
+        if (!c.value) {
+            EXPECT_FALSE(read.has_value());
+            continue;
+        }
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, dec(c.value));
+    }
+}
+
+// What is set is shown in the mask's places and read back exactly: values a double would carry
+// as 0.30000000000000004 or 60.049999999999997 come back as the cents they are.
+TEST(NumberMask, EditHoldsTheExactRoundedValue) {
+    struct Case {
+        const char* mask;
+        dbf::Decimal value;
+        const char* shown;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"#####.##", dec("0.1") + dec("0.2"), "0.30", "0.3"},
+        {"#####.##", dec("60.05"), "60.05", "60.05"},
+        {"#####.##", dec("0.07"), "0.07", "0.07"},
+        {"#####.##", dec("99999.99"), "99999.99", "99999.99"},
+        {"#####.##", dec("-12.345"), "-12.35", "-12.35"},
+        {"#####.##", dec("100000"), "*****.**", "0"},  // does not fit: no number held
+        {"999,999.99", dec("0.125"), "0.13", "0.13"},
+        {"999,999.99", dec("1234.5"), "1,234.50", "1234.5"},
+        {"9,999,999.99", dec("1234567.89"), "1,234,567.89", "1234567.89"},
+        {"#####.####", dec("12.3456"), "12.3456", "12.3456"},
+        {"###", dec("30"), "30", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.shown);
+        MaskedNumberEdit edit(*NumberMask::parse(QString::fromLatin1(c.mask)));
+        edit.setDecimalValue(c.value);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(edit.decimalValue(), dec(c.held));
+    }
+}
+
+TEST(NumberMask, EditReadsTypedTextAndTellsOfChanges) {
     MaskedNumberEdit edit(*NumberMask::parse(QStringLiteral("999,999.99")));
-    edit.setValue(1234.5);
-    EXPECT_EQ(edit.text(), QStringLiteral("1,234.50"));
-    EXPECT_EQ(edit.value(), 1234.5);
-    edit.setValue(0.125);
-    EXPECT_EQ(edit.text(), QStringLiteral("0.13"));
-    EXPECT_EQ(edit.value(), 0.13);
+    int changes = 0;
+    QObject::connect(&edit, &MaskedNumberEdit::valueChanged, [&] { ++changes; });
+    edit.setText(QStringLiteral("1,234.56"));
+    EXPECT_EQ(edit.decimalValue(), dec("1234.56"));
+    EXPECT_EQ(edit.valueText(), QStringLiteral("1234.56"));
+    edit.setDecimalValue(dec("1234.56"));  // the same value: no change
+    EXPECT_EQ(changes, 0);
+    edit.setDecimalValue(dec("0.07"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(edit.valueText(), QStringLiteral("0.07"));
+    edit.setDecimalValue(dec("12"));
+    EXPECT_EQ(edit.valueText(), QStringLiteral("12.00"));
 }
 
 }  // namespace

@@ -465,6 +465,57 @@ TEST_F(GridTest, EachEditorKindGetsItsControl) {
     EXPECT_TRUE(model.flags(model.index(0, 5)) & Qt::ItemIsUserCheckable);
 }
 
+// The number editor takes a cell's amount and gives back the one typed as exact decimals (a double
+// would carry 60.05 as 60.049999999999997); a column without a mask edits in its field's shape.
+TEST_F(GridTest, TheNumberEditorCarriesAmountsExactly) {
+    test::makeItems(folder_, 2, false);
+    dbf::WorkArea& area = openItems();
+    std::vector<GridColumn> columns = {
+        GridColumn::bound(QStringLiteral("Masked"), "AMOUNT", CellEditor::Number),
+        GridColumn::bound(QStringLiteral("Field"), "AMOUNT", CellEditor::Number)};
+    columns[0].numberMask = QStringLiteral("###,###.##");
+    TableGridModel model(session_, area, columns);
+    GridDelegate delegate(model);
+    QWidget parent;
+    const QStyleOptionViewItem option;
+    struct Case {
+        const char* stored;
+        const char* shown;  // by the masked column; the field's shape shows it ungrouped
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"60.05", "60.05", "0.07"},
+        {"0.1", "0.10", "99999.99"},
+        {"1234.5", "1,234.50", "-12.34"},
+        {"-0.01", "-0.01", "60.05"},
+    };
+    for (const int column : {0, 1}) {
+        const QModelIndex cell = model.index(0, column);
+        QWidget* editor = delegate.createEditor(&parent, option, cell);
+        auto* number = qobject_cast<MaskedNumberEdit*>(editor);
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->mask().integerDigits(), column == 0 ? 6 : 5);  // N(8,2): 5 whole digits
+        EXPECT_EQ(number->mask().decimals(), 2);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(column) + " " + c.stored);
+            ASSERT_TRUE(area.goTo(1));
+            const dbf::Decimal stored = *dbf::Decimal::parse(c.stored);
+            ASSERT_TRUE(area.replace("AMOUNT", dbf::Value::fromDecimal(stored)));
+            model.refreshRows();
+            delegate.setEditorData(number, cell);
+            QString shown = QString::fromLatin1(c.shown);
+            if (column == 1) shown.remove(QLatin1Char(','));
+            EXPECT_EQ(number->text(), shown);
+            number->setText(QString::fromLatin1(c.typed));
+            delegate.setModelData(number, &model, cell);
+            ASSERT_TRUE(area.goTo(1));
+            const dbf::Value written = *area.field("AMOUNT");
+            ASSERT_TRUE(written.isExact());
+            EXPECT_EQ(written.decimal(), *dbf::Decimal::parse(c.typed));
+        }
+    }
+}
+
 // ---- refresh of shared tables ----
 
 class RefreshTest : public GridTest {
