@@ -11,14 +11,15 @@
 #include "config/category_sample.h"
 #include "config/category_tables.h"
 #include "core/named_values.h"
+#include "core/record_fields.h"
 #include "core/table_definition.h"
 #include "platform/os/hooks.h"
 #include "posting_fixture.h"
 #include "transactions/goods_in/goods_in.h"
-#include "transactions/tables/hold_table.h"
 #include "transactions/goods_in/invget_form.h"
-#include "transactions/lines/start_trx.h"
 #include "transactions/goods_in/transfer_in.h"
+#include "transactions/lines/start_trx.h"
+#include "transactions/tables/hold_table.h"
 
 namespace kelvora::transactions::test {
 
@@ -120,8 +121,8 @@ class GoodsInTest : public PostingTest {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    [[nodiscard]] std::string var(const char* name) { return varText(rs(), name); }
-    [[nodiscard]] dbf::Decimal dec(const char* name) { return varDecimal(rs(), name); }
+    [[nodiscard]] std::string var(const char* name) { return core::varRawText(rs(), name); }
+    [[nodiscard]] dbf::Decimal dec(const char* name) { return core::varDecimal(rs(), name); }
     [[nodiscard]] int hotKeyDepth() { return st->keys.depth(); }
 
     core::TableCatalog catalog;

@@ -5,16 +5,17 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
 #include "transactions/bills/bill_amounts.h"
 #include "transactions/bills/bill_codes.h"
 #include "transactions/bills/bill_print.h"
 #include "transactions/bills/bill_texts.h"
-#include "transactions/charges/loan_dates.h"
-#include "transactions/numbering/pawnbuy_numbers.h"
 #include "transactions/bills/reprint.h"
+#include "transactions/charges/loan_dates.h"
 #include "transactions/lines/trx_lines.h"
+#include "transactions/numbering/pawnbuy_numbers.h"
 
 namespace kelvora::transactions {
 
@@ -25,15 +26,6 @@ using dbf::Value;
 
 constexpr int kAmountSlots = 15;
 constexpr int kFeeSlots = 10;
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    size_t from = 0;
-    while (from < text.size() && text[from] == ' ')
-        ++from;
-    return text.substr(from);
-}
 
 Decimal ratio(const Decimal& part, const Decimal& whole) {
     return whole.isZero() ? Decimal() : part.dividedBy(whole, 18);
@@ -70,15 +62,15 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
     // Step 2: the first line, the loan charge, the print texts.
     core::check(trx.goTo(lines.front()));
     BillValues values;
-    values.trxtype = trimmed(core::textOf(trx, "TRX_TYPE"));
+    values.trxtype = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TRX_TYPE")));
     const std::string& type = values.trxtype;
-    values.trxnum = trimmed(core::textOf(trx, "TRX_NO"));
+    values.trxnum = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TRX_NO")));
     const bool fourDigits = fourDigitBillYears(rs);
     const Value lineDate = core::fieldOf(trx, "DATE");
     const dbf::Date firstDate =
         lineDate.type() == dbf::ValueType::Date ? lineDate.date() : dbf::Date{};
     values.trxdate = billDate(firstDate, fourDigits);
-    values.trxtime = trimmed(core::textOf(trx, "TIME"));
+    values.trxtime = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TIME")));
     const int partyNo =
         static_cast<int>(core::numberOf(trx, partyIsCustomer(type) ? "CUST_NO" : "VEND_NO"));
     assignAmount(rs.trx.loancharge, amountOf(core::GetLC(rs)));
@@ -115,7 +107,9 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
     if (type == "Buy" || type == "LayAw" || type == "Pawn")
         values.origtrx = values.trxnum;
     else
-        values.origtrx = rs.trx.origtrx.empty() ? std::string() : trimmed(rs.trx.origtrx.front());
+        values.origtrx = rs.trx.origtrx.empty()
+                             ? std::string()
+                             : core::trimBoth(core::trimRightPadding(rs.trx.origtrx.front()));
     const bool datedOrigin =
         !(type == "Sale" || type == "Refund" || type == "Buy" || type == "Pawn" || type == "LayAw");
     if (datedOrigin && !rs.trx.origdatec.empty())
