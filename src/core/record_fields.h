@@ -12,16 +12,16 @@
 //   rawTextOf        text as stored, padding kept
 //   dateOf           a date; the empty date for another type
 //   logicalOf        true only for a true Logical
-//   numberOrZero     numberOf, never throws
-//   decimalOrZero    decimalOf, never throws
-//   textOrEmpty      textOf, never throws
-//   rawTextOrEmpty   rawTextOf, never throws
+//   numberOrZero     numberOf; an engine failure reads 0
+//   decimalOrZero    decimalOf; an engine failure reads 0
+//   textOrEmpty      textOf; an engine failure reads ""
+//   rawTextOrEmpty   rawTextOf; an engine failure reads ""
 // A value that may be missing (nullptr) or of another type reads as the empty value:
 //   valueText        text, blanks off both ends
 //   valueRawText     text as stored
 //   valueNumber      a whole number as double
 //   valueDecimal     a Numeric exactly
-// A record variable by name (missing or of another type: the empty value); never throws:
+// A record variable by name (missing or of another type: the empty value):
 //   varText          text, blanks off both ends
 //   varRawText       text as stored
 //   varNumber        a whole number as double
@@ -29,6 +29,8 @@
 // Writing and checking:
 //   store            replaces a field and writes it through; throws TableFailure on failure
 //   check            raises a failed engine status as TableFailure
+// Every Decimal read raises dbf::DecimalError for a number that is no Decimal (asterisks stored,
+// a double that is not finite).
 
 #include <string>
 #include <string_view>
@@ -42,7 +44,6 @@ class RunState;
 
 [[nodiscard]] dbf::Value fieldOf(const dbf::WorkArea& area, std::string_view field);
 [[nodiscard]] double numberOf(const dbf::WorkArea& area, std::string_view field);
-// A field of asterisks (an overflow another tool wrote) raises dbf::DecimalError.
 [[nodiscard]] dbf::Decimal decimalOf(const dbf::WorkArea& area, std::string_view field);
 [[nodiscard]] std::string textOf(const dbf::WorkArea& area, std::string_view field);
 [[nodiscard]] std::string rawTextOf(const dbf::WorkArea& area, std::string_view field);
