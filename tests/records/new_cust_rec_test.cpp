@@ -5,8 +5,8 @@
 
 #include "core/record_fields.h"
 #include "core/record_variables.h"
-#include "records/customer_match.h"
 #include "transactions/station_support.h"
+#include "records/customer_match.h"
 
 namespace kelvora::records::test {
 namespace {

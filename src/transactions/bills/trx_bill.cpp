@@ -12,10 +12,10 @@
 #include "transactions/bills/bill_codes.h"
 #include "transactions/bills/bill_print.h"
 #include "transactions/bills/bill_texts.h"
-#include "transactions/bills/reprint.h"
 #include "transactions/charges/loan_dates.h"
-#include "transactions/lines/trx_lines.h"
 #include "transactions/numbering/pawnbuy_numbers.h"
+#include "transactions/bills/reprint.h"
+#include "transactions/lines/trx_lines.h"
 
 namespace kelvora::transactions {
 

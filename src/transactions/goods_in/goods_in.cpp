@@ -19,13 +19,13 @@
 #include "platform/ui/date_format.h"
 #include "platform/ui/hot_keys.h"
 #include "transactions/goods_in/invget_form.h"
-#include "transactions/goods_in/transfer_in.h"
+#include "transactions/tables/item_numbers.h"
+#include "transactions/numbering/next_numbers.h"
 #include "transactions/lines/save_local.h"
 #include "transactions/lines/save_reset_trx.h"
-#include "transactions/numbering/next_numbers.h"
-#include "transactions/numbering/trxmark.h"
-#include "transactions/tables/item_numbers.h"
+#include "transactions/goods_in/transfer_in.h"
 #include "transactions/tables/trx_types.h"
+#include "transactions/numbering/trxmark.h"
 
 namespace kelvora::transactions {
 

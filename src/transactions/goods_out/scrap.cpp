@@ -6,12 +6,12 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
-#include "core/record_lock.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/ui/date_format.h"
 #include "records/firearm_log.h"
-#include "transactions/tables/trx_types.h"
 #include "transactions/window/qcheck.h"
+#include "core/record_lock.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 

@@ -7,10 +7,10 @@
 #include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/ui/date_format.h"
-#include "transactions/goods_out/scrap.h"
-#include "transactions/lines/start_trx.h"
 #include "transactions/window/main_pages.h"
 #include "transactions/window/main_window.h"
+#include "transactions/goods_out/scrap.h"
+#include "transactions/lines/start_trx.h"
 
 namespace kelvora::transactions {
 
