@@ -1,17 +1,11 @@
 #include "config/category_desc.h"
 
 #include "config/category_code.h"
+#include "core/library_text.h"
 
 namespace kelvora::config {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const size_t e = text.find_last_not_of(' ');
-    return std::string(text.substr(b, e - b + 1));
-}
 
 std::string padded(std::string_view text, size_t width) {
     std::string out(text.substr(0, width));
@@ -41,12 +35,12 @@ std::string itemDescription(std::string_view code, const NodeLookup& lookup) {
     if (levels == 0) return {};
     const auto nodes = resolveCategoryCode(code, levels, lookup);
     if (!nodes) return kCategoryNotFound;
-    if (levels == 1) return trimmed(nodes->front().descr);
+    if (levels == 1) return core::trimBoth(nodes->front().descr);
     std::string out;
     for (const CategoryNode& node : *nodes) {
         if (!node.show) continue;
         if (!out.empty()) out += ' ';
-        out += trimmed(node.descr);
+        out += core::trimBoth(node.descr);
     }
     return out;
 }
@@ -58,10 +52,11 @@ std::string codeString(std::string_view code, const NodeLookup& lookup) {
     if (!nodes) return kCategoryNotFound;
     std::string specProc;
     for (const CategoryNode& node : *nodes)
-        if (!trimmed(node.specProc).empty()) specProc = node.specProc;
+        if (!core::trimBoth(node.specProc).empty()) specProc = node.specProc;
     std::string out = padded(specProc, 10);
     for (const CategoryNode& node : *nodes) {
-        if (!trimmed(node.code).empty()) out += padded(node.code, 10) + padded(node.descr, 20);
+        if (!core::trimBoth(node.code).empty())
+            out += padded(node.code, 10) + padded(node.descr, 20);
         if (node.brand) out += padded("BRAND", 10) + padded(node.descr, 20);
     }
     return out;
@@ -71,7 +66,7 @@ std::string levelName(std::string_view code, int level, const NodeLookup& lookup
     if (level < 1 || levelsOf(code) < level) return kLevelNotFound;
     const auto nodes = resolveCategoryCode(code, level, lookup);
     if (!nodes) return kLevelNotFound;
-    return trimmed(nodes->back().descr);
+    return core::trimBoth(nodes->back().descr);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/category_code.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
 #include "core/small_services.h"
@@ -49,38 +50,24 @@ class Borrowed {
     dbf::WorkArea* area_ = nullptr;
 };
 
-std::string text(const dbf::WorkArea& area, const char* field) {
-    auto value = area.field(field);
-    core::check(value.status());
-    if (value->type() != dbf::ValueType::Character) return {};
-    std::string bytes = value->bytes();
-    while (!bytes.empty() && bytes.back() == ' ')
-        bytes.pop_back();
-    return bytes;
-}
-
 std::string rawCode(const dbf::WorkArea& area) {
     auto value = area.field("CATEGORY");
     core::check(value.status());
     return value->type() == dbf::ValueType::Character ? codeOf(value->bytes()) : codeOf({});
 }
 
-bool flag(const dbf::WorkArea& area, const char* field) {
-    auto value = area.field(field);
-    core::check(value.status());
-    return value->type() == dbf::ValueType::Logical && value->logical();
-}
-
-dbf::Decimal number(const dbf::WorkArea& area, const char* field) {
-    auto value = area.field(field);
-    core::check(value.status());
-    return value->type() == dbf::ValueType::Numeric ? value->decimal() : dbf::Decimal();
-}
-
 CategoryNode nodeAt(const dbf::WorkArea& area, uint32_t recno) {
-    return {
-        rawCode(area),       text(area, "DESCR"),     text(area, "CODE"),     flag(area, "SHOW"),
-        flag(area, "BRAND"), text(area, "SPEC_PROC"), text(area, "EXT_CODE"), recno};
+    using core::logicalOf;
+    using core::rawTextOf;
+    using core::trimRight;
+    return {rawCode(area),
+            trimRight(rawTextOf(area, "DESCR")),
+            trimRight(rawTextOf(area, "CODE")),
+            logicalOf(area, "SHOW"),
+            logicalOf(area, "BRAND"),
+            trimRight(rawTextOf(area, "SPEC_PROC")),
+            trimRight(rawTextOf(area, "EXT_CODE")),
+            recno};
 }
 
 std::vector<dbf::FieldAssignment> assignmentsOf(const CategoryNode& node) {
@@ -174,7 +161,7 @@ dbf::Decimal prePriceOf(core::RunState& state, std::string_view code) {
     const uint32_t row = priceRow(table, code);
     if (row == 0) return {};
     core::check(table.area().goTo(row));
-    return number(table.area(), "COST_EA");
+    return core::decimalOf(table.area(), "COST_EA");
 }
 
 bool hasPrePrice(core::RunState& state, std::string_view code) {
@@ -217,7 +204,8 @@ std::optional<std::string> inventoryUsingNode(core::RunState& state, std::string
         borrowed.eachRow([&](uint32_t) {
             if (used) return;
             const dbf::WorkArea& area = borrowed.area();
-            const bool counts = byQuantity ? number(area, "QTY").sign() > 0 : !area.deleted();
+            const bool counts =
+                byQuantity ? core::decimalOf(area, "QTY").sign() > 0 : !area.deleted();
             used = counts && codeUsesNode(rawCode(area), key, levels);
         });
         if (used) return table;

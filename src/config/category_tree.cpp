@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "config/category_code.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/run_state.h"
 #include "core/small_services.h"
@@ -14,20 +14,10 @@ namespace kelvora::config {
 
 namespace {
 
+using core::trimBoth;
+using core::upperLocale;
+
 constexpr const char* kNotice = "Notice!";
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    const size_t b = text.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : text.substr(b);
-}
 
 QString qt(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -45,12 +35,12 @@ dbf::Decimal cents(const dbf::Decimal& value) {
 CategoryNode nodeFrom(const NodeValues& values, std::string key) {
     CategoryNode node;
     node.key = std::move(key);
-    node.descr = upper(trimmed(values.name)).substr(0, 20);
-    node.code = upper(trimmed(values.code)).substr(0, 10);
+    node.descr = upperLocale(trimBoth(values.name)).substr(0, 20);
+    node.code = upperLocale(trimBoth(values.code)).substr(0, 10);
     node.show = values.show;
     node.brand = values.brand;
-    node.specProc = upper(trimmed(values.specProc)).substr(0, 10);
-    node.extCode = upper(trimmed(values.extCode)).substr(0, 10);
+    node.specProc = upperLocale(trimBoth(values.specProc)).substr(0, 10);
+    node.extCode = upperLocale(trimBoth(values.extCode)).substr(0, 10);
     return node;
 }
 
@@ -124,7 +114,7 @@ std::string CategoryTree::details() const {
     std::vector<std::string> lines;
     if (last.show) lines.push_back("Shown in description box.");
     if (isRestrictedKey(last.key) && path_.size() >= 2)
-        lines.push_back("Restricted to " + trimmed(path_[path_.size() - 2].descr));
+        lines.push_back("Restricted to " + trimBoth(path_[path_.size() - 2].descr));
     if (!last.code.empty()) lines.push_back("Code: " + last.code);
     for (const CategoryNode& node : path_)
         if (!node.specProc.empty()) {
@@ -178,7 +168,7 @@ bool CategoryTree::specProcEditable(const std::optional<CategoryNode>& listed) c
 }
 
 ChangeResult CategoryTree::add(const NodeValues& values) {
-    if (trimmed(values.name).empty()) return ChangeResult::NothingDone;
+    if (trimBoth(values.name).empty()) return ChangeResult::NothingDone;
     const std::vector<CategoryNode> listed = list();
     std::vector<std::string> keys;
     for (const CategoryNode& node : listed)
@@ -263,7 +253,7 @@ ChangeResult CategoryTree::remove(const CategoryNode& listed) {
             QString::fromLatin1(kNotice));
         return ChangeResult::Refused;
     }
-    const QString question = QStringLiteral("This will delete the '") + qt(trimmed(listed.descr)) +
+    const QString question = QStringLiteral("This will delete the '") + qt(trimBoth(listed.descr)) +
                              QStringLiteral("' category and related sub-categories");
     if (!core::CHECKBOX(state_.ui(), question, QStringLiteral("OC"), 2))
         return ChangeResult::NothingDone;

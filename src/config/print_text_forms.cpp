@@ -12,6 +12,7 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/os/code_page.h"
@@ -28,13 +29,6 @@ QString shown(const std::string& bytes) {
 }
 std::string stored(const QString& text) {
     return os::encodeText(text);
-}
-
-std::string trimmedKey(const std::string& key) {
-    std::string text = key;
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 QLabel* label(const QString& text, QWidget* parent) {
@@ -217,7 +211,7 @@ void ParamsCForm::showRow(const std::string& row) {
     row_ = row;
     heading->setText(row == kStandardRow
                          ? QStringLiteral("Standard Customer Data Format")
-                         : shown(trimmedKey(row)) + QStringLiteral(" Customer Data Format"));
+                         : shown(core::trimRight(row)) + QStringLiteral(" Customer Data Format"));
     loading_ = true;
     formatEdit->setStoredText(shown(rows_.get(row, "TITLE_STR")));
     loading_ = false;

@@ -1,6 +1,7 @@
 #include "barcode.h"
 
 #include "core/library_tables.h"
+#include "core/record_fields.h"
 #include "platform/os/code_page.h"
 
 namespace kelvora::core {
@@ -84,7 +85,7 @@ void BarcodeInput::findItem(dbf::WorkArea& table, const QString& number) {
     }
     if (found) {
         const bool stockTable = rs_.brno == 2 || rs_.brno == 4;  // MERCH, LAYAWAY
-        if (stockTable && numberField(table, "QTY") < 1) found = false;
+        if (stockTable && numberOrZero(table, "QTY") < 1) found = false;
         if (!stockTable && table.deleted()) found = false;  // PAWN, HISTORY
     }
     if (found) return;

@@ -1,6 +1,7 @@
 #include "century.h"
 
 #include "core/library_tables.h"
+#include "core/record_fields.h"
 
 namespace kelvora::core {
 
@@ -9,7 +10,7 @@ dbf::Status SetCentury(RunState& rs, const CenturyEditor& edit) {
     dbf::WorkArea& area = params.area();
     if (edit) {
         edit(area);
-        const int base = static_cast<int>(numberField(area, "YY_CENTURY"));
+        const int base = static_cast<int>(numberOrZero(area, "YY_CENTURY"));
         if (base != 0 && base != 19 && base != 20) {
             rs.ui().box(QStringLiteral("y y can only be 19 or 20"),
                         QStringLiteral("Invalid century base entered"), ui::box::kOk);
@@ -17,8 +18,8 @@ dbf::Status SetCentury(RunState& rs, const CenturyEditor& edit) {
                 return reset;
         }
     }
-    const int base = static_cast<int>(numberField(area, "YY_CENTURY"));
-    const int rollover = static_cast<int>(numberField(area, "YY_ROLLOV"));
+    const int base = static_cast<int>(numberOrZero(area, "YY_CENTURY"));
+    const int rollover = static_cast<int>(numberOrZero(area, "YY_ROLLOV"));
     rs.centuryRule =
         base > 0 ? ui::centuryRule(base, rollover) : ui::CenturyRule(ui::defaultCentury);
     return {};

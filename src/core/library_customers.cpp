@@ -6,6 +6,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/named_values.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 #include "platform/dbf/query.h"
 #include "platform/ui/date_format.h"
@@ -48,18 +49,8 @@ bool loadCustomer(RunState& rs, double number) {
     return true;
 }
 
-std::string varText(const RunState& rs, std::string_view name) {
-    const dbf::Value* v = rs.vars.find(name);
-    return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
-}
-
-double varNumber(const RunState& rs, std::string_view name) {
-    const dbf::Value* v = rs.vars.find(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
-}
-
 dbf::Value personName(const RunState& rs) {
-    std::string name = trimBlanks(varText(rs, "lname")) + ", " + trimBlanks(varText(rs, "fname"));
+    std::string name = varText(rs, "lname") + ", " + varText(rs, "fname");
     if (name.size() > 20) name.resize(20);
     return dbf::Value::character(name);
 }
@@ -73,7 +64,7 @@ void CustPawnsv(RunState& rs, int number) {
         dbf::WorkArea& area = holds.area();
         if (area.setOrder("vend_no").ok()) {
             auto hit = area.seek(dbf::Value::number(number));
-            if (hit.ok() && *hit && numberField(area, "CONFTYPE") != 2)
+            if (hit.ok() && *hit && numberOrZero(area, "CONFTYPE") != 2)
                 notice = "Hold/Confisc. history. ";
         }
     }
@@ -81,7 +72,7 @@ void CustPawnsv(RunState& rs, int number) {
         Borrow pawns(rs, "PAWN");
         dbf::WorkArea& area = pawns.area();
         for (dbf::Status s = area.goTop(); s && !area.eof(); s = area.skip(1)) {
-            if (numberField(area, "VEND_NO") != number) continue;
+            if (numberOrZero(area, "VEND_NO") != number) continue;
             if (!area.deleted()) {
                 auto date = area.field("A_DATE");
                 const QDate pawned =
@@ -140,7 +131,7 @@ std::string frequentPostCode(RunState& rs) {
     std::map<std::string, int> counts;  // in postal-code order
     dbf::WorkArea& list = **codes;
     for (dbf::Status s = list.goTop(); s && !list.eof(); s = list.skip(1))
-        ++counts[trimBlanks(textField(list, "POSTAL_ZIP"))];
+        ++counts[textOrEmpty(list, "POSTAL_ZIP")];
     (void)rs.db().close(name);
     std::string best;
     int most = 0;

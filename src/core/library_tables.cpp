@@ -4,6 +4,7 @@
 
 #include "core/error_handler.h"
 #include "core/messages.h"
+#include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/table.h"
 #include "platform/os/code_page.h"
@@ -38,21 +39,6 @@ Borrow::~Borrow() {
     } catch (...) {
         // Giving back while a failure unwinds: the failure is what gets reported.
     }
-}
-
-double numberField(const WorkArea& area, std::string_view name) {
-    auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
-}
-
-dbf::Decimal decimalField(const WorkArea& area, std::string_view name) {
-    auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->decimal() : dbf::Decimal();
-}
-
-std::string textField(const WorkArea& area, std::string_view name) {
-    auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
 }
 
 int Navg(WorkArea& area, int direction) {
@@ -242,7 +228,7 @@ dbf::Decimal GetLC(RunState& rs) {
     WorkArea* lc = rs.db().area("LCTemp");
     if (!lc) return {};
     if (lc->eof()) (void)lc->goTop();
-    return decimalField(*lc, "LC");
+    return decimalOrZero(*lc, "LC");
 }
 
 }  // namespace kelvora::core

@@ -42,13 +42,6 @@ class Borrow {
     dbf::WorkArea& area_;
 };
 
-// A field's value as a number (0 when it is no number) or as bytes (empty when it is no text).
-// numberField is for counters and codes; amounts and rates are read with decimalField.
-[[nodiscard]] double numberField(const dbf::WorkArea& area, std::string_view name);
-// The field exactly; 0 when it is missing or not numeric (asterisks raise dbf::DecimalError).
-[[nodiscard]] dbf::Decimal decimalField(const dbf::WorkArea& area, std::string_view name);
-[[nodiscard]] std::string textField(const dbf::WorkArea& area, std::string_view name);
-
 // 1: previous row, any other value: next row. Passing the first or last row leaves the pointer
 // there and gives 1 (first) or -1 (last); otherwise 0.
 int Navg(dbf::WorkArea& area, int direction);

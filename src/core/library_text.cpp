@@ -5,14 +5,26 @@
 
 namespace kelvora::core {
 
-std::string trimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+std::string trimRight(std::string_view text) {
+    return std::string(trimRightView(text));
 }
 
-std::string_view trimBlanksView(std::string_view text) {
+std::string_view trimRightView(std::string_view text) noexcept {
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+std::string trimRightPadding(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string trimBoth(std::string_view text) {
+    return std::string(trimBothView(text));
+}
+
+std::string_view trimBothView(std::string_view text) noexcept {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ')
@@ -20,7 +32,7 @@ std::string_view trimBlanksView(std::string_view text) {
     return text;
 }
 
-std::string trimPadding(std::string_view text) {
+std::string trimBothPadding(std::string_view text) {
     size_t from = 0;
     size_t to = text.size();
     while (from < to && (text[from] == ' ' || text[from] == '\0'))
@@ -28,6 +40,30 @@ std::string trimPadding(std::string_view text) {
     while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\0'))
         --to;
     return std::string(text.substr(from, to - from));
+}
+
+std::string trimBothSpace(std::string_view text) {
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && std::isspace(static_cast<unsigned char>(text[from])))
+        ++from;
+    while (to > from && std::isspace(static_cast<unsigned char>(text[to - 1])))
+        --to;
+    return std::string(text.substr(from, to - from));
+}
+
+std::string upperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string upperLocale(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
 }
 
 std::string StrReplace(std::string_view text, std::string_view start, std::string_view end,
@@ -44,13 +80,13 @@ std::string StrReplace(std::string_view text, std::string_view start, std::strin
         if (!value.empty()) result.append(start).append(value).append(end);
         result.append(after);
     } else if (!value.empty()) {
-        result = trimBlanks(text);
+        result = trimBoth(text);
         result += onNewLine ? '\r' : ' ';
         result.append(start).append(value).append(end);
     } else {
         result = std::string(text);
     }
-    result = trimBlanks(result);
+    result = trimBoth(result);
     if (!result.empty() && result.front() == '\r') result.erase(0, 1);
     if (!result.empty() && result.front() == '\n') result.erase(0, 1);
     return result;
@@ -65,23 +101,12 @@ std::string strextract(std::string_view text, std::string_view start, std::strin
     return std::string(text.substr(valueAt, to - valueAt));
 }
 
-namespace {
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
-}  // namespace
-
 std::string CodeGet(std::string_view label, std::string_view codes) {
-    const std::string wanted = upper(trimBlanks(label));
+    const std::string wanted = upperLocale(trimBoth(label));
     if (wanted.empty()) return {};
-    const size_t at = upper(codes).find(wanted);
+    const size_t at = upperLocale(codes).find(wanted);
     if (at == std::string::npos || at + 10 > codes.size()) return {};
-    return trimBlanks(codes.substr(at + 10, 20));
+    return trimBoth(codes.substr(at + 10, 20));
 }
 
 std::string GetNumeric(std::string_view text) {
@@ -92,7 +117,7 @@ std::string GetNumeric(std::string_view text) {
 }
 
 bool ChkItemNo(std::string_view text) {
-    const std::string trimmed = trimBlanks(text);
+    const std::string trimmed = trimBoth(text);
     return std::all_of(trimmed.begin(), trimmed.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
 }

@@ -1,7 +1,20 @@
 #pragma once
-// Text helpers: the memo sections of item memos ("Ser#" + value + ";"), the label slots of the
-// category code strings (10-character label, 20-character value), digits and item numbers, and a
-// person's age.
+// Text helpers: trimming and letter case, the memo sections of item memos ("Ser#" + value + ";"),
+// the label slots of the category code strings (10-character label, 20-character value), digits and
+// item numbers, and a person's age.
+//
+// Trimming is named trim<Ends><What>: Right or Both ends; blanks (' ') alone unless Space (any
+// white space) or Padding (blanks and NUL bytes). View returns a view into the argument.
+//   trimRight        blanks off the right end
+//   trimRightView    the same, as a view
+//   trimRightPadding blanks and NULs off the right end
+//   trimBoth         blanks off both ends
+//   trimBothView     the same, as a view
+//   trimBothPadding  blanks and NULs off both ends
+//   trimBothSpace    any white space (tab, line feed, ...) off both ends
+// Letter case changes every byte through one rule:
+//   upperAscii       a to z only; every other byte stays
+//   upperLocale      std::toupper of the running locale (the C library's)
 
 #include <QDate>
 #include <string>
@@ -34,11 +47,18 @@ namespace kelvora::core {
 // The age in whole years on `today`, right-aligned in two characters; "**" when it does not fit.
 [[nodiscard]] std::string PersAge(const QDate& birth, const QDate& today);
 
-// Blanks removed at both ends.
-[[nodiscard]] std::string trimBlanks(std::string_view text);
-// The same, as a view into `text` (which must outlive it).
-[[nodiscard]] std::string_view trimBlanksView(std::string_view text);
-// Blanks and NUL bytes removed at both ends (a stored field may be padded with either).
-[[nodiscard]] std::string trimPadding(std::string_view text);
+[[nodiscard]] std::string trimRight(std::string_view text);
+// A view into `text`, which must outlive it.
+[[nodiscard]] std::string_view trimRightView(std::string_view text) noexcept;
+// A stored field may be padded with either blanks or NULs.
+[[nodiscard]] std::string trimRightPadding(std::string_view text);
+[[nodiscard]] std::string trimBoth(std::string_view text);
+// A view into `text`, which must outlive it.
+[[nodiscard]] std::string_view trimBothView(std::string_view text) noexcept;
+[[nodiscard]] std::string trimBothPadding(std::string_view text);
+[[nodiscard]] std::string trimBothSpace(std::string_view text);
+
+[[nodiscard]] std::string upperAscii(std::string_view text);
+[[nodiscard]] std::string upperLocale(std::string_view text);
 
 }  // namespace kelvora::core

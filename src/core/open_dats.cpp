@@ -109,8 +109,8 @@ constexpr std::array<WorkingSetTable, 10> kWorkingSet = {{
 void noteMarkupSetMax(RunState& rs, dbf::WorkArea& fees) {
     int highest = 1;
     for (dbf::Status s = fees.goTop(); s && !fees.eof(); s = fees.skip(1))
-        if (!fees.deleted() && numberField(fees, "feetype") == 1)
-            highest = static_cast<int>(numberField(fees, "set_no"));
+        if (!fees.deleted() && numberOrZero(fees, "feetype") == 1)
+            highest = static_cast<int>(numberOrZero(fees, "set_no"));
     rs.trx.msetnomax = highest;
     (void)fees.goTop();
 }
@@ -138,7 +138,7 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
         }
         if (t.name == "FEES") {
             // msetno: the set of the first row in key order (only here; a transaction moves it).
-            if (!(*area)->eof()) rs.trx.msetno = static_cast<int>(numberField(**area, "set_no"));
+            if (!(*area)->eof()) rs.trx.msetno = static_cast<int>(numberOrZero(**area, "set_no"));
             noteMarkupSetMax(rs, **area);
         }
     }
@@ -149,7 +149,7 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
 void installTableSteps(RunState& rs) {
     rs.steps.orderTables = [](RunState& r) {
         const dbf::WorkArea* local = r.db().area("LOCAL");
-        const int dbrno = local ? static_cast<int>(numberField(*local, "dbrno")) : 0;
+        const int dbrno = local ? static_cast<int>(numberOrZero(*local, "dbrno")) : 0;
         (void)orderMainTables(r, dbrno);
     };
     rs.steps.openDats = [](RunState& r) { return OpenDats(r); };
@@ -168,7 +168,7 @@ bool CheckUse(RunState& rs) {
         const uint32_t keepRecno = statlog->recno();
         auto count = statlog->recordCount();
         for (uint32_t r = 1; count && r <= *count; ++r)
-            if (statlog->goTo(r) && numberField(*statlog, "user_no") != 0) ++loggedIn;
+            if (statlog->goTo(r) && numberOrZero(*statlog, "user_no") != 0) ++loggedIn;
         if (opened) {
             (void)rs.db().close("STATLOGCHECK");
         } else if (keepRecno > 0) {

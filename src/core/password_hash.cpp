@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "core/library_text.h"
+
 namespace kelvora::core {
 
 namespace {
@@ -16,12 +18,6 @@ PasswordCost& currentCost() {
 void ensureSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready) throw std::runtime_error("the password library could not start");
-}
-
-std::string trimmedBlanks(const std::string& text) {
-    const size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
 // Upper case of Latin-1 letters, in place.
@@ -71,7 +67,7 @@ void wipeTyped(QString& text) {
 }
 
 bool isPasswordHash(const std::string& stored) {
-    return trimmedBlanks(stored).rfind(kPrefix, 0) == 0;
+    return trimBoth(stored).rfind(kPrefix, 0) == 0;
 }
 
 std::optional<std::string> hashPassword(const TypedPassword& password) {
@@ -86,7 +82,7 @@ std::optional<std::string> hashPassword(const TypedPassword& password) {
 
 bool passwordMatches(const TypedPassword& password, const std::string& stored) {
     if (password.empty()) return false;
-    std::string value = trimmedBlanks(stored);
+    std::string value = trimBoth(stored);
     if (value.empty()) return false;
     const std::string& text = password.normalized();
     bool match = false;

@@ -2,6 +2,7 @@
 
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
+#include "core/record_fields.h"
 #include "platform/ui/hot_keys.h"
 
 namespace kelvora::core {
@@ -31,7 +32,7 @@ dbf::Result<bool> UDPbNo(RunState& rs) {
     // No lock while the window waits for the person: read, ask, then lock, read again and write,
     // asking again when another station moved the number meanwhile.
     if (dbf::Status fresh = area.refresh(); !fresh) return fresh;
-    auto current = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
+    auto current = static_cast<qlonglong>(numberOrZero(area, "PAWNBUY_NO"));
     for (;;) {
         const auto typed =
             rs.ui().inputBoxTabSaves(QStringLiteral("Enter next No. - TAB to save, ESC to exit"),
@@ -43,7 +44,7 @@ dbf::Result<bool> UDPbNo(RunState& rs) {
         if (dbf::Status locked = lockRowWaiting(rs, area); !locked) return locked;
         const uint32_t row = area.recno();
         dbf::Status written = area.refresh();
-        const auto now = static_cast<qlonglong>(numberField(area, "PAWNBUY_NO"));
+        const auto now = static_cast<qlonglong>(numberOrZero(area, "PAWNBUY_NO"));
         if (written && now != current) {  // moved meanwhile: show the number as it is now
             area.unlockRecord(row);
             current = now;

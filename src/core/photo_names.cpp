@@ -47,7 +47,7 @@ QString photoFolder(RunState& rs) {
 
 std::optional<QString> findItemPhoto(RunState& rs, std::string_view itemNo) {
     const QString folder = photoFolder(rs);
-    const std::string item = trimBlanks(itemNo);
+    const std::string item = trimBoth(itemNo);
     // An item number is digits and capitals only; anything else never names a file here.
     if (folder.isEmpty() || item.empty() || !ChkItemNo(item)) return std::nullopt;
     return os::findFileCI(folder, itemPhotoName(item));

@@ -6,6 +6,7 @@
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
 #include "core/messages.h"
+#include "core/record_fields.h"
 #include "core/table_definition.h"
 #include "core/table_repair.h"
 #include "platform/dbf/cdx_index.h"
@@ -42,18 +43,18 @@ dbf::Result<std::vector<CatalogueEntry>> readCatalogue(dbf::WorkArea& catalogue)
         if (catalogue.deleted()) continue;
         CatalogueEntry e;
         e.recno = r;
-        std::string name = textField(catalogue, "file_name");
+        std::string name = rawTextOrEmpty(catalogue, "file_name");
         name.erase(name.find_last_not_of(' ') + 1);
         name.erase(0, name.find_first_not_of(' '));
         for (char& c : name)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         e.fileName = name;
-        e.recOpts = textField(catalogue, "rec_opts");
-        e.genOpts = textField(catalogue, "gen_opts");
-        e.definition = textField(catalogue, "memo1");
-        e.tagList = textField(catalogue, "memo2");
-        e.indexImage = textField(catalogue, "memo3");
-        e.tagCount = static_cast<int>(numberField(catalogue, "tag_count"));
+        e.recOpts = rawTextOrEmpty(catalogue, "rec_opts");
+        e.genOpts = rawTextOrEmpty(catalogue, "gen_opts");
+        e.definition = rawTextOrEmpty(catalogue, "memo1");
+        e.tagList = rawTextOrEmpty(catalogue, "memo2");
+        e.indexImage = rawTextOrEmpty(catalogue, "memo3");
+        e.tagCount = static_cast<int>(numberOrZero(catalogue, "tag_count"));
         rows.push_back(std::move(e));
     }
     return rows;

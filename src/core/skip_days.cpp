@@ -2,6 +2,7 @@
 
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/record_fields.h"
 #include "core/table_access.h"
 
 namespace kelvora::core {
@@ -34,14 +35,14 @@ dbf::Status setskipdays(RunState& rs, bool force) {
     Borrow params(rs, "PARAMS");
     dbf::WorkArea& area = params.area();
     if (dbf::Status fresh = area.refresh(); !fresh) return fresh;
-    const auto holidays = static_cast<int64_t>(numberField(area, "HOLIDAYS"));
+    const auto holidays = static_cast<int64_t>(numberOrZero(area, "HOLIDAYS"));
     const int days = closedDaysBefore(today, holidays);
     // Most starts find the count of today stored by an earlier one: nothing to write, no lock to
     // wait for (another station's parameters form holds the row while it has changes).
-    if (numberField(area, "SKIPDAYS") == days) return {};
+    if (numberOrZero(area, "SKIPDAYS") == days) return {};
     const uint32_t row = area.recno();
     if (dbf::Status locked = lockRowWaiting(rs, area, row); !locked) return locked;
-    const int now = closedDaysBefore(today, static_cast<int64_t>(numberField(area, "HOLIDAYS")));
+    const int now = closedDaysBefore(today, static_cast<int64_t>(numberOrZero(area, "HOLIDAYS")));
     dbf::Status written = area.replace("SKIPDAYS", dbf::Value::number(now));
     area.unlockRecord(row);
     return written;

@@ -2,10 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
+#include "core/library_text.h"
 #include "core/run_state.h"
 #include "core/table_definition.h"
 #include "platform/os/paths.h"
@@ -16,21 +15,6 @@ namespace {
 
 bool hasFolderPart(std::string_view text) {
     return text.find('/') != std::string_view::npos || text.find('\\') != std::string_view::npos;
-}
-
-std::string trimmed(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
-        --e;
-    return std::string(text.substr(b, e - b));
-}
-
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 bool sameFolder(const std::string& a, const std::string& b) {
@@ -53,17 +37,17 @@ std::optional<std::string> dataFolderFile(RunState& state, const std::string& na
 }  // namespace
 
 std::string tableNameOf(std::string_view nameOrPath) {
-    std::string t = trimmed(nameOrPath);
-    return hasFolderPart(t) ? t : upper(t);
+    std::string t = trimBothSpace(nameOrPath);
+    return hasFolderPart(t) ? t : upperLocale(t);
 }
 
 std::string aliasOf(std::string_view nameOrPath) {
-    const std::string t = trimmed(nameOrPath);
+    const std::string t = trimBothSpace(nameOrPath);
     const size_t slash = t.find_last_of("/\\");
     std::string file = slash == std::string::npos ? t : t.substr(slash + 1);
     const size_t dot = file.rfind('.');
     if (dot != std::string::npos && dot > 0) file.resize(dot);
-    return upper(file);
+    return upperLocale(file);
 }
 
 namespace {

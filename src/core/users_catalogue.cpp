@@ -4,24 +4,13 @@
 #include <iterator>
 
 #include "core/core_tables.h"
+#include "core/library_text.h"
 #include "core/lock_waiting.h"
 #include "core/run_state.h"
 
 namespace kelvora::core {
 
 namespace {
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 }  // namespace
 
@@ -57,7 +46,7 @@ dbf::Status withCatalogueHeld(RunState& state,
 
 dbf::Status writeCatalogueRow(dbf::WorkArea& rebuild, const TableDefinition& definition,
                               const std::string& indexPath) {
-    const std::string fileName = upper(definition.name) + ".DBF";
+    const std::string fileName = upperAscii(definition.name) + ".DBF";
     std::string recOpts, genOpts;
     if (dbf::Status s = rebuild.setOrder(""); !s) return s;
     if (dbf::Status s = rebuild.goTop(); !s) return s;
@@ -66,7 +55,7 @@ dbf::Status writeCatalogueRow(dbf::WorkArea& rebuild, const TableDefinition& def
     while (!rebuild.eof()) {
         auto name = rebuild.field("FILE_NAME");
         if (!name) return name.status();
-        const std::string stored = upper(trimmed(name->bytes()));
+        const std::string stored = upperAscii(trimRight(name->bytes()));
         if (first) {
             auto r = rebuild.field("REC_OPTS");
             auto g = rebuild.field("GEN_OPTS");
@@ -90,8 +79,8 @@ dbf::Status writeCatalogueRow(dbf::WorkArea& rebuild, const TableDefinition& def
     auto appended = rebuild.appendBlank();
     if (!appended) return appended.status();
     return rebuild.replace({{"FILE_NAME", dbf::Value::character(fileName)},
-                            {"REC_OPTS", dbf::Value::character(trimmed(recOpts))},
-                            {"GEN_OPTS", dbf::Value::character(trimmed(genOpts))},
+                            {"REC_OPTS", dbf::Value::character(trimRight(recOpts))},
+                            {"GEN_OPTS", dbf::Value::character(trimRight(genOpts))},
                             {"MEMO1", dbf::Value::character(definitionText(definition))},
                             {"MEMO2", dbf::Value::character(tagListText(tags))},
                             {"MEMO3", dbf::Value::character(image)},

@@ -25,15 +25,6 @@ namespace {
 
 constexpr const char* kMiscItem = "0000001";
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    size_t start = 0;
-    while (start < s.size() && s[start] == ' ')
-        ++start;
-    return s.substr(start);
-}
-
 std::string textIfAny(const dbf::WorkArea& area, std::string_view field) {
     if (!area.field(field).ok()) return {};
     return core::textOf(area, field);
@@ -83,7 +74,7 @@ int usersLoggedIn(core::RunState& rs) {
 }  // namespace
 
 std::string deleteAction(int page, const std::string& trxType) {
-    if (page == 1) return "HISTORY - (" + trimmed(trxType) + ") Delete";
+    if (page == 1) return "HISTORY - (" + core::trimBoth(trxType) + ") Delete";
     return transactions::pageSpec(page).table + " - Delete";
 }
 
@@ -109,7 +100,7 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     }
     const QString warning =
         QStringLiteral("WARNING! This will delete item No ") +
-        QString::fromStdString(trimmed(itemNo)) + QStringLiteral(" from ") +
+        QString::fromStdString(core::trimBoth(itemNo)) + QStringLiteral(" from ") +
         QString::fromStdString(table) +
         QStringLiteral(
             " and may confuse records in some cases.\rDo not use this for voiding "

@@ -23,17 +23,12 @@ namespace kelvora::records {
 namespace {
 
 using core::check;
+using core::varText;
 using dbf::Value;
 
 constexpr std::string_view kBuyType = "Buy";
 constexpr std::string_view kRedeemType = "Redeem";
 constexpr std::string_view kDelinquentType = "Delinq";
-
-std::string textVar(const dbf::Record& vars, std::string_view name) {
-    const Value* v = vars.find(name);
-    return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
-                                                       : std::string();
-}
 
 // The hook runner of this workstation: the program folder only, never the shared data folder.
 os::HookRunner hooks(const core::RunState& rs) {
@@ -63,7 +58,7 @@ void walkKey(dbf::SessionSettings& settings, dbf::WorkArea& area, int number,
 }  // namespace
 
 std::optional<CityState> cityStateOf(core::RunState& rs, const std::string& postal) {
-    const std::string code = core::trimBlanks(postal);
+    const std::string code = core::trimBoth(postal);
     if (code.empty()) return std::nullopt;
     core::Borrow borrowed(rs, "VENDORS");
     dbf::WorkArea& vendors = borrowed.area();
@@ -279,14 +274,14 @@ ActivityCounts recount(core::RunState& rs, int number) {
 std::string duplicateLine(const std::string& lname, const std::string& fname,
                           const std::string& address1, const std::string& city,
                           const std::string& phone, const std::string& id1) {
-    using core::trimBlanks;
-    return " " + trimBlanks(lname) + ", " + trimBlanks(fname) + " - " + trimBlanks(address1) +
-           ", " + trimBlanks(city) + " - " + trimBlanks(phone) + " - " + trimBlanks(id1);
+    using core::trimBoth;
+    return " " + trimBoth(lname) + ", " + trimBoth(fname) + " - " + trimBoth(address1) + ", " +
+           trimBoth(city) + " - " + trimBoth(phone) + " - " + trimBoth(id1);
 }
 
 std::string duplicateLineOf(const dbf::Record& v) {
-    return duplicateLine(textVar(v, "LNAME"), textVar(v, "FNAME"), textVar(v, "ADDRESS1"),
-                         textVar(v, "CITY"), textVar(v, "PHONE_NO1"), textVar(v, "ID1"));
+    return duplicateLine(varText(v, "LNAME"), varText(v, "FNAME"), varText(v, "ADDRESS1"),
+                         varText(v, "CITY"), varText(v, "PHONE_NO1"), varText(v, "ID1"));
 }
 
 std::string duplicateLineOf(const dbf::WorkArea& a) {

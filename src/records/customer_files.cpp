@@ -6,6 +6,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/photo_store.h"
+#include "core/record_fields.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/paths.h"
@@ -16,7 +17,7 @@ namespace kelvora::records {
 QString photoFolder(core::RunState& rs) {
     if (!rs.db().area("LOCAL")) return {};
     core::Borrow local(rs, "LOCAL");  // on its row even when another reader left it at the end
-    QString folder = os::decodeText(core::trimBlanks(core::textField(local.area(), "PICT_PATH")));
+    QString folder = os::decodeText(core::textOrEmpty(local.area(), "PICT_PATH"));
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     return folder;
 }

@@ -2,9 +2,14 @@
 
 #include <cctype>
 
+#include "core/record_fields.h"
+
 namespace kelvora::records {
 
 namespace {
+
+using core::textOrEmpty;
+using core::valueText;
 
 char soundexDigit(char upper) {
     switch (upper) {
@@ -40,11 +45,6 @@ char soundexDigit(char upper) {
     }
 }
 
-std::string textOfField(const dbf::WorkArea& area, std::string_view name) {
-    auto value = area.field(name);
-    return value ? trimmedText(&*value) : std::string();
-}
-
 bool emptyDate(const dbf::Value* value) {
     return value == nullptr || value->type() != dbf::ValueType::Date || value->date().empty();
 }
@@ -55,14 +55,6 @@ bool sameDate(const dbf::Value* a, const dbf::Value* b) {
 }
 
 }  // namespace
-
-std::string trimmedText(const dbf::Value* value) {
-    if (value == nullptr || value->type() != dbf::ValueType::Character) return {};
-    const std::string& s = value->bytes();
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::string soundex(std::string_view text) {
     std::string code;
@@ -93,13 +85,12 @@ std::string digitsOf(std::string_view text) {
 }
 
 bool mayBeSamePerson(const dbf::Record& entry, const dbf::WorkArea& vendors) {
-    const std::string rowId = textOfField(vendors, "ID1");
-    if (!rowId.empty() && digitsOf(rowId) == digitsOf(trimmedText(entry.find("id1")))) return true;
-    if (soundex(textOfField(vendors, "FNAME")) == soundex(trimmedText(entry.find("fname"))) &&
-        soundex(textOfField(vendors, "ADDRESS1")) == soundex(trimmedText(entry.find("address1"))))
+    const std::string rowId = textOrEmpty(vendors, "ID1");
+    if (!rowId.empty() && digitsOf(rowId) == digitsOf(valueText(entry.find("id1")))) return true;
+    if (soundex(textOrEmpty(vendors, "FNAME")) == soundex(valueText(entry.find("fname"))) &&
+        soundex(textOrEmpty(vendors, "ADDRESS1")) == soundex(valueText(entry.find("address1"))))
         return true;
-    if (digitsOf(textOfField(vendors, "PHONE_NO1")) ==
-        digitsOf(trimmedText(entry.find("phone_no1"))))
+    if (digitsOf(textOrEmpty(vendors, "PHONE_NO1")) == digitsOf(valueText(entry.find("phone_no1"))))
         return true;
     auto dob = vendors.field("DOB");
     return sameDate(dob ? &*dob : nullptr, entry.find("dob"));

@@ -22,7 +22,4 @@ namespace kelvora::records {
 // dates of birth (two empty dates are equal). The last names are compared by the caller.
 [[nodiscard]] bool mayBeSamePerson(const dbf::Record& entry, const dbf::WorkArea& vendors);
 
-// A text value without its leading and trailing blanks; "" when it is no text.
-[[nodiscard]] std::string trimmedText(const dbf::Value* value);
-
 }  // namespace kelvora::records

@@ -24,13 +24,6 @@ std::string cut(std::string s, size_t n) {
     return s;
 }
 
-std::string upperTrimmed(const std::string& text) {
-    std::string s = core::trimBlanks(text);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 // Walks the rows whose `tag` key is `number` (deleted rows included) and asks `keeps` of each.
 bool anyRowOf(dbf::SessionSettings& settings, dbf::WorkArea& area, const std::string& tag,
               int number, const std::function<bool(const dbf::WorkArea&)>& keeps) {
@@ -66,12 +59,12 @@ std::string listLine(const std::string& lname, const std::string& fname, int ven
     std::string number = std::to_string(vendNo);
     if (number.size() < 7) number.insert(0, 7 - number.size(), ' ');
     return cut(lname, 22) + cut(fname, 14) + number + " " + cut(phone, 12) + " " +
-           core::trimBlanks(postal);
+           core::trimBoth(postal);
 }
 
 std::string fshowline(const dbf::WorkArea& vendors) {
     if (vendors.eof()) return {};
-    const auto raw = [&](const char* f) { return core::textField(vendors, f); };
+    const auto raw = [&](const char* f) { return core::rawTextOrEmpty(vendors, f); };
     return listLine(raw("LNAME"), raw("FNAME"),
                     static_cast<int>(core::numberOf(vendors, "VEND_NO")), raw("PHONE_NO1"),
                     raw("POSTAL_ZIP"));
@@ -81,8 +74,8 @@ bool typeAhead(core::RunState& rs, dbf::WorkArea& vendors, const std::string& le
     const uint32_t before = vendors.recno();
     check(vendors.setOrder("LFNAME"));
     if (letters.empty()) return false;
-    if (core::seekExact(rs.db().settings(), vendors, dbf::Value::character(upperTrimmed(letters)),
-                        false))
+    if (core::seekExact(rs.db().settings(), vendors,
+                        dbf::Value::character(core::upperAscii(core::trimBoth(letters))), false))
         return true;
     check(vendors.goTo(before));
     return false;
@@ -97,7 +90,7 @@ bool ordersearch(core::RunState& rs, dbf::WorkArea& vendors, const std::string& 
     bool found = false;
     if (tag == "VEND_NO" || tag == "vend_no") {
         bool whole = false;
-        const double number = QString::fromStdString(core::trimBlanks(value)).toDouble(&whole);
+        const double number = QString::fromStdString(core::trimBoth(value)).toDouble(&whole);
         found =
             whole && core::seekExact(rs.db().settings(), vendors, dbf::Value::number(number), true);
     } else {
@@ -120,8 +113,8 @@ bool ordersearch(core::RunState& rs, dbf::WorkArea& vendors, const std::string& 
 bool firstNameSearch(core::RunState& rs, dbf::WorkArea& vendors, const std::string& lname,
                      const std::string& text) {
     const uint32_t before = vendors.recno();
-    const std::string name = core::trimBlanks(lname);
-    const std::string first = upperTrimmed(text);
+    const std::string name = core::trimBoth(lname);
+    const std::string first = core::upperAscii(core::trimBoth(text));
     check(vendors.setOrder("LFNAME"));
     // LFNAME is the 30-character last name then the first name: the rows of one last name
     // whose first name begins with the text start at that key.

@@ -7,6 +7,7 @@
 #include "core/photo_store.h"
 #include "core/record_fields.h"
 #include "core/workarea_stack.h"
+#include "platform/os/program_error.h"
 #include "records/customer_entry.h"
 #include "records/customer_files.h"
 #include "records/dupvend_form.h"
@@ -61,7 +62,7 @@ int vndrset(core::RunState& state, bool isNew) {
 
     uint32_t recno = 0;
     dbf::WorkArea* vendors = state.db().area("VENDORS");
-    if (!vendors) throw std::runtime_error("VENDORS is not open");
+    if (!vendors) throw os::ProgramError(QStringLiteral("VENDORS is not open"));
     if (isNew) {
         state.vars.blankFor(vendors->columns());
         state.vars.set("VEND_NO", dbf::Value::number(0));

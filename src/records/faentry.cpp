@@ -13,6 +13,7 @@ namespace kelvora::records {
 namespace {
 
 using core::check;
+using core::varText;
 using dbf::Value;
 
 dbf::WorkArea& partyRow(core::RunState& state) {
@@ -38,12 +39,6 @@ Party partyOf(const dbf::WorkArea& vendors) {
 Value today(core::RunState& state) {
     const QDate d = state.clock().today();
     return Value::date(dbf::Date::fromYmd(d.year(), d.month(), d.day()));
-}
-
-std::string textVar(const dbf::Record& row, const char* name) {
-    const Value* v = row.find(name);
-    return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
-                                                       : std::string();
 }
 
 // The party's FFL number, written under the row's lock (read again first) for this write alone.
@@ -105,9 +100,9 @@ bool faentry(core::RunState& state, bool disposition, bool showCancel, const Fir
         row.set("FFL_4473", Value::character(number));
         row.set("FFL_TYPE", Value::logical(dealer));
         if (!number.empty())
-            values.addLine(form4473Line(textVar(row, "MANUFACT"), textVar(row, "MODEL"),
-                                        textVar(row, "SERIAL"), textVar(row, "TYPE_ACTN"),
-                                        textVar(row, "CALIBRE")));
+            values.addLine(form4473Line(varText(row, "MANUFACT"), varText(row, "MODEL"),
+                                        varText(row, "SERIAL"), varText(row, "TYPE_ACTN"),
+                                        varText(row, "CALIBRE")));
         ffl = values.mffl_d;
     } else {
         ffl = form.acquisitionFfl();

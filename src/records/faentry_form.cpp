@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/record_fields.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/date_format.h"
@@ -32,11 +33,6 @@ QString display(const dbf::Record& row, const std::string& name) {
         default:
             return {};
     }
-}
-
-std::string textVar(const dbf::Record& row, const char* name) {
-    const dbf::Value* v = row.find(name);
-    return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
 }
 
 bool logicalVar(const dbf::Record& row, const char* name) {
@@ -78,7 +74,7 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
     QGridLayout* acquisition = group(
         " Acquisition: ",
         {{"Date", "DATE_A"}, {"TrxNo.", "TRXNO_A"}, {"Vend_no", "VEND_NO"}, {"Vendor", "NAME_A"}});
-    fflA_ = numberBox(textVar(row, "FFL_A"), !disposition);
+    fflA_ = numberBox(core::varRawText(row, "FFL_A"), !disposition);
     acquisition->addWidget(new QLabel(QStringLiteral("FFL#:"), this), 4, 0);
     acquisition->addWidget(fflA_, 4, 1);
     acquisition->addWidget(new QLabel(QStringLiteral("(or leave blank)"), this), 4, 2);
@@ -92,7 +88,7 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
     std::string serial = values.m4473;
     std::string dealer = values.mffl_d;
     if (!disposition) {
-        const std::string stored = textVar(row, "FFL_4473");
+        const std::string stored = core::varRawText(row, "FFL_4473");
         const bool isFfl = logicalVar(row, "FFL_TYPE");
         serial = isFfl ? std::string() : stored;
         dealer = isFfl ? stored : std::string();

@@ -15,7 +15,7 @@ using core::check;
 constexpr size_t kItemNoWidth = 7;
 
 std::string itemKey(std::string_view itemNo) {
-    std::string key(core::trimBlanksView(itemNo).substr(0, kItemNoWidth));
+    std::string key(core::trimBothView(itemNo).substr(0, kItemNoWidth));
     key.resize(kItemNoWidth, ' ');
     return key;
 }
@@ -25,7 +25,7 @@ bool blankField(const dbf::WorkArea& area, std::string_view name) {
     check(value.status());
     switch (value->type()) {
         case dbf::ValueType::Character:
-            return core::trimBlanksView(value->bytes()).empty();
+            return core::trimBothView(value->bytes()).empty();
         case dbf::ValueType::Date:
             return value->date().empty();
         default:
@@ -73,14 +73,14 @@ bool completesRow(const dbf::WorkArea& falog, std::string_view itemNo, FirearmSi
     if (falog.eof() || falog.deleted()) return false;
     auto item = falog.field("ITEM_NO");
     check(item.status());
-    if (core::trimBlanksView(item->bytes()) != core::trimBlanksView(itemNo)) return false;
+    if (core::trimBothView(item->bytes()) != core::trimBothView(itemNo)) return false;
     return side == FirearmSide::Acquisition
                ? blankField(falog, "DATE_A") && blankField(falog, "TRXNO_A")
                : blankField(falog, "DATE_D") && blankField(falog, "TRXNO_D");
 }
 
 uint32_t firearmRowFor(dbf::WorkArea& falog, std::string_view itemNo, FirearmSide side) {
-    if (core::trimBlanksView(itemNo).empty()) return 0;
+    if (core::trimBothView(itemNo).empty()) return 0;
     check(falog.setOrder("item_no"));
     const std::string key = itemKey(itemNo);
     auto found = falog.seek(dbf::Value::character(key));

@@ -1,7 +1,6 @@
 #include "records/firearm_texts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "core/library_text.h"
@@ -11,7 +10,7 @@ namespace kelvora::records {
 
 namespace {
 
-using core::trimBlanks;
+using core::trimBoth;
 
 std::string cut(std::string text, size_t width) {
     if (text.size() > width) text.resize(width);
@@ -24,23 +23,16 @@ std::string fitted(std::string_view text, size_t width) {
     return out;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return out;
-}
-
 // Trimmed, upper case, and cut before the last " X:" (an expiry written behind the number).
 std::string idText(std::string_view id) {
-    std::string text = upper(trimBlanks(id));
+    std::string text = core::upperLocale(trimBoth(id));
     const size_t expiry = text.rfind(" X:");
-    if (expiry != std::string::npos) text = trimBlanks(text.substr(0, expiry));
+    if (expiry != std::string::npos) text = trimBoth(text.substr(0, expiry));
     return text;
 }
 
 std::string lastWord(std::string_view text) {
-    const std::string trimmed = trimBlanks(text);
+    const std::string trimmed = trimBoth(text);
     const size_t blank = trimmed.rfind(' ');
     return blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
 }
@@ -49,10 +41,10 @@ std::string lastWord(std::string_view text) {
 
 std::string firearmPartyName(std::string_view lname, std::string_view fname,
                              std::string_view company) {
-    const std::string first = trimBlanks(fname);
-    const std::string firm = trimBlanks(company);
+    const std::string first = trimBoth(fname);
+    const std::string firm = trimBoth(company);
     if (first.empty() && !firm.empty()) return cut(firm, kFirearmNameWidth);
-    return cut(trimBlanks(lname) + ", " + first, kFirearmNameWidth);
+    return cut(trimBoth(lname) + ", " + first, kFirearmNameWidth);
 }
 
 FirearmDetails firearmDetails(std::string_view codeString, std::string_view memo) {
@@ -63,8 +55,8 @@ FirearmDetails firearmDetails(std::string_view codeString, std::string_view memo
     d.manufact = value("BRAND");
     d.model = value("MODEL");
     if (d.model.empty())
-        d.model = cut(trimBlanks(core::strextract(memo, "Model:", ";")), kFirearmMemoWidth);
-    d.serial = cut(trimBlanks(core::strextract(memo, "Ser#", ";")), kFirearmMemoWidth);
+        d.model = cut(trimBoth(core::strextract(memo, "Model:", ";")), kFirearmMemoWidth);
+    d.serial = cut(trimBoth(core::strextract(memo, "Ser#", ";")), kFirearmMemoWidth);
     d.typeActn = value("TYPE");
     d.calibre = value("Caliber");
     d.importer = value("Importer");
@@ -74,16 +66,16 @@ FirearmDetails firearmDetails(std::string_view codeString, std::string_view memo
 std::string form4473Line(std::string_view manufact, std::string_view model, std::string_view serial,
                          std::string_view typeActn, std::string_view calibre) {
     return fitted(manufact, 26) + fitted(model, 12) + fitted(serial, 30) + fitted(typeActn, 14) +
-           trimBlanks(calibre);
+           trimBoth(calibre);
 }
 
 std::string buyerAddress(std::string_view address1, std::string_view address2,
                          std::string_view city, std::string_view stateProv,
                          std::string_view postalZip) {
-    std::string text = trimBlanks(address1);
-    if (!trimBlanks(address2).empty()) text += ", " + trimBlanks(address2);
+    std::string text = trimBoth(address1);
+    if (!trimBoth(address2).empty()) text += ", " + trimBoth(address2);
     text += '\n';
-    text += trimBlanks(city) + ", " + trimBlanks(stateProv) + " " + trimBlanks(postalZip);
+    text += trimBoth(city) + ", " + trimBoth(stateProv) + " " + trimBoth(postalZip);
     return text;
 }
 

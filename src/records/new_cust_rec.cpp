@@ -22,7 +22,7 @@ namespace {
 // last-name order. Read under the file lock: rows other stations are appending right now are seen
 // whole or not at all.
 std::vector<uint32_t> possibleDuplicates(core::RunState& rs, dbf::WorkArea& vendors) {
-    const std::string lname = trimmedText(rs.vars.find("lname"));
+    const std::string lname = core::valueText(rs.vars.find("lname"));
     core::check(vendors.setOrder("lname"));
     core::check(core::lockFileWaiting(rs, vendors));
     std::vector<uint32_t> found;
@@ -36,7 +36,7 @@ std::vector<uint32_t> possibleDuplicates(core::RunState& rs, dbf::WorkArea& vend
         while (!vendors.eof()) {
             auto value = vendors.field("LNAME");
             core::check(value.status());
-            const std::string rowName = trimmedText(&*value);
+            const std::string rowName = core::valueText(&*value);
             if (rowName.compare(0, lname.size(), lname) != 0) break;
             if (rowName == lname && !vendors.deleted() && mayBeSamePerson(rs.vars, vendors))
                 found.push_back(vendors.recno());

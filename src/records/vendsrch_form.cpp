@@ -29,16 +29,12 @@ constexpr int kTypeAheadMs = 1000;
 constexpr int kDoubleClickMs = 1200;
 constexpr int kUsualMs = 500;
 
-std::string rawText(const ui::GridRow& row, const char* name) {
-    const dbf::Value* v = row.field(name);
-    return v && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
-}
-
 std::string lineOf(const ui::GridRow& row) {
     const dbf::Value* number = row.field("VEND_NO");
-    return listLine(rawText(row, "LNAME"), rawText(row, "FNAME"),
-                    number ? static_cast<int>(number->number()) : 0, rawText(row, "PHONE_NO1"),
-                    rawText(row, "POSTAL_ZIP"));
+    return listLine(core::valueRawText(row.field("LNAME")), core::valueRawText(row.field("FNAME")),
+                    number ? static_cast<int>(number->number()) : 0,
+                    core::valueRawText(row.field("PHONE_NO1")),
+                    core::valueRawText(row.field("POSTAL_ZIP")));
 }
 
 std::string upper(const QString& text) {

@@ -31,16 +31,6 @@ namespace {
 
 using dbf::Value;
 
-std::string textVar(const core::RunState& rs, std::string_view name) {
-    const Value* v = rs.vars.find(name);
-    return v && v->type() == dbf::ValueType::Character ? core::trimBlanks(v->bytes())
-                                                       : std::string();
-}
-double numberVar(const core::RunState& rs, std::string_view name) {
-    const Value* v = rs.vars.find(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
-}
-
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -79,7 +69,7 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
     setHelpTopic(QStringLiteral("CustomersVendors.htm"));
-    number_ = static_cast<int>(numberVar(state, "VEND_NO"));
+    number_ = static_cast<int>(core::varNumber(state, "VEND_NO"));
 
     auto* layout = new QVBoxLayout(this);
     scanLabel_ = new QLabel(QStringLiteral("Scan DL and wait (3 sec)"), this);
@@ -271,7 +261,7 @@ ui::TextBox* VndrSetForm::box(const std::string& field) const {
 
 void VndrSetForm::loadFromVariables() {
     for (const Box& b : kBoxes)
-        boxes_[b.field]->setText(os::decodeText(textVar(state_, b.field)));
+        boxes_[b.field]->setText(os::decodeText(core::varText(state_, b.field)));
     const Value* dob = state_.vars.find("DOB");
     dob_->setDate(dob && dob->type() == dbf::ValueType::Date && !dob->date().empty()
                       ? QDate::fromJulianDay(dob->date().jd)
@@ -280,7 +270,7 @@ void VndrSetForm::loadFromVariables() {
     notes_->setStoredText(notes && notes->type() == dbf::ValueType::Character
                               ? os::decodeText(notes->bytes())
                               : QString());
-    const int weight = static_cast<int>(numberVar(state_, "WEIGHT"));
+    const int weight = static_cast<int>(core::varNumber(state_, "WEIGHT"));
     boxes_["WEIGHT"]->setText(weight ? QString::number(weight) : QString());
 
     const QString folder = photoFolder(state_);
@@ -302,12 +292,12 @@ void VndrSetForm::loadFromVariables() {
         height && height->type() == dbf::ValueType::Numeric ? height->decimal() : dbf::Decimal());
     boxes_["FEET"]->setText(QString::number(h.feet));
     boxes_["INCHES"]->setText(twoDigits(h.inches));
-    const std::string race = textVar(state_, "RACE");
+    const std::string race = core::varText(state_, "RACE");
     race_->setCurrentIndex(race.empty() ? -1 : race_->findText(raceEntryOf(race[0])));
     hair_->setCurrentIndex(
-        hair_->findText(hairEntryOf(static_cast<int>(numberVar(state_, "HAIR_CLR")))));
+        hair_->findText(hairEntryOf(static_cast<int>(core::varNumber(state_, "HAIR_CLR")))));
     eye_->setCurrentIndex(
-        eye_->findText(eyeEntryOf(static_cast<int>(numberVar(state_, "EYE_CLR")))));
+        eye_->findText(eyeEntryOf(static_cast<int>(core::varNumber(state_, "EYE_CLR")))));
     const QStringList prints = customerFingerprints(folder, number_);
     if (!prints.isEmpty()) {
         storedPrint_ = prints.first();
@@ -320,10 +310,10 @@ void VndrSetForm::loadFromVariables() {
         photo_->showFile(*photo);
         photoErase_->show();
     }
-    showActivity({static_cast<int>(numberVar(state_, "ACTIVE")),
-                  static_cast<int>(numberVar(state_, "REDEEMED")),
-                  static_cast<int>(numberVar(state_, "DELINQUENT")),
-                  static_cast<int>(numberVar(state_, "BUY_ONLY"))});
+    showActivity({static_cast<int>(core::varNumber(state_, "ACTIVE")),
+                  static_cast<int>(core::varNumber(state_, "REDEEMED")),
+                  static_cast<int>(core::varNumber(state_, "DELINQUENT")),
+                  static_cast<int>(core::varNumber(state_, "BUY_ONLY"))});
     below100_->hide();
     scanLabel_->hide();
     boxes_["SCAN"]->hide();
@@ -341,7 +331,7 @@ void VndrSetForm::showActivity(const ActivityCounts& c) {
         last && last->type() == dbf::ValueType::Date && !last->date().empty()
             ? ui::DateFormat::fromLocale().text(QDate::fromJulianDay(last->date().jd))
             : QString();
-    activity_["LAST"]->setText(os::decodeText(textVar(state_, "LAST_TTYPE")) +
+    activity_["LAST"]->setText(os::decodeText(core::varText(state_, "LAST_TTYPE")) +
                                QStringLiteral(" - ") + date);
 }
 
@@ -408,7 +398,7 @@ void VndrSetForm::postalEntered() {
     if (postalAtEntry_.isEmpty()) {
         const Value proposal = core::GetVal(state_, QStringLiteral("FreqPostCo"));
         if (proposal.type() == dbf::ValueType::Character)
-            postal->setText(os::decodeText(core::trimBlanks(proposal.bytes())));
+            postal->setText(os::decodeText(core::trimBoth(proposal.bytes())));
     }
 }
 
@@ -449,13 +439,13 @@ void VndrSetForm::scanLeft() {
         const ScannedCodes codes = applyScan(state_, *outputs);
         for (const char* f : {"FNAME", "LNAME", "MI", "ADDRESS1", "ADDRESS2", "POSTAL_ZIP",
                               "STATE_PROV", "CITY", "ID1", "SEX"})
-            boxes_[f]->setText(os::decodeText(textVar(state_, f)));
+            boxes_[f]->setText(os::decodeText(core::varText(state_, f)));
         const Value* dob = state_.vars.find("DOB");
         dob_->setDate(dob && !dob->date().empty() ? QDate::fromJulianDay(dob->date().jd) : QDate());
         const Height h = splitHeight(state_.vars.find("HEIGHT")->decimal());
         boxes_["FEET"]->setText(QString::number(h.feet));
         boxes_["INCHES"]->setText(twoDigits(h.inches));
-        const int weight = static_cast<int>(numberVar(state_, "WEIGHT"));
+        const int weight = static_cast<int>(core::varNumber(state_, "WEIGHT"));
         boxes_["WEIGHT"]->setText(weight ? QString::number(weight) : QString());
         const QString more =
             QStringLiteral("\rClick any key/mouse to continue and enter correct value...");

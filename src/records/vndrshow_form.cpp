@@ -12,6 +12,7 @@
 
 #include "core/code_lists.h"
 #include "core/library_text.h"
+#include "core/record_fields.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/choice_controls.h"
@@ -26,14 +27,10 @@ const dbf::Value* var(const core::RunState& rs, std::string_view name) {
     return rs.vars.find(name);
 }
 QString text(const core::RunState& rs, std::string_view name) {
-    const dbf::Value* v = var(rs, name);
-    return v && v->type() == dbf::ValueType::Character
-               ? os::decodeText(core::trimBlanks(v->bytes()))
-               : QString();
+    return os::decodeText(core::varText(rs, name));
 }
 int64_t whole(const core::RunState& rs, std::string_view name) {
-    const dbf::Value* v = var(rs, name);
-    return v && v->type() == dbf::ValueType::Numeric ? static_cast<int64_t>(v->number()) : 0;
+    return static_cast<int64_t>(core::varNumber(rs, name));
 }
 QString date(const core::RunState& rs, std::string_view name) {
     const dbf::Value* v = var(rs, name);

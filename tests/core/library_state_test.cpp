@@ -5,6 +5,7 @@
 #include "core/library_steps.h"
 #include "core/library_tables.h"
 #include "core/pawnbuy_number.h"
+#include "core/record_fields.h"
 #include "core/skip_days.h"
 #include "core_fixture.h"
 #include "hooked_ui.h"
@@ -52,21 +53,21 @@ TEST_F(LibraryStateTest, SetskipdaysWritesParamsOncePerDayUnlessForced) {
     clock.set(QDateTime(QDate(2026, 12, 21), QTime(9, 0)));  // a Monday
     rs->curdate = QDate(2026, 12, 20);
     ASSERT_TRUE(setskipdays(*rs, false).ok());
-    EXPECT_EQ(numberField(params, "SKIPDAYS"), 2);
+    EXPECT_EQ(numberOrZero(params, "SKIPDAYS"), 2);
     EXPECT_EQ(rs->curdate, QDate(2026, 12, 21));
 
     set(params, "HOLIDAYS", num(0));
     ASSERT_TRUE(setskipdays(*rs, false).ok());  // same day: nothing happens
-    EXPECT_EQ(numberField(params, "SKIPDAYS"), 2);
+    EXPECT_EQ(numberOrZero(params, "SKIPDAYS"), 2);
     ASSERT_TRUE(setskipdays(*rs, true).ok());
-    EXPECT_EQ(numberField(params, "SKIPDAYS"), 0);
+    EXPECT_EQ(numberOrZero(params, "SKIPDAYS"), 0);
 
     // Another station reads what was written.
     dbf::Session other({folder()});
     auto again = other.open("PARAMS");
     ASSERT_TRUE(again.ok());
     ASSERT_TRUE((*again)->goTop().ok());
-    EXPECT_EQ(numberField(**again, "SKIPDAYS"), 0);
+    EXPECT_EQ(numberOrZero(**again, "SKIPDAYS"), 0);
 }
 
 TEST_F(LibraryStateTest, SetCenturyWithBasesZeroNineteenAndTwenty) {
@@ -98,7 +99,7 @@ TEST_F(LibraryStateTest, SetCenturyRefusesOtherBasesAfterEditing) {
                     ASSERT_TRUE(p.replace("YY_CENTURY", num(18)).ok());
                     ASSERT_TRUE(p.replace("YY_ROLLOV", num(10)).ok());
                 }).ok());
-    EXPECT_EQ(numberField(*db.area("PARAMS"), "YY_CENTURY"), 0);
+    EXPECT_EQ(numberOrZero(*db.area("PARAMS"), "YY_CENTURY"), 0);
     EXPECT_EQ(rs->centuryRule(29), ui::defaultCentury(29));
     EXPECT_TRUE(ui.verifyDone());
 }
@@ -237,7 +238,7 @@ TEST_F(LibraryStateTest, UDPbNoEditsTheNumberWithTheBindingsClearedAndRestored) 
     auto stored = UDPbNo(*rs);
     ASSERT_TRUE(stored.ok());
     EXPECT_TRUE(*stored);
-    EXPECT_EQ(numberField(params, "PAWNBUY_NO"), 500);
+    EXPECT_EQ(numberOrZero(params, "PAWNBUY_NO"), 500);
     EXPECT_EQ(keys.describe(), before);
     EXPECT_FALSE(params.holdsRecordLock(params.recno()));
 
@@ -245,7 +246,7 @@ TEST_F(LibraryStateTest, UDPbNoEditsTheNumberWithTheBindingsClearedAndRestored) 
     stored = UDPbNo(*rs);
     ASSERT_TRUE(stored.ok());
     EXPECT_FALSE(*stored);
-    EXPECT_EQ(numberField(params, "PAWNBUY_NO"), 500);
+    EXPECT_EQ(numberOrZero(params, "PAWNBUY_NO"), 500);
     EXPECT_TRUE(ui.verifyDone());
 }
 
@@ -263,7 +264,7 @@ TEST_F(LibraryStateTest, StartUpStepsMakeTheLibraryCursorsAndReadTheShopRow) {
     EXPECT_NE(db.area("TRX"), nullptr);
     EXPECT_NE(db.area("LCTemp"), nullptr);
     EXPECT_EQ(rs->centuryRule(9), 2009);
-    EXPECT_EQ(numberField(params, "SKIPDAYS"), 6);
+    EXPECT_EQ(numberOrZero(params, "SKIPDAYS"), 6);
 
     set(params, "BARCODE", dbf::Value::logical(true));
     keys.bind(
@@ -314,7 +315,7 @@ TEST_F(LibraryStateTest, UDPbNoHoldsNoLockWhileTheWindowIsOpenAndAsksAgainWhenTh
     ASSERT_TRUE(row.ok());
     EXPECT_TRUE((*row)->lockRecord(1, dbf::LockWait::OneTry).ok());  // released afterwards
     ASSERT_TRUE((*row)->goTo(1).ok());
-    EXPECT_EQ(numberField(**row, "PAWNBUY_NO"), 78);
+    EXPECT_EQ(numberOrZero(**row, "PAWNBUY_NO"), 78);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "core/library_small.h"
+#include "core/record_fields.h"
 #include "core_fixture.h"
 #include "platform/dbf/query.h"
 
@@ -127,7 +128,7 @@ TEST_F(TablesTest, TransferCursorCopiesEveryRowTheTimesAskedAndClosesTheQuery) {
     EXPECT_TRUE((*copy)->replace("T", text("new")).ok());  // writable
     std::vector<double> seen;
     for (auto s = (*copy)->goTop(); s && !(*copy)->eof(); s = (*copy)->skip(1))
-        seen.push_back(numberField(**copy, "N"));
+        seen.push_back(numberOrZero(**copy, "N"));
     EXPECT_EQ(seen, (std::vector<double>{1, 1, 3, 3}));
 }
 

@@ -11,6 +11,40 @@
 namespace kelvora::core {
 namespace {
 
+TEST(TextTrim, EachHelperTrimsItsEndsOfItsCharacters) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string in;
+        std::string right, rightPadding, both, bothPadding, bothSpace;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", ""},
+        {"   ", "", "", "", "", ""},
+        {"  a b  ", "  a b", "  a b", "a b", "a b", "a b"},
+        {"\ta\t ", "\ta\t", "\ta\t", "\ta\t", "\ta\t", "a"},
+        {" \r\na\n", " \r\na\n", " \r\na\n", "\r\na\n", "\r\na\n", "a"},
+        {"\0 a \0 "s, "\0 a \0"s, "\0 a"s, "\0 a \0"s, "a", "\0 a \0"s},
+        {"a\0"s, "a\0"s, "a", "a\0"s, "a", "a\0"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.in));
+        EXPECT_EQ(trimRight(c.in), c.right);
+        EXPECT_EQ(trimRightView(c.in), c.right);
+        EXPECT_EQ(trimRightPadding(c.in), c.rightPadding);
+        EXPECT_EQ(trimBoth(c.in), c.both);
+        EXPECT_EQ(trimBothView(c.in), c.both);
+        EXPECT_EQ(trimBothPadding(c.in), c.bothPadding);
+        EXPECT_EQ(trimBothSpace(c.in), c.bothSpace);
+    }
+}
+
+TEST(TextCase, AsciiChangesOnlyAToZ) {
+    EXPECT_EQ(upperAscii("abz Az09_-"), "ABZ AZ09_-");
+    EXPECT_EQ(upperLocale("abz Az09_-"), "ABZ AZ09_-");
+    EXPECT_EQ(upperAscii("\xe9t\xe9"), "\xe9T\xe9");  // Latin-1 letters stay as stored
+    EXPECT_EQ(upperAscii(""), "");
+}
+
 TEST(CodeLists, HairAndEyeColoursByCodeAndOtherForTheRest) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Bald", "Hazel"},  {"Brown", "Brown"}, {"Black", "Black"}, {"Blonde", "Maroon"},

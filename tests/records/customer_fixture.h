@@ -121,7 +121,7 @@ class CustomerFixture : public transactions::test::ShopTest {
     std::string varText(const char* name) const {
         const dbf::Value* v = s->rs.vars.find(name);
         if (!v || v->type() != dbf::ValueType::Character) return "?";
-        return core::trimBlanks(v->bytes());
+        return core::trimBoth(v->bytes());
     }
     double varNumber(const char* name) const {
         const dbf::Value* v = s->rs.vars.find(name);

@@ -3,6 +3,7 @@
 
 #include "records/new_cust_rec.h"
 
+#include "core/record_fields.h"
 #include "core/record_variables.h"
 #include "transactions/station_support.h"
 #include "records/customer_match.h"
@@ -124,7 +125,7 @@ TEST_F(NewCustRecTest, ChoosingThePreviousRecordReturnsItAndInsertsNothing) {
     EXPECT_EQ(NewCustRec(s->rs, 0, answering(true)), 150);
     EXPECT_EQ(shown, std::vector<int>{150});
     EXPECT_EQ(rowCount(data(), "VENDORS"), 1U);
-    EXPECT_EQ(trimmedText(s->rs.vars.find("fname")), "John");  // loaded from the row
+    EXPECT_EQ(core::valueText(s->rs.vars.find("fname")), "John");  // loaded from the row
 }
 
 TEST_F(NewCustRecTest, ChoosingTheNewEntryGoesOnAndInserts) {

@@ -11,6 +11,7 @@
 #include "config/category_sample.h"
 #include "config/category_tables.h"
 #include "core/named_values.h"
+#include "core/record_fields.h"
 #include "core/table_definition.h"
 #include "platform/os/hooks.h"
 #include "posting_fixture.h"
@@ -122,8 +123,8 @@ class GoodsInTest : public PostingTest {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    [[nodiscard]] std::string var(const char* name) { return varText(rs(), name); }
-    [[nodiscard]] dbf::Decimal dec(const char* name) { return varDecimal(rs(), name); }
+    [[nodiscard]] std::string var(const char* name) { return core::varRawText(rs(), name); }
+    [[nodiscard]] dbf::Decimal dec(const char* name) { return core::varDecimal(rs(), name); }
     [[nodiscard]] int hotKeyDepth() { return st->keys.depth(); }
 
     core::TableCatalog catalog;

@@ -27,32 +27,41 @@ enum class ErrorCode : int {
     AlreadyExists = 100008,    // a create found its target already there
 };
 
-class [[nodiscard]] Status {
+// An outcome: Ok, or an error code with its message. The engine and the system services each
+// name their own codes and message text (below, and os::Status).
+template <class Code, class Message>
+class [[nodiscard]] BasicStatus {
   public:
-    Status() = default;
-    Status(ErrorCode code, std::string message) : code_(code), message_(std::move(message)) {}
-    static Status success() { return {}; }
+    using CodeType = Code;
+    using MessageType = Message;
 
-    [[nodiscard]] bool ok() const noexcept { return code_ == ErrorCode::Ok; }
+    BasicStatus() = default;
+    BasicStatus(Code code, Message message) : code_(code), message_(std::move(message)) {}
+    static BasicStatus success() { return {}; }
+
+    [[nodiscard]] bool ok() const noexcept { return code_ == Code::Ok; }
     explicit operator bool() const noexcept { return ok(); }
-    [[nodiscard]] ErrorCode code() const noexcept { return code_; }
-    // The number the start-up repair and messages show (15, 41, 114, 1707, 2091 or our own).
+    [[nodiscard]] Code code() const noexcept { return code_; }
+    // The code as a number: for the engine, the one the start-up repair and messages show.
     [[nodiscard]] int number() const noexcept { return static_cast<int>(code_); }
-    [[nodiscard]] const std::string& message() const noexcept { return message_; }
+    [[nodiscard]] const Message& message() const noexcept { return message_; }
 
   private:
-    ErrorCode code_ = ErrorCode::Ok;
-    std::string message_;
+    Code code_ = Code::Ok;
+    Message message_;
 };
 
-// A value or the Status that explains why there is none.
-template <class T>
-class [[nodiscard]] Result {
+// A value or the status that explains why there is none.
+template <class T, class StatusType>
+class [[nodiscard]] BasicResult {
   public:
-    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit by design
-    Result(Status error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
-    Result(ErrorCode code, std::string message)
-        : v_(std::in_place_index<1>, Status(code, std::move(message))) {}
+    using Code = typename StatusType::CodeType;
+    using Message = typename StatusType::MessageType;
+
+    BasicResult(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
+    BasicResult(StatusType error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
+    BasicResult(Code code, Message message)
+        : v_(std::in_place_index<1>, StatusType(code, std::move(message))) {}
 
     [[nodiscard]] bool ok() const noexcept { return v_.index() == 0; }
     explicit operator bool() const noexcept { return ok(); }
@@ -66,13 +75,15 @@ class [[nodiscard]] Result {
     const T& operator*() const& { return value(); }
 
     // The error; a success gives an Ok status.
-    [[nodiscard]] Status status() const { return ok() ? Status{} : std::get<1>(v_); }
-    [[nodiscard]] ErrorCode code() const noexcept {
-        return ok() ? ErrorCode::Ok : std::get<1>(v_).code();
-    }
+    [[nodiscard]] StatusType status() const { return ok() ? StatusType{} : std::get<1>(v_); }
+    [[nodiscard]] Code code() const noexcept { return ok() ? Code::Ok : std::get<1>(v_).code(); }
 
   private:
-    std::variant<T, Status> v_;
+    std::variant<T, StatusType> v_;
 };
+
+using Status = BasicStatus<ErrorCode, std::string>;
+template <class T>
+using Result = BasicResult<T, Status>;
 
 }  // namespace kelvora::dbf

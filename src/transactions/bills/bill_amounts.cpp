@@ -62,9 +62,10 @@ std::string itemText(core::RunState& rs, const std::vector<uint32_t>& lines) {
         if (!text.empty()) text += "\r\n\r\n";
         std::string qty;
         dbf::formatStr(core::decimalOf(trx, "QTY"), 8, 0, qty);
-        const std::string desc = core::trimPadding(core::fieldOf(trx, "DESC0").bytes());
+        const std::string desc = core::trimBothPadding(core::fieldOf(trx, "DESC0").bytes());
         text += core::fieldOf(trx, "ITEM_NO").bytes() + qty + " " + desc +
-                (desc.empty() ? "" : ", ") + core::trimPadding(core::fieldOf(trx, "MEMO").bytes());
+                (desc.empty() ? "" : ", ") +
+                core::trimBothPadding(core::fieldOf(trx, "MEMO").bytes());
     }
     return text;
 }

@@ -98,8 +98,8 @@ std::string customerLine(core::RunState& rs, int custNo) {
         auto found = area.seek(dbf::Value::number(custNo));
         core::check(found.status());
         if (*found) {
-            fname = core::trimPadding(core::fieldOf(area, "FNAME").bytes());
-            lname = core::trimPadding(core::fieldOf(area, "LNAME").bytes());
+            fname = core::trimBothPadding(core::fieldOf(area, "FNAME").bytes());
+            lname = core::trimBothPadding(core::fieldOf(area, "LNAME").bytes());
         }
     }
     return "CUSTOMER: " + (fname.empty() ? std::string() : fname + " ") + lname +
@@ -216,7 +216,7 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     out.push_back(centred(dbf::upperAscii(
         values.trxtype + " Receipt - " + billDate(today, fourDigits) + " - Trx " + values.trxnum)));
     out.emplace_back();
-    addCut(out, core::trimPadding(rs.thecompany));
+    addCut(out, core::trimBothPadding(rs.thecompany));
     for (const std::string& line : textLines(companyAddress(rs)))
         addCut(out, line);
     const std::string dashes(41, '-');
@@ -225,8 +225,8 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     out.push_back(centred(dashes));
     for (uint32_t recno : lines) {
         core::check(trx.goTo(recno));
-        const std::string desc = core::trimPadding(core::fieldOf(trx, "DESC0").bytes());
-        const std::string memo = core::trimPadding(core::fieldOf(trx, "MEMO").bytes());
+        const std::string desc = core::trimBothPadding(core::fieldOf(trx, "DESC0").bytes());
+        const std::string memo = core::trimBothPadding(core::fieldOf(trx, "MEMO").bytes());
         const std::string item = fitted(desc + (desc.empty() ? "" : ", ") + memo, kItemText);
         out.push_back(numberText(core::decimalOf(trx, "QTY"), 6, 0) + " " + item + " " +
                       numberText(core::decimalOf(trx, "TRXVAL"), 10, 2));
@@ -240,10 +240,10 @@ std::vector<std::string> receiptLines(core::RunState& rs, const BillValues& valu
     }
     out.push_back(rightAligned(std::string(23, '-')));
     for (const std::string& line : textLines(values.bv_str))
-        out.push_back(rightAligned(core::trimPadding(line)));
+        out.push_back(rightAligned(core::trimBothPadding(line)));
     out.push_back(rightAligned(std::string(39, '-')));
     for (const std::string& line : textLines(values.lv_str))
-        addCut(out, core::trimPadding(line));
+        addCut(out, core::trimBothPadding(line));
     return out;
 }
 

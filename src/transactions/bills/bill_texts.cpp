@@ -25,16 +25,11 @@ constexpr int kHouseAccounts = 99;
 constexpr size_t kCustomerFrame = 92;
 constexpr size_t kSummaryFrame = 94;
 
-std::string storedText(const dbf::WorkArea& area, std::string_view field) {
-    const dbf::Value value = core::fieldOf(area, field);
-    return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
-}
-
 // 5.11 as 5'11"; the inches as stored (5.05 is 5'05").
 std::string heightText(const dbf::Decimal& height) {
     std::string number;
     dbf::formatStr(height, 5, 2, number);
-    number = core::trimPadding(number);
+    number = core::trimBothPadding(number);
     const size_t dot = number.find('.');
     if (dot == std::string::npos) return number + "'00\"";
     return number.substr(0, dot) + "'" + number.substr(dot + 1) + "\"";
@@ -57,11 +52,11 @@ std::optional<PrintTexts> printTextsOf(core::RunState& rs, std::string_view type
     core::check(found.status());
     if (!*found) return std::nullopt;
     PrintTexts texts;
-    texts.key = storedText(area, "TRX_TYPE");
-    texts.trxname = storedText(area, "TRXNAME");
-    texts.title_str = storedText(area, "TITLE_STR");
-    texts.bvalue_str = storedText(area, "BVALUE_STR");
-    texts.trx_fnote = storedText(area, "TRX_FNOTE");
+    texts.key = core::rawTextOf(area, "TRX_TYPE");
+    texts.trxname = core::rawTextOf(area, "TRXNAME");
+    texts.title_str = core::rawTextOf(area, "TITLE_STR");
+    texts.bvalue_str = core::rawTextOf(area, "BVALUE_STR");
+    texts.trx_fnote = core::rawTextOf(area, "TRX_FNOTE");
     texts.copies = static_cast<int>(core::numberOf(area, "COPIES"));
     return texts;
 }
@@ -69,7 +64,7 @@ std::optional<PrintTexts> printTextsOf(core::RunState& rs, std::string_view type
 bool fourDigitBillYears(core::RunState& rs) {
     core::Borrow params(rs, "PARAMS");
     return core::CBit(static_cast<int>(config::ParamsFlag::FourDigitYearsShortColours),
-                      storedText(params.area(), "FLAGS"));
+                      core::rawTextOf(params.area(), "FLAGS"));
 }
 
 std::string billDate(dbf::Date date, bool fourDigits) {
@@ -129,16 +124,16 @@ std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool f
                                             const std::string& customerTitle) {
     const auto fields = records::vendorsTable().fields;
     auto at = [&](int position) {
-        return core::trimPadding(storedText(vendors, fields[position - 1].name));
+        return core::trimBothPadding(core::rawTextOf(vendors, fields[position - 1].name));
     };
     const double number = core::numberOf(vendors, "VEND_NO");
     const bool houseAccount = number <= kHouseAccounts;
     std::vector<std::string> values(kCustomerCodes);
-    values[0] = storedText(vendors, fields[0].name);
+    values[0] = core::rawTextOf(vendors, fields[0].name);
     values[1] =
-        core::trimPadding(core::fieldOf(vendors, "VEND_NO").type() == dbf::ValueType::Numeric
-                              ? std::to_string(static_cast<long long>(number))
-                              : std::string());
+        core::trimBothPadding(core::fieldOf(vendors, "VEND_NO").type() == dbf::ValueType::Numeric
+                                  ? std::to_string(static_cast<long long>(number))
+                                  : std::string());
     for (int position = 3; position <= 24; ++position)
         values[position - 1] = at(position);
     const dbf::Value dob = core::fieldOf(vendors, "DOB");
@@ -146,7 +141,7 @@ std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool f
         billDate(dob.type() == dbf::ValueType::Date ? dob.date() : dbf::Date{}, fourDigits);
     const dbf::Decimal height = core::decimalOf(vendors, "HEIGHT");
     values[19] = heightText(height);
-    values[20] = core::trimPadding(
+    values[20] = core::trimBothPadding(
         std::to_string(static_cast<long long>(core::numberOf(vendors, "WEIGHT"))));
     auto colour = [&](std::string name) {
         if (houseAccount) return std::string();
@@ -178,8 +173,8 @@ BillStation billStation(core::RunState& rs) {
     core::Borrow local(rs, "LOCAL");
     BillStation station;
     station.form = static_cast<int>(core::numberOf(local.area(), "FORM"));
-    station.invPrinter = core::trimPadding(storedText(local.area(), "INV_PRT"));
-    station.pbPrinter = core::trimPadding(storedText(local.area(), "PB_PRT"));
+    station.invPrinter = core::trimBothPadding(core::rawTextOf(local.area(), "INV_PRT"));
+    station.pbPrinter = core::trimBothPadding(core::rawTextOf(local.area(), "PB_PRT"));
     return station;
 }
 
@@ -201,7 +196,7 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     const std::string trxname = row ? row->trxname : std::string();
     const bool fourDigits = fourDigitBillYears(rs);
     const std::string customerTitle = titledType(kind) && trxname.size() > 1
-                                          ? core::trimPadding(trxname.substr(1, 28))
+                                          ? core::trimBothPadding(trxname.substr(1, 28))
                                           : std::string();
 
     std::vector<std::string> codes(kCustomerCodes, " ");
@@ -230,7 +225,7 @@ void GetVendorsData(core::RunState& rs, BillValues& values, int partyNo) {
     values.pawntitle.clear();
     if (titledType(kind)) {
         if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
-            values.pawntitle = core::trimPadding(defs->trxname);
+            values.pawntitle = core::trimBothPadding(defs->trxname);
     }
 }
 

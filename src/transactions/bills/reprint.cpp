@@ -70,7 +70,7 @@ std::optional<std::string> lineAt(const std::string& text, size_t& at) {
 std::optional<size_t> lengthAt(const std::string& text, size_t& at) {
     auto line = lineAt(text, at);
     if (!line) return std::nullopt;
-    const std::string digits = core::trimPadding(*line);
+    const std::string digits = core::trimBothPadding(*line);
     if (digits.empty() || digits.size() > 9) return std::nullopt;
     size_t n = 0;
     for (char c : digits) {
@@ -195,16 +195,16 @@ void storeReprintRow(core::RunState& rs, const std::string& trxNo, int count, co
             auto found = area.seek(Value::character("      "));
             core::check(found.status());
             while (*found && !area.eof() &&
-                   core::trimPadding(core::fieldOf(area, "TRX_NO").bytes()).empty() &&
+                   core::trimBothPadding(core::fieldOf(area, "TRX_NO").bytes()).empty() &&
                    area.deleted())
                 core::check(area.skip(1));
             seen = *found && !area.eof() && !area.deleted() &&
-                   core::trimPadding(core::fieldOf(area, "TRX_NO").bytes()).empty();
+                   core::trimBothPadding(core::fieldOf(area, "TRX_NO").bytes()).empty();
         }
         if (!seen) break;
         core::HeldRecordLock lock(rs, area);
         core::check(lock.status());
-        if (!core::trimPadding(core::fieldOf(area, "TRX_NO").bytes()).empty())
+        if (!core::trimBothPadding(core::fieldOf(area, "TRX_NO").bytes()).empty())
             continue;  // taken meanwhile
         core::check(area.replace(row));
         core::check(area.flush());
@@ -251,7 +251,7 @@ std::optional<BillValues> parseReprintText(const std::string& text) {
     auto origtrx = pbno ? lineAt(text, at) : std::nullopt;
     auto origdatec = origtrx ? lineAt(text, at) : std::nullopt;
     if (!origdatec) return std::nullopt;
-    const std::string pbDigits = core::trimPadding(*pbno);
+    const std::string pbDigits = core::trimBothPadding(*pbno);
     if (pbDigits.empty() || pbDigits.size() > 10 ||
         pbDigits.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
@@ -298,7 +298,7 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
     const std::optional<std::string> text = readReprintFile(rs);
     if (!text) return;
     core::check(bak.goTo(1));
-    const std::string trxNo = core::trimPadding(core::fieldOf(bak, "TRX_NO").bytes());
+    const std::string trxNo = core::trimBothPadding(core::fieldOf(bak, "TRX_NO").bytes());
     std::optional<BillValues> values = parseReprintText(*text);
     if (!values) {
         notice(rs, "Reprint information not found for TRX: ", trxNo);
@@ -307,15 +307,15 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
     trxBakIntoTrx(rs, bak);
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.goTo(1));
-    values->trxtype = core::trimPadding(core::fieldOf(trx, "TRX_TYPE").bytes());
+    values->trxtype = core::trimBothPadding(core::fieldOf(trx, "TRX_TYPE").bytes());
     values->trxnum = trxNo;
     const Value date = core::fieldOf(trx, "DATE");
     values->trxdate =
         billDate(date.type() == dbf::ValueType::Date ? date.date() : dbf::Date{}, false);
-    values->trxtime = core::trimPadding(core::fieldOf(trx, "TIME").bytes());
+    values->trxtime = core::trimBothPadding(core::fieldOf(trx, "TIME").bytes());
     if (titledType(trxTypeFromName(values->trxtype)))
         if (auto defs = printTextsOf(rs, config::kDefinitionsRow))
-            values->pawntitle = core::trimPadding(defs->trxname);
+            values->pawntitle = core::trimBothPadding(defs->trxname);
     if (auto texts = printTextsOf(rs, values->trxtype)) values->copies = texts->copies;
     TrxBillPrint(rs, services, *values);
     core::check(trx.zap());
@@ -326,7 +326,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
     std::string type;
     std::string trxNo;
     if (history != nullptr && !history->eof()) {
-        type = core::trimPadding(core::fieldOf(*history, "TRX_TYPE").bytes());
+        type = core::trimBothPadding(core::fieldOf(*history, "TRX_TYPE").bytes());
         trxNo = core::fieldOf(*history, "TRX_NO").bytes();
     }
     if (rs.brno != 1 || history == nullptr || !reprintable(trxTypeFromName(type))) {
@@ -334,7 +334,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
                          QStringLiteral("Notice!"));
         return;
     }
-    const std::string shownNo = core::trimPadding(trxNo);
+    const std::string shownNo = core::trimBothPadding(trxNo);
 
     // Exactly one stored bill of that number, of at most 5000 characters.
     std::string stored;
@@ -385,7 +385,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
         core::check(found.status());
         while (*found && !area.eof() && core::fieldOf(area, "TRX_NO").bytes() == trxNo) {
             const std::optional<TrxType> rowType =
-                trxTypeFromName(core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
+                trxTypeFromName(core::trimBothPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
             if (rowType != TrxType::Delinq && rowType != TrxType::Fees) {
                 rows.push_back(area.recno());
                 total += core::decimalOf(area, pricedType(rowType) ? "PRICE" : "COST");
@@ -407,7 +407,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
             auto added = dbf::appendCopyOf(bak, area);
             core::check(added.status());
             const std::optional<TrxType> rowType =
-                trxTypeFromName(core::trimPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
+                trxTypeFromName(core::trimBothPadding(core::fieldOf(area, "TRX_TYPE").bytes()));
             const Decimal qty = core::decimalOf(area, "QTY");
             const Decimal cost = core::decimalOf(area, "COST");
             const Decimal price = core::decimalOf(area, "PRICE");

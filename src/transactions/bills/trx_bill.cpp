@@ -5,6 +5,7 @@
 #include "config/workstation_tables.h"
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
 #include "transactions/bills/bill_amounts.h"
@@ -26,15 +27,6 @@ using dbf::Value;
 
 constexpr int kAmountSlots = 15;
 constexpr int kFeeSlots = 10;
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-        text.pop_back();
-    size_t from = 0;
-    while (from < text.size() && text[from] == ' ')
-        ++from;
-    return text.substr(from);
-}
 
 Decimal ratio(const Decimal& part, const Decimal& whole) {
     return whole.isZero() ? Decimal() : part.dividedBy(whole, 18);
@@ -93,7 +85,7 @@ void ownOrigin(BillWork& w) {
 // A type that continues an earlier transaction names it, and with `dated` its date.
 void earlierOrigin(BillWork& w, bool dated) {
     const core::TransactionState& t = w.rs.trx;
-    w.values.origtrx = t.origtrx.empty() ? std::string() : trimmed(t.origtrx.front());
+    w.values.origtrx = t.origtrx.empty() ? std::string() : core::trimBoth(core::trimRightPadding(t.origtrx.front()));
     if (dated && !t.origdatec.empty()) w.values.origdatec = billDate(t.origdatec.front(), false);
 }
 
@@ -334,15 +326,15 @@ std::optional<BillValues> makeBillValues(core::RunState& rs, BillServices& servi
     // The first line, the loan charge, the print texts.
     core::check(trx.goTo(lines.front()));
     BillValues values;
-    values.trxtype = trimmed(core::textOf(trx, "TRX_TYPE"));
+    values.trxtype = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TRX_TYPE")));
     const std::optional<TrxType> type = trxTypeFromName(values.trxtype);
-    values.trxnum = trimmed(core::textOf(trx, "TRX_NO"));
+    values.trxnum = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TRX_NO")));
     const bool fourDigits = fourDigitBillYears(rs);
     const Value lineDate = core::fieldOf(trx, "DATE");
     const dbf::Date firstDate =
         lineDate.type() == dbf::ValueType::Date ? lineDate.date() : dbf::Date{};
     values.trxdate = billDate(firstDate, fourDigits);
-    values.trxtime = trimmed(core::textOf(trx, "TIME"));
+    values.trxtime = core::trimBoth(core::trimRightPadding(core::textOf(trx, "TIME")));
     const int partyNo =
         static_cast<int>(core::numberOf(trx, partyIsCustomer(type) ? "CUST_NO" : "VEND_NO"));
     assignAmount(rs.trx.loancharge, amountOf(core::GetLC(rs)));

@@ -8,6 +8,7 @@
 #include "core/gensel.h"
 #include "core/library_customers.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/named_values.h"
 #include "core/photo_names.h"
@@ -30,22 +31,13 @@ namespace kelvora::transactions {
 
 namespace {
 
+using core::trimRight;
+using core::varDecimal;
+using core::varRawText;
 using dbf::Decimal;
 using dbf::Value;
 
 const QString kNotice = QStringLiteral("Notice:");
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 void setMoney(core::RunState& rs, const char* name, const Decimal& d) {
     rs.vars.set(name, Value::fromDecimal(d));
@@ -92,16 +84,6 @@ bool loadItemRow(core::RunState& rs, std::string_view table, std::string_view it
 
 }  // namespace
 
-std::string varText(const core::RunState& rs, std::string_view name) {
-    const Value* v = rs.vars.find(name);
-    return v != nullptr && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
-}
-
-Decimal varDecimal(const core::RunState& rs, std::string_view name) {
-    const Value* v = rs.vars.find(name);
-    return v != nullptr && v->type() == dbf::ValueType::Numeric ? v->decimal() : Decimal();
-}
-
 GoodsInEntry::GoodsInEntry(core::RunState& rs, GoodsInKind kind, GoodsInServices& services)
     : rs_(rs), kind_(kind), services_(services) {}
 
@@ -145,9 +127,10 @@ std::string GoodsInEntry::sourceTable() const {
 }
 
 bool GoodsInEntry::firearm() const {
-    const std::string category = varText(rs_, "category");
-    if (rtrim(category).empty()) return false;
-    return upper(config::catdesc(rs_, category, 1)).find("FIREARM") != std::string::npos;
+    const std::string category = varRawText(rs_, "category");
+    if (trimRight(category).empty()) return false;
+    return core::upperLocale(config::catdesc(rs_, category, 1)).find("FIREARM") !=
+           std::string::npos;
 }
 
 Markups GoodsInEntry::markups() const {
@@ -218,8 +201,8 @@ Enterable GoodsInEntry::enterable() const {
 
 void GoodsInEntry::applyPrePrice() {
     if (kind_ != GoodsInKind::NewPawn) return;
-    const std::string category = varText(rs_, "category");
-    if (rtrim(category).empty() || varDecimal(rs_, "qty").sign() <= 0) return;
+    const std::string category = varRawText(rs_, "category");
+    if (trimRight(category).empty() || varDecimal(rs_, "qty").sign() <= 0) return;
     if (!config::hasPrePrice(rs_, category)) return;
     PriceBoxes b = prices();
     b.costEa = config::prePriceOf(rs_, category);
@@ -228,7 +211,7 @@ void GoodsInEntry::applyPrePrice() {
 
 void GoodsInEntry::runMemoHook() {
     if (services_.hooks == nullptr || !services_.hooks->exists(QStringLiteral("mmod"))) return;
-    const QString memo = QString::fromLatin1(varText(rs_, "memo"));
+    const QString memo = QString::fromLatin1(varRawText(rs_, "memo"));
     const os::HookResult answer =
         services_.hooks->run(QStringLiteral("mmod"), QJsonObject{{QStringLiteral("memo"), memo}});
     // A failing hook leaves the memo as it was.
@@ -257,8 +240,8 @@ void GoodsInEntry::askFirearmEngraving() {
         engraving = core::textOf(**cursor, "ENGR");
         (void)rs_.db().close("EngrTemp");
     }
-    if (!rtrim(engraving).empty())
-        rs_.vars.set("memo", Value::character(memoWithSection(varText(rs_, "memo"),
+    if (!trimRight(engraving).empty())
+        rs_.vars.set("memo", Value::character(memoWithSection(varRawText(rs_, "memo"),
                                                               MemoSection::Engraving, engraving)));
 }
 
@@ -266,14 +249,14 @@ void GoodsInEntry::catselv() {
     const Decimal keptCostEa = varDecimal(rs_, "cost_ea");
     const std::string chosen =
         services_.chooseCategory ? services_.chooseCategory(rs_) : config::category(rs_, false);
-    if (rtrim(chosen).empty() || chosen.find_first_not_of('\0') == std::string::npos) {
+    if (trimRight(chosen).empty() || chosen.find_first_not_of('\0') == std::string::npos) {
         setMoney(rs_, "cost_ea", keptCostEa);
         return;
     }
     rs_.vars.set("category", Value::character(chosen));
     rs_.vars.set("desc0", Value::character(config::des0(rs_, chosen)));
     applyPrePrice();
-    const std::string top = upper(config::catdesc(rs_, chosen, 1));
+    const std::string top = core::upperLocale(config::catdesc(rs_, chosen, 1));
     if (top.rfind("JEWELRY", 0) == 0) runMemoHook();
     if (top.rfind("FIREARM", 0) == 0) askFirearmEngraving();
     SaveLocal(rs_);
@@ -292,9 +275,9 @@ bool GoodsInEntry::quantityLeft(const Decimal& typed) {
     if (!changed && qtyLeftOnce_) return true;
     qtyLeftOnce_ = true;
     b.qty = std::max<int64_t>(*whole, 1);
-    if (kind_ == GoodsInKind::NewPawn && !rtrim(varText(rs_, "category")).empty() &&
-        config::hasPrePrice(rs_, varText(rs_, "category")))
-        b.costEa = config::prePriceOf(rs_, varText(rs_, "category"));
+    if (kind_ == GoodsInKind::NewPawn && !trimRight(varRawText(rs_, "category")).empty() &&
+        config::hasPrePrice(rs_, varRawText(rs_, "category")))
+        b.costEa = config::prePriceOf(rs_, varRawText(rs_, "category"));
     if (!cost_eav(b, markups())) {
         rs_.ui().beep();
         return false;
@@ -353,7 +336,8 @@ bool GoodsInEntry::priceLeft(PriceBox box, const Decimal& typed) {
 }
 
 void GoodsInEntry::memoBoxLeft(MemoSection section, const std::string& typed) {
-    rs_.vars.set("memo", Value::character(memoWithSection(varText(rs_, "memo"), section, typed)));
+    rs_.vars.set("memo",
+                 Value::character(memoWithSection(varRawText(rs_, "memo"), section, typed)));
 }
 
 bool GoodsInEntry::customerTyped(int number) {
@@ -367,7 +351,7 @@ bool GoodsInEntry::customerTyped(int number) {
     if (refund) {
         rs_.vars.set("vend_no", keptVendor);
         rs_.vars.set("cust_no", Value::number(number));
-        rs_.vars.set("custname", Value::character(varText(rs_, "vendorname")));
+        rs_.vars.set("custname", Value::character(varRawText(rs_, "vendorname")));
     } else {
         rs_.vars.set("vend_no", Value::number(number));
     }
@@ -380,8 +364,8 @@ OkRefusal GoodsInEntry::okCheck() {
         rs_.ui().beep();
         return why;
     };
-    const std::string category = varText(rs_, "category");
-    if (rtrim(category).empty() || category.find_first_not_of('\0') == std::string::npos) {
+    const std::string category = varRawText(rs_, "category");
+    if (trimRight(category).empty() || category.find_first_not_of('\0') == std::string::npos) {
         core::MBox(rs_.ui(), QStringLiteral("Select Category"), QString::fromStdString(rs_.mtitle));
         catselv();
         return refuse(OkRefusal::NoCategory);
@@ -396,7 +380,7 @@ OkRefusal GoodsInEntry::okCheck() {
         return refuse(OkRefusal::NoCost);
     if (kind_ == GoodsInKind::Refund && varDecimal(rs_, "price").sign() <= 0)
         return refuse(OkRefusal::NoPrice);
-    if (varDecimal(rs_, "qty") > Decimal(1) && memoHasSerial(varText(rs_, "memo"))) {
+    if (varDecimal(rs_, "qty") > Decimal(1) && memoHasSerial(varRawText(rs_, "memo"))) {
         core::MBox(rs_.ui(),
                    QStringLiteral("Cannot have same serial No. for quantity more than one!"),
                    QString::fromStdString(rs_.mtitle));
@@ -406,7 +390,7 @@ OkRefusal GoodsInEntry::okCheck() {
 }
 
 QString GoodsInEntry::photoFile() const {
-    const std::string itemNo = varText(rs_, "item_no");
+    const std::string itemNo = varRawText(rs_, "item_no");
     if (!itemNo.empty() && itemNo != kUnnumberedItem) {
         const QString folder = core::photoFolder(rs_);
         return folder.isEmpty() ? core::itemPhotoName(itemNo)
@@ -443,19 +427,19 @@ bool GoodsInEntry::reserveHistoryRow() {
     reserved_ = history->recno();
     const Value trxType = *rs_.vars.find("trx_type");
     rs_.vars.load(*history);
-    const std::string itemNo = varText(rs_, "item_no");
+    const std::string itemNo = varRawText(rs_, "item_no");
     const bool found = kind_ == GoodsInKind::RePawn ? loadItemRow(rs_, "PAWN", itemNo)
                                                     : loadItemRow(rs_, "MERCH", itemNo);
     if (!found) rs_.ui().transient(QStringLiteral("Remember to enter location"));
     rs_.vars.set("trx_type", trxType);
     rs_.vars.set("trx_no", Value::character(std::string(kUnnumberedTrx)));
     rs_.vars.set("recno", Value::number(reserved_));
-    rs_.vars.set("desc0", Value::character(config::des0(rs_, varText(rs_, "category"))));
+    rs_.vars.set("desc0", Value::character(config::des0(rs_, varRawText(rs_, "category"))));
     if (kind_ == GoodsInKind::Refund) {
         const Value vendor = *rs_.vars.find("vend_no");
         const int buyer = varDecimal(rs_, "cust_no").toInteger().value_or(0);
         if (core::GetCusDet(rs_, buyer))
-            rs_.vars.set("custname", Value::character(varText(rs_, "vendorname")));
+            rs_.vars.set("custname", Value::character(varRawText(rs_, "vendorname")));
         rs_.vars.set("vend_no", vendor);
         rs_.vars.set("cust_no", Value::number(buyer));
     } else {
@@ -472,7 +456,7 @@ bool GoodsInEntry::reservePawnRow() {
     if (dbf::WorkArea* local = rs_.db().area("LOCAL"))
         core::store(*local, "LASTTRX", core::fieldOf(*pawn, "TRX_NO"));
     const Value trxType = *rs_.vars.find("trx_type");
-    const std::string customer = varText(rs_, "vendorname");
+    const std::string customer = varRawText(rs_, "vendorname");
     rs_.vars.load(*pawn);
     rs_.vars.set("trx_type", trxType);
     rs_.vars.set("prev_ddate", core::fieldOf(*pawn, "DUEDATE"));
@@ -482,7 +466,7 @@ bool GoodsInEntry::reservePawnRow() {
     }
     reserved_ = pawn->recno();
     rs_.vars.set("recno", Value::number(reserved_));
-    if (rtrim(customer).empty())
+    if (trimRight(customer).empty())
         (void)core::GetCusDet(rs_, varDecimal(rs_, "vend_no").toInteger().value_or(0));
     else
         rs_.vars.set("vendorname", Value::character(customer));
@@ -553,7 +537,7 @@ void GoodsInEntry::cancel() {
 
 bool GoodsInEntry::accept() {
     const bool scrap = kind_ == GoodsInKind::FromScrap;
-    if (varText(rs_, "item_no") == kUnnumberedItem) {
+    if (varRawText(rs_, "item_no") == kUnnumberedItem) {
         auto number = NextItemNo(rs_);
         if (!number.ok()) {
             cancel();

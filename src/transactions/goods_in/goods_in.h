@@ -137,8 +137,4 @@ class GoodsInEntry {
 // invget(kind).
 bool invget(core::RunState& rs, int kind, GoodsInServices& services);
 
-// The stored variables as the entry reads them.
-[[nodiscard]] std::string varText(const core::RunState& rs, std::string_view name);
-[[nodiscard]] dbf::Decimal varDecimal(const core::RunState& rs, std::string_view name);
-
 }  // namespace kelvora::transactions

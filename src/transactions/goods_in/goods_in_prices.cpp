@@ -127,7 +127,7 @@ std::string_view memoSectionStart(MemoSection section) {
 }
 
 std::string memoWithSection(std::string_view memo, MemoSection section, std::string_view typed) {
-    const std::string value = core::trimBlanks(typed);
+    const std::string value = core::trimBoth(typed);
     if (!value.empty() && memo.find(value) != std::string_view::npos) return std::string(memo);
     return core::StrReplace(memo, memoSectionStart(section), ";", value);
 }

@@ -10,6 +10,7 @@
 #include "core/code_lists.h"
 #include "core/messages.h"
 #include "core/photo_store.h"
+#include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/lines/save_local.h"
@@ -18,6 +19,8 @@ namespace kelvora::transactions {
 
 namespace {
 
+using core::varDecimal;
+using core::varRawText;
 using dbf::Decimal;
 using dbf::Value;
 
@@ -169,8 +172,8 @@ QString InvgetForm::shown(QLineEdit* b) const {
     if (b == minimumEach) return m("minimum_ea");
     if (b == minimum) return m("minimum");
     if (b == price) return m("price");
-    if (b == unit) return QString::fromLatin1(varText(rs, "unit")).trimmed();
-    if (b == location) return QString::fromLatin1(varText(rs, "location")).trimmed();
+    if (b == unit) return QString::fromLatin1(varRawText(rs, "unit")).trimmed();
+    if (b == location) return QString::fromLatin1(varRawText(rs, "location")).trimmed();
     if (b == customerNo) return QString::fromStdString(varDecimal(rs, "cusven_no").text(0));
     return b->text();
 }
@@ -178,18 +181,18 @@ QString InvgetForm::shown(QLineEdit* b) const {
 void InvgetForm::show() {
     showing_ = true;
     core::RunState& rs = entry_.rs();
-    const std::string category = varText(rs, "category");
+    const std::string category = varRawText(rs, "category");
     categoryText->setText(QString::fromStdString(core::string2hex(category)) + QLatin1Char(' ') +
-                          QString::fromLatin1(varText(rs, "desc0")).trimmed());
+                          QString::fromLatin1(varRawText(rs, "desc0")).trimmed());
     for (QLineEdit* b : {quantity, costEach, cost, retailEach, retail, minimumEach, minimum, price,
                          unit, location, customerNo})
         b->setText(shown(b));
-    memo->setPlainText(QString::fromLatin1(varText(rs, "memo")));
+    memo->setPlainText(QString::fromLatin1(varRawText(rs, "memo")));
     const Value* tax = rs.vars.find("taxable");
     taxable->setChecked(tax == nullptr || tax->type() != dbf::ValueType::Logical || tax->logical());
     customerText->setText(
         QString::fromLatin1(
-            varText(rs, entry_.kind() == GoodsInKind::Refund ? "custname" : "vendorname"))
+            varRawText(rs, entry_.kind() == GoodsInKind::Refund ? "custname" : "vendorname"))
             .trimmed());
     custpawns->setText(QString::fromLatin1(rs.trx.custpawns));
     eraseButton->setVisible(core::photoExists(entry_.photoFile()));

@@ -7,6 +7,7 @@
 #include "config/category_chooser.h"
 #include "config/category_desc.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/table_definition.h"
@@ -26,18 +27,6 @@ constexpr const char* kMoneyFields[] = {"COST_EA", "COST",       "PRICE_EA", "PR
 constexpr const char* kTaken[] = {"CATEGORY",   "DESC0",    "QTY",    "UNIT",      "COST_EA",
                                   "COST",       "PRICE_EA", "PRICE",  "RETAIL_EA", "RETAIL",
                                   "MINIMUM_EA", "MINIMUM",  "AMOUNT", "MEMO"};
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
-std::string trimmed(std::string s) {
-    s = rtrim(std::move(s));
-    const size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
 
 uint32_t le32(const QByteArray& b, int at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
@@ -195,7 +184,7 @@ void TransferIn::takeRow(core::RunState& rs,
     rs.vars.set("a_date", today);
     rs.vars.set("date", today);
     const std::string category = core::fieldOf(*area, "CATEGORY").bytes();
-    const std::string desc = trimmed(core::fieldOf(*area, "DESC0").bytes());
+    const std::string desc = core::trimBoth(core::fieldOf(*area, "DESC0").bytes());
     const std::string here = config::des0(rs, category);
     if (desc.empty() || here.rfind(desc, 0) != 0 || here == config::kCategoryNotFound) {
         core::MBox(rs.ui(),
@@ -206,7 +195,8 @@ void TransferIn::takeRow(core::RunState& rs,
         rs.ui().lasting(QStringLiteral("Select category for '") + QString::fromLatin1(desc) +
                         QStringLiteral("'"));
         std::string chosen;
-        while (rtrim(chosen).empty() || chosen.find_first_not_of('\0') == std::string::npos)
+        while (core::trimRight(chosen).empty() ||
+               chosen.find_first_not_of('\0') == std::string::npos)
             chosen = chooseCategory ? chooseCategory(rs) : config::category(rs, false);
         rs.ui().lasting(QString());
         rs.vars.set("category", Value::character(chosen));

@@ -2,6 +2,7 @@
 
 #include "core/library_customers.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/hot_keys.h"
@@ -16,6 +17,9 @@ namespace kelvora::transactions {
 
 namespace {
 
+using core::trimRight;
+using core::varDecimal;
+using core::varRawText;
 using dbf::Decimal;
 using dbf::Value;
 
@@ -26,29 +30,13 @@ const Value* var(const core::RunState& rs, std::string_view name) {
     return rs.vars.find(name);
 }
 
-Decimal decimalVar(const core::RunState& rs, std::string_view name) {
-    const Value* v = var(rs, name);
-    return v != nullptr && v->type() == dbf::ValueType::Numeric ? v->decimal() : Decimal();
-}
-
-std::string textVar(const core::RunState& rs, std::string_view name) {
-    const Value* v = var(rs, name);
-    return v != nullptr && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
-}
-
 int64_t wholeVar(const core::RunState& rs, std::string_view name) {
-    return decimalVar(rs, name).truncated(0).toInteger().value_or(0);
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
+    return varDecimal(rs, name).truncated(0).toInteger().value_or(0);
 }
 
 // House items ("0000002" to "0000099" and below) never count their MERCH stock.
 bool houseItem(const std::string& itemNo) {
-    return trimmed(itemNo) <= "0000099";
+    return trimRight(itemNo) <= "0000099";
 }
 
 // The hot keys as the entry found them, back however the entry ends.
@@ -199,25 +187,25 @@ void GoodsOutEntry::invgo(int kindNumber) {
     // 3. The source row into the record variables.
     core::check(source.refresh());
     rs_.vars.load(source);
-    const std::string itemNo = textVar(rs_, "ITEM_NO");
+    const std::string itemNo = varRawText(rs_, "ITEM_NO");
     a.houseItem = houseItem(itemNo);
     a.qty0 = wholeVar(rs_, "QTY");
     a.qty = layawayKind ? a.qty0 : 1;
-    a.costEa = decimalVar(rs_, "COST_EA");
-    a.retailEa = decimalVar(rs_, "RETAIL_EA");
-    a.minimumEa = layawayKind ? Decimal() : decimalVar(rs_, "MINIMUM_EA");
+    a.costEa = varDecimal(rs_, "COST_EA");
+    a.retailEa = varDecimal(rs_, "RETAIL_EA");
+    a.minimumEa = layawayKind ? Decimal() : varDecimal(rs_, "MINIMUM_EA");
     if (layawayKind) {
-        a.priceEa = decimalVar(rs_, "PRICE_EA");
-        a.price = decimalVar(rs_, "PRICE");
-        a.deposit = decimalVar(rs_, "DEPOSIT");
-        a.amtdue = decimalVar(rs_, "AMTDUE");
+        a.priceEa = varDecimal(rs_, "PRICE_EA");
+        a.price = varDecimal(rs_, "PRICE");
+        a.deposit = varDecimal(rs_, "DEPOSIT");
+        a.amtdue = varDecimal(rs_, "AMTDUE");
     }
     // The layaway's customer, or the one the transaction's earlier lines kept.
     line_.custNo = wholeVar(rs_, "CUST_NO");
     a.storeTransfer = rs_.storeTransfer;
     line_.firstLine = rs_.trx.items <= 1;
-    line_.location = os::decodeText(trimmed(textVar(rs_, "LOCATION")));
-    line_.memo = os::decodeText(trimmed(textVar(rs_, "MEMO")));
+    line_.location = os::decodeText(trimRight(varRawText(rs_, "LOCATION")));
+    line_.memo = os::decodeText(trimRight(varRawText(rs_, "MEMO")));
     bool saleDetail = true;
     {
         core::Borrow params(rs_, "PARAMS");
@@ -251,7 +239,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
     }
 
     // 6. The customer's details.
-    if (line_.custNo != 0 && trimmed(textVar(rs_, "LNAME")).empty()) {
+    if (line_.custNo != 0 && trimRight(varRawText(rs_, "LNAME")).empty()) {
         storeVariables();
         if (!core::GetCusDet2(rs_, [this] { SaveLocal(rs_); }) && line_.quick &&
             a.kind == GoodsOutKind::Sale && line_.firstLine) {
@@ -264,7 +252,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
     Pricing(a);
     if (layawayKind) {
         core::Borrow local(rs_, "LOCAL");
-        core::check(local.area().replace("LASTTRX", Value::character(textVar(rs_, "TRX_NO"))));
+        core::check(local.area().replace("LASTTRX", Value::character(varRawText(rs_, "TRX_NO"))));
         core::check(local.area().commit());
     }
 

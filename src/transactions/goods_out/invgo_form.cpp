@@ -10,6 +10,7 @@
 
 #include "core/code_lists.h"
 #include "core/library_tables.h"
+#include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/hot_keys.h"
@@ -26,9 +27,7 @@ QString money(const Decimal& d) {
 }
 
 QString textVar(const core::RunState& rs, std::string_view name) {
-    const dbf::Value* v = rs.vars.find(name);
-    if (v == nullptr || v->type() != dbf::ValueType::Character) return {};
-    return os::decodeText(v->bytes()).trimmed();
+    return os::decodeText(core::varRawText(rs, name)).trimmed();
 }
 
 // XXX-XXX-XXXX from the digits of a stored phone number.

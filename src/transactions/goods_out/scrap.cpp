@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "platform/dbf/record_vars.h"
@@ -30,12 +31,6 @@ struct ItemsBackToZero {
     core::RunState& rs;
     ~ItemsBackToZero() { rs.trx.items = 0; }
 };
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 double localNumber(core::RunState& rs, std::string_view field) {
     const dbf::WorkArea* local = rs.db().area("LOCAL");
@@ -72,11 +67,12 @@ ScrapResult Scrap(core::RunState& rs) {
     if (itemNo < kFirstRealItem) return ScrapResult::HouseItem;
 
     const int stock = static_cast<int>(core::numberOf(*merch, "QTY"));
-    const int chosen = qcheck(rs.ui(), QStringLiteral("Scraping Merch Item(s)"),
-                              QStringLiteral("Scrapping ") +
-                                  QString::fromStdString(rtrim(core::textOf(*merch, "DESC0"))) +
-                                  QStringLiteral(", item# ") + QString::fromStdString(itemNo),
-                              QStringLiteral("Quantity:"), stock, stock, stock <= 1);
+    const int chosen =
+        qcheck(rs.ui(), QStringLiteral("Scraping Merch Item(s)"),
+               QStringLiteral("Scrapping ") +
+                   QString::fromStdString(core::trimRight(core::textOf(*merch, "DESC0"))) +
+                   QStringLiteral(", item# ") + QString::fromStdString(itemNo),
+               QStringLiteral("Quantity:"), stock, stock, stock <= 1);
     if (chosen == 0) return ScrapResult::Cancelled;
 
     // One try: a row another station is writing is refused at once; the lock reads the row again.

@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/library_text.h"
 #include "core/lock_waiting.h"
+#include "core/record_fields.h"
 #include "core/small_services.h"
 #include "core/workarea_stack.h"
-#include "platform/dbf/expr_text.h"
 #include "platform/dbf/session_settings.h"
 #include "transactions/tables/deleted_rows_shown.h"
 #include "transactions/tables/item_numbers.h"
@@ -32,18 +33,6 @@ struct StruckLine {
     dbf::Decimal qty;
     dbf::Date prevDueDate;
 };
-
-dbf::Decimal numberOf(const dbf::WorkArea& area, std::string_view name) {
-    auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->decimal() : dbf::Decimal();
-}
-
-std::string textOf(const dbf::WorkArea& area, std::string_view name) {
-    auto v = area.field(name);
-    return v && v->type() == dbf::ValueType::Character
-               ? std::string(dbf::expr_text::trimRight(v->bytes()))
-               : std::string();
-}
 
 // Borrows `table`, then under the row's lock (taken after re-reading it) runs `change` on row
 // `recno`. A row that no longer exists is left alone.
@@ -72,8 +61,9 @@ Status changeRow(core::RunState& rs, std::string_view table, uint32_t recno, Cha
 Status addQuantity(core::RunState& rs, std::string_view table, uint32_t recno, dbf::Decimal qty,
                    bool countedStockOnly) {
     return changeRow(rs, table, recno, [&](dbf::WorkArea& row) -> Status {
-        if (countedStockOnly && !countsStock(textOf(row, "ITEM_NO"))) return {};
-        return row.replace("QTY", Value::fromDecimal(numberOf(row, "QTY") + qty));
+        if (countedStockOnly && !countsStock(core::trimRight(core::rawTextOrEmpty(row, "ITEM_NO"))))
+            return {};
+        return row.replace("QTY", Value::fromDecimal(core::decimalOrZero(row, "QTY") + qty));
     });
 }
 
@@ -90,13 +80,13 @@ dbf::Result<std::vector<StruckLine>> collectStruck(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        if (!trx.deleted() || !numberOf(trx, "TRXSTEP").isZero()) continue;
+        if (!trx.deleted() || !core::decimalOrZero(trx, "TRXSTEP").isZero()) continue;
         StruckLine line;
         line.trxRecno = recno;
-        line.type = textOf(trx, "TRX_TYPE");
-        line.rowRecno =
-            static_cast<uint32_t>(numberOf(trx, "RECNO").truncated(0).toInteger().value_or(0));
-        line.qty = numberOf(trx, "QTY");
+        line.type = core::trimRight(core::rawTextOrEmpty(trx, "TRX_TYPE"));
+        line.rowRecno = static_cast<uint32_t>(
+            core::decimalOrZero(trx, "RECNO").truncated(0).toInteger().value_or(0));
+        line.qty = core::decimalOrZero(trx, "QTY");
         auto prev = trx.field("PREV_DDATE");
         if (prev && prev->type() == dbf::ValueType::Date) line.prevDueDate = prev->date();
         lines.push_back(line);
@@ -154,7 +144,7 @@ Status removeGivenBack(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        const dbf::Decimal step = numberOf(trx, "TRXSTEP");
+        const dbf::Decimal step = core::decimalOrZero(trx, "TRXSTEP");
         if (!trx.deleted() || step == dbf::Decimal(kGivenBack)) continue;
         if (Status s = trx.replace("TRXSTEP", Value::fromDecimal(step + dbf::Decimal(kKeptAside)));
             !s)
@@ -166,7 +156,7 @@ Status removeGivenBack(dbf::WorkArea& trx) {
     if (!count) return count.status();
     for (uint32_t recno = 1; recno <= *count; ++recno) {
         if (Status at = trx.goTo(recno); !at) return at;
-        const dbf::Decimal step = numberOf(trx, "TRXSTEP");
+        const dbf::Decimal step = core::decimalOrZero(trx, "TRXSTEP");
         if (step < dbf::Decimal(kKeptAside)) continue;
         if (Status s = trx.replace("TRXSTEP", Value::fromDecimal(step - dbf::Decimal(kKeptAside)));
             !s)

@@ -1,7 +1,6 @@
 #include "transactions/lines/trx_lines.h"
 
-#include <stdexcept>
-
+#include "core/record_fields.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/decimal.h"
 
@@ -9,24 +8,10 @@ namespace kelvora::transactions {
 
 namespace {
 
+using core::decimalOf;
+using core::fieldOf;
+using core::rawTextOf;
 using dbf::Value;
-
-// A field the TRX layout always has; a missing one means the wrong layout, a program fault.
-Value fieldOf(const dbf::WorkArea& area, std::string_view name) {
-    auto value = area.field(name);
-    if (!value) throw std::runtime_error(area.alias() + ": " + value.status().message());
-    return *value;
-}
-
-dbf::Decimal numberOf(const dbf::WorkArea& area, std::string_view name) {
-    const Value value = fieldOf(area, name);
-    return value.type() == dbf::ValueType::Numeric ? value.decimal() : dbf::Decimal();
-}
-
-std::string textOf(const dbf::WorkArea& area, std::string_view name) {
-    const Value value = fieldOf(area, name);
-    return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
-}
 
 // STR(value, width, decimals): right-aligned, asterisks when it does not fit.
 std::string str(const dbf::Decimal& value, int width, int decimals = 2) {
@@ -94,34 +79,34 @@ std::string trxListHeader(TrxType type, bool taxRedeem) {
 }
 
 std::string trxListText(TrxType type, const dbf::WorkArea& trx, bool taxRedeem) {
-    std::string line = " " + padded(textOf(trx, "ITEM_NO"), 7) + str(numberOf(trx, "QTY"), 4, 0) +
-                       " " + padded(textOf(trx, "DESC0"), 18);
+    std::string line = " " + padded(rawTextOf(trx, "ITEM_NO"), 7) +
+                       str(decimalOf(trx, "QTY"), 4, 0) + " " + padded(rawTextOf(trx, "DESC0"), 18);
     switch (type) {
         case TrxType::Sale:
         case TrxType::Refund:
-            line += str(numberOf(trx, "PRICE_EA"), 9) + str(numberOf(trx, "PRICE"), 10) +
-                    str(numberOf(trx, "TAX"), 8);
+            line += str(decimalOf(trx, "PRICE_EA"), 9) + str(decimalOf(trx, "PRICE"), 10) +
+                    str(decimalOf(trx, "TAX"), 8);
             break;
         case TrxType::LaSale:
-            line += str(numberOf(trx, "PRICE"), 10) + str(numberOf(trx, "AMOUNT"), 10) +
-                    str(numberOf(trx, "TAX"), 8);
+            line += str(decimalOf(trx, "PRICE"), 10) + str(decimalOf(trx, "AMOUNT"), 10) +
+                    str(decimalOf(trx, "TAX"), 8);
             break;
         case TrxType::LayAw:
-            line += str(numberOf(trx, "PRICE_EA"), 9) + str(numberOf(trx, "PRICE"), 10) +
-                    str(numberOf(trx, "DEPOSIT"), 10);
+            line += str(decimalOf(trx, "PRICE_EA"), 9) + str(decimalOf(trx, "PRICE"), 10) +
+                    str(decimalOf(trx, "DEPOSIT"), 10);
             break;
         case TrxType::LaPmt:
-            line += str(numberOf(trx, "PRICE_EA"), 9) + str(numberOf(trx, "PRICE"), 10);
+            line += str(decimalOf(trx, "PRICE_EA"), 9) + str(decimalOf(trx, "PRICE"), 10);
             break;
         case TrxType::Buy:
-            line += padded(textOf(trx, "LOCATION"), 10) + str(numberOf(trx, "COST_EA"), 9) +
-                    str(numberOf(trx, "COST"), 9);
+            line += padded(rawTextOf(trx, "LOCATION"), 10) + str(decimalOf(trx, "COST_EA"), 9) +
+                    str(decimalOf(trx, "COST"), 9);
             break;
         case TrxType::Pawn:
-            line += str(numberOf(trx, "COST"), 9);
+            line += str(decimalOf(trx, "COST"), 9);
             break;
         case TrxType::Redeem: {
-            line += str(numberOf(trx, "COST"), 9);
+            line += str(decimalOf(trx, "COST"), 9);
             if (taxRedeem) {
                 const Value taxable = fieldOf(trx, "TAXABLE");
                 const bool yes = taxable.type() == dbf::ValueType::Logical && taxable.logical();
@@ -130,7 +115,7 @@ std::string trxListText(TrxType type, const dbf::WorkArea& trx, bool taxRedeem) 
             break;
         }
         case TrxType::Paymt:
-            line += str(numberOf(trx, "PRINCIPAL"), 9);
+            line += str(decimalOf(trx, "PRINCIPAL"), 9);
             break;
         case TrxType::PrPmt:
         case TrxType::Scrap:
@@ -147,15 +132,14 @@ std::string TrxFlds(core::RunState& rs) {
     dbf::WorkArea* trx = rs.db().area("TRX");
     if (!type || *type == TrxType::PrPmt || trx == nullptr) return {};
     auto count = trx->recordCount();
-    if (!count) throw std::runtime_error("TRX: " + count.status().message());
+    core::check(count.status());
     if (*count == 0 || trx->eof()) return {};
     const ShopTaxes taxes = readShopTaxes(rs);
     if (taxedAtEntry(*type)) {
         // Exact here; the TAX field rounds it to cents, half away from zero.
         const dbf::Decimal tax =
-            numberOf(*trx, "TRXVAL").percent(taxes.rateSum, dbf::Decimal::kPlaces);
-        if (dbf::Status s = trx->replace("TAX", Value::fromDecimal(tax)); !s)
-            throw std::runtime_error("TRX: " + s.message());
+            decimalOf(*trx, "TRXVAL").percent(taxes.rateSum, dbf::Decimal::kPlaces);
+        core::check(trx->replace("TAX", Value::fromDecimal(tax)));
     }
     return trxListText(*type, *trx, taxes.taxRedeem);
 }

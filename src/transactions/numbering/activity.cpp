@@ -52,7 +52,7 @@ std::vector<std::pair<const char*, int>> countersOf(std::optional<TrxType> type)
 
 void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xcount) {
     if (xcount == 0 || !records::keepsActivity(vendcust)) return;
-    const auto counters = countersOf(trxTypeFromName(core::trimBlanksView(trxtyp)));
+    const auto counters = countersOf(trxTypeFromName(core::trimBothView(trxtyp)));
     const int direction = xcount > 0 ? 1 : -1;
 
     core::Borrow borrowed(rs, "VENDORS");
@@ -81,7 +81,7 @@ void Activity(core::RunState& rs, std::string_view trxtyp, int vendcust, int xco
         changes.push_back({"LAST_DATE", dbf::Value::date(dbf::Date::fromYmd(
                                             today.year(), today.month(), today.day()))});
         changes.push_back(
-            {"LAST_TTYPE", dbf::Value::character(std::string(core::trimBlanksView(trxtyp)))});
+            {"LAST_TTYPE", dbf::Value::character(std::string(core::trimBothView(trxtyp)))});
     }
     if (!changes.empty()) {
         core::check(vendors.replace(changes));

@@ -18,11 +18,6 @@ constexpr std::string_view kLastRecycledItem = "ZZZZZZX";
 constexpr std::string_view kTrxLimitQuestionFrom = "999899";
 constexpr int kDigitsTrxLimit = 999999;
 
-std::string storedText(const dbf::WorkArea& area, std::string_view field) {
-    const dbf::Value value = core::fieldOf(area, field);
-    return value.type() == dbf::ValueType::Character ? value.bytes() : std::string();
-}
-
 // The value of a number's leading digits, as the limit question counts them.
 long leadingValue(std::string_view number) {
     long value = 0;
@@ -70,7 +65,7 @@ bool limitQuestion(core::RunState& rs, const std::string& lastTrx) {
 void switchToLetters(core::RunState& rs, dbf::WorkArea& params) {
     const std::string flags =
         core::SetCBit(rs.ui(), static_cast<int>(config::ParamsFlag::Alphanumeric),
-                      storedText(params, "FLAGS"), true);
+                      core::rawTextOf(params, "FLAGS"), true);
     core::check(params.replace("FLAGS", dbf::Value::character(flags)));
 }
 
@@ -78,7 +73,7 @@ void switchToLetters(core::RunState& rs, dbf::WorkArea& params) {
 
 Numbering numberingOf(const dbf::WorkArea& params) {
     return core::CBit(static_cast<int>(config::ParamsFlag::Alphanumeric),
-                      storedText(params, "FLAGS"))
+                      core::rawTextOf(params, "FLAGS"))
                ? Numbering::Alphanumeric
                : Numbering::Digits;
 }
@@ -114,7 +109,7 @@ dbf::Result<std::string> NextItemNo(core::RunState& rs) {
     core::HeldRecordLock lock(rs, area);
     core::check(lock.status());
     const Numbering numbering = numberingOf(area);
-    const std::string last = counterText(storedText(area, "LAST_ITEM"), kItemNoWidth);
+    const std::string last = counterText(core::rawTextOf(area, "LAST_ITEM"), kItemNoWidth);
 
     bool recycled = false;
     auto recycle = [&]() -> std::optional<std::string> {
@@ -165,14 +160,14 @@ dbf::Result<std::string> NextTrxNo(core::RunState& rs) {
         std::string asked;
         bool letters = false;
         for (;;) {
-            const std::string seen = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
+            const std::string seen = counterText(core::rawTextOf(area, "LAST_TRX"), kTrxNoWidth);
             if (asksTheLimitQuestion(area, seen) && seen != asked) {
                 letters = limitQuestion(rs, seen);
                 asked = seen;
             }
             core::HeldRecordLock lock(rs, area);
             core::check(lock.status());
-            const std::string last = counterText(storedText(area, "LAST_TRX"), kTrxNoWidth);
+            const std::string last = counterText(core::rawTextOf(area, "LAST_TRX"), kTrxNoWidth);
             if (asksTheLimitQuestion(area, last) && last != asked) continue;  // moved meanwhile
             if (letters && numberingOf(area) == Numbering::Digits) switchToLetters(rs, area);
             numbering = numberingOf(area);

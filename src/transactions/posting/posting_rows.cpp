@@ -34,18 +34,8 @@ Value var(const core::RunState& rs, std::string_view name) {
     return v != nullptr ? *v : Value();
 }
 
-std::string varText(const core::RunState& rs, std::string_view name) {
-    const Value v = var(rs, name);
-    return v.type() == dbf::ValueType::Character ? v.bytes() : std::string();
-}
-
-double varNumber(const core::RunState& rs, std::string_view name) {
-    const Value v = var(rs, name);
-    return v.type() == dbf::ValueType::Numeric ? v.number() : 0.0;
-}
-
 uint32_t lineRecno(const core::RunState& rs) {
-    return static_cast<uint32_t>(varNumber(rs, "recno"));
+    return static_cast<uint32_t>(core::varNumber(rs, "recno"));
 }
 
 dbf::Date today(core::RunState& rs) {
@@ -89,7 +79,7 @@ bool itemStillOpen(core::RunState& rs, const std::string& item) {
 
 // A photo goes only with the item's last open row: an erase can't be undone.
 void erasePhotoOfGoneItem(core::RunState& rs) {
-    const std::string item = varText(rs, "item_no");
+    const std::string item = core::varRawText(rs, "item_no");
     if (!core::findItemPhoto(rs, item)) return;
     if (!itemStillOpen(rs, item)) (void)core::PhotoIErase(rs, item);
 }
@@ -135,7 +125,7 @@ void appendRow(core::RunState& rs, std::string_view table, const dbf::Record& ov
 
 // A Buy or Refund: the quantity added to the item's MERCH row, which takes the line's fields.
 void addToMerch(core::RunState& rs) {
-    const std::string item = varText(rs, "item_no");
+    const std::string item = core::varRawText(rs, "item_no");
     {
         core::Borrow borrowed(rs, "MERCH");
         dbf::WorkArea& merch = borrowed.area();

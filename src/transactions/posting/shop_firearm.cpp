@@ -1,19 +1,11 @@
 #include "transactions/posting/shop_firearm.h"
 
+#include "core/record_fields.h"
 #include "records/fad_form.h"
 #include "records/faentry.h"
 #include "records/firearm_log.h"
 
 namespace kelvora::transactions {
-
-namespace {
-
-std::string variableText(const core::RunState& rs, std::string_view name) {
-    const dbf::Value* v = rs.vars.find(name);
-    return v != nullptr && v->type() == dbf::ValueType::Character ? v->bytes() : std::string();
-}
-
-}  // namespace
 
 void ShopFirearm::begin(core::RunState&) {
     values_.start();
@@ -21,8 +13,8 @@ void ShopFirearm::begin(core::RunState&) {
 
 void ShopFirearm::Falog(core::RunState& rs, std::string_view proccode, bool faout,
                         bool showcancel) {
-    const records::FirearmItem item{variableText(rs, "item_no"), variableText(rs, "trx_no"),
-                                    variableText(rs, "memo"), std::string(proccode)};
+    const records::FirearmItem item{core::varRawText(rs, "item_no"), core::varRawText(rs, "trx_no"),
+                                    core::varRawText(rs, "memo"), std::string(proccode)};
     const auto side = faout ? records::FirearmSide::Disposition : records::FirearmSide::Acquisition;
     dbf::Record row;
     records::loadFirearmEntry(rs, item.itemNo, side, row);

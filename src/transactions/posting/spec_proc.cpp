@@ -4,6 +4,7 @@
 
 #include "config/category_desc.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "core/record_lock.h"
 #include "transactions/posting/trx_steps.h"
@@ -12,17 +13,6 @@
 namespace kelvora::transactions {
 
 namespace {
-
-std::string upperTrimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    while (!text.empty() && text.front() == ' ')
-        text.erase(text.begin());
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    });
-    return text;
-}
 
 bool print4473(core::RunState& rs) {
     if (!rs.db().area("PARAMS") && !rs.db().findTableFile("PARAMS")) return false;
@@ -92,7 +82,7 @@ void SpecProc(core::RunState& rs, PostingServices& services) {
             const std::string category = core::fieldOf(trx, "CATEGORY").bytes();
             const std::string code = services.specialCode ? services.specialCode(rs, category)
                                                           : config::des0(rs, category, true);
-            if (upperTrimmed(code.substr(0, 10)) != "FALOG") continue;
+            if (core::upperAscii(core::trimBoth(code.substr(0, 10))) != "FALOG") continue;
             for (const char* name : {"TRX_NO", "ITEM_NO", "MEMO"})
                 rs.vars.set(name, core::fieldOf(trx, name));
             services.firearm->Falog(rs, code, side->disposition, false);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/small_services.h"
@@ -25,12 +26,6 @@ bool shopPrintsItemLabels(core::RunState& rs) {
     if (!rs.db().area("PARAMS") && !rs.db().findTableFile("PARAMS")) return false;
     core::Borrow params(rs, "PARAMS");
     return core::logicalOf(params.area(), "PRINT_IL");
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 // The type of the labels' transaction: the current TRX line's in the posting, else the
@@ -157,8 +152,8 @@ int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::Print
                 labelProgramValues(rs, kind == LabelKind::ItemL ? "ItemL" : "InvL", labels);
             core::Borrow local(rs, "LOCAL");
             const bool onePerPage = core::numberOf(local.area(), "LABELS_PG") == 1;
-            const QString printer =
-                QString::fromStdString(trimmed(core::fieldOf(local.area(), "LBL_PRT").bytes()));
+            const QString printer = QString::fromStdString(
+                core::trimRight(core::fieldOf(local.area(), "LBL_PRT").bytes()));
             if (print != nullptr)
                 core::PrintReport(
                     rs, *print, onePerPage ? QStringLiteral("itemlbl1") : QStringLiteral("itemlbl"),

@@ -1,5 +1,7 @@
 #include "transactions/tables/item_numbers.h"
 
+#include "core/library_text.h"
+
 namespace kelvora::transactions {
 
 namespace {
@@ -7,11 +9,6 @@ namespace {
 bool inAlphabet(char c, Numbering numbering) noexcept {
     if (c >= '0' && c <= '9') return true;
     return numbering == Numbering::Alphanumeric && c >= 'A' && c <= 'Z';
-}
-
-std::string_view withoutTrailingBlanks(std::string_view text) noexcept {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ bool isWellFormedTrxNo(std::string_view text, Numbering numbering) noexcept {
 }
 
 ItemKind classifyItemNo(std::string_view itemNo, Numbering numbering) noexcept {
-    if (withoutTrailingBlanks(itemNo) == withoutTrailingBlanks(kFeesItem)) return ItemKind::Fees;
+    if (core::trimRightView(itemNo) == core::trimRightView(kFeesItem)) return ItemKind::Fees;
     if (!isWellFormedItemNo(itemNo, numbering)) return ItemKind::Invalid;
     if (itemNo == kUnnumberedItem) return ItemKind::Unnumbered;
     if (itemNo == kMiscSalesItem) return ItemKind::MiscSales;
@@ -59,7 +56,7 @@ bool isUnnumberedTrx(std::string_view trxNo) noexcept {
 }
 
 bool isEmptyTrxNo(std::string_view trxNo) noexcept {
-    return withoutTrailingBlanks(trxNo).empty();
+    return core::trimRightView(trxNo).empty();
 }
 
 }  // namespace kelvora::transactions

@@ -1,5 +1,7 @@
 #include "transactions/tables/trx_types.h"
 
+#include "core/library_text.h"
+
 namespace kelvora::transactions {
 
 namespace {
@@ -30,11 +32,6 @@ const TypeCode& codeOf(TrxType type) noexcept {
     return kCodes[static_cast<int>(type)];
 }
 
-std::string_view withoutTrailingBlanks(std::string_view text) noexcept {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
 }  // namespace
 
 const TrxType (&allTrxTypes())[kTrxTypeCount] {
@@ -52,7 +49,7 @@ std::string storedTrxType(TrxType type) {
 }
 
 std::optional<TrxType> trxTypeFromName(std::string_view name) noexcept {
-    const std::string_view trimmed = withoutTrailingBlanks(name);
+    const std::string_view trimmed = core::trimRightView(name);
     for (const TypeCode& c : kCodes)
         if (c.name == trimmed) return c.type;
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
+#include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/workarea_stack.h"
@@ -23,21 +24,8 @@ constexpr int kMerch = static_cast<int>(Page::Merch);
 constexpr int kPawn = static_cast<int>(Page::Pawn);
 constexpr int kLayAway = static_cast<int>(Page::LayAway);
 
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    return std::string(s);
-}
-
 QString levelText(int level) {
     return QStringLiteral("Requires Level %1 Access").arg(level);
-}
-
-double varNumber(const core::RunState& rs, std::string_view name) {
-    const dbf::Value* v = rs.vars.find(name);
-    return v != nullptr && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
 }
 
 // A whole TRX table walk that sees struck-out lines too.
@@ -67,7 +55,8 @@ bool anyItemRow(core::RunState& rs, std::string_view table, std::string_view ite
         const int item = dbf::findColumn(area->columns(), "ITEM_NO");
         for (uint32_t r = 1; item >= 0 && r <= *total; ++r)
             if (area->store().read(r, row) &&
-                trimmed(row.values[static_cast<size_t>(item)].bytes()) == trimmed(itemNo) &&
+                core::trimBoth(row.values[static_cast<size_t>(item)].bytes()) ==
+                    core::trimBoth(itemNo) &&
                 test(*area, row))
                 return true;
         return false;
@@ -102,7 +91,7 @@ std::string amount(const dbf::Decimal& d, int width) {
     return d.fieldText(width, 2).value_or(std::string(static_cast<size_t>(width), '*'));
 }
 std::string amountTrimmed(const dbf::Decimal& d) {
-    return trimmed(amount(d, 20));
+    return core::trimBoth(amount(d, 20));
 }
 
 bool paramsBit(core::RunState& rs, int bit) {
@@ -213,17 +202,17 @@ std::vector<std::string> entriesThatCancel(const DispatchEntries& e) {
 }
 
 bool ItemDone(core::RunState& rs, std::string_view itemNo) {
-    const std::string wanted = trimmed(itemNo);
+    const std::string wanted = core::trimBoth(itemNo);
     bool found = false;
     forEachTrxLine(rs, [&](const dbf::WorkArea& trx, const dbf::Row& row) {
         const dbf::Value* item = rowValue(trx, row, "ITEM_NO");
-        if (item != nullptr && trimmed(item->bytes()) == wanted) found = true;
+        if (item != nullptr && core::trimBoth(item->bytes()) == wanted) found = true;
     });
     return found;
 }
 
 bool ItemInStock(core::RunState& rs, std::string_view itemNo, std::string_view table) {
-    const std::string name = trimmed(table);
+    const std::string name = core::trimBoth(table);
     if (name == "PAWN")
         return anyItemRow(rs, "PAWN", itemNo,
                           [](const dbf::WorkArea&, const dbf::Row& row) { return !row.deleted; });
@@ -320,8 +309,8 @@ std::optional<QString> Dispatcher::refusal(int page, int n, const Row& row) cons
     const int level = rs.maccess;
     const bool open = rs.trx.items > 0;
     const bool held = row.shown && itemHeld(rs, row.itemNo);
-    const double trxVend = varNumber(rs, "vend_no");
-    const double trxCust = varNumber(rs, "cust_no");
+    const double trxVend = core::varNumber(rs, "vend_no");
+    const double trxCust = core::varNumber(rs, "cust_no");
     switch (page) {
         case kPawn:
             if (n == 1 && level < 3) return levelText(3);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/category_desc.h"
+#include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/grid_pointer_keeper.h"
@@ -68,16 +69,6 @@ const dbf::Value* fieldOf(const GridRow& row, std::string_view name) {
     return row.field(name);
 }
 
-std::string textOf(const GridRow& row, std::string_view name) {
-    const dbf::Value* v = fieldOf(row, name);
-    return v && v->type() == dbf::ValueType::Character ? std::string(v->bytes()) : std::string();
-}
-
-double numberOf(const GridRow& row, std::string_view name) {
-    const dbf::Value* v = fieldOf(row, name);
-    return v && v->type() == dbf::ValueType::Numeric ? v->number() : 0.0;
-}
-
 dbf::Date dateOf(const GridRow& row, std::string_view name) {
     const dbf::Value* v = fieldOf(row, name);
     return v && v->type() == dbf::ValueType::Date ? v->date() : dbf::Date{};
@@ -86,14 +77,8 @@ dbf::Date dateOf(const GridRow& row, std::string_view name) {
 // The first 22 characters of the memo.
 GridColumn memoColumn(const QString& title) {
     return GridColumn::computedColumn(title, [](const GridRow& row) -> QVariant {
-        return os::decodeText(textOf(row, "MEMO")).left(22);
+        return os::decodeText(core::valueRawText(fieldOf(row, "MEMO"))).left(22);
     });
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
 }
 
 QString rightAligned(long long n) {
@@ -127,7 +112,8 @@ std::vector<GridColumn> pageColumns(const PageContext& context, int page) {
                     GridColumn::bound(QStringLiteral("Retail/Un"), "retail_ea"),
                     GridColumn::computedColumn(
                         QStringLiteral("Age/hold"), [rs](const GridRow& row) -> QVariant {
-                            return age_hold(*rs, textOf(row, "ITEM_NO"), numberOf(row, "VEND_NO"),
+                            return age_hold(*rs, core::valueRawText(fieldOf(row, "ITEM_NO")),
+                                            core::valueNumber(fieldOf(row, "VEND_NO")),
                                             dateOf(row, "A_DATE"));
                         })};
         case 3:
@@ -161,16 +147,16 @@ std::vector<GridColumn> pageColumns(const PageContext& context, int page) {
                     GridColumn::bound(QStringLiteral(" TrxType"), "trx_type"),
                     GridColumn::bound(QStringLiteral(" CustNo"), "cust_no"),
                     GridColumn::bound(QStringLiteral(" VendNo"), "vend_no"),
-                    GridColumn::computedColumn(QStringLiteral("Description"),
-                                               [rs, rearm](const GridRow& row) -> QVariant {
-                                                   const std::string code =
-                                                       trimmed(textOf(row, "CATEGORY"));
-                                                   if (code.empty()) return QString();
-                                                   QString d =
-                                                       os::decodeText(config::des0(*rs, code));
-                                                   if (rearm) rearm();
-                                                   return d;
-                                               }),
+                    GridColumn::computedColumn(
+                        QStringLiteral("Description"),
+                        [rs, rearm](const GridRow& row) -> QVariant {
+                            const std::string code =
+                                core::trimRight(core::valueRawText(fieldOf(row, "CATEGORY")));
+                            if (code.empty()) return QString();
+                            QString d = os::decodeText(config::des0(*rs, code));
+                            if (rearm) rearm();
+                            return d;
+                        }),
                     memoColumn(QStringLiteral("Memo (Ctrl+M)"))};
     }
 }
