@@ -22,7 +22,7 @@ int64_t pickFromRegister(core::RunState& rs, int mode) {
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
     : rs_(rs), screen_(screen), errors_(errors) {
-    core::RunHooks& s = rs.steps;
+    core::RunHooks& s = rs.hooks;
     s.openMainWindow = [this](core::RunState&) { open(); };
     s.releaseMainWindow = [this](core::RunState&) { release(); };
     s.MBrefresh = [this](core::RunState&) {

@@ -9,10 +9,10 @@
 namespace kelvora::app {
 
 MenuHost::MenuHost(core::RunState& rs, MainScreen& screen) : rs_(rs), screen_(screen) {
-    rs.steps.installMenu = [this](core::RunState&) { install(); };
-    rs.steps.restoreMenu = [this](core::RunState&) { restore(); };
+    rs.hooks.installMenu = [this](core::RunState&) { install(); };
+    rs.hooks.restoreMenu = [this](core::RunState&) { restore(); };
     // Alt+0: the console names the window it was called from.
-    rs.steps.debugConsole = [](core::RunState& state) {
+    rs.hooks.debugConsole = [](core::RunState& state) {
         const QWidget* from = QApplication::activeModalWidget();
         if (!from) from = QApplication::activeWindow();
         menu::debug(state, from && !from->objectName().isEmpty() ? from->objectName()

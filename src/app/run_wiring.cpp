@@ -8,14 +8,14 @@
 namespace kelvora::app {
 
 void wireCoreHooks(core::RunState& state, core::LibraryServices& library) {
-    state.steps.endEventLoop = [](core::RunState&) { QApplication::quit(); };
-    core::connectLibrarySteps(state, library);
-    core::installLoginSteps(state.steps);
+    state.hooks.endEventLoop = [](core::RunState&) { QApplication::quit(); };
+    core::connectLibraryHooks(state, library);
+    core::installLoginHooks(state.hooks);
     // Start-up orders and repairs the main tables and opens the working set. Tables of the set
     // the program does not define (the fee schedules and print texts) are passed over; a defined
     // one that is missing stops the start as usual.
     core::installTableSteps(state);
-    state.steps.openDats = [](core::RunState& rs) {
+    state.hooks.openDats = [](core::RunState& rs) {
         return core::OpenDats(rs, core::WorkingSet::Defined);
     };
 }

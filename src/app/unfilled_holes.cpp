@@ -25,7 +25,7 @@ void addUnwiredBars(QStringList& holes, const std::vector<ui::MenuBar>& bars) {
 QStringList unfilledHoles(const core::RunState& rs, const MainWindowHost& window,
                           const ui::MenuModel* menu) {
     QStringList holes;
-    addNamed(holes, "hook", core::emptyRunHooks(rs.steps));
+    addNamed(holes, "hook", core::emptyRunHooks(rs.hooks));
     addNamed(holes, "slot", transactions::emptySlots(window.steps));
     if (const transactions::Dispatcher* dispatcher = window.dispatcher())
         addNamed(holes, "entry", transactions::entriesThatCancel(dispatcher->entries()));

@@ -17,7 +17,7 @@ void bindStep(RunState& state, QKeyCombination key, RunHooks::Hook RunHooks::*st
     state.ui().hotKeys().bind(
         key,
         [&state, step] {
-            if (state.steps.*step) (state.steps.*step)(state);
+            if (state.hooks.*step) (state.hooks.*step)(state);
         },
         name);
 }

@@ -22,26 +22,26 @@ void required(const dbf::Status& status) {
 LibraryServices::LibraryServices(RunState& rs)
     : barcode(rs,
               [&rs] {
-                  if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
+                  if (rs.hooks.MBrefresh) rs.hooks.MBrefresh(rs);
               }),
       errors(rs) {}
 
-void connectLibrarySteps(RunState& rs, LibraryServices& library) {
-    RunHooks& steps = rs.steps;
-    steps.setCentury = [](RunState& s) { required(SetCentury(s)); };
-    steps.frequentPostCode = [](RunState& s) { FrequentPostCode(s); };
-    steps.createTrxCursor = [](RunState& s) { required(CreateTrxCursor(s)); };
-    steps.createLcTemp = [](RunState& s) { required(CreateLCTemp(s)); };
-    steps.setskipdays = [](RunState& s) { required(setskipdays(s, true)); };
-    steps.gotop = [](RunState& s) { gotop(s); };
-    steps.gobottom = [](RunState& s) { gobottom(s); };
-    steps.UDPbNo = [](RunState& s) {
+void connectLibraryHooks(RunState& rs, LibraryServices& library) {
+    RunHooks& hooks = rs.hooks;
+    hooks.setCentury = [](RunState& s) { required(SetCentury(s)); };
+    hooks.frequentPostCode = [](RunState& s) { FrequentPostCode(s); };
+    hooks.createTrxCursor = [](RunState& s) { required(CreateTrxCursor(s)); };
+    hooks.createLcTemp = [](RunState& s) { required(CreateLCTemp(s)); };
+    hooks.setskipdays = [](RunState& s) { required(setskipdays(s, true)); };
+    hooks.gotop = [](RunState& s) { gotop(s); };
+    hooks.gobottom = [](RunState& s) { gobottom(s); };
+    hooks.UDPbNo = [](RunState& s) {
         auto stored = UDPbNo(s);
         if (!stored) required(stored.status());
     };
-    steps.BarcInit = [&library](RunState&) { library.barcode.BarcInit(); };
+    hooks.BarcInit = [&library](RunState&) { library.barcode.BarcInit(); };
     // Reached only while "+" is still the ordinary action: the scan starts from here.
-    steps.barscan = [&library](RunState&) { library.barcode.reader().startCapture(); };
+    hooks.barscan = [&library](RunState&) { library.barcode.reader().startCapture(); };
 }
 
 }  // namespace kelvora::core

@@ -1,6 +1,6 @@
 #pragma once
 // The procedure library's part of the run: the bar-code input and the error handler live here for
-// the whole run, and connectLibrarySteps hands the start-up and hot-key steps the library owns
+// the whole run, and connectLibraryHooks hands the start-up and hot-key steps the library owns
 // (century, postal code, TRX and LCTemp cursors, closed days, Ctrl+Home/End, Alt+5, bar codes).
 //
 // The "+" key is bound by the global hot keys as an ordinary action; BarcodeInput::install() binds
@@ -20,6 +20,6 @@ struct LibraryServices {
     ErrorHandling errors;
 };
 
-void connectLibrarySteps(RunState& rs, LibraryServices& library);
+void connectLibraryHooks(RunState& rs, LibraryServices& library);
 
 }  // namespace kelvora::core

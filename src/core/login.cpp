@@ -142,7 +142,7 @@ void presetLoginUser(RunState& state) {
     check(local->flush());
 }
 
-void installLoginSteps(RunHooks& steps) {
+void installLoginHooks(RunHooks& steps) {
     steps.presetLoginUser = [](RunState& s) { presetLoginUser(s); };
     steps.login = [](RunState& s) { return login(s); };
     steps.logcheck = [](RunState& s, const std::string& message) { logcheck(s, message); };

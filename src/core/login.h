@@ -18,6 +18,6 @@ void logcheck(RunState& state, const std::string& message);
 void presetLoginUser(RunState& state);
 
 // Fills the start-up and shut-down's login, logins check and logout steps and the Alt+L action.
-void installLoginSteps(RunHooks& steps);
+void installLoginHooks(RunHooks& steps);
 
 }  // namespace kelvora::core

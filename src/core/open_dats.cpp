@@ -147,12 +147,12 @@ std::string OpenDats(RunState& rs, WorkingSet which) {
 }
 
 void installTableSteps(RunState& rs) {
-    rs.steps.orderTables = [](RunState& r) {
+    rs.hooks.orderTables = [](RunState& r) {
         const dbf::WorkArea* local = r.db().area("LOCAL");
         const int dbrno = local ? static_cast<int>(numberOrZero(*local, "dbrno")) : 0;
         (void)orderMainTables(r, dbrno);
     };
-    rs.steps.openDats = [](RunState& r) { return OpenDats(r); };
+    rs.hooks.openDats = [](RunState& r) { return OpenDats(r); };
 }
 
 bool CheckUse(RunState& rs) {

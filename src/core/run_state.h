@@ -149,7 +149,7 @@ class RunState {
     // Where the run lives and what it can call.
     std::string datapath;                   // the data folder, with its trailing separator
     const TableCatalog* catalog = nullptr;  // the shop's table definitions, when known
-    RunHooks steps;
+    RunHooks hooks;
     bool mainWindowOpen = false;        // the main window exists
     bool starting = false;              // the start-up runs (a close request stops it)
     std::vector<WorkAreaEntry> useEnd;  // the work-area stack (bottom first)

@@ -15,14 +15,14 @@ bool extproc(RunState& state) {
     const dbf::WorkArea* params = state.db().area("PARAMS");
     if (params && textOf(*params, "LAST_TRX") != "000000")
         state.ui().box(msg::kBackupWarning, msg::kWarning);
-    if (state.steps.lgout) state.steps.lgout(state);
+    if (state.hooks.lgout) state.hooks.lgout(state);
     releaseGlobalHotKeys(state);
     os::setErrorHandler({});
-    if (state.steps.releaseMainWindow) state.steps.releaseMainWindow(state);
+    if (state.hooks.releaseMainWindow) state.hooks.releaseMainWindow(state);
     state.mainWindowOpen = false;
     check(state.db().closeAll());
-    if (state.steps.restoreMenu) state.steps.restoreMenu(state);
-    if (state.steps.endEventLoop) state.steps.endEventLoop(state);
+    if (state.hooks.restoreMenu) state.hooks.restoreMenu(state);
+    if (state.hooks.endEventLoop) state.hooks.endEventLoop(state);
     return true;
 }
 

@@ -27,7 +27,7 @@ void writescreen(RunState& state, int row, int column, const QString& text) {
 void showmain(RunState& state) {
     if (!state.mainWindowOpen) return;
     state.ui().setMainWindowVisible(true);
-    if (state.steps.MBrefresh) state.steps.MBrefresh(state);
+    if (state.hooks.MBrefresh) state.hooks.MBrefresh(state);
 }
 
 int Convert(RunState& state, const QString& infile, const QString& outfile) {

@@ -206,7 +206,7 @@ void Startup::readDataFolder() {
 }
 
 void Startup::workstationSetup(const QString& text) {
-    if (state_.steps.workstationSetup) state_.steps.workstationSetup(state_, text);
+    if (state_.hooks.workstationSetup) state_.hooks.workstationSetup(state_, text);
 }
 
 // 5
@@ -339,8 +339,8 @@ StepOutcome Startup::claimStation() {
         return stop();
     }
     check(db.select(selected));
-    if (state_.steps.presetLoginUser)
-        repairingDamageOf(state_, "USERS", [this] { state_.steps.presetLoginUser(state_); });
+    if (state_.hooks.presetLoginUser)
+        repairingDamageOf(state_, "USERS", [this] { state_.hooks.presetLoginUser(state_); });
     return StepOutcome::Continue;
 }
 

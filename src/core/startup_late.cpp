@@ -44,7 +44,7 @@ std::string openRecordTables(RunState& state) {
 // 9
 void Startup::orderTables() {
     state_.ui().progress(msg::kOrdering);
-    call(state_, state_.steps.orderTables);
+    call(state_, state_.hooks.orderTables);
     state_.ui().progress({});
 }
 
@@ -52,28 +52,28 @@ void Startup::orderTables() {
 StepOutcome Startup::openWorkingSet() {
     const int selected = state_.db().selectedNumber();
     const std::string failed =
-        state_.steps.openDats ? state_.steps.openDats(state_) : openRecordTables(state_);
+        state_.hooks.openDats ? state_.hooks.openDats(state_) : openRecordTables(state_);
     if (!failed.empty()) return stop();
-    if (!state_.steps.openDats) check(state_.db().select(selected));
-    call(state_, state_.steps.setCentury);
+    if (!state_.hooks.openDats) check(state_.db().select(selected));
+    call(state_, state_.hooks.setCentury);
     return StepOutcome::Continue;
 }
 
 // 11
 void Startup::prepareLibrary() {
-    call(state_, state_.steps.frequentPostCode);
-    call(state_, state_.steps.createTrxCursor);
+    call(state_, state_.hooks.frequentPostCode);
+    call(state_, state_.hooks.createTrxCursor);
 }
 
 // 12. Without the login nobody is logged in (level 0).
 StepOutcome Startup::logIn() {
     int result = 0;
     // Damage of the users' table found while logging in is repaired, then the login runs again.
-    if (state_.steps.login)
-        repairingDamageOf(state_, "USERS", [&] { result = state_.steps.login(state_); });
+    if (state_.hooks.login)
+        repairingDamageOf(state_, "USERS", [&] { result = state_.hooks.login(state_); });
     if (result == -1) return stop();
-    call(state_, state_.steps.createLcTemp);
-    if (state_.steps.logcheck) state_.steps.logcheck(state_, msg::kLoginsViolation.toStdString());
+    call(state_, state_.hooks.createLcTemp);
+    if (state_.hooks.logcheck) state_.hooks.logcheck(state_, msg::kLoginsViolation.toStdString());
     return StepOutcome::Continue;
 }
 
@@ -94,8 +94,8 @@ void Startup::clearSoftLocksStep() {
 // 14
 void Startup::installHotKeys() {
     bindGlobalHotKeys(state_);
-    call(state_, state_.steps.installMenu);
-    call(state_, state_.steps.startRefresh);
+    call(state_, state_.hooks.installMenu);
+    call(state_, state_.hooks.startRefresh);
 }
 
 // 15
@@ -109,14 +109,14 @@ void Startup::offerUpgradePage() {
 
 // 16
 void Startup::finishStart() {
-    call(state_, state_.steps.setskipdays);
+    call(state_, state_.hooks.setskipdays);
     SaveVal(state_, QStringLiteral("TrxHeader"), dbf::Value::character("-----"));
     os::setErrorHandler({});
 }
 
 // 17. Until the main window lands the main screen stays empty.
 void Startup::openMainWindow() {
-    call(state_, state_.steps.openMainWindow);
+    call(state_, state_.hooks.openMainWindow);
 }
 
 }  // namespace kelvora::core

@@ -140,7 +140,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
     a[QStringLiteral("Calendar/Diary")] = [r] { (void)core::cal(*r); };
     a[QStringLiteral("Cycle Windows")] = [] { cycleWindows(); };
     a[QStringLiteral("Main Browse")] = [r] {
-        if (r->steps.MBrefresh) r->steps.MBrefresh(*r);
+        if (r->hooks.MBrefresh) r->hooks.MBrefresh(*r);
     };
     return a;
 }

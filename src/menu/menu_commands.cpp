@@ -134,7 +134,7 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
         (void)core::PhotoIErase(rs, itemNo);
     rs.ui().transient(QStringLiteral("Record deleted"), 2000);
     records::addmoddel(rs, trxNo, itemNo, localUserNo(rs), deleteAction(page, trxType));
-    if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
+    if (rs.hooks.MBrefresh) rs.hooks.MBrefresh(rs);
     return DeleteOutcome::Deleted;
 }
 
@@ -167,14 +167,14 @@ bool reindexPack(core::RunState& rs) {
         return false;
     }
     const bool hadMain = rs.mainWindowOpen;
-    if (hadMain && rs.steps.releaseMainWindow) rs.steps.releaseMainWindow(rs);
+    if (hadMain && rs.hooks.releaseMainWindow) rs.hooks.releaseMainWindow(rs);
     const bool packed = core::Reipack(rs);
-    const std::string failed = rs.steps.openDats ? rs.steps.openDats(rs) : core::OpenDats(rs);
+    const std::string failed = rs.hooks.openDats ? rs.hooks.openDats(rs) : core::OpenDats(rs);
     // Photos are judged only against tables that were packed and reopened whole.
     if (packed && failed.empty()) (void)deleteorphanphotos(rs);
-    if (hadMain && rs.steps.openMainWindow) {
-        rs.steps.openMainWindow(rs);
-        if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
+    if (hadMain && rs.hooks.openMainWindow) {
+        rs.hooks.openMainWindow(rs);
+        if (rs.hooks.MBrefresh) rs.hooks.MBrefresh(rs);
     }
     return true;
 }

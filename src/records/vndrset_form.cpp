@@ -494,7 +494,7 @@ void VndrSetForm::onClose() {
 
 void VndrSetForm::pressPhotoGet() {
     (void)core::erasePhoto(tempPhotoPath());
-    const bool taken = state_.steps.videoget && state_.steps.videoget(state_, tempPhotoPath()) &&
+    const bool taken = state_.hooks.videoget && state_.hooks.videoget(state_, tempPhotoPath()) &&
                        core::photoExists(tempPhotoPath());
     if (!taken) return;
     photo_->showFile(tempPhotoPath());
@@ -553,7 +553,7 @@ void VndrSetForm::pressRecount() {
 }
 
 void VndrSetForm::pressDetails(bool print) {
-    if (state_.steps.reptrx) state_.steps.reptrx(state_, number_, print ? 2 : 1);
+    if (state_.hooks.reptrx) state_.hooks.reptrx(state_, number_, print ? 2 : 1);
 }
 
 void VndrSetForm::pressYearSetup() {

@@ -165,7 +165,7 @@ void VndrShowForm::setPrint(bool print) {
 
 void VndrShowForm::pressDetails() {
     // The report of the customer on the card, wherever the register's row stands.
-    if (state_.steps.reptrx) state_.steps.reptrx(state_, number_, print_->isChecked() ? 2 : 1);
+    if (state_.hooks.reptrx) state_.hooks.reptrx(state_, number_, print_->isChecked() ? 2 : 1);
     exit_->setFocus();
 }
 

@@ -26,8 +26,8 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
     MainScreen screen([] { return true; });
     MainWindowHost mainWindow(rs, screen, library.errors);
     MenuHost menuBar(rs, screen);
-    rs.steps.installMenu(rs);
-    rs.steps.openMainWindow(rs);
+    rs.hooks.installMenu(rs);
+    rs.hooks.openMainWindow(rs);
 
     std::vector<std::string> holes;
     for (const QString& hole : unfilledHoles(rs, mainWindow, menuBar.model()))
@@ -62,8 +62,8 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
     };
     EXPECT_EQ(holes, expected);
 
-    rs.steps.releaseMainWindow(rs);
-    rs.steps.restoreMenu(rs);
+    rs.hooks.releaseMainWindow(rs);
+    rs.hooks.restoreMenu(rs);
 }
 
 }  // namespace

@@ -256,11 +256,11 @@ TEST_F(LibraryStateTest, StartUpStepsMakeTheLibraryCursorsAndReadTheShopRow) {
     set(params, "YY_CENTURY", num(19));
     set(params, "YY_ROLLOV", num(10));
     LibraryServices library(*rs);
-    connectLibrarySteps(*rs, library);
-    rs->steps.createTrxCursor(*rs);
-    rs->steps.createLcTemp(*rs);
-    rs->steps.setCentury(*rs);
-    rs->steps.setskipdays(*rs);
+    connectLibraryHooks(*rs, library);
+    rs->hooks.createTrxCursor(*rs);
+    rs->hooks.createLcTemp(*rs);
+    rs->hooks.setCentury(*rs);
+    rs->hooks.setskipdays(*rs);
     EXPECT_NE(db.area("TRX"), nullptr);
     EXPECT_NE(db.area("LCTemp"), nullptr);
     EXPECT_EQ(rs->centuryRule(9), 2009);

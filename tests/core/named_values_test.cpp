@@ -101,7 +101,7 @@ TEST(SmallServices, WaitWindowOpensWithATextAndClosesWithNone) {
 TEST(SmallServices, HideAndShowTouchTheMainWindowOnlyWhenItExists) {
     test::TestRun run;
     int refreshed = 0;
-    run.state.steps.MBrefresh = [&](RunState&) { ++refreshed; };
+    run.state.hooks.MBrefresh = [&](RunState&) { ++refreshed; };
     hidemain(run.state);
     EXPECT_TRUE(run.ui.mainWindowVisible());
     run.state.mainWindowOpen = true;

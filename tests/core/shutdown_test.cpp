@@ -19,16 +19,16 @@ class Shutdown : public test::ShopFixture {
   public:
     void SetUp() override {
         test::ShopFixture::SetUp();
-        run.state.steps.login = [](RunState& state) {
+        run.state.hooks.login = [](RunState& state) {
             store(*state.db().area("LOCAL"), "USER_NO", num(3));
             state.maccess = 4;
             return 0;
         };
-        run.state.steps.lgout = [this](RunState& state) {
+        run.state.hooks.lgout = [this](RunState& state) {
             ++loggedOut;
             store(*state.db().area("LOCAL"), "USER_NO", num(0));
         };
-        run.state.steps.endEventLoop = [this](RunState&) { ++loopEnded; };
+        run.state.hooks.endEventLoop = [this](RunState&) { ++loopEnded; };
     }
     void start(const char* lastTrx) {
         setField(data(), "PARAMS", 1, "LAST_TRX", text(lastTrx));
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Shutdown, GlobalKeysCallTheirStepsAndTheHelp) {
     int gotop = 0, udp = 0;
-    run.state.steps.gotop = [&](RunState&) { ++gotop; };
-    run.state.steps.UDPbNo = [&](RunState&) { ++udp; };
+    run.state.hooks.gotop = [&](RunState&) { ++gotop; };
+    run.state.hooks.UDPbNo = [&](RunState&) { ++udp; };
     start("000000");
     EXPECT_TRUE(run.keys.trigger(QKeyCombination(Qt::ControlModifier, Qt::Key_Home)));
     EXPECT_TRUE(run.keys.trigger(QKeyCombination(Qt::AltModifier, Qt::Key_5)));

@@ -55,7 +55,7 @@ class ChildStation {
     // The ordering and the working set the catalogue defines, as the program has them.
     void withTableSteps() {
         installTableSteps(state);
-        state.steps.openDats = [](RunState& rs) { return OpenDats(rs, WorkingSet::Defined); };
+        state.hooks.openDats = [](RunState& rs) { return OpenDats(rs, WorkingSet::Defined); };
     }
     // What main returns for this start.
     int start() {
@@ -163,7 +163,7 @@ TEST_P(CloseDuringStart, StopsTheStartLoggedOutWithTheRequestsStatus) {
     kelvora::testing::Station station([&](kelvora::testing::Station& self) {
         if (!os::installCloseSignals()) return 1;
         ChildStation st(program(), catalog);
-        st.state.steps.login = [&](RunState& rs) {
+        st.state.hooks.login = [&](RunState& rs) {
             rs.maccess = 5;  // a supervisor: the soft-lock clean-up runs next
             const int logged = StatLog(rs, QStringLiteral("ANNA"), 7, 1);
             if (c.where == Where::InsideAStep) {
@@ -358,7 +358,7 @@ TEST_F(StationProcesses, AStationStartsWhileAnotherHasTheNextPawnBuyNumberWindow
     kelvora::testing::Station second([&](kelvora::testing::Station&) {
         ChildStation st(secondProgram(), catalog);
         LibraryServices library(st.state);
-        connectLibrarySteps(st.state, library);
+        connectLibraryHooks(st.state, library);
         return st.start();
     });
     EXPECT_EQ(second.join(), 0);
@@ -397,7 +397,7 @@ TEST_P(StartWhileParamsHeld, StartsAtOnceOrWaitsForTheRowWithAWindow) {
     kelvora::testing::Station second([&](kelvora::testing::Station& self) {
         ChildStation st(secondProgram(), catalog);
         LibraryServices library(st.state);
-        connectLibrarySteps(st.state, library);
+        connectLibraryHooks(st.state, library);
         st.ui.onProgress = [&](const QString& text) {
             if (text == QLatin1String(kWaitingForParams)) self.report();
         };

@@ -207,10 +207,10 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     dbf::ScopedEnv scoped(env);
 
     installTableSteps(run.state);
-    run.state.steps.openDats = {};  // this shop has only part of the working set
+    run.state.hooks.openDats = {};  // this shop has only part of the working set
     bool formShown = false;
     if (c.realLogin) {
-        installLoginSteps(run.state.steps);
+        installLoginHooks(run.state.hooks);
         run.ui.onForm(QStringLiteral("password"), [&formShown, &env, &c](ui::Form& f) {
             formShown = true;
             if (c.writesRefusedAtLogin) env.writes = c.writesRefusedAtLogin;
@@ -219,7 +219,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
             form.submit();
         });
     } else {
-        run.state.steps.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
+        run.state.hooks.login = [](RunState& rs) {  // a supervisor: the soft-lock clean-up runs
             rs.maccess = 5;
             return 0;
         };

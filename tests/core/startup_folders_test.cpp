@@ -18,7 +18,7 @@ class StartFolders : public test::ShopFixture {
   public:
     // The setup form as a person would use it: it records its text and may pick a data folder.
     void setupFormPicks(const QString& dataFolder) {
-        run.state.steps.workstationSetup = [this, dataFolder](RunState& state, const QString& t) {
+        run.state.hooks.workstationSetup = [this, dataFolder](RunState& state, const QString& t) {
             formTexts << t;
             const dbf::WorkArea* local = state.db().area("LOCAL");
             proposedSyspath = QString::fromStdString(local->field("SYSPATH")->bytes()).trimmed();
@@ -179,7 +179,7 @@ TEST_F(StartFolders, StaleLoginsAreClearedWhenNoOtherStationRuns) {
 }
 
 TEST_F(StartFolders, LoginThatCannotTakeTheStationRowStops) {
-    run.state.steps.login = [](RunState&) { return -1; };
+    run.state.hooks.login = [](RunState&) { return -1; };
     EXPECT_EQ(startup().run(), StepOutcome::Stop);
     EXPECT_TRUE(run.db.openAreas().empty());
 }
@@ -213,7 +213,7 @@ class SoftLockCleanup : public StartFolders, public ::testing::WithParamInterfac
 TEST_P(SoftLockCleanup, RunsOnlyForLevelFiveWithNobodyElseLoggedIn) {
     fillSoftLocks(*this);
     const int level = GetParam().level;
-    run.state.steps.login = [level](RunState& state) {
+    run.state.hooks.login = [level](RunState& state) {
         state.maccess = level;
         return 0;
     };

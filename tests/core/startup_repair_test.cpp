@@ -31,7 +31,7 @@ TEST_F(StartupRepair, MerchWhoseIndexWasDeletedIsRepairedAndTheStartGoesOn) {
     ASSERT_TRUE(QFile::remove(cdx));
 
     installTableSteps(run.state);
-    run.state.steps.openDats = {};  // this shop has only part of the working set
+    run.state.hooks.openDats = {};  // this shop has only part of the working set
     run.state.onProgramEnd = [](int code) { ADD_FAILURE() << "program ended " << code; };
     EXPECT_EQ(startup().run(), StepOutcome::Continue);
     EXPECT_TRUE(run.ui.verifyDone());

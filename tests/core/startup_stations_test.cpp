@@ -66,7 +66,7 @@ TEST_F(Stations, SoftLocksStayWhileAnotherStationHasAUserLoggedIn) {
         ASSERT_TRUE((*merch)->appendBlank().ok());
         ASSERT_TRUE((*merch)->replace("TRXSTN", num(2)).ok());
     }
-    run.state.steps.login = [](RunState& state) {
+    run.state.hooks.login = [](RunState& state) {
         state.maccess = 5;
         return 0;
     };

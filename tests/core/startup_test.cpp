@@ -81,7 +81,7 @@ TEST_F(Start, ScreenOf800PixelsGoesOn) {
 TEST_F(Start, AFailureInsideAStepShowsTheErrorBoxAndStops) {
     const QString message = QStringLiteral("Cannot write /shop/MERCH.DBF: Permission denied");
     const int line = __LINE__ + 1;
-    run.state.steps.orderTables = [&](RunState&) { throw os::ProgramError(message); };
+    run.state.hooks.orderTables = [&](RunState&) { throw os::ProgramError(message); };
     os::FailureReport report;
     report.message = message;
     report.line = line;
@@ -95,7 +95,7 @@ TEST_F(Start, AFailureInsideAStepShowsTheErrorBoxAndStops) {
 TEST_F(Start, AFailureAfterTheLoginLeavesTheStationLoggedOut) {
     const QString message = QStringLiteral("Cannot read /shop/MENU.DBF: Input/output error");
     const int line = __LINE__ + 6;
-    run.state.steps.installMenu = [&](RunState& rs) {
+    run.state.hooks.installMenu = [&](RunState& rs) {
         ASSERT_EQ(StatLog(rs, QStringLiteral("ANN"), 1, 1), 0);
         dbf::WorkArea* local = rs.db().area("LOCAL");
         ASSERT_NE(local, nullptr);

@@ -149,7 +149,7 @@ TEST_F(DebugConsoleTest, IfYouGetStuckEndsTheProcessAtOnce) {
     const pid_t child = ::fork();
     if (child == 0) {
         bool loggedOut = false;
-        rs.steps.lgout = [&](core::RunState&) { loggedOut = true; };
+        rs.hooks.lgout = [&](core::RunState&) { loggedOut = true; };
         rs.onProgramEnd = [&](int) { ::_exit(loggedOut ? 1 : 42); };
         ui.onForm(QStringLiteral("debug"),
                   [&](ui::Form& f) { dynamic_cast<DebugConsole&>(f).stuck(); });

@@ -54,21 +54,21 @@ class ReindexPackTest : public ::testing::Test {
         }
         st_->ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
         // The working set of this shop: the three inventory tables.
-        st_->rs.steps.openDats = [](core::RunState& rs) -> std::string {
+        st_->rs.hooks.openDats = [](core::RunState& rs) -> std::string {
             for (const char* t : {"MERCH", "LAYAWAY", "PAWN"})
                 if (!rs.db().area(t) && !rs.db().open(t).ok()) return t;
             return {};
         };
         st_->rs.mainWindowOpen = true;
-        st_->rs.steps.releaseMainWindow = [this](core::RunState& rs) {
+        st_->rs.hooks.releaseMainWindow = [this](core::RunState& rs) {
             calls_ << QStringLiteral("release");
             rs.mainWindowOpen = false;
         };
-        st_->rs.steps.openMainWindow = [this](core::RunState& rs) {
+        st_->rs.hooks.openMainWindow = [this](core::RunState& rs) {
             calls_ << QStringLiteral("open");
             rs.mainWindowOpen = true;
         };
-        st_->rs.steps.MBrefresh = [this](core::RunState&) {
+        st_->rs.hooks.MBrefresh = [this](core::RunState&) {
             calls_ << QStringLiteral("MBrefresh");
         };
     }

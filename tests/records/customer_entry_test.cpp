@@ -38,7 +38,7 @@ class EntryTest : public CustomerFixture {
     }
     // The photo seam takes a picture; the fingerprint hook captures one.
     void cameraAndReader() {
-        s->rs.steps.videoget = [](core::RunState&, const QString& path) {
+        s->rs.hooks.videoget = [](core::RunState&, const QString& path) {
             touch(path, "photo");
             return true;
         };
@@ -425,7 +425,7 @@ TEST_F(EntryTest, TheCard) {
     addVendor({{"VEND_NO", num(1235)}, {"LNAME", text("DEALER")}, {"FFL", text("1-23")}});
     touch(photoPath("C1235.JPG"), "not a picture");
     int reported = 0;
-    s->rs.steps.reptrx = [&](core::RunState&, int vendNo, int mode) {
+    s->rs.hooks.reptrx = [&](core::RunState&, int vendNo, int mode) {
         reported = vendNo * 10 + mode;
     };
     s->ui.onForm(QStringLiteral("VndrShow"), [&](ui::Form& f) {

@@ -310,7 +310,7 @@ PostingOutcome EndTrx(core::RunState& rs, PostingServices& services) {
     if (services.window != nullptr) services.window->unbindPrintAndCancel();
     showAgain(rs, services);
     rs.trx.platrx = std::string(kUnnumberedTrx);
-    if (rs.steps.logcheck) rs.steps.logcheck(rs, "System logins violation!");
+    if (rs.hooks.logcheck) rs.hooks.logcheck(rs, "System logins violation!");
     core::waitwin(rs);
     return PostingOutcome::Ended;
 }

@@ -575,7 +575,7 @@ TEST_F(PostingEdgesTest, ASoldItemsPhotoGoesOnlyWithItsLastOpenRow) {
 
 TEST_F(PostingEdgesTest, TheEndRunsTheLoginsCheckAndAnEmptyTransactionOnlyResets) {
     std::vector<std::string> checks;
-    rs().steps.logcheck = [&](core::RunState&, const std::string& m) { checks.push_back(m); };
+    rs().hooks.logcheck = [&](core::RunState&, const std::string& m) { checks.push_back(m); };
     rs().trx.items = 0;
     rs().trx.platrx = "000123";
     rs().storeTransfer = true;
