@@ -1,4 +1,4 @@
-#include "close_request_host.h"
+#include "app/close_request_host.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "main_screen.h"
+#include "app/main_screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "main_window_host.h"
+#include "app/main_window_host.h"
 
 #include "core/workarea_stack.h"
 #include "records/customer_register.h"

@@ -9,7 +9,7 @@
 #include "core/error_handler.h"
 #include "core/print_report.h"
 #include "core/run_state.h"
-#include "main_screen.h"
+#include "app/main_screen.h"
 #include "platform/os/hooks.h"
 #include "platform/print/printers.h"
 #include "transactions/window/dispatcher.h"

@@ -1,4 +1,4 @@
-#include "menu_host.h"
+#include "app/menu_host.h"
 
 #include <QApplication>
 #include <QMenuBar>

@@ -10,7 +10,7 @@
 
 #include "core/print_report.h"
 #include "core/run_state.h"
-#include "main_screen.h"
+#include "app/main_screen.h"
 #include "menu/menu_actions.h"
 #include "platform/print/printers.h"
 #include "platform/ui/menu_bar.h"

@@ -1,4 +1,4 @@
-#include "run_wiring.h"
+#include "app/run_wiring.h"
 
 #include <QApplication>
 

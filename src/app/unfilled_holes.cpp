@@ -1,4 +1,4 @@
-#include "unfilled_holes.h"
+#include "app/unfilled_holes.h"
 
 namespace kelvora::app {
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "core/run_state.h"
-#include "main_window_host.h"
+#include "app/main_window_host.h"
 #include "platform/ui/menu_model.h"
 
 namespace kelvora::app {

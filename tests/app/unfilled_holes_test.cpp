@@ -1,17 +1,17 @@
 // Every hole the running program still leaves unfilled, wired as main() wires it over the demo
 // shop with the menu installed and the main window open. A hole filled shortens the list.
 
-#include "unfilled_holes.h"
+#include "app/unfilled_holes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "main_screen.h"
-#include "main_window_host.h"
-#include "menu_host.h"
-#include "run_wiring.h"
+#include "app/main_screen.h"
+#include "app/main_window_host.h"
+#include "app/menu_host.h"
+#include "app/run_wiring.h"
 #include "support/demo_shop.h"
 
 namespace kelvora::app {
