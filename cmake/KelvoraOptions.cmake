@@ -5,6 +5,11 @@ target_compile_features(kelvora_options INTERFACE cxx_std_20)
 # -Wno-restrict: GCC 12 reports false overlaps inside std::string concatenation (GCC bug 105651).
 target_compile_options(kelvora_options INTERFACE -Wall -Wextra -Wpedantic
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# The tree builds without a warning, tests included, and stays so.
+option(KELVORA_WERROR "Treat warnings as errors" ON)
+if(KELVORA_WERROR)
+    target_compile_options(kelvora_options INTERFACE -Werror)
+endif()
 target_compile_definitions(kelvora_options INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_DISABLE_DEPRECATED_BEFORE=0x060400)
