@@ -75,7 +75,9 @@ Result<int> removeDeadReplacements(const std::string& tablePath) {
                     isPidTail(std::string_view(name).substr(prefix.size())))
                     ours = true;
             }
-        if (!ours) continue;
+        // A link or folder under such a name is nobody's leftover: it is left alone.
+        std::error_code typeError;
+        if (!ours || !it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
         if (Status s = Env::current().remove(it->path().string()); !s) return s;
         ++removed;
     }

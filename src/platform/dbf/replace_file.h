@@ -29,7 +29,8 @@ namespace kelvora::dbf {
 
 // Removes what replacements of the table's files (record, memo, index) left when their process
 // died: names "<file>.new<digits>" and "<file>.tmp<digits>" (with a "-<digits>" counter or not),
-// matched without regard to case. Only the caller knows that no station holds the table now (it
+// matched without regard to case; only regular files (a link under such a name stays, and so does
+// what it leads to). Only the caller knows that no station holds the table now (it
 // has it open exclusively). Returns how many were removed.
 [[nodiscard]] Result<int> removeDeadReplacements(const std::string& tablePath);
 
