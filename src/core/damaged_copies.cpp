@@ -19,15 +19,15 @@ struct Copy {
 
 // The copies of `fileName`, newest first.
 std::vector<Copy> copiesOf(const QString& folder, const QString& fileName) {
-    const QRegularExpression pattern(QStringLiteral("^") +
-                                     QRegularExpression::escape(fileName) +
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(fileName) +
                                      QStringLiteral("\\.(\\d{8}-\\d{6})(?:-(\\d+))?$"));
     std::vector<Copy> copies;
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const auto match = pattern.match(name);
-        if (match.hasMatch()) copies.push_back({name, match.captured(1), match.captured(2).toInt()});
+        if (match.hasMatch())
+            copies.push_back({name, match.captured(1), match.captured(2).toInt()});
     }
     std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.other > b.other;

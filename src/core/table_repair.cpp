@@ -187,8 +187,9 @@ std::string timeStamp() {
 }
 
 // Copies the table's files as they are into the data folder's "damaged" folder under dated
-// names, the latest few of each file kept; returns that folder. Each copy is a new file: a name already taken (or a link planted
-// there) gets another one, and a "damaged" that is a link receives nothing.
+// names, the latest few of each file kept; returns that folder. Each copy is a new file: a name
+// already taken (or a link planted there) gets another one, and a "damaged" that is a link
+// receives nothing.
 Result<std::string> keepDamagedFiles(const std::string& tablePath) {
     const QString table = QString::fromStdString(tablePath);
     const QString folder = QFileInfo(table).dir().filePath(QStringLiteral("damaged"));
@@ -297,8 +298,8 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         if (!tmpTable.empty()) (void)dbf::Env::current().remove(tmpTable);
         if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
     };
-    auto out =
-        createBeside(tablePath, tmpTable, [](const std::string& p) { return dbf::File::create(p); });
+    auto out = createBeside(tablePath, tmpTable,
+                            [](const std::string& p) { return dbf::File::create(p); });
     if (!out) {
         cleanup();
         return out.status();

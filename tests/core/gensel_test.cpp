@@ -9,9 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include "platform/dbf/env.h"
 #include "platform/ui/form.h"
 #include "platform/ui/table_grid_view.h"
-#include "platform/dbf/env.h"
 #include "repair_test_support.h"
 #include "support/fault_env.h"
 

@@ -74,8 +74,7 @@ class Reader {
         return static_cast<int>(d);
     }
     // A number within low..high.
-    double number(const QJsonObject& o, const char* key, double fallback, double low,
-                  double high) {
+    double number(const QJsonObject& o, const char* key, double fallback, double low, double high) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return fallback;
         if (!v.isDouble()) {
@@ -91,8 +90,8 @@ class Reader {
     }
     void outOfRange(const char* key, double value, double low, double high) {
         fail(QLatin1String(key) + QStringLiteral(" ") + QString::number(value, 'g', 15) +
-             QStringLiteral(" is outside ") + QString::number(low, 'g', 15) +
-             QStringLiteral("..") + QString::number(high, 'g', 15));
+             QStringLiteral(" is outside ") + QString::number(low, 'g', 15) + QStringLiteral("..") +
+             QString::number(high, 'g', 15));
     }
     // The array under `key` (empty when absent); anything else is refused.
     QJsonArray list(const QJsonObject& o, const char* key) {
@@ -373,9 +372,9 @@ Result<Layout> LayoutDocument::parse() const {
     // The layout is named, so the refusal says which file to mend.
     if (!r.ok())
         return {ErrorCode::InvalidData,
-                layout.name.isEmpty() ? r.error()
-                                      : QStringLiteral("Layout ") + layout.name +
-                                            QStringLiteral(", ") + r.error()};
+                layout.name.isEmpty()
+                    ? r.error()
+                    : QStringLiteral("Layout ") + layout.name + QStringLiteral(", ") + r.error()};
     return layout;
 }
 
