@@ -126,20 +126,14 @@ uint16_t inferBlockSize(const std::string& memoPath, const std::vector<uint32_t>
     return best;
 }
 
-// Names beside a table's file that a file could not be made under before another is tried: a
-// leftover of a killed repair (or of a process whose number this one now has) stands in the way.
-constexpr int kOtherNames = 100;
-
-// Creates a new file beside `path` with `create` under the first free name, put in `chosen`; left
-// empty when none was made, so a name that stood in the way is never removed as ours.
-template <class Create>
-auto createBeside(const std::string& path, std::string& chosen, Create create)
-    -> decltype(create(path)) {
+// A new, empty memo file beside `memoPath` under the first free name, put in `chosen` (as
+// dbf::createBeside does for other files).
+Result<dbf::MemoFile> createMemoBeside(const std::string& memoPath, std::string& chosen) {
     for (int n = 1;; ++n) {
-        chosen = dbf::besideName(path, "new");
-        auto made = create(chosen);
+        chosen = dbf::besideName(memoPath, "new");
+        auto made = dbf::MemoFile::create(chosen);
         if (made) return made;
-        if (made.code() != ErrorCode::AlreadyExists || n >= kOtherNames) {
+        if (made.code() != ErrorCode::AlreadyExists || n >= dbf::kBesideTries) {
             chosen.clear();
             return made;
         }
@@ -262,8 +256,7 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
                 found ? inferBlockSize(memoPath, samplePointers(*file, h, rows)) : 0;
             Status made(ErrorCode::NotFound, "no memo reads");
             if (blockSize != 0) {
-                auto copy = createBeside(memoPath, newMemoPath,
-                                         [](const std::string& p) { return dbf::File::create(p); });
+                auto copy = dbf::createBeside(memoPath, "new", newMemoPath);
                 if (!copy) return copy.status();
                 made = salvageMemoFile(memoPath, *copy, blockSize);
                 copy->close();
@@ -279,9 +272,7 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
             } else {
                 // A half-made copy, if any.
                 if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
-                auto empty = createBeside(memoPath, newMemoPath, [](const std::string& p) {
-                    return dbf::MemoFile::create(p);
-                });
+                auto empty = createMemoBeside(memoPath, newMemoPath);
                 if (!empty) return empty.status();
                 if (auto s = empty->flush(true); !s) {
                     empty->close();
@@ -298,8 +289,7 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         if (!tmpTable.empty()) (void)dbf::Env::current().remove(tmpTable);
         if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
     };
-    auto out = createBeside(tablePath, tmpTable,
-                            [](const std::string& p) { return dbf::File::create(p); });
+    auto out = dbf::createBeside(tablePath, "new", tmpTable);
     if (!out) {
         cleanup();
         return out.status();
