@@ -64,6 +64,10 @@ bool orderMainTables(RunState& rs, int dbrno) {
         if (!area && isRepairCode(area.code())) {
             // Does not return when the table cannot be repaired (the box says why).
             repairOrEnd(rs, name, Repair::UnlessSound);
+            // The repair put back the catalogue's index, which lacks the tag when it is older.
+            if (auto again =
+                    rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true}))
+                (void)runWritePath(rs, [&] { check(addSoftLockTag(**again)); });
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
             // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
             (void)runWritePath(rs, [&] {

@@ -4,6 +4,7 @@
 
 #include "core/soft_lock_cleanup.h"
 
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -110,6 +111,15 @@ TEST_F(SoftLockCleanupTest, TheOrderingAddsTheTagToAnIndexThatLacksItOnce) {
     ASSERT_TRUE(a.ok());
     EXPECT_EQ((*a)->store().tags().size(), 2u);
     EXPECT_TRUE(station_->ui.verifyDone());
+}
+
+// The catalogue's index image is older than the tag: the repair puts back an index without it, and
+// the same ordering adds it again.
+TEST_F(SoftLockCleanupTest, AnIndexTheRepairPutsBackGetsTheTagAtTheSameOrdering) {
+    std::filesystem::remove(dir_ / "HISTORY.CDX");
+    EXPECT_TRUE(orderMainTables(station_->rs, 0));
+    EXPECT_TRUE(station_->ui.verifyDone());
+    EXPECT_TRUE(hasTag());
 }
 
 TEST_F(SoftLockCleanupTest, ReadsAndLocksOnlyTheRowsThisStationHolds) {
