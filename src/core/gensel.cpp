@@ -115,7 +115,8 @@ class GenSelForm final : public ui::Form {
         connect(exit_, &QPushButton::clicked, this, [this] { done(0); });
         connect(edit_, &QPushButton::clicked, this, [this] { makeEditable(); });
         connect(add_, &QPushButton::clicked, this, [this] {
-            (void)genSelAddNew(area_);
+            // A failed add is reported and the list stays as it was.
+            if (!runWritePath(rs_, [this] { check(genSelAddNew(area_)); })) return;
             delete_->setVisible(true);
             makeEditable();
         });

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/rebuild_catalog.h"
 #include "core/record_fields.h"
+#include "core/soft_lock_cleanup.h"
 #include "core/start_close.h"
 #include "core/start_repair.h"
 #include "core/table_access.h"
@@ -51,6 +52,8 @@ bool orderMainTables(RunState& rs, int dbrno) {
             // of a process that died. Left in place when it cannot be removed (reported at once).
             if (auto path = rs.db().findTableFile(name))
                 (void)runWritePath(rs, [&] { check(dbf::removeDeadReplacements(*path).status()); });
+            // A folder made before the soft-lock tag was defined gets it here, once.
+            (void)runWritePath(rs, [&] { check(addSoftLockTag(**area)); });
         }
         if (!area && area.code() == ErrorCode::IoError) {
             // Refused by the system (permissions, a lost share): no damage, nothing to repair.
@@ -61,6 +64,10 @@ bool orderMainTables(RunState& rs, int dbrno) {
         if (!area && isRepairCode(area.code())) {
             // Does not return when the table cannot be repaired (the box says why).
             repairOrEnd(rs, name, Repair::UnlessSound);
+            // The repair put back the catalogue's index, which lacks the tag when it is older.
+            if (auto again =
+                    rs.db().open(name, {.alias = std::string(kOrderingAlias), .exclusive = true}))
+                (void)runWritePath(rs, [&] { check(addSoftLockTag(**again)); });
         } else if (area && static_cast<int>(i) + 1 == dbrno) {
             // A failed reindex is reported; the index keeps its mark and is rebuilt next time.
             (void)runWritePath(rs, [&] {

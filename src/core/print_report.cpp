@@ -67,7 +67,7 @@ print::Layout loadLayout(const QString& path) {
     auto document = print::LayoutDocument::load(path);
     if (!document) throw os::ProgramError(document.status().message());
     auto layout = document->parse();
-    if (!layout) throw os::ProgramError(layout.status().message());
+    if (!layout) throw os::ProgramError(path + QStringLiteral(": ") + layout.status().message());
     return std::move(layout).value();
 }
 
@@ -174,7 +174,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     auto copy = print::LayoutDocument::load(copyPath);
     if (!copy) throw os::ProgramError(copy.status().message());
     auto parsed = copy->parse();
-    if (!parsed) throw os::ProgramError(parsed.status().message());
+    if (!parsed) throw os::ProgramError(*file + QStringLiteral(": ") + parsed.status().message());
     const print::RenderPlan plan = planOver(rs, *parsed, alias, values);
     if (testMode || rs.storeTransfer)
         services.output.preview(plan, documentName);

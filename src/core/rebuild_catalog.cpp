@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/damaged_copies.h"
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
 #include "core/messages.h"
@@ -119,15 +120,19 @@ bool opensSoundly(RunState& rs, std::string_view alias) {
 
 namespace {
 
-// "MERCH: 199 of 200 rows and 180 of 200 memos recovered; the damaged files are kept in ..."
+// "MERCH: 199 of 200 rows and 180 of 200 memos recovered; the damaged files are kept in ...",
+// then the space the copies take.
 QString repairLossText(std::string_view table, const RepairReport& report) {
     const uint32_t rows = std::max(report.rowsCounted, report.rowsKept);
     QString text = QString::fromStdString(std::string(table)) +
                    QStringLiteral(": %1 of %2 rows").arg(report.rowsKept).arg(rows);
     if (report.memosBefore > 0)
         text += QStringLiteral(" and %1 of %2 memos").arg(report.memosKept).arg(report.memosBefore);
-    return text + QStringLiteral(" recovered; the damaged files are kept in ") +
-           QString::fromStdString(report.damagedCopies);
+    const QString folder = QString::fromStdString(report.damagedCopies);
+    return text + QStringLiteral(" recovered; the damaged files are kept in ") + folder +
+           QStringLiteral("\nCopies of damaged files kept in ") + folder + QStringLiteral(": ") +
+           sizeText(report.damagedBytes) +
+           QStringLiteral(" (the latest %1 of each file)").arg(kDamagedCopiesKept);
 }
 
 }  // namespace

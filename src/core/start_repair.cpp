@@ -56,9 +56,11 @@ void repairOrEnd(RunState& rs, std::string_view table, Repair how) {
     dbf::Status why;
     const bool repaired = rebuildats(rs, table, &why, how == Repair::Forced);
     if (repaired && !(mustHoldRows(table) && leftEmpty(rs, table))) return;
-    // A file or folder that cannot be written, or a table another station keeps open, is no
-    // damage: restoring from a backup would lose work. Say what stopped the repair instead.
-    if (!repaired && (why.code() == ErrorCode::IoError || why.code() == ErrorCode::InUse))
+    // A file or folder that cannot be written (or made: every name for it is taken), or a table
+    // another station keeps open, is no damage: restoring from a backup would lose work. Say what
+    // stopped the repair instead.
+    if (!repaired && (why.code() == ErrorCode::IoError || why.code() == ErrorCode::InUse ||
+                      why.code() == ErrorCode::AlreadyExists))
         MBox(rs.ui(),
              name(table) + QStringLiteral(" could not be repaired: ") +
                  QString::fromStdString(why.message()) +

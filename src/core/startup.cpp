@@ -48,11 +48,15 @@ Startup::Startup(RunState& state, QString startFolder)
     };
 }
 
-StepOutcome Startup::stop() {
-    // A start stopped after the login leaves no user logged in at this station.
+// A start refused after the login leaves no user logged in at this station.
+void Startup::logOutHere() {
     dbf::WorkArea* local = state_.db().area("LOCAL");
     if (local && state_.db().area("STATLOG") && numberOf(*local, "USER_NO") != 0)
         (void)runStartStep(state_, [this] { lgout(state_); });  // a failure is reported there
+}
+
+StepOutcome Startup::stop() {
+    logOutHere();
     (void)state_.db().closeAll();  // a stopped start: each write failure was reported where it came
     return StepOutcome::Stop;
 }
@@ -110,6 +114,26 @@ StepOutcome Startup::run() {
         ~Starting() { rs_.starting = false; }
         RunState& rs_;
     } starting(state_);
+    // A start that ends the program (damage beyond repair, a repair that cannot write) logs the
+    // station out first, while its tables are still open; not again when that logout ends it.
+    struct LogOutAtEnd {
+        LogOutAtEnd(Startup& start, RunState& rs) : rs_(rs), before_(rs.onProgramEnd) {
+            rs_.onProgramEnd = [this, &start](int code) {
+                // Taken out first: putting the old hook back ends this one.
+                RunState& rs = rs_;
+                Startup& here = start;
+                const std::function<void(int)> then = before_;
+                rs.onProgramEnd = then;
+                here.logOutHere();
+                if (then) then(code);
+            };
+        }
+        ~LogOutAtEnd() { rs_.onProgramEnd = before_; }
+        LogOutAtEnd(const LogOutAtEnd&) = delete;
+        LogOutAtEnd& operator=(const LogOutAtEnd&) = delete;
+        RunState& rs_;
+        std::function<void(int)> before_;
+    } logOutAtEnd(*this, state_);
     try {
         for (const auto& step : steps) {
             closeStartIfRequested(state_);

@@ -58,6 +58,7 @@ class Startup {
     void readDataFolder();
     void workstationSetup(const QString& text);
     StepOutcome stop();
+    void logOutHere();
 
     RunState& state_;
     QString startFolder_;

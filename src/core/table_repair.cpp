@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/damaged_copies.h"
 #include "platform/dbf/cdx_format.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
@@ -125,21 +126,33 @@ uint16_t inferBlockSize(const std::string& memoPath, const std::vector<uint32_t>
     return best;
 }
 
-// A copy of the memo file at `to` with every block where it was and a header made for
+// A new, empty memo file beside `memoPath` under the first free name, put in `chosen` (as
+// dbf::createBeside does for other files).
+Result<dbf::MemoFile> createMemoBeside(const std::string& memoPath, std::string& chosen) {
+    for (int n = 1;; ++n) {
+        chosen = dbf::besideName(memoPath, "new");
+        auto made = dbf::MemoFile::create(chosen);
+        if (made) return made;
+        if (made.code() != ErrorCode::AlreadyExists || n >= dbf::kBesideTries) {
+            chosen.clear();
+            return made;
+        }
+    }
+}
+
+// A copy of the memo file `from` in `out` with every block where it was and a header made for
 // `blockSize`, so the rows' pointers keep leading to their memos.
-Status salvageMemoFile(const std::string& from, const std::string& to, uint16_t blockSize) {
+Status salvageMemoFile(const std::string& from, dbf::File& out, uint16_t blockSize) {
     auto in = dbf::File::open(from, dbf::File::Access::ReadOnly);
     if (!in) return in.status();
     auto size = in->size();
     if (!size) return size.status();
-    auto out = dbf::File::create(to);
-    if (!out) return out.status();
     std::string chunk(1u << 20, '\0');
     for (uint64_t at = 0; at < *size;) {
         auto got = in->readAt(at, chunk.data(), chunk.size());
         if (!got) return got.status();
         if (*got == 0) break;
-        if (auto s = out->writeAt(at, chunk.data(), *got); !s) return s;
+        if (auto s = out.writeAt(at, chunk.data(), *got); !s) return s;
         at += *got;
     }
     const uint64_t end = std::max<uint64_t>(*size, dbf::kMemoHeaderSize);
@@ -152,10 +165,10 @@ Status salvageMemoFile(const std::string& from, const std::string& to, uint16_t 
                     0,
                     static_cast<char>(blockSize >> 8),
                     static_cast<char>(blockSize)};
-    if (auto s = out->writeAt(0, head, sizeof head); !s) return s;
+    if (auto s = out.writeAt(0, head, sizeof head); !s) return s;
     if (*size < dbf::kMemoHeaderSize)
-        if (auto s = out->truncate(dbf::kMemoHeaderSize); !s) return s;
-    return out->sync();
+        if (auto s = out.truncate(dbf::kMemoHeaderSize); !s) return s;
+    return out.sync();
 }
 
 std::string timeStamp() {
@@ -168,8 +181,9 @@ std::string timeStamp() {
 }
 
 // Copies the table's files as they are into the data folder's "damaged" folder under dated
-// names; returns that folder. Each copy is a new file: a name already taken (or a link planted
-// there) gets another one, and a "damaged" that is a link receives nothing.
+// names, the latest few of each file kept; returns that folder. Each copy is a new file: a name
+// already taken (or a link planted there) gets another one, and a "damaged" that is a link
+// receives nothing.
 Result<std::string> keepDamagedFiles(const std::string& tablePath) {
     const QString table = QString::fromStdString(tablePath);
     const QString folder = QFileInfo(table).dir().filePath(QStringLiteral("damaged"));
@@ -184,6 +198,7 @@ Result<std::string> keepDamagedFiles(const std::string& tablePath) {
                              QString::fromStdString(stamp);
         // The failure names the copy and the cause.
         if (auto copy = os::Files::copyToNew(path, folder, name); !copy) return copy.status();
+        pruneDamagedCopies(folder, QFileInfo(path).fileName());
     }
     return folder.toStdString();
 }
@@ -215,6 +230,7 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
     auto kept = keepDamagedFiles(tablePath);
     if (!kept) return kept.status();
     told.damagedCopies = *kept;
+    told.damagedBytes = folderBytes(QString::fromStdString(*kept));
     if (auto own = dbf::parseTableHeader(raw, tablePath)) told.rowsCounted = own->recordCount;
 
     std::string headerBytes;
@@ -236,11 +252,15 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         if (opened) {
             memo = std::move(*opened);
         } else {
-            newMemoPath = dbf::besideName(memoPath, "new");
             const uint16_t blockSize =
                 found ? inferBlockSize(memoPath, samplePointers(*file, h, rows)) : 0;
-            Status made = blockSize != 0 ? salvageMemoFile(memoPath, newMemoPath, blockSize)
-                                         : Status(ErrorCode::NotFound, "no memo reads");
+            Status made(ErrorCode::NotFound, "no memo reads");
+            if (blockSize != 0) {
+                auto copy = dbf::createBeside(memoPath, "new", newMemoPath);
+                if (!copy) return copy.status();
+                made = salvageMemoFile(memoPath, *copy, blockSize);
+                copy->close();
+            }
             if (made) {
                 auto salvaged =
                     dbf::MemoFile::open(newMemoPath, dbf::File::Access::ReadOnly, false);
@@ -250,21 +270,26 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
                 }
                 memo = std::move(*salvaged);
             } else {
-                (void)dbf::Env::current().remove(newMemoPath);  // a half-made copy, if any
-                auto empty = dbf::MemoFile::create(newMemoPath);
+                // A half-made copy, if any.
+                if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
+                auto empty = createMemoBeside(memoPath, newMemoPath);
                 if (!empty) return empty.status();
-                if (auto s = empty->flush(true); !s) return s;
+                if (auto s = empty->flush(true); !s) {
+                    empty->close();
+                    (void)dbf::Env::current().remove(newMemoPath);
+                    return s;
+                }
             }
         }
     }
 
-    const std::string tmpTable = dbf::besideName(tablePath, "new");
+    std::string tmpTable;
     // Best effort: the failure reported is the one that stopped the repair.
     auto cleanup = [&] {
-        (void)dbf::Env::current().remove(tmpTable);
+        if (!tmpTable.empty()) (void)dbf::Env::current().remove(tmpTable);
         if (!newMemoPath.empty()) (void)dbf::Env::current().remove(newMemoPath);
     };
-    auto out = dbf::File::create(tmpTable);
+    auto out = dbf::createBeside(tablePath, "new", tmpTable);
     if (!out) {
         cleanup();
         return out.status();
@@ -314,6 +339,9 @@ Result<uint32_t> recoverTable(const std::string& tablePath,
         cleanup();
         return moved;
     }
+    // Still held exclusively: what a killed repair or replacement left beside the table is of a
+    // process that died. Left in place when it cannot be removed: the repair itself is done.
+    (void)dbf::removeDeadReplacements(tablePath);
     told.rowsKept = rows;
     return rows;
 }

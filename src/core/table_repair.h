@@ -29,6 +29,7 @@ struct RepairReport {
     uint32_t memosBefore = 0;  // rows with a memo pointer
     uint32_t memosKept = 0;    // of them, those whose memo reads
     std::string damagedCopies;
+    uint64_t damagedBytes = 0;  // what that folder takes, the copies just made included
     [[nodiscard]] bool lostAny() const { return rowsKept < rowsCounted || memosKept < memosBefore; }
 };
 
@@ -36,7 +37,8 @@ struct RepairReport {
 // file). An empty definition trusts the file's own field descriptors. Needs the table closed
 // everywhere: the open byte is held exclusively for the whole repair (InUse when another process
 // keeps the table open for more than a few seconds). Returns the rows the repaired table holds.
-// First the damaged files are copied into the data folder's "damaged" folder under dated names.
+// First the damaged files are copied into the data folder's "damaged" folder under dated names
+// (the latest kDamagedCopiesKept of each file are kept there).
 // A memo file whose header does not read is kept with every block where it was, under the block
 // size its memos read by (64 by default). `report`, when given, says what was kept.
 [[nodiscard]] dbf::Result<uint32_t> recoverTable(const std::string& tablePath,

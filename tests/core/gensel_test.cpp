@@ -9,9 +9,11 @@
 #include <QHeaderView>
 #include <QLabel>
 
+#include "platform/dbf/env.h"
 #include "platform/ui/form.h"
 #include "platform/ui/table_grid_view.h"
 #include "repair_test_support.h"
+#include "support/fault_env.h"
 
 namespace kelvora::core {
 namespace {
@@ -227,6 +229,34 @@ TEST_F(GenSelFormTest, AddNewAppendsWhenNoRowIsDeleted) {
     ASSERT_TRUE(genSelAddNew(*area_).ok());
     EXPECT_EQ(area_->recno(), 5u);
     EXPECT_EQ(*area_->recordCount(), 5u);
+}
+
+// An add whose write is refused is reported; the list stays as it was, nothing made editable.
+TEST_F(GenSelFormTest, AnAddThatCannotBeWrittenIsReported) {
+    ASSERT_TRUE(area_->goTo(2).ok());
+    ASSERT_TRUE(area_->recall().ok());
+    kelvora::testing::FaultEnv env;
+    dbf::ScopedEnv scoped(env);
+    ASSERT_TRUE(st_->db.close("MERCH").ok());  // opened again through the failing Env
+    auto reopened = st_->db.open("MERCH");
+    ASSERT_TRUE(reopened.ok());
+    area_ = *reopened;
+    bool refused = false;
+    st_->ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+        env.watch("MERCH");
+        env.failAt(1, true);
+        child<QAbstractButton>(f, "AddNew")->click();
+        refused = env.failed();
+        env.failAt(0);
+        EXPECT_EQ(editableColumns(f), std::vector<int>{});
+        child<QAbstractButton>(f, "Exit")->click();
+    });
+    st_->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    (void)GenSel(st_->rs, QStringLiteral("S A D READONLY|Items|MERCH||item_no|Item"));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(st_->ui.verifyDone());
+    EXPECT_EQ(*area_->recordCount(), 4u);
+    ASSERT_TRUE(st_->db.closeAll().ok());  // before the Env its files were opened through goes
 }
 
 TEST_F(GenSelFormTest, MoreThanTenFieldsIsNoted) {

@@ -36,6 +36,7 @@ class ReadOnlyEnv : public dbf::PosixEnv {
     std::string file;
     std::string folder;
     std::string writes;  // files that open but whose writes are refused (a share made read-only)
+    std::string taken;   // new files whose path contains this find their name taken
 
     dbf::Result<int> openFile(const std::string& path, dbf::FileAccess access) override {
         if (access == dbf::FileAccess::ReadWrite && !file.empty() &&
@@ -45,6 +46,9 @@ class ReadOnlyEnv : public dbf::PosixEnv {
     }
     dbf::Result<int> createFile(const std::string& path) override {
         if (inFolder(path)) return refused("Cannot create", path);
+        if (!taken.empty() && path.find(taken) != std::string::npos)
+            return dbf::Result<int>(dbf::ErrorCode::AlreadyExists,
+                                    "Cannot create " + path + ": " + std::strerror(EEXIST));
         return PosixEnv::createFile(path);
     }
     dbf::Status writeAt(int handle, const std::string& path, uint64_t offset, const void* data,
@@ -87,6 +91,7 @@ struct DamageCase {
     QString firstTitle = {};
     // Writes to this file are refused from the moment the password is typed (real login only).
     const char* writesRefusedAtLogin = nullptr;
+    QString alsoContains = {};  // another part of the box's text
 };
 
 // The rows each checked table holds before any damage (the memos: MERCH's only).
@@ -234,6 +239,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
         EXPECT_FALSE(seen.contains(QStringLiteral("box "))) << seen.toStdString();
     } else {
         EXPECT_TRUE(seen.contains(c.textContains)) << seen.toStdString();
+        EXPECT_TRUE(seen.contains(c.alsoContains)) << seen.toStdString();
     }
     EXPECT_EQ(status, c.exitStatus) << seen.toStdString();
     if (status != 0) {
@@ -244,6 +250,7 @@ TEST_P(StartOverDamage, TellsTheUserAndEndsAsItShould) {
     env.file.clear();
     env.folder.clear();
     env.writes.clear();
+    env.taken.clear();
     EXPECT_EQ(contents(c.table), std::make_pair(c.rowsAfter, c.memosAfter)) << seen.toStdString();
     EXPECT_EQ(std::filesystem::exists(pathOf(*this, "damaged")), c.damagedKept);
     // The supervisor logged in through the form when the program starts; on every other way out
@@ -342,6 +349,31 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("Kelvora file damage notice!"),
                    QStringLiteral("MERCH could not be repaired: Cannot create"), 1, kRows,
                    kRows - 1, true},
+        // The login is taken before the clean-up finds the damage: the refused start logs out.
+        DamageCase{"MemoPointerBeyondTheEndInAReadOnlyFolderAfterTheLogin",
+                   [](auto& f, auto& env) {
+                       memoPointerBeyondTheEnd(f, env);
+                       env.folder = f.data().toStdString();
+                   },
+                   kDamageNotice, QStringLiteral("MERCH could not be repaired: Cannot create"), 1,
+                   kRows, kRows - 1, true, "MERCH", true},
+        // Every name the repair could write its new table under is taken: no damage beyond repair.
+        DamageCase{"EveryNameOfTheRepairTaken",
+                   [](auto& f, auto& env) {
+                       cutLastRow(f, "MERCH.DBF");
+                       env.taken = "MERCH.DBF.new";
+                   },
+                   kDamageNotice,
+                   QStringLiteral("MERCH could not be repaired: Cannot create "),
+                   1,
+                   -1,
+                   0,
+                   true,
+                   "MERCH",
+                   false,
+                   {},
+                   nullptr,
+                   QStringLiteral(": File exists")},
         DamageCase{"ReadOnlyTable", [](auto&, auto& env) { env.file = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot open "), 1, kRows, kRows},
         DamageCase{"ReadOnlyFolderWithADamagedTable",

@@ -184,20 +184,22 @@ TEST_F(StartFolders, LoginThatCannotTakeTheStationRowStops) {
     EXPECT_TRUE(run.db.openAreas().empty());
 }
 
-// Rows of each main table: held by this station (1), by a stopped station (2, deleted), free and
-// deleted, free.
+// Rows of each main table: held by this station (1), by another station (2, deleted), free and
+// deleted, free, held by this station and deleted.
 void fillSoftLocks(test::ShopFixture& f) {
     for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) {
         dbf::Session session({f.data().toStdString()});
         auto area = session.open(table);
         ASSERT_TRUE(area.ok());
-        for (int stn : {1, 2, 0, 0}) {
+        for (int stn : {1, 2, 0, 0, 1}) {
             ASSERT_TRUE((*area)->appendBlank().ok());
             ASSERT_TRUE((*area)->replace("TRXSTN", num(stn)).ok());
         }
         ASSERT_TRUE((*area)->goTo(2).ok());
         ASSERT_TRUE((*area)->deleteRow().ok());
         ASSERT_TRUE((*area)->goTo(3).ok());
+        ASSERT_TRUE((*area)->deleteRow().ok());
+        ASSERT_TRUE((*area)->goTo(5).ok());
         ASSERT_TRUE((*area)->deleteRow().ok());
     }
 }
@@ -220,11 +222,15 @@ TEST_P(SoftLockCleanup, RunsOnlyForLevelFiveWithNobodyElseLoggedIn) {
     ASSERT_EQ(startup().run(), StepOutcome::Continue);
     (void)run.db.closeAll();
     const bool cleared = GetParam().cleared;
+    // Only this station's rows are freed (deleted ones too, and they stay deleted); another
+    // station's rows are that station's to free.
     for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) {
         EXPECT_EQ(fieldOf(data(), table, 1, "TRXSTN"), num(cleared ? 0 : 1)) << table;
-        EXPECT_EQ(fieldOf(data(), table, 2, "TRXSTN"), num(cleared ? 0 : 2)) << table;
-        EXPECT_EQ(deletedAt(data(), table, 2), !cleared) << table;
+        EXPECT_EQ(fieldOf(data(), table, 2, "TRXSTN"), num(2)) << table;
+        EXPECT_TRUE(deletedAt(data(), table, 2)) << table;
         EXPECT_TRUE(deletedAt(data(), table, 3)) << table;  // a free deleted row stays deleted
+        EXPECT_EQ(fieldOf(data(), table, 5, "TRXSTN"), num(cleared ? 0 : 1)) << table;
+        EXPECT_TRUE(deletedAt(data(), table, 5)) << table;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "hooked_ui.h"
 #include "platform/dbf/cdx_index.h"
 #include "platform/dbf/field_codec.h"
+#include "platform/dbf/replace_file.h"
 #include "repair_test_support.h"
 #include "support/fault_env.h"
 #include "support/stations.h"
@@ -152,21 +153,30 @@ const Damage kDamages[] = {
      }},
 };
 
+// The repair's loss notice was shown: what it kept, where the copies are and the room they take.
+void expectLossNotice(const Station& st, const char* lost, const std::string& damagedFolder) {
+    const QString seen = st.ui.transcript().join(QStringLiteral("\n"));
+    const QString folder = QString::fromStdString(damagedFolder);
+    EXPECT_TRUE(seen.contains(QStringLiteral("box \"Notice!\" \"") + QString::fromLatin1(lost) +
+                              QStringLiteral("; the damaged files are kept in ") + folder))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Copies of damaged files kept in ") + folder +
+                              QStringLiteral(": ")))
+        << seen.toStdString();
+}
+
 class DamageTest : public RepairTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamageTest, StartUpRepairsTheTableFromTheCatalogue) {
     const Damage& damage = GetParam();
     damage.make(dir_);
     ASSERT_EQ(openCode("MERCH"), damage.code);
-    if (*damage.lost)
-        station_->ui.expectBox(QString::fromLatin1(damage.lost) +
-                                   QStringLiteral("; the damaged files are kept in ") +
-                                   QString::fromStdString(dir_ / "damaged"),
-                               QStringLiteral("Notice!"));
+    if (*damage.lost) station_->ui.expectBoxTitled(QStringLiteral("Notice!"));
 
     EXPECT_TRUE(orderMainTables(station_->rs, 1));
     EXPECT_EQ(station_->endedWith, -1);
     EXPECT_TRUE(station_->ui.verifyDone());
+    if (*damage.lost) expectLossNotice(*station_, damage.lost, dir_ / "damaged");
     expectMerchWhole(damage.rowsAfter, damage.memosKept);
     // Nothing of the repair is left beside the table.
     for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
@@ -362,6 +372,83 @@ TEST_F(RepairTest, TheOrderingRemovesLeftoversOfADeadReplacementOnly) {
     expectMerchWhole(kRows, true);
 }
 
+// Files at the names the repair would write its new table and memo under (left by a killed
+// repair of a process that had this one's number) are passed over; once the repair is done they
+// go, but a link or a folder under such a name stays, and so does what the link leads to.
+TEST_F(RepairTest, NamesInTheWayOfTheRepairArePassedOverAndGoOnceItIsDone) {
+    const std::string probe = dbf::besideName("X", "new");  // "X.new<pid>-<n>"
+    const size_t dash = probe.rfind('-');
+    const std::string kind = probe.substr(2, dash - 2);
+    const int next = std::stoi(probe.substr(dash + 1)) + 1;
+    auto nameAt = [&](const char* file, int n) {
+        return std::string(file) + "." + kind + "-" + std::to_string(n);
+    };
+    std::vector<std::string> planted;
+    for (int n = next; n < next + 40; ++n)
+        for (const char* file : {"MERCH.DBF", "MERCH.FPT"}) {
+            planted.push_back(nameAt(file, n));
+            writeBytes(dir_ / planted.back(), "in the way");
+        }
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "victim";
+    writeBytes(victim, "precious");
+    const std::string link = nameAt("MERCH.DBF", next + 40);
+    const std::string folder = nameAt("MERCH.FPT", next + 40);
+    std::filesystem::create_symlink(victim, dir_ / link);
+    std::filesystem::create_directory(dir_ / folder);
+    std::string memo = fileBytes(dir_ / "MERCH.FPT");
+    memo[6] = memo[7] = '\0';  // both files are written anew
+    writeBytes(dir_ / "MERCH.FPT", memo);
+    ASSERT_EQ(openCode("MERCH"), ErrorCode::MemoInvalid);
+
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_EQ(station_->endedWith, -1);
+    EXPECT_TRUE(station_->ui.verifyDone());
+    expectMerchWhole(kRows, true);
+    for (const auto& n : planted)
+        EXPECT_FALSE(std::filesystem::exists(dir_ / n)) << n;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / link));
+    EXPECT_EQ(fileBytes(victim), "precious");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / folder));
+}
+
+// Repeated repairs keep the latest copies of each file in "damaged" (other tables' copies and
+// links stay), and the notice says how much room the folder takes.
+TEST_F(RepairTest, TheDamagedFolderKeepsTheLatestCopiesAndTheNoticeSaysItsSize) {
+    const std::string megabyte(1 << 20, 'x');
+    std::filesystem::create_directory(dir_ / "damaged");
+    for (int d = 1; d <= 5; ++d)
+        writeBytes(dir_ / ("damaged/MERCH.DBF.2020010" + std::to_string(d) + "-000000"), megabyte);
+    writeBytes(dir_ / "damaged/PAWN.DBF.20200101-000000", megabyte);
+    TempFolder elsewhere;
+    writeBytes(elsewhere / "victim", "precious");
+    std::filesystem::create_symlink(elsewhere / "victim",
+                                    dir_ / "damaged/MERCH.DBF.20190101-000000");
+    truncateBy(dir_ / "MERCH.DBF", 1 + 20);
+    station_->ui.expectBoxTitled(QStringLiteral("Notice!"));
+
+    EXPECT_TRUE(orderMainTables(station_->rs, 1));
+    EXPECT_TRUE(station_->ui.verifyDone());
+    std::vector<std::string> merchCopies;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "damaged")) {
+        const std::string n = e.path().filename().string();
+        if (!e.is_symlink() && n.rfind("MERCH.DBF.", 0) == 0) merchCopies.push_back(n);
+    }
+    std::sort(merchCopies.begin(), merchCopies.end());
+    ASSERT_EQ(merchCopies.size(), 3u);
+    EXPECT_EQ(merchCopies[0], "MERCH.DBF.20200104-000000");
+    EXPECT_EQ(merchCopies[1], "MERCH.DBF.20200105-000000");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "damaged/PAWN.DBF.20200101-000000"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "damaged/MERCH.DBF.20190101-000000"));
+    EXPECT_EQ(fileBytes(elsewhere / "victim"), "precious");
+    // Three planted megabytes are left, and the small copies of this repair.
+    const QString seen = station_->ui.transcript().join(QStringLiteral("\n"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Copies of damaged files kept in ") +
+                              QString::fromStdString(dir_ / "damaged") +
+                              QStringLiteral(": 3.0 MB")))
+        << seen.toStdString();
+}
+
 // A repair that cannot write (here the folder for the damaged copies cannot be made) says what it
 // could not write and ends the start; it does not call the table damaged beyond repair.
 TEST_F(RepairTest, ARepairThatCannotWriteSaysSoInsteadOfTheDamageBox) {
@@ -481,13 +568,12 @@ TEST_F(RepairTest, TheLossNoticeWaitsForThePersonWithNothingHeld) {
         EXPECT_EQ(openCode("MERCH"), ErrorCode::Ok);    // repaired, index in place
         EXPECT_EQ(openCode("REBUILD"), ErrorCode::Ok);  // exclusively: nobody has it open
     };
-    station_->ui.expectBox(QStringLiteral("MERCH: 11 of 12 rows and 11 of 11 memos recovered; the "
-                                          "damaged files are kept in ") +
-                               QString::fromStdString(dir_ / "damaged"),
-                           QStringLiteral("Notice!"));
+    station_->ui.expectBoxTitled(QStringLiteral("Notice!"));
     EXPECT_TRUE(orderMainTables(rs, 0));
     EXPECT_TRUE(looked);
     EXPECT_TRUE(station_->ui.verifyDone());
+    expectLossNotice(*station_, "MERCH: 11 of 12 rows and 11 of 11 memos recovered",
+                     dir_ / "damaged");
     expectMerchWhole(11, true);
 }
 
@@ -528,12 +614,10 @@ TEST_F(RepairTest, DamageFoundByTheSoftLockCleanUpLeadsToTheRepair) {
     }
     for (const char* f : {"MERCH.DBF", "MERCH.FPT", "MERCH.CDX"})  // this MERCH has no TRXSTN
         std::filesystem::remove(dir_ / f);
-    st.ui.expectBox(QStringLiteral("PAWN: 2 of 2 rows and 1 of 2 memos recovered; the damaged "
-                                   "files are kept in ") +
-                        QString::fromStdString(dir_ / "damaged"),
-                    QStringLiteral("Notice!"));
+    st.ui.expectBoxTitled(QStringLiteral("Notice!"));
     clearStationSoftLocks(st.rs, 3);
     EXPECT_TRUE(st.ui.verifyDone());
+    expectLossNotice(st, "PAWN: 2 of 2 rows and 1 of 2 memos recovered", dir_ / "damaged");
     dbf::Session s({dir_.path()});
     auto pawn = s.open("PAWN");
     ASSERT_TRUE(pawn.ok()) << pawn.status().message();

@@ -38,6 +38,18 @@ std::string besideName(const std::string& path, std::string_view kind) {
            std::to_string(besideCounter.fetch_add(1) + 1);
 }
 
+Result<File> createBeside(const std::string& path, std::string_view kind, std::string& chosen) {
+    for (int n = 1;; ++n) {
+        chosen = besideName(path, kind);
+        auto made = File::create(chosen);
+        if (made) return made;
+        if (made.code() != ErrorCode::AlreadyExists || n >= kBesideTries) {
+            chosen.clear();
+            return made;
+        }
+    }
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -75,7 +87,9 @@ Result<int> removeDeadReplacements(const std::string& tablePath) {
                     isPidTail(std::string_view(name).substr(prefix.size())))
                     ours = true;
             }
-        if (!ours) continue;
+        // A link or folder under such a name is nobody's leftover: it is left alone.
+        std::error_code typeError;
+        if (!ours || !it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
         if (Status s = Env::current().remove(it->path().string()); !s) return s;
         ++removed;
     }
@@ -85,8 +99,8 @@ Result<int> removeDeadReplacements(const std::string& tablePath) {
 
 Status replaceFile(const std::string& path, std::string_view bytes) {
     Env& env = Env::current();
-    const std::string beside = besideName(path, "tmp");
-    auto file = File::create(beside);
+    std::string beside;
+    auto file = createBeside(path, "tmp", beside);
     if (!file) return file.status();
     Status s = file->writeAt(0, bytes.data(), bytes.size());
     if (s) s = file->sync();

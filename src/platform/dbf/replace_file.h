@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dbf/file.h"
 #include "platform/dbf/status.h"
 
 namespace kelvora::dbf {
@@ -16,6 +17,13 @@ namespace kelvora::dbf {
 // A name beside `path` for a file that is to replace it: "<path>.<kind><pid>-<n>", unique within
 // the machine's processes (start-up removes these leftovers of a process that died).
 [[nodiscard]] std::string besideName(const std::string& path, std::string_view kind);
+
+// Creates a new file under a besideName of `path`, put in `chosen`: a name in the way (a file a
+// killed process left, or a link) is passed over for the next one, up to kBesideTries names; left
+// empty when no file was made, so the caller never removes a name that was in the way.
+inline constexpr int kBesideTries = 100;
+[[nodiscard]] Result<File> createBeside(const std::string& path, std::string_view kind,
+                                        std::string& chosen);
 
 // The folder `path` lies in ("." for a bare name).
 [[nodiscard]] std::string folderOf(const std::string& path);
@@ -29,7 +37,8 @@ namespace kelvora::dbf {
 
 // Removes what replacements of the table's files (record, memo, index) left when their process
 // died: names "<file>.new<digits>" and "<file>.tmp<digits>" (with a "-<digits>" counter or not),
-// matched without regard to case. Only the caller knows that no station holds the table now (it
+// matched without regard to case; only regular files (a link under such a name stays, and so does
+// what it leads to). Only the caller knows that no station holds the table now (it
 // has it open exclusively). Returns how many were removed.
 [[nodiscard]] Result<int> removeDeadReplacements(const std::string& tablePath);
 

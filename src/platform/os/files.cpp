@@ -139,11 +139,9 @@ FileReplacement::~FileReplacement() {
 }
 
 Status FileReplacement::open() {
-    beside_ = dbf::besideName(Files::systemName(target_), "tmp");
-    auto made = dbf::File::create(beside_);
+    auto made = dbf::createBeside(Files::systemName(target_), "tmp", beside_);
     if (!made) {
         status_ = made.status();
-        beside_.clear();
         return status_;
     }
     file_ = std::move(*made);

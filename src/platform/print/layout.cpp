@@ -44,26 +44,73 @@ std::optional<ObjectKind> kindFrom(const QString& name) {
     return std::nullopt;
 }
 
+// Bounds of the values a layout may give (see layout.h): beyond them a file is damaged or made in
+// error, and printing it would ask the printer for pages kilometres long.
+constexpr int kMaxLength = 4'000'000;  // 400 inches (about 10 m)
+constexpr int kMaxPen = 10'000;        // one inch
+constexpr double kMinPoints = 1;
+constexpr double kMaxPoints = 200;
+constexpr int kMaxLabels = 1000;  // columns or rows of a label sheet
+
 // Reads a layout while collecting the first problem, so each member is one line below.
 class Reader {
   public:
     explicit Reader(QString where) : where_(std::move(where)) {}
 
-    int integer(const QJsonObject& o, const char* key, int fallback) {
+    // A whole number within low..high.
+    int integer(const QJsonObject& o, const char* key, int fallback, int low = -kMaxLength,
+                int high = kMaxLength) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined() || v.isNull()) return fallback;
         const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || std::floor(d) != d || std::fabs(d) > 1e9) {
+        if (!v.isDouble() || !std::isfinite(d) || std::floor(d) != d) {
             fail(QLatin1String(key) + QStringLiteral(" must be a whole number"));
+            return fallback;
+        }
+        if (d < low || d > high) {
+            outOfRange(key, d, low, high);
             return fallback;
         }
         return static_cast<int>(d);
     }
-    double number(const QJsonObject& o, const char* key, double fallback) {
+    // A number within low..high.
+    double number(const QJsonObject& o, const char* key, double fallback, double low, double high) {
         const QJsonValue v = o.value(QLatin1String(key));
         if (v.isUndefined()) return fallback;
-        if (!v.isDouble()) fail(QLatin1String(key) + QStringLiteral(" must be a number"));
-        return v.toDouble(fallback);
+        if (!v.isDouble()) {
+            fail(QLatin1String(key) + QStringLiteral(" must be a number"));
+            return fallback;
+        }
+        const double d = v.toDouble();
+        if (!(d >= low && d <= high)) {
+            outOfRange(key, d, low, high);
+            return fallback;
+        }
+        return d;
+    }
+    void outOfRange(const char* key, double value, double low, double high) {
+        fail(QLatin1String(key) + QStringLiteral(" ") + QString::number(value, 'g', 15) +
+             QStringLiteral(" is outside ") + QString::number(low, 'g', 15) + QStringLiteral("..") +
+             QString::number(high, 'g', 15));
+    }
+    // The array under `key` (empty when absent); anything else is refused.
+    QJsonArray list(const QJsonObject& o, const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return {};
+        if (!v.isArray()) fail(QLatin1String(key) + QStringLiteral(" must be a list"));
+        return v.toArray();
+    }
+    // The object under `key` (empty when absent); anything else is refused.
+    QJsonObject object(const QJsonObject& o, const char* key) {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined()) return {};
+        if (!v.isObject()) fail(QLatin1String(key) + QStringLiteral(" must be an object"));
+        return v.toObject();
+    }
+    // An entry of a list, which must be an object.
+    QJsonObject entry(const QJsonValue& v) {
+        if (!v.isObject()) fail(QStringLiteral("must be an object"));
+        return v.toObject();
     }
     bool boolean(const QJsonObject& o, const char* key, bool fallback) {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -109,8 +156,8 @@ void readPage(Reader& r, const QJsonObject& o, PageSpec& page) {
     } else if (page.size.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0) {
         page.width = 82677, page.height = 116929;
     } else if (page.size.compare(QLatin1String("Custom"), Qt::CaseInsensitive) == 0) {
-        page.width = r.integer(o, "width", 0);
-        page.height = r.integer(o, "height", 0);
+        page.width = r.integer(o, "width", 0, 0, kMaxLength);
+        page.height = r.integer(o, "height", 0, 0, kMaxLength);
         if (page.width <= 0 || page.height <= 0)
             r.fail(QStringLiteral("custom size needs width and height"));
     } else {
@@ -130,21 +177,25 @@ void readPage(Reader& r, const QJsonObject& o, PageSpec& page) {
         int* out[] = {&page.marginLeft, &page.marginTop, &page.marginRight, &page.marginBottom};
         for (int i = 0; i < 4; ++i) {
             const double d = m[i].toDouble(-1);
-            if (!m[i].isDouble() || d < 0 || std::floor(d) != d)
+            if (!m[i].isDouble() || d < 0 || std::floor(d) != d) {
                 r.fail(QStringLiteral("bad margin"));
-            *out[i] = static_cast<int>(d);
+            } else if (d > kMaxLength) {
+                r.outOfRange("margin", d, 0, kMaxLength);
+            } else {
+                *out[i] = static_cast<int>(d);
+            }
         }
     }
 }
 
 void readLabel(Reader& r, const QJsonObject& o, LabelSheet& label) {
     r.at(QStringLiteral("label"));
-    label.columns = r.integer(o, "columns", 1);
-    label.rows = r.integer(o, "rows", 1);
-    label.width = r.integer(o, "width", 0);
-    label.height = r.integer(o, "height", 0);
-    label.hGap = r.integer(o, "hGap", 0);
-    label.vGap = r.integer(o, "vGap", 0);
+    label.columns = r.integer(o, "columns", 1, -kMaxLabels, kMaxLabels);
+    label.rows = r.integer(o, "rows", 1, -kMaxLabels, kMaxLabels);
+    label.width = r.integer(o, "width", 0, 0, kMaxLength);
+    label.height = r.integer(o, "height", 0, 0, kMaxLength);
+    label.hGap = r.integer(o, "hGap", 0, 0, kMaxLength);
+    label.vGap = r.integer(o, "vGap", 0, 0, kMaxLength);
     const QString order = r.text(o, "order", QStringLiteral("across"));
     if (order != QLatin1String("across") && order != QLatin1String("down"))
         r.fail(QStringLiteral("order must be across or down"));
@@ -162,10 +213,10 @@ void readObject(Reader& r, const QJsonObject& o, LayoutObject& obj) {
     obj.kind = *kind;
     obj.x = r.integer(o, "x", 0);
     obj.y = r.integer(o, "y", 0);
-    obj.w = r.integer(o, "w", 0);
-    obj.h = r.integer(o, "h", 0);
+    obj.w = r.integer(o, "w", 0, -kMaxLength, kMaxLength);
+    obj.h = r.integer(o, "h", 0, -kMaxLength, kMaxLength);
     obj.printWhen = r.expression(o, "printWhen");
-    obj.pen = r.integer(o, "pen", obj.pen);
+    obj.pen = r.integer(o, "pen", obj.pen, -kMaxPen, kMaxPen);
     obj.fill = r.boolean(o, "fill", false);
     obj.stretch = r.boolean(o, "stretch", false);
     obj.text = r.text(o, "text");
@@ -180,9 +231,9 @@ void readObject(Reader& r, const QJsonObject& o, LayoutObject& obj) {
         obj.align = Align::Right;
     else if (align != QLatin1String("left"))
         r.fail(QStringLiteral("align must be left, center or right"));
-    const QJsonObject font = o.value(u"font").toObject();
+    const QJsonObject font = r.object(o, "font");
     obj.font.family = r.text(font, "family", obj.font.family);
-    obj.font.pointSize = r.number(font, "pt", obj.font.pointSize);
+    obj.font.pointSize = r.number(font, "pt", obj.font.pointSize, kMinPoints, kMaxPoints);
     obj.font.bold = r.boolean(font, "bold", false);
     obj.font.italic = r.boolean(font, "italic", false);
     obj.font.underline = r.boolean(font, "underline", false);
@@ -278,16 +329,20 @@ Result<Layout> LayoutDocument::parse() const {
     layout.yearDigits = r.integer(json_, "yearDigits", 4);
     if (layout.yearDigits != 2 && layout.yearDigits != 4)
         r.fail(QStringLiteral("yearDigits must be 2 or 4"));
-    readPage(r, json_.value(u"page").toObject(), layout.page);
+    readPage(r, r.object(json_, "page"), layout.page);
+    r.at(QStringLiteral("layout"));
     if (json_.contains(u"label")) {
         LabelSheet label;
-        readLabel(r, json_.value(u"label").toObject(), label);
+        readLabel(r, r.object(json_, "label"), label);
         layout.label = label;
     }
-    const QJsonArray groups = json_.value(u"groups").toArray();
+    r.at(QStringLiteral("layout"));
+    const QJsonArray groups = r.list(json_, "groups");
+    const QJsonArray bands = r.list(json_, "bands");
+    const QJsonArray objects = r.list(json_, "objects");
     for (int i = 0; i < groups.size(); ++i) {
         r.at(QStringLiteral("group ") + QString::number(i + 1));
-        const QJsonObject g = groups[i].toObject();
+        const QJsonObject g = r.entry(groups[i]);
         auto expr = r.expression(g, "expr");
         if (!expr) {
             r.fail(QStringLiteral("group needs expr"));
@@ -295,28 +350,31 @@ Result<Layout> LayoutDocument::parse() const {
         }
         layout.groups.push_back({std::move(*expr), r.boolean(g, "newPageOnChange", true)});
     }
-    const QJsonArray bands = json_.value(u"bands").toArray();
     for (int i = 0; i < bands.size(); ++i) {
         r.at(QStringLiteral("band ") + QString::number(i + 1));
-        const QJsonObject b = bands[i].toObject();
+        const QJsonObject b = r.entry(bands[i]);
         const auto type = bandTypeFrom(b.value(u"type").toString());
         if (!type) {
             r.fail(QStringLiteral("unknown band type ") + b.value(u"type").toString());
             continue;
         }
         if (layout.band(*type)) r.fail(QStringLiteral("band given twice"));
-        const int height = r.integer(b, "height", 0);
+        const int height = r.integer(b, "height", 0, -kMaxLength, kMaxLength);
         if (height < 0) r.fail(QStringLiteral("height must not be negative"));
         layout.bands.push_back({*type, height});
     }
-    const QJsonArray objects = json_.value(u"objects").toArray();
     for (int i = 0; i < objects.size(); ++i) {
         r.at(QStringLiteral("object ") + QString::number(i + 1));
         LayoutObject obj;
-        readObject(r, objects[i].toObject(), obj);
+        readObject(r, r.entry(objects[i]), obj);
         layout.objects.push_back(std::move(obj));
     }
-    if (!r.ok()) return {ErrorCode::InvalidData, r.error()};
+    // The layout is named, so the refusal says which file to mend.
+    if (!r.ok())
+        return {ErrorCode::InvalidData,
+                layout.name.isEmpty()
+                    ? r.error()
+                    : QStringLiteral("Layout ") + layout.name + QStringLiteral(", ") + r.error()};
     return layout;
 }
 

@@ -23,6 +23,12 @@
 // margins are [left, top, right, bottom]; page "size" is "Letter", "Legal", "A4" or "Custom" with
 // "width" and "height". The page footer sits at the bottom of the page above the bottom margin.
 //
+// Bounds (a file beyond them is refused, naming the layout and the value): page sizes, margins,
+// label widths, heights and gaps 0..4,000,000 (400 inches, about 10 m); positions, band heights and
+// object sizes -4,000,000..4,000,000 (sizes and heights also not negative); pen 0..10,000 (one
+// inch); font "pt" 1..200; label columns and rows 1..1000 each. "page", "label" and "font" must be
+// objects, "groups", "bands" and "objects" lists of objects.
+//
 // LayoutDocument keeps the file's JSON as it was read and edits it in place, so the program can
 // rewrite band heights and object positions without losing members it does not know. Layout is the
 // checked, typed reading of a document that the renderer uses.

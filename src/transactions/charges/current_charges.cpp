@@ -11,8 +11,10 @@ namespace kelvora::transactions {
 
 namespace {
 
+// A count that cannot be read fails the charge: computed from no lines it would be wrong.
 uint32_t countOf(const dbf::Result<uint32_t>& count) {
-    return count ? *count : 0;
+    core::check(count.status());
+    return *count;
 }
 
 using dbf::Date;

@@ -18,8 +18,10 @@ namespace kelvora::transactions {
 
 namespace {
 
+// A count that cannot be read fails the charge: computed from no lines it would be wrong.
 uint32_t countOf(const dbf::Result<uint32_t>& count) {
-    return count ? *count : 0;
+    core::check(count.status());
+    return *count;
 }
 
 using dbf::Date;
@@ -249,7 +251,8 @@ int ChargeRun::categoryFactor(const FeeEntry& fee) const {
         const uint32_t count = countOf(trx->recordCount());
         const uint32_t keep = trx->recno();
         for (uint32_t r = 1; r <= count; ++r) {
-            if (!trx->goTo(r) || trx->deleted()) continue;  // struck out
+            core::check(trx->goTo(r));
+            if (trx->deleted()) continue;  // struck out
             const std::string code = core::fieldOf(*trx, "CATEGORY").bytes();
             if (code.compare(0, prefix.size(), prefix) == 0) ++matching;
         }

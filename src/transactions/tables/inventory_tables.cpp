@@ -1,5 +1,7 @@
 #include "transactions/tables/inventory_tables.h"
 
+#include "core/soft_lock_cleanup.h"
+
 namespace kelvora::transactions {
 
 namespace {
@@ -109,6 +111,7 @@ core::TableDefinition historyTable() {
                 byField("category"),
                 byField("cust_no"),
                 byField("vend_no"),
+                core::softLockTag(),
             },
             core::TableHome::DataFolder};
 }
@@ -132,7 +135,8 @@ core::TableDefinition merchTable() {
                 money("MINIMUM_EA"),
                 trxstn(),
             },
-            {byField("item_no"), byField("desc0"), byField("category"), byField("vend_no")},
+            {byField("item_no"), byField("desc0"), byField("category"), byField("vend_no"),
+             core::softLockTag()},
             core::TableHome::DataFolder};
 }
 
@@ -164,7 +168,7 @@ core::TableDefinition pawnTable() {
                 trxstn(),
             },
             {byField("item_no"), byField("vendorname"), byField("trx_no"), byField("category"),
-             byField("a_date"), byField("duedate"), byField("vend_no")},
+             byField("a_date"), byField("duedate"), byField("vend_no"), core::softLockTag()},
             core::TableHome::DataFolder};
 }
 
@@ -195,7 +199,8 @@ core::TableDefinition layawayTable() {
                 trxstn(),
             },
             {byField("item_no"), byField("custname"), byField("trx_no"), byField("category"),
-             byField("date"), byField("duedate"), byField("cust_no"), byField("vend_no")},
+             byField("date"), byField("duedate"), byField("cust_no"), byField("vend_no"),
+             core::softLockTag()},
             core::TableHome::DataFolder};
 }
 

@@ -76,6 +76,26 @@ TEST(ReplaceFile, NewFilesRefuseAPlantedLinkOrAnExistingName) {
     EXPECT_NE(besideName(dir / "MERCH.CDX", "tmp"), besideName(dir / "MERCH.CDX", "tmp"));
 }
 
+// Files at the next names beside the target (a killed process of this one's number left them)
+// are passed over, and left as they were: they are nobody's to remove here.
+TEST(ReplaceFile, NamesInTheWayArePassedOverAndLeftAlone) {
+    TempDir dir;
+    const std::string path = dir / "MERCH.CDX";
+    writeFileBytes(path, "old index");
+    const std::string probe = besideName(path, "tmp");  // "<path>.tmp<pid>-<n>"
+    const size_t dash = probe.rfind('-');
+    const int next = std::stoi(probe.substr(dash + 1)) + 1;
+    std::vector<std::string> planted;
+    for (int n = next; n < next + 10; ++n) {
+        planted.push_back(probe.substr(0, dash + 1) + std::to_string(n));
+        writeFileBytes(planted.back(), "in the way");
+    }
+    ASSERT_OK(replaceFile(path, "new index"));
+    EXPECT_EQ(readFileBytes(path), "new index");
+    for (const auto& p : planted)
+        EXPECT_EQ(readFileBytes(p), "in the way") << p;
+}
+
 // The index's write mark is set at a change and cleared once its pages are written, also when the
 // change in the end wrote no page (a unique tag keeping its lower record number): a mark left
 // behind would send a sound index to the repair at the next start.

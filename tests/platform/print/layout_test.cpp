@@ -145,6 +145,29 @@ TEST(LayoutDocument, ReportsBadFiles) {
          "whole number"},
         {"{\"format\": \"kelvora-layout/1\", \"page\": {\"size\": \"Tabloid\"}}", "unknown size"},
         {"{\"format\": \"kelvora-layout/1\", \"label\": {\"columns\": 0}}", "at least 1"},
+        // Values no page, label or font has: the layout and the value are named.
+        {"{\"format\": \"kelvora-layout/1\", \"name\": \"itemlbl\", \"bands\": [{\"type\": "
+         "\"detail\", \"height\": 1e12}]}",
+         "Layout itemlbl, band 1: height 1000000000000 is outside -4000000..4000000"},
+        {"{\"format\": \"kelvora-layout/1\", \"objects\": [{\"kind\": \"text\", \"h\": 1e12}]}",
+         "object 1: h 1000000000000 is outside"},
+        {"{\"format\": \"kelvora-layout/1\", \"objects\": [{\"kind\": \"text\", \"font\": "
+         "{\"pt\": 1e12}}]}",
+         "object 1: pt 1000000000000 is outside 1..200"},
+        {"{\"format\": \"kelvora-layout/1\", \"objects\": [{\"kind\": \"text\", \"font\": "
+         "{\"pt\": 0.5}}]}",
+         "pt 0.5 is outside 1..200"},
+        {"{\"format\": \"kelvora-layout/1\", \"page\": {\"margins\": [0, 1e12, 0, 0]}}",
+         "page: margin 1000000000000 is outside 0..4000000"},
+        {"{\"format\": \"kelvora-layout/1\", \"page\": {\"size\": \"Custom\", \"width\": "
+         "85000, \"height\": 1e12}}",
+         "page: height 1000000000000 is outside 0..4000000"},
+        {"{\"format\": \"kelvora-layout/1\", \"label\": {\"columns\": 1e12}}",
+         "label: columns 1000000000000 is outside"},
+        {"{\"format\": \"kelvora-layout/1\", \"objects\": {\"kind\": \"text\"}}",
+         "layout: objects must be a list"},
+        {"{\"format\": \"kelvora-layout/1\", \"objects\": [7]}", "object 1: must be an object"},
+        {"{\"format\": \"kelvora-layout/1\", \"page\": 7}", "layout: page must be an object"},
     };
     for (const auto& c : cases) {
         auto doc = LayoutDocument::fromJson(c.json);

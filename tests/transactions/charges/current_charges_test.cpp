@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "charges_fixture.h"
 #include "core/skip_days.h"
+#include "core/table_failure.h"
 #include "transactions/charges/loan_dates.h"
 
 namespace kelvora::transactions {
@@ -155,6 +158,16 @@ TEST_F(CurrentCharges, StruckOutLinesCountForNothingAndTheFirstLineGivesSetAndCh
     EXPECT_EQ(GetCurr(rs, dec("100"), "Redeem", 1), 30);
     EXPECT_EQ(rs.trx.loancharge, dec("33.50"));  // 30 + the two lines' 3.50
     EXPECT_EQ(rs.trx.feetotal, dec("2.00"));     // fee 1 excluded by the first line's choices
+}
+
+// PAWN cut by another process below its record count: the charge fails, not computed as if the
+// loan had no row.
+TEST_F(CurrentCharges, ALoanTableWhoseCountDoesNotReadFailsTheCharge) {
+    feeSet();
+    closedOn(0, day(1, 31));
+    takeLoan(day(1, 1), day(1, 1), day(1, 31));
+    std::filesystem::resize_file(dir.filePath(QStringLiteral("PAWN.DBF")).toStdString(), 6);
+    EXPECT_THROW((void)GetCurr(rs, dec("100"), "Redeem", 1), core::TableFailure);
 }
 
 TEST_F(CurrentCharges, CondThreeFillsTheSlotsFromTheValuesAlreadyComputed) {

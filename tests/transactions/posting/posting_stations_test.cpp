@@ -198,7 +198,8 @@ int runStation(const std::string& data, const std::string& program, const std::s
     return s.ui.verifyDone() && written ? 0 : 1;
 }
 
-// Walks every tag of the table: each must hold every row once.
+// Walks every tag of the table: each must hold every row once (a filtered tag, every row its
+// filter takes).
 void expectTagsComplete(const std::string& folder, const char* table) {
     dbf::Session session({folder});
     auto area = session.open(table);
@@ -206,6 +207,8 @@ void expectTagsComplete(const std::string& folder, const char* table) {
     const uint32_t count = *(*area)->recordCount();
     for (const auto& tag : (*area)->store().tags()) {
         SCOPED_TRACE(std::string(table) + " tag " + tag.name);
+        ASSERT_TRUE((*area)->setOrder("").ok());  // the filter's rows counted in record order
+        const uint32_t expected = tag.forText.empty() ? count : *(*area)->count(tag.forText);
         ASSERT_TRUE((*area)->setOrder(tag.name).ok());
         ASSERT_TRUE((*area)->goTop().ok());
         std::set<uint32_t> seen;
@@ -213,7 +216,7 @@ void expectTagsComplete(const std::string& folder, const char* table) {
             seen.insert((*area)->recno());
             ASSERT_TRUE((*area)->skip(1).ok());
         }
-        EXPECT_EQ(seen.size(), count);
+        EXPECT_EQ(seen.size(), expected);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "core/soft_lock_cleanup.h"
 #include "support/shop_tables.h"
 
 namespace kelvora::transactions {
@@ -106,6 +107,12 @@ TEST(InventoryTables, TagsAreTheOnesThePagesSortBy) {
     for (const auto& [table, names] : tags) {
         std::vector<std::string> got;
         for (const auto& t : catalog.find(table)->tags) {
+            // The start's clean-up finds the held rows by it; no page sorts by it.
+            if (t.name == core::kSoftLockTag) {
+                EXPECT_EQ(t.key, "TRXSTN") << table;
+                EXPECT_EQ(t.forCondition, "TRXSTN <> 0") << table;
+                continue;
+            }
             got.push_back(t.name);
             EXPECT_EQ(t.kind, dbf::CdxTagKind::None) << table << " " << t.name;
             EXPECT_TRUE(t.forCondition.empty()) << table << " " << t.name;
@@ -113,6 +120,7 @@ TEST(InventoryTables, TagsAreTheOnesThePagesSortBy) {
             EXPECT_EQ(t.key, t.name == "hist1" ? "trx_no+item_no" : t.name);
         }
         EXPECT_EQ(got, names) << table;
+        EXPECT_EQ(catalog.find(table)->tags.size(), names.size() + 1) << table;
     }
 }
 
