@@ -11,6 +11,7 @@
 #include "core/code_lists.h"
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/hot_keys.h"
@@ -214,7 +215,7 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
 
     readOnly_[QStringLiteral("Item No")]->setText(textVar(entry_.rs(), "ITEM_NO"));
     {
-        const dbf::Value* cat = entry_.rs().vars.find("CATEGORY");
+        const dbf::Value* cat = entry_.rs().vars.find(core::var::kCategory);
         const std::string bytes =
             cat != nullptr && cat->type() == dbf::ValueType::Character ? cat->bytes() : "";
         readOnly_[QStringLiteral("Category")]->setText(
@@ -381,7 +382,7 @@ void InvgoForm::pressDetails() {
     core::RunState& rs = entry_.rs();
     const int64_t number = entry_.line().custNo;
     bool found = false;
-    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value* vendor = rs.vars.find(core::var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     {
         core::UseFile(rs, "VENDORS", "vend_no");
@@ -397,17 +398,17 @@ void InvgoForm::pressDetails() {
         return;
     }
     if (!entry_.steps().editCustomer) return;
-    rs.vars.set("VEND_NO", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     (void)entry_.chooseCustomer(number);  // what the form saved shows
     showLine();
 }
 
 void InvgoForm::takeCustomer(const std::function<int64_t()>& choose) {
     core::RunState& rs = entry_.rs();
-    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value* vendor = rs.vars.find(core::var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     const int64_t number = choose();
-    rs.vars.set("VEND_NO", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     (void)entry_.chooseCustomer(number);
     showLine();
 }
