@@ -29,15 +29,24 @@ inline constexpr std::string_view kMi = "mi";
 inline constexpr std::string_view kLname = "lname";
 inline constexpr std::string_view kCompany = "company";
 inline constexpr std::string_view kPhoneNo1 = "phone_no1";
+inline constexpr std::string_view kPhoneNo2 = "phone_no2";
 inline constexpr std::string_view kAddress1 = "address1";
+inline constexpr std::string_view kAddress2 = "address2";
 inline constexpr std::string_view kCity = "city";
+inline constexpr std::string_view kStateProv = "state_prov";
+inline constexpr std::string_view kPostalZip = "postal_zip";
 inline constexpr std::string_view kId1 = "id1";
+inline constexpr std::string_view kId2 = "id2";
 inline constexpr std::string_view kDob = "dob";
+inline constexpr std::string_view kBPlace = "b_place";
+inline constexpr std::string_view kSex = "sex";
 inline constexpr std::string_view kHeight = "height";
 inline constexpr std::string_view kWeight = "weight";
 inline constexpr std::string_view kHairClr = "hair_clr";
 inline constexpr std::string_view kEyeClr = "eye_clr";
 inline constexpr std::string_view kRace = "race";
+inline constexpr std::string_view kMarks = "marks";
+inline constexpr std::string_view kFfl = "ffl";
 inline constexpr std::string_view kVendNotes = "vend_notes";
 
 // The item.

@@ -191,7 +191,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
     rs_.vars.load(source);
     const std::string itemNo = varRawText(rs_, core::var::kItemNo);
     a.houseItem = houseItem(itemNo);
-    a.qty0 = wholeVar(rs_, "QTY");
+    a.qty0 = wholeVar(rs_, core::var::kQty);
     a.qty = layawayKind ? a.qty0 : 1;
     a.costEa = varDecimal(rs_, core::var::kCostEa);
     a.retailEa = varDecimal(rs_, core::var::kRetailEa);
@@ -203,7 +203,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
         a.amtdue = varDecimal(rs_, core::var::kAmtDue);
     }
     // The layaway's customer, or the one the transaction's earlier lines kept.
-    line_.custNo = wholeVar(rs_, "CUST_NO");
+    line_.custNo = wholeVar(rs_, core::var::kCustNo);
     a.storeTransfer = rs_.storeTransfer;
     line_.firstLine = rs_.trx.items <= 1;
     line_.location = os::decodeText(trimRight(varRawText(rs_, core::var::kLocation)));
@@ -221,7 +221,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
         }
     }
     if (a.kind != GoodsOutKind::LayAway) {
-        const Value* due = var(rs_, "DUEDATE");
+        const Value* due = var(rs_, core::var::kDueDate);
         if (due != nullptr && due->type() == dbf::ValueType::Date && !due->date().empty())
             line_.dueDate = QDate::fromJulianDay(due->date().jd);
     }

@@ -213,7 +213,7 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     setTabOrder(custNo_, ok_);
     setTabOrder(ok_, cancel_);
 
-    readOnly_[QStringLiteral("Item No")]->setText(textVar(entry_.rs(), "ITEM_NO"));
+    readOnly_[QStringLiteral("Item No")]->setText(textVar(entry_.rs(), core::var::kItemNo));
     {
         const dbf::Value* cat = entry_.rs().vars.find(core::var::kCategory);
         const std::string bytes =
@@ -221,8 +221,8 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
         readOnly_[QStringLiteral("Category")]->setText(
             QString::fromStdString(core::string2hex(bytes, 8)));
     }
-    readOnly_[QStringLiteral("Description")]->setText(textVar(entry_.rs(), "DESC0"));
-    readOnly_[QStringLiteral("Unit")]->setText(textVar(entry_.rs(), "UNIT"));
+    readOnly_[QStringLiteral("Description")]->setText(textVar(entry_.rs(), core::var::kDesc0));
+    readOnly_[QStringLiteral("Unit")]->setText(textVar(entry_.rs(), core::var::kUnit));
     readOnly_[QStringLiteral("Date")]->setText(
         entry_.rs().clock().today().toString(QStringLiteral("MM/dd/yyyy")));
     taxable_->setChecked(line.amounts.taxable);
@@ -277,12 +277,12 @@ void InvgoForm::showLine() {
     readOnly_[QStringLiteral("Minimum total")]->setText(money(a.minimum));
     readOnly_[QStringLiteral("Balance")]->setText(money(a.amtdue));
     core::RunState& rs = entry_.rs();
-    readOnly_[QStringLiteral("Last Name")]->setText(textVar(rs, "LNAME"));
-    readOnly_[QStringLiteral("First name")]->setText(textVar(rs, "FNAME"));
-    readOnly_[QStringLiteral("MI")]->setText(textVar(rs, "MI"));
-    readOnly_[QStringLiteral("Employer")]->setText(textVar(rs, "COMPANY"));
-    readOnly_[QStringLiteral("Phone")]->setText(phoneText(textVar(rs, "PHONE_NO1")));
-    readOnly_[QStringLiteral("Notes")]->setText(textVar(rs, "VEND_NOTES"));
+    readOnly_[QStringLiteral("Last Name")]->setText(textVar(rs, core::var::kLname));
+    readOnly_[QStringLiteral("First name")]->setText(textVar(rs, core::var::kFname));
+    readOnly_[QStringLiteral("MI")]->setText(textVar(rs, core::var::kMi));
+    readOnly_[QStringLiteral("Employer")]->setText(textVar(rs, core::var::kCompany));
+    readOnly_[QStringLiteral("Phone")]->setText(phoneText(textVar(rs, core::var::kPhoneNo1)));
+    readOnly_[QStringLiteral("Notes")]->setText(textVar(rs, core::var::kVendNotes));
     details_->setVisible(line.custNo != 0);
     refreshWhen();
 }
