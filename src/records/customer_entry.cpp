@@ -31,6 +31,14 @@ constexpr std::string_view kBuyType = "Buy";
 constexpr std::string_view kRedeemType = "Redeem";
 constexpr std::string_view kDelinquentType = "Delinq";
 
+// The customer's activity as record variables; only activityOf reads them.
+constexpr std::string_view kActive = "active";
+constexpr std::string_view kRedeemed = "redeemed";
+constexpr std::string_view kDelinquent = "delinquent";
+constexpr std::string_view kBuyOnly = "buy_only";
+constexpr std::string_view kLastTtype = "last_ttype";
+constexpr std::string_view kLastDate = "last_date";
+
 // The hook runner of this workstation: the program folder only, never the shared data folder.
 os::HookRunner hooks(const core::RunState& rs) {
     const QString program = QString::fromStdString(rs.localpath);
@@ -139,18 +147,19 @@ std::optional<QJsonObject> runDLscan(core::RunState& rs, const QString& scan) {
 
 ScannedCodes applyScan(core::RunState& rs, const QJsonObject& o) {
     dbf::Record& vars = rs.vars;
-    const auto text = [&](const char* field, const char* key) {
-        vars.set(field, Value::character(bytesOf(o, key)));
+    const auto text = [&](std::string_view name, const char* key) {
+        vars.set(name, Value::character(bytesOf(o, key)));
     };
-    text("FNAME", "fname");
-    text("LNAME", "lname");
-    text("MI", "mi");
-    text("ADDRESS1", "address1");
-    text("ADDRESS2", "address2");
-    text("POSTAL_ZIP", "zip");
-    text("STATE_PROV", "state");
-    text("CITY", "city");
-    text("SEX", "sex");
+    namespace var = core::var;
+    text(var::kFname, "fname");
+    text(var::kLname, "lname");
+    text(var::kMi, "mi");
+    text(var::kAddress1, "address1");
+    text(var::kAddress2, "address2");
+    text(var::kPostalZip, "zip");
+    text(var::kStateProv, "state");
+    text(var::kCity, "city");
+    text(var::kSex, "sex");
     vars.set(core::var::kId1,
              Value::character("DL " + bytesOf(o, "dlnumber") + " " + bytesOf(o, "dlexpire")));
     const QDate dob = QDate::fromString(o.value(u"dob").toString(), Qt::ISODate);
@@ -271,6 +280,18 @@ ActivityCounts recount(core::RunState& rs, int number) {
         check(vendors.flush());
     }
     return counts;
+}
+
+CustomerActivity activityOf(const dbf::Record& vars) {
+    const auto count = [&](std::string_view name) {
+        return static_cast<int>(core::varNumber(vars, name));
+    };
+    CustomerActivity a;
+    a.counts = {count(kActive), count(kRedeemed), count(kDelinquent), count(kBuyOnly)};
+    a.lastType = varText(vars, kLastTtype);
+    const Value* last = vars.find(kLastDate);
+    if (last && last->type() == dbf::ValueType::Date) a.lastDate = last->date();
+    return a;
 }
 
 std::string duplicateLine(const std::string& lname, const std::string& fname,

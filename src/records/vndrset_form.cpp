@@ -30,14 +30,6 @@ namespace kelvora::records {
 
 namespace {
 
-// The customer's activity counts and last transaction, only shown here.
-constexpr std::string_view kActive = "active";
-constexpr std::string_view kRedeemed = "redeemed";
-constexpr std::string_view kDelinquent = "delinquent";
-constexpr std::string_view kBuyOnly = "buy_only";
-constexpr std::string_view kLastDate = "last_date";
-constexpr std::string_view kLastTtype = "last_ttype";
-
 using dbf::Value;
 
 QString twoDigits(int n) {
@@ -319,10 +311,7 @@ void VndrSetForm::loadFromVariables() {
         photo_->showFile(*photo);
         photoErase_->show();
     }
-    showActivity({static_cast<int>(core::varNumber(state_, kActive)),
-                  static_cast<int>(core::varNumber(state_, kRedeemed)),
-                  static_cast<int>(core::varNumber(state_, kDelinquent)),
-                  static_cast<int>(core::varNumber(state_, kBuyOnly))});
+    showActivity(activityOf(state_.vars).counts);
     below100_->hide();
     scanLabel_->hide();
     boxes_["SCAN"]->hide();
@@ -335,13 +324,12 @@ void VndrSetForm::showActivity(const ActivityCounts& c) {
     activity_["DELINQUENT"]->setText(QString::number(c.delinquent));
     activity_["BUY_ONLY"]->setText(QString::number(c.buyOnly));
     activity_["TOTAL"]->setText(QString::number(c.total()));
-    const Value* last = state_.vars.find(kLastDate);
+    const CustomerActivity held = activityOf(state_.vars);
     const QString date =
-        last && last->type() == dbf::ValueType::Date && !last->date().empty()
-            ? ui::DateFormat::fromLocale().text(QDate::fromJulianDay(last->date().jd))
-            : QString();
-    activity_["LAST"]->setText(os::decodeText(core::varText(state_, kLastTtype)) +
-                               QStringLiteral(" - ") + date);
+        held.lastDate.empty()
+            ? QString()
+            : ui::DateFormat::fromLocale().text(QDate::fromJulianDay(held.lastDate.jd));
+    activity_["LAST"]->setText(os::decodeText(held.lastType) + QStringLiteral(" - ") + date);
 }
 
 void VndrSetForm::storeIntoVariables() {
