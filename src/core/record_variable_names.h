@@ -7,11 +7,11 @@
 
 namespace kelvora::core::var {
 
-// The transaction: its kind, its number and its lines.
+// The transaction: its kind, its number, its lines and the users entering them.
 inline constexpr std::string_view kTrxType = "trx_type";
 inline constexpr std::string_view kTrxNo = "trx_no";
 inline constexpr std::string_view kTrxCount = "trx_count";
-inline constexpr std::string_view kRecno = "recno";  // the line's reserved row in its table
+inline constexpr std::string_view kRecno = "recno";  // the line's row number in its table
 inline constexpr std::string_view kSpecProc = "spec_proc";
 inline constexpr std::string_view kUserNo = "user_no";
 inline constexpr std::string_view kUserNo0 = "user_no0";
