@@ -19,6 +19,7 @@
 #include "core/code_lists.h"
 #include "core/error_handler.h"
 #include "core/messages.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 
@@ -393,7 +394,8 @@ void CategoryForm::cancel() {
 }
 
 std::string category(core::RunState& state, bool maintain) {
-    if (state.vars.has("COST_EA")) state.vars.set("COST_EA", dbf::Value::number(0));
+    if (state.vars.has(core::var::kCostEa))
+        state.vars.set(core::var::kCostEa, dbf::Value::number(0));
     if (anyExternalCode(state))
         core::MBox(state.ui(),
                    QStringLiteral("Use ext codes only at one select category level for each main "

@@ -8,6 +8,7 @@
 #include "config/category_chooser.h"
 #include "config/category_store.h"
 #include "core/messages.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 
@@ -123,7 +124,8 @@ void CatMainForm::replaceAll() {
 }
 
 void catmain(core::RunState& state) {
-    if (state.vars.has("DESC0")) state.vars.set("DESC0", dbf::Value::character(std::string()));
+    if (state.vars.has(core::var::kDesc0))
+        state.vars.set(core::var::kDesc0, dbf::Value::character(std::string()));
     CatMainForm form(state);
     state.ui().runModal(form);
 }

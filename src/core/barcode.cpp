@@ -2,6 +2,7 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "platform/os/code_page.h"
 
 namespace kelvora::core {
@@ -104,7 +105,7 @@ void BarcodeInput::findTransaction(dbf::WorkArea& table, const QString& number) 
     if (found) return;
     rs_.ui().beep();
     rs_.ui().transient(QStringLiteral("No matching record for transaction ") + number);
-    rs_.vars.set("trx_no", dbf::Value::character(std::string()));
+    rs_.vars.set(var::kTrxNo, dbf::Value::character(std::string()));
     before.restore(table);
 }
 

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/named_values.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/table_access.h"
 #include "platform/dbf/query.h"
 #include "platform/ui/date_format.h"
@@ -50,7 +51,7 @@ bool loadCustomer(RunState& rs, double number) {
 }
 
 dbf::Value personName(const RunState& rs) {
-    std::string name = varText(rs, "lname") + ", " + varText(rs, "fname");
+    std::string name = varText(rs, var::kLname) + ", " + varText(rs, var::kFname);
     if (name.size() > 20) name.resize(20);
     return dbf::Value::character(name);
 }
@@ -96,26 +97,26 @@ bool GetCusDet(RunState& rs, int number) {
     if (!found) {
         rs.ui().transient(QStringLiteral("Customer or Vendor not found in database"));
         rs.ui().beep();
-        rs.vars.set("cusven_no", dbf::Value::number(0));
+        rs.vars.set(var::kCusvenNo, dbf::Value::number(0));
         return false;
     }
-    rs.vars.set("cusven_no", dbf::Value::number(number));
-    rs.vars.set("vendorname", personName(rs));
+    rs.vars.set(var::kCusvenNo, dbf::Value::number(number));
+    rs.vars.set(var::kVendorName, personName(rs));
     CustPawnsv(rs, number);
     return true;
 }
 
 bool GetCusDet2(RunState& rs, const std::function<void()>& saveLocal) {
-    const double number = varNumber(rs, "cust_no");
-    const dbf::Value* vendor = rs.vars.find("vend_no");
+    const double number = varNumber(rs, var::kCustNo);
+    const dbf::Value* vendor = rs.vars.find(var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     rs.ui().progress(QStringLiteral("Please Wait..."));
     const bool found = loadCustomer(rs, number);
     rs.ui().progress(QString());
     if (!found) return false;
-    rs.vars.set("vend_no", keptVendor);
-    rs.vars.set("cust_no", dbf::Value::number(number));
-    rs.vars.set("custname", personName(rs));
+    rs.vars.set(var::kVendNo, keptVendor);
+    rs.vars.set(var::kCustNo, dbf::Value::number(number));
+    rs.vars.set(var::kCustName, personName(rs));
     if (saveLocal) saveLocal();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/seek_exact.h"
 #include "platform/os/code_page.h"
 #include "platform/os/hooks.h"
@@ -29,6 +30,14 @@ using dbf::Value;
 constexpr std::string_view kBuyType = "Buy";
 constexpr std::string_view kRedeemType = "Redeem";
 constexpr std::string_view kDelinquentType = "Delinq";
+
+// The customer's activity as record variables; only activityOf reads them.
+constexpr std::string_view kActive = "active";
+constexpr std::string_view kRedeemed = "redeemed";
+constexpr std::string_view kDelinquent = "delinquent";
+constexpr std::string_view kBuyOnly = "buy_only";
+constexpr std::string_view kLastTtype = "last_ttype";
+constexpr std::string_view kLastDate = "last_date";
 
 // The hook runner of this workstation: the program folder only, never the shared data folder.
 os::HookRunner hooks(const core::RunState& rs) {
@@ -138,30 +147,32 @@ std::optional<QJsonObject> runDLscan(core::RunState& rs, const QString& scan) {
 
 ScannedCodes applyScan(core::RunState& rs, const QJsonObject& o) {
     dbf::Record& vars = rs.vars;
-    const auto text = [&](const char* field, const char* key) {
-        vars.set(field, Value::character(bytesOf(o, key)));
+    const auto text = [&](std::string_view name, const char* key) {
+        vars.set(name, Value::character(bytesOf(o, key)));
     };
-    text("FNAME", "fname");
-    text("LNAME", "lname");
-    text("MI", "mi");
-    text("ADDRESS1", "address1");
-    text("ADDRESS2", "address2");
-    text("POSTAL_ZIP", "zip");
-    text("STATE_PROV", "state");
-    text("CITY", "city");
-    text("SEX", "sex");
-    vars.set("ID1",
+    namespace var = core::var;
+    text(var::kFname, "fname");
+    text(var::kLname, "lname");
+    text(var::kMi, "mi");
+    text(var::kAddress1, "address1");
+    text(var::kAddress2, "address2");
+    text(var::kPostalZip, "zip");
+    text(var::kStateProv, "state");
+    text(var::kCity, "city");
+    text(var::kSex, "sex");
+    vars.set(core::var::kId1,
              Value::character("DL " + bytesOf(o, "dlnumber") + " " + bytesOf(o, "dlexpire")));
     const QDate dob = QDate::fromString(o.value(u"dob").toString(), Qt::ISODate);
-    vars.set("DOB",
+    vars.set(core::var::kDob,
              Value::date(dob.isValid() ? dbf::Date::fromYmd(dob.year(), dob.month(), dob.day())
                                        : dbf::Date{}));
-    vars.set("HEIGHT",
+    vars.set(core::var::kHeight,
              Value::fromDecimal(joinHeight(numberOf(o, "heightft"), numberOf(o, "heightin"))));
-    vars.set("WEIGHT", Value::number(numberOf(o, "weight")));
+    vars.set(core::var::kWeight, Value::number(numberOf(o, "weight")));
     const ScannedCodes codes{numberOf(o, "hair"), numberOf(o, "eye")};
-    vars.set("HAIR_CLR", Value::number(codes.hair >= 0 && codes.hair <= 9 ? codes.hair : 0));
-    vars.set("EYE_CLR", Value::number(codes.eye >= 0 && codes.eye <= 9 ? codes.eye : 0));
+    vars.set(core::var::kHairClr,
+             Value::number(codes.hair >= 0 && codes.hair <= 9 ? codes.hair : 0));
+    vars.set(core::var::kEyeClr, Value::number(codes.eye >= 0 && codes.eye <= 9 ? codes.eye : 0));
     return codes;
 }
 
@@ -190,7 +201,7 @@ const std::vector<std::string>& editedFields() {
 int saveNewCustomer(core::RunState& rs, bool belowHundred,
                     const DuplicateWarning& dupVend) {
     const int number = NewCustRec(rs, belowHundred ? 2 : 0, dupVend);
-    rs.vars.set("VEND_NO", Value::number(number));
+    rs.vars.set(core::var::kVendNo, Value::number(number));
     if (number != 0) storeCustomerFiles(rs, number);
     return number;
 }
@@ -209,7 +220,7 @@ void saveEditedCustomer(core::RunState& rs, uint32_t recno) {
     check(vendors.commit());
     check(vendors.flush());
     const int number = static_cast<int>(core::numberOf(vendors, "VEND_NO"));
-    rs.vars.set("VEND_NO", Value::number(number));
+    rs.vars.set(core::var::kVendNo, Value::number(number));
     // the lock is released here, after the row is on disk
 }
 
@@ -271,6 +282,18 @@ ActivityCounts recount(core::RunState& rs, int number) {
     return counts;
 }
 
+CustomerActivity activityOf(const dbf::Record& vars) {
+    const auto count = [&](std::string_view name) {
+        return static_cast<int>(core::varNumber(vars, name));
+    };
+    CustomerActivity a;
+    a.counts = {count(kActive), count(kRedeemed), count(kDelinquent), count(kBuyOnly)};
+    a.lastType = varText(vars, kLastTtype);
+    const Value* last = vars.find(kLastDate);
+    if (last && last->type() == dbf::ValueType::Date) a.lastDate = last->date();
+    return a;
+}
+
 std::string duplicateLine(const std::string& lname, const std::string& fname,
                           const std::string& address1, const std::string& city,
                           const std::string& phone, const std::string& id1) {
@@ -280,8 +303,9 @@ std::string duplicateLine(const std::string& lname, const std::string& fname,
 }
 
 std::string duplicateLineOf(const dbf::Record& v) {
-    return duplicateLine(varText(v, "LNAME"), varText(v, "FNAME"), varText(v, "ADDRESS1"),
-                         varText(v, "CITY"), varText(v, "PHONE_NO1"), varText(v, "ID1"));
+    return duplicateLine(varText(v, core::var::kLname), varText(v, core::var::kFname),
+                         varText(v, core::var::kAddress1), varText(v, core::var::kCity),
+                         varText(v, core::var::kPhoneNo1), varText(v, core::var::kId1));
 }
 
 std::string duplicateLineOf(const dbf::WorkArea& a) {

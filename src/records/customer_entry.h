@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "platform/dbf/record_vars.h"
 #include "records/new_cust_rec.h"
 
 namespace kelvora::records {
@@ -96,6 +97,13 @@ struct ActivityCounts {
 // Counts the customer's HISTORY rows (Buy, Redeem, Delinq in the type) and PAWN rows that are not
 // deleted, through the vend_no tags, and writes the counts into the VENDORS row at once.
 ActivityCounts recount(core::RunState& rs, int number);
+// The counters and the last transaction as the customer's row left them in its record variables.
+struct CustomerActivity {
+    ActivityCounts counts;
+    std::string lastType;  // blanks off both ends
+    dbf::Date lastDate;    // empty: none
+};
+[[nodiscard]] CustomerActivity activityOf(const dbf::Record& vars);
 
 // --- Duplicate warning ---------------------------------------------------------------------------
 // " " + last name + ", " + first name + " - " + address 1 + ", " + city + " - " + phone 1 + " - " +

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 
 namespace kelvora::records {
 
@@ -86,14 +87,18 @@ std::string digitsOf(std::string_view text) {
 
 bool mayBeSamePerson(const dbf::Record& entry, const dbf::WorkArea& vendors) {
     const std::string rowId = textOrEmpty(vendors, "ID1");
-    if (!rowId.empty() && digitsOf(rowId) == digitsOf(valueText(entry.find("id1")))) return true;
-    if (soundex(textOrEmpty(vendors, "FNAME")) == soundex(valueText(entry.find("fname"))) &&
-        soundex(textOrEmpty(vendors, "ADDRESS1")) == soundex(valueText(entry.find("address1"))))
+    if (!rowId.empty() && digitsOf(rowId) == digitsOf(valueText(entry.find(core::var::kId1))))
         return true;
-    if (digitsOf(textOrEmpty(vendors, "PHONE_NO1")) == digitsOf(valueText(entry.find("phone_no1"))))
+    if (soundex(textOrEmpty(vendors, "FNAME")) ==
+            soundex(valueText(entry.find(core::var::kFname))) &&
+        soundex(textOrEmpty(vendors, "ADDRESS1")) ==
+            soundex(valueText(entry.find(core::var::kAddress1))))
+        return true;
+    if (digitsOf(textOrEmpty(vendors, "PHONE_NO1")) ==
+        digitsOf(valueText(entry.find(core::var::kPhoneNo1))))
         return true;
     auto dob = vendors.field("DOB");
-    return sameDate(dob ? &*dob : nullptr, entry.find("dob"));
+    return sameDate(dob ? &*dob : nullptr, entry.find(core::var::kDob));
 }
 
 }  // namespace kelvora::records

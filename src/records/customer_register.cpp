@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/os/program_error.h"
 #include "records/customer_entry.h"
@@ -55,7 +56,7 @@ int vendsrch(core::RunState& state, int mode) {
 }
 
 int vndrset(core::RunState& state, bool isNew) {
-    if (isNew) state.vars.set("VEND_NO", dbf::Value::number(0));
+    if (isNew) state.vars.set(core::var::kVendNo, dbf::Value::number(0));
     std::vector<std::pair<const char*, dbf::Value>> kept;
     for (const char* name : kKept)
         if (const dbf::Value* v = state.vars.find(name)) kept.emplace_back(name, *v);
@@ -65,7 +66,7 @@ int vndrset(core::RunState& state, bool isNew) {
     if (!vendors) throw os::ProgramError(QStringLiteral("VENDORS is not open"));
     if (isNew) {
         state.vars.blankFor(vendors->columns());
-        state.vars.set("VEND_NO", dbf::Value::number(0));
+        state.vars.set(core::var::kVendNo, dbf::Value::number(0));
     } else {
         if (vendors->eof()) return 0;
         state.vars.load(*vendors);
@@ -84,12 +85,12 @@ int vndrset(core::RunState& state, bool isNew) {
     if (code != VndrSetForm::kSaved) {
         for (const auto& [name, value] : kept)
             state.vars.set(name, value);
-        if (isNew) state.vars.set("VEND_NO", dbf::Value::number(0));
+        if (isNew) state.vars.set(core::var::kVendNo, dbf::Value::number(0));
         return 0;
     }
     if (isNew) return saveNewCustomer(state, belowHundred, DUPVend);
     saveEditedCustomer(state, recno);
-    const int number = static_cast<int>(state.vars.find("VEND_NO")->number());
+    const int number = static_cast<int>(state.vars.find(core::var::kVendNo)->number());
     storeCustomerFiles(state, number);
     return number;
 }

@@ -3,6 +3,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "records/write_lock.h"
 
@@ -143,7 +144,7 @@ FirearmWrite writeFirearmEntry(core::RunState& state, dbf::WorkArea& falog, cons
         const dbf::Value* v = vars.find(name);
         if (v) values.push_back({name, *v});
     }
-    const dbf::Value* item = vars.find("ITEM_NO");
+    const dbf::Value* item = vars.find(core::var::kItemNo);
     const std::string itemNo = item && item->type() == dbf::ValueType::Character
                                    ? std::string(item->bytes())
                                    : std::string();

@@ -9,6 +9,7 @@
 #include "core/lock_waiting.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "records/customer_numbers.h"
 #include "records/vendors_table.h"
 #include "records/customer_match.h"
@@ -22,7 +23,7 @@ namespace {
 // last-name order. Read under the file lock: rows other stations are appending right now are seen
 // whole or not at all.
 std::vector<uint32_t> possibleDuplicates(core::RunState& rs, dbf::WorkArea& vendors) {
-    const std::string lname = core::valueText(rs.vars.find("lname"));
+    const std::string lname = core::valueText(rs.vars.find(core::var::kLname));
     core::check(vendors.setOrder("lname"));
     core::check(core::lockFileWaiting(rs, vendors));
     std::vector<uint32_t> found;

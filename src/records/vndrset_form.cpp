@@ -16,6 +16,7 @@
 #include "core/named_values.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/image_convert.h"
@@ -69,7 +70,7 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
     setHelpTopic(QStringLiteral("CustomersVendors.htm"));
-    number_ = static_cast<int>(core::varNumber(state, "VEND_NO"));
+    number_ = static_cast<int>(core::varNumber(state, core::var::kVendNo));
 
     auto* layout = new QVBoxLayout(this);
     scanLabel_ = new QLabel(QStringLiteral("Scan DL and wait (3 sec)"), this);
@@ -262,15 +263,15 @@ ui::TextBox* VndrSetForm::box(const std::string& field) const {
 void VndrSetForm::loadFromVariables() {
     for (const Box& b : kBoxes)
         boxes_[b.field]->setText(os::decodeText(core::varText(state_, b.field)));
-    const Value* dob = state_.vars.find("DOB");
+    const Value* dob = state_.vars.find(core::var::kDob);
     dob_->setDate(dob && dob->type() == dbf::ValueType::Date && !dob->date().empty()
                       ? QDate::fromJulianDay(dob->date().jd)
                       : QDate());
-    const Value* notes = state_.vars.find("VEND_NOTES");
+    const Value* notes = state_.vars.find(core::var::kVendNotes);
     notes_->setStoredText(notes && notes->type() == dbf::ValueType::Character
                               ? os::decodeText(notes->bytes())
                               : QString());
-    const int weight = static_cast<int>(core::varNumber(state_, "WEIGHT"));
+    const int weight = static_cast<int>(core::varNumber(state_, core::var::kWeight));
     boxes_["WEIGHT"]->setText(weight ? QString::number(weight) : QString());
 
     const QString folder = photoFolder(state_);
@@ -287,17 +288,17 @@ void VndrSetForm::loadFromVariables() {
         putCursor(scan ? boxes_["SCAN"] : boxes_["FNAME"]);
         return;
     }
-    const Value* height = state_.vars.find("HEIGHT");
+    const Value* height = state_.vars.find(core::var::kHeight);
     const Height h = splitHeight(
         height && height->type() == dbf::ValueType::Numeric ? height->decimal() : dbf::Decimal());
     boxes_["FEET"]->setText(QString::number(h.feet));
     boxes_["INCHES"]->setText(twoDigits(h.inches));
-    const std::string race = core::varText(state_, "RACE");
+    const std::string race = core::varText(state_, core::var::kRace);
     race_->setCurrentIndex(race.empty() ? -1 : race_->findText(raceEntryOf(race[0])));
-    hair_->setCurrentIndex(
-        hair_->findText(hairEntryOf(static_cast<int>(core::varNumber(state_, "HAIR_CLR")))));
+    hair_->setCurrentIndex(hair_->findText(
+        hairEntryOf(static_cast<int>(core::varNumber(state_, core::var::kHairClr)))));
     eye_->setCurrentIndex(
-        eye_->findText(eyeEntryOf(static_cast<int>(core::varNumber(state_, "EYE_CLR")))));
+        eye_->findText(eyeEntryOf(static_cast<int>(core::varNumber(state_, core::var::kEyeClr)))));
     const QStringList prints = customerFingerprints(folder, number_);
     if (!prints.isEmpty()) {
         storedPrint_ = prints.first();
@@ -310,10 +311,7 @@ void VndrSetForm::loadFromVariables() {
         photo_->showFile(*photo);
         photoErase_->show();
     }
-    showActivity({static_cast<int>(core::varNumber(state_, "ACTIVE")),
-                  static_cast<int>(core::varNumber(state_, "REDEEMED")),
-                  static_cast<int>(core::varNumber(state_, "DELINQUENT")),
-                  static_cast<int>(core::varNumber(state_, "BUY_ONLY"))});
+    showActivity(activityOf(state_.vars).counts);
     below100_->hide();
     scanLabel_->hide();
     boxes_["SCAN"]->hide();
@@ -326,13 +324,12 @@ void VndrSetForm::showActivity(const ActivityCounts& c) {
     activity_["DELINQUENT"]->setText(QString::number(c.delinquent));
     activity_["BUY_ONLY"]->setText(QString::number(c.buyOnly));
     activity_["TOTAL"]->setText(QString::number(c.total()));
-    const Value* last = state_.vars.find("LAST_DATE");
+    const CustomerActivity held = activityOf(state_.vars);
     const QString date =
-        last && last->type() == dbf::ValueType::Date && !last->date().empty()
-            ? ui::DateFormat::fromLocale().text(QDate::fromJulianDay(last->date().jd))
-            : QString();
-    activity_["LAST"]->setText(os::decodeText(core::varText(state_, "LAST_TTYPE")) +
-                               QStringLiteral(" - ") + date);
+        held.lastDate.empty()
+            ? QString()
+            : ui::DateFormat::fromLocale().text(QDate::fromJulianDay(held.lastDate.jd));
+    activity_["LAST"]->setText(os::decodeText(held.lastType) + QStringLiteral(" - ") + date);
 }
 
 void VndrSetForm::storeIntoVariables() {
@@ -344,21 +341,23 @@ void VndrSetForm::storeIntoVariables() {
     }
     const QDate dob = dob_->date();
     state_.vars.set(
-        "DOB", Value::date(dob.isValid() ? dbf::Date::fromYmd(dob.year(), dob.month(), dob.day())
-                                         : dbf::Date{}));
-    state_.vars.set("VEND_NOTES", Value::character(os::encodeText(notes_->storedText())));
-    state_.vars.set("HEIGHT",
+        core::var::kDob,
+        Value::date(dob.isValid() ? dbf::Date::fromYmd(dob.year(), dob.month(), dob.day())
+                                  : dbf::Date{}));
+    state_.vars.set(core::var::kVendNotes, Value::character(os::encodeText(notes_->storedText())));
+    state_.vars.set(core::var::kHeight,
                     Value::fromDecimal(joinHeight(boxes_["FEET"]->text().trimmed().toInt(),
                                                   boxes_["INCHES"]->text().trimmed().toInt())));
-    state_.vars.set("WEIGHT", Value::number(boxes_["WEIGHT"]->text().trimmed().toInt()));
+    state_.vars.set(core::var::kWeight, Value::number(boxes_["WEIGHT"]->text().trimmed().toInt()));
     if (hair_->currentIndex() >= 0)
-        state_.vars.set("HAIR_CLR", Value::number(numberCodeOf(hair_->currentText())));
+        state_.vars.set(core::var::kHairClr, Value::number(numberCodeOf(hair_->currentText())));
     if (eye_->currentIndex() >= 0)
-        state_.vars.set("EYE_CLR", Value::number(numberCodeOf(eye_->currentText())));
+        state_.vars.set(core::var::kEyeClr, Value::number(numberCodeOf(eye_->currentText())));
     if (race_->currentIndex() > 0)
-        state_.vars.set("RACE", Value::character(std::string(1, raceCodeOf(race_->currentText()))));
+        state_.vars.set(core::var::kRace,
+                        Value::character(std::string(1, raceCodeOf(race_->currentText()))));
     else if (race_->currentIndex() == 0)
-        state_.vars.set("RACE", Value::character(""));
+        state_.vars.set(core::var::kRace, Value::character(""));
 }
 
 void VndrSetForm::putCursor(QWidget* w) {
@@ -440,12 +439,12 @@ void VndrSetForm::scanLeft() {
         for (const char* f : {"FNAME", "LNAME", "MI", "ADDRESS1", "ADDRESS2", "POSTAL_ZIP",
                               "STATE_PROV", "CITY", "ID1", "SEX"})
             boxes_[f]->setText(os::decodeText(core::varText(state_, f)));
-        const Value* dob = state_.vars.find("DOB");
+        const Value* dob = state_.vars.find(core::var::kDob);
         dob_->setDate(dob && !dob->date().empty() ? QDate::fromJulianDay(dob->date().jd) : QDate());
-        const Height h = splitHeight(state_.vars.find("HEIGHT")->decimal());
+        const Height h = splitHeight(state_.vars.find(core::var::kHeight)->decimal());
         boxes_["FEET"]->setText(QString::number(h.feet));
         boxes_["INCHES"]->setText(twoDigits(h.inches));
-        const int weight = static_cast<int>(core::varNumber(state_, "WEIGHT"));
+        const int weight = static_cast<int>(core::varNumber(state_, core::var::kWeight));
         boxes_["WEIGHT"]->setText(weight ? QString::number(weight) : QString());
         const QString more =
             QStringLiteral("\rClick any key/mouse to continue and enter correct value...");

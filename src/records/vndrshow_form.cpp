@@ -13,10 +13,12 @@
 #include "core/code_lists.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/date_format.h"
+#include "records/customer_entry.h"
 #include "records/customer_files.h"
 
 namespace kelvora::records {
@@ -32,10 +34,13 @@ QString text(const core::RunState& rs, std::string_view name) {
 int64_t whole(const core::RunState& rs, std::string_view name) {
     return static_cast<int64_t>(core::varNumber(rs, name));
 }
+QString dateText(const dbf::Date& d) {
+    if (d.empty()) return {};
+    return ui::DateFormat::fromLocale().text(QDate::fromJulianDay(d.jd));
+}
 QString date(const core::RunState& rs, std::string_view name) {
     const dbf::Value* v = var(rs, name);
-    if (!v || v->type() != dbf::ValueType::Date || v->date().empty()) return {};
-    return ui::DateFormat::fromLocale().text(QDate::fromJulianDay(v->date().jd));
+    return v && v->type() == dbf::ValueType::Date ? dateText(v->date()) : QString();
 }
 // 999,999
 QString grouped(int64_t n) {
@@ -52,7 +57,7 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
     setWindowTitle(QStringLiteral("Customer or Vendor Data"));
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
-    number_ = static_cast<int>(whole(state, "VEND_NO"));
+    number_ = static_cast<int>(whole(state, core::var::kVendNo));
 
     auto* layout = new QHBoxLayout(this);
     auto* fields = new QFormLayout;
@@ -63,39 +68,39 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
         fields->addRow(QLatin1String(caption), boxes_[field]);
     };
     row("Vend/Cust No.", "VEND_NO", grouped(number_));
-    row("Last:", "LNAME", text(state, "LNAME"));
-    row("First:", "FNAME", text(state, "FNAME"));
-    row("MI:", "MI", text(state, "MI"));
-    row("Company:", "COMPANY", text(state, "COMPANY"));
-    row("Address1:", "ADDRESS1", text(state, "ADDRESS1"));
-    row("Address2:", "ADDRESS2", text(state, "ADDRESS2"));
-    row("City:", "CITY", text(state, "CITY"));
-    row("State/Prov:", "STATE_PROV", text(state, "STATE_PROV"));
-    row("Postal_zip:", "POSTAL_ZIP", text(state, "POSTAL_ZIP"));
-    row("Phone 1:", "PHONE_NO1", text(state, "PHONE_NO1"));
-    row("Phone 2:", "PHONE_NO2", text(state, "PHONE_NO2"));
-    row("ID1:", "ID1", text(state, "ID1"));
-    row("ID2:", "ID2", text(state, "ID2"));
-    row("Birth Date:", "DOB", date(state, "DOB"));
-    row("Birth Place:", "B_PLACE", text(state, "B_PLACE"));
-    row("Sex:", "SEX", text(state, "SEX"));
-    row("Race:", "RACE", text(state, "RACE"));
-    const dbf::Value* height = var(state, "HEIGHT");
+    row("Last:", "LNAME", text(state, core::var::kLname));
+    row("First:", "FNAME", text(state, core::var::kFname));
+    row("MI:", "MI", text(state, core::var::kMi));
+    row("Company:", "COMPANY", text(state, core::var::kCompany));
+    row("Address1:", "ADDRESS1", text(state, core::var::kAddress1));
+    row("Address2:", "ADDRESS2", text(state, core::var::kAddress2));
+    row("City:", "CITY", text(state, core::var::kCity));
+    row("State/Prov:", "STATE_PROV", text(state, core::var::kStateProv));
+    row("Postal_zip:", "POSTAL_ZIP", text(state, core::var::kPostalZip));
+    row("Phone 1:", "PHONE_NO1", text(state, core::var::kPhoneNo1));
+    row("Phone 2:", "PHONE_NO2", text(state, core::var::kPhoneNo2));
+    row("ID1:", "ID1", text(state, core::var::kId1));
+    row("ID2:", "ID2", text(state, core::var::kId2));
+    row("Birth Date:", "DOB", date(state, core::var::kDob));
+    row("Birth Place:", "B_PLACE", text(state, core::var::kBPlace));
+    row("Sex:", "SEX", text(state, core::var::kSex));
+    row("Race:", "RACE", text(state, core::var::kRace));
+    const dbf::Value* height = var(state, core::var::kHeight);
     row("Height:", "HEIGHT",
         QString::fromStdString((height && height->type() == dbf::ValueType::Numeric
                                     ? height->decimal()
                                     : dbf::Decimal())
                                    .text(2)));
-    row("Weight:", "WEIGHT", QString::number(whole(state, "WEIGHT")));
+    row("Weight:", "WEIGHT", QString::number(whole(state, core::var::kWeight)));
     // The colour names in five-character boxes: hair code 3 reads "Blond".
-    row("Hair clr:", "HAIR_CLR",
-        QString::fromStdString(core::Hcode(static_cast<int>(whole(state, "HAIR_CLR")))).left(5), 5);
+    const int hair = static_cast<int>(whole(state, core::var::kHairClr));
+    row("Hair clr:", "HAIR_CLR", QString::fromStdString(core::Hcode(hair)).left(5), 5);
     row("Eye clr:", "EYE_CLR",
-        QString::fromStdString(core::Ecode(static_cast<int>(whole(state, "EYE_CLR")))));
-    row("Bdy marks:", "MARKS", text(state, "MARKS"));
-    const QString ffl = text(state, "FFL");
+        QString::fromStdString(core::Ecode(static_cast<int>(whole(state, core::var::kEyeClr)))));
+    row("Bdy marks:", "MARKS", text(state, core::var::kMarks));
+    const QString ffl = text(state, core::var::kFfl);
     if (!ffl.isEmpty()) row("Ffl:", "FFL", ffl);
-    row("", "VEND_NOTES", text(state, "VEND_NOTES"));
+    row("", "VEND_NOTES", text(state, core::var::kVendNotes));
 
     auto* side = new QVBoxLayout;
     layout->addLayout(side);
@@ -115,15 +120,14 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
         addBox(field, value);
         counts->addRow(QLatin1String(caption), boxes_[field]);
     };
-    const int64_t total = whole(state, "ACTIVE") + whole(state, "REDEEMED") +
-                          whole(state, "DELINQUENT") + whole(state, "BUY_ONLY");
-    count("Active", "ACTIVE", QString::number(whole(state, "ACTIVE")));
-    count("Redeemed", "REDEEMED", QString::number(whole(state, "REDEEMED")));
-    count("Delinquent", "DELINQUENT", QString::number(whole(state, "DELINQUENT")));
-    count("Buy only", "BUY_ONLY", QString::number(whole(state, "BUY_ONLY")));
-    count("Total", "TOTAL", QString::number(total));
+    const CustomerActivity held = activityOf(state.vars);
+    count("Active", "ACTIVE", QString::number(held.counts.active));
+    count("Redeemed", "REDEEMED", QString::number(held.counts.redeemed));
+    count("Delinquent", "DELINQUENT", QString::number(held.counts.delinquent));
+    count("Buy only", "BUY_ONLY", QString::number(held.counts.buyOnly));
+    count("Total", "TOTAL", QString::number(held.counts.total()));
     count("Last:", "LAST",
-          text(state, "LAST_TTYPE") + QStringLiteral(" - ") + date(state, "LAST_DATE"));
+          os::decodeText(held.lastType) + QStringLiteral(" - ") + dateText(held.lastDate));
     side->addWidget(history);
 
     auto* buttons = new QHBoxLayout;

@@ -414,6 +414,32 @@ TEST_F(EntryTest, RecountWritesTheCountsAtOnce) {
     EXPECT_EQ(core::numberOf(vendors(), "ACTIVE"), 1);
 }
 
+// The customer's row as loaded holds the activity; a record without it (or with a last date that is
+// no date) reads as none rather than failing.
+TEST(CustomerActivity, ReadFromTheVariablesOrNone) {
+    dbf::Record loaded;
+    loaded.set("ACTIVE", dbf::Value::number(3));
+    loaded.set("REDEEMED", dbf::Value::number(2));
+    loaded.set("DELINQUENT", dbf::Value::number(1));
+    loaded.set("BUY_ONLY", dbf::Value::number(4));
+    loaded.set("LAST_TTYPE", dbf::Value::character("Pawn  "));
+    loaded.set("LAST_DATE", dbf::Value::date(dbf::Date::fromYmd(2026, 3, 14)));
+    const CustomerActivity held = activityOf(loaded);
+    EXPECT_EQ(held.counts.total(), 10);
+    EXPECT_EQ(held.counts.buyOnly, 4);
+    EXPECT_EQ(held.lastType, "Pawn");
+    EXPECT_EQ(held.lastDate.jd, dbf::Date::fromYmd(2026, 3, 14).jd);
+
+    dbf::Record other;
+    other.set("LAST_DATE", dbf::Value::character("20260314"));
+    for (const dbf::Record& vars : {dbf::Record{}, other}) {
+        const CustomerActivity none = activityOf(vars);
+        EXPECT_EQ(none.counts.total(), 0);
+        EXPECT_EQ(none.lastType, "");
+        EXPECT_TRUE(none.lastDate.empty());
+    }
+}
+
 TEST_F(EntryTest, TheCard) {
     addVendor({{"VEND_NO", num(1234)},
                {"LNAME", text("DOE")},

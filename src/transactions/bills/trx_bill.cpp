@@ -7,6 +7,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "platform/os/program_error.h"
 #include "transactions/bills/bill_amounts.h"
 #include "transactions/bills/bill_codes.h"
@@ -219,11 +220,11 @@ void paymentValues(BillWork& w) {
     charges.GetFC(rs, 2, S, next, groups.maturity, forward);
     groups.maturity.s[5] = billDate(newMaturity, w.fourDigits);
     const Decimal nextCharge = amountOf(core::GetLC(rs));
-    const Value* held = rs.vars.find("duedate");
+    const Value* held = rs.vars.find(core::var::kDueDate);
     Value due = held != nullptr ? *held : Value();
     if (due.type() != dbf::ValueType::Date || due.date().empty())
         due = Value::date(charges.RenDate(rs, loan.duedate));
-    rs.vars.set("duedate", due);
+    rs.vars.set(core::var::kDueDate, due);
     for (uint32_t recno : w.lines) {
         core::check(w.trx.goTo(recno));
         const Decimal principal = core::decimalOf(w.trx, "PRINCIPAL");

@@ -2,6 +2,7 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/run_state.h"
 #include "core/workarea_stack.h"
 #include "transactions/charges/loan_dates.h"
@@ -113,7 +114,7 @@ int GetCurr(core::RunState& rs, const Decimal& nsubtot, const std::string& trxty
     if (getfccond == 1 || getfccond == 2) {
         rs.trx.loancharge += rs.trx.mprioramt;
         core::check(core::SaveLC(rs, rs.trx.loancharge));
-        rs.vars.set("DUEDATE", dbf::Value::date(RenDate(rs, line.dueDate)));
+        rs.vars.set(core::var::kDueDate, dbf::Value::date(RenDate(rs, line.dueDate)));
     }
     return daysBetween(span.start, span.end);
 }

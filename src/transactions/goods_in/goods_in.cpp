@@ -14,6 +14,7 @@
 #include "core/photo_names.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/os/hooks.h"
 #include "platform/ui/date_format.h"
@@ -39,7 +40,7 @@ using dbf::Value;
 
 const QString kNotice = QStringLiteral("Notice:");
 
-void setMoney(core::RunState& rs, const char* name, const Decimal& d) {
+void setMoney(core::RunState& rs, std::string_view name, const Decimal& d) {
     rs.vars.set(name, Value::fromDecimal(d));
 }
 
@@ -74,9 +75,9 @@ bool loadItemRow(core::RunState& rs, std::string_view table, std::string_view it
     rs.db().settings().hideDeleted = hidden;
     core::check(found.status());
     if (*found) {
-        const Value qty = *rs.vars.find("qty");
+        const Value qty = *rs.vars.find(core::var::kQty);
         rs.vars.load(area);
-        rs.vars.set("qty", qty);
+        rs.vars.set(core::var::kQty, qty);
     }
     core::check(area.setOrder(keptOrder));
     return *found;
@@ -127,7 +128,7 @@ std::string GoodsInEntry::sourceTable() const {
 }
 
 bool GoodsInEntry::firearm() const {
-    const std::string category = varRawText(rs_, "category");
+    const std::string category = varRawText(rs_, core::var::kCategory);
     if (trimRight(category).empty()) return false;
     return core::upperLocale(config::catdesc(rs_, category, 1)).find("FIREARM") !=
            std::string::npos;
@@ -139,31 +140,31 @@ Markups GoodsInEntry::markups() const {
 
 PriceBoxes GoodsInEntry::prices() const {
     PriceBoxes b;
-    b.qty = varDecimal(rs_, "qty").toInteger().value_or(0);
-    b.costEa = varDecimal(rs_, "cost_ea");
-    b.cost = varDecimal(rs_, "cost");
-    b.retailEa = varDecimal(rs_, "retail_ea");
-    b.retail = varDecimal(rs_, "retail");
-    b.minimumEa = varDecimal(rs_, "minimum_ea");
-    b.minimum = varDecimal(rs_, "minimum");
+    b.qty = varDecimal(rs_, core::var::kQty).toInteger().value_or(0);
+    b.costEa = varDecimal(rs_, core::var::kCostEa);
+    b.cost = varDecimal(rs_, core::var::kCost);
+    b.retailEa = varDecimal(rs_, core::var::kRetailEa);
+    b.retail = varDecimal(rs_, core::var::kRetail);
+    b.minimumEa = varDecimal(rs_, core::var::kMinimumEa);
+    b.minimum = varDecimal(rs_, core::var::kMinimum);
     return b;
 }
 
 void GoodsInEntry::setPrices(const PriceBoxes& b) {
-    rs_.vars.set("qty", Value::number(static_cast<double>(b.qty)));
-    setMoney(rs_, "cost_ea", b.costEa);
-    setMoney(rs_, "cost", b.cost);
-    setMoney(rs_, "retail_ea", b.retailEa);
-    setMoney(rs_, "retail", b.retail);
-    setMoney(rs_, "minimum_ea", b.minimumEa);
-    setMoney(rs_, "minimum", b.minimum);
+    rs_.vars.set(core::var::kQty, Value::number(static_cast<double>(b.qty)));
+    setMoney(rs_, core::var::kCostEa, b.costEa);
+    setMoney(rs_, core::var::kCost, b.cost);
+    setMoney(rs_, core::var::kRetailEa, b.retailEa);
+    setMoney(rs_, core::var::kRetail, b.retail);
+    setMoney(rs_, core::var::kMinimumEa, b.minimumEa);
+    setMoney(rs_, core::var::kMinimum, b.minimum);
 }
 
 Enterable GoodsInEntry::enterable() const {
     Enterable e;
     const bool level3 = rs_.maccess >= 3;
-    const bool many = varDecimal(rs_, "qty") > Decimal(1);
-    const bool one = varDecimal(rs_, "qty") == Decimal(1);
+    const bool many = varDecimal(rs_, core::var::kQty) > Decimal(1);
+    const bool one = varDecimal(rs_, core::var::kQty) == Decimal(1);
     const bool first = rs_.trx.items <= 1;
     const bool special = kind_ == GoodsInKind::Refund && rs_.trx.spref;
     const bool saleRefund = kind_ == GoodsInKind::Refund && !special;
@@ -191,7 +192,7 @@ Enterable GoodsInEntry::enterable() const {
                      (kind_ == GoodsInKind::Redeem && paramLogical(rs_, "PAWN_STAX"));
     e.taxable = e.taxableShown;
     e.customer = first && (newItem || special);
-    const bool chosen = varDecimal(rs_, "cusven_no").sign() != 0;
+    const bool chosen = varDecimal(rs_, core::var::kCusvenNo).sign() != 0;
     e.select = e.customer;
     e.details = !e.customer || chosen;
     return e;
@@ -201,8 +202,8 @@ Enterable GoodsInEntry::enterable() const {
 
 void GoodsInEntry::applyPrePrice() {
     if (kind_ != GoodsInKind::NewPawn) return;
-    const std::string category = varRawText(rs_, "category");
-    if (trimRight(category).empty() || varDecimal(rs_, "qty").sign() <= 0) return;
+    const std::string category = varRawText(rs_, core::var::kCategory);
+    if (trimRight(category).empty() || varDecimal(rs_, core::var::kQty).sign() <= 0) return;
     if (!config::hasPrePrice(rs_, category)) return;
     PriceBoxes b = prices();
     b.costEa = config::prePriceOf(rs_, category);
@@ -211,13 +212,14 @@ void GoodsInEntry::applyPrePrice() {
 
 void GoodsInEntry::runMemoHook() {
     if (services_.hooks == nullptr || !services_.hooks->exists(QStringLiteral("mmod"))) return;
-    const QString memo = QString::fromLatin1(varRawText(rs_, "memo"));
+    const QString memo = QString::fromLatin1(varRawText(rs_, core::var::kMemo));
     const os::HookResult answer =
         services_.hooks->run(QStringLiteral("mmod"), QJsonObject{{QStringLiteral("memo"), memo}});
     // A failing hook leaves the memo as it was.
     if (!answer.succeeded() || !answer.outputs.value(u"memo").isString()) return;
-    rs_.vars.set("memo", Value::character(
-                             answer.outputs.value(u"memo").toString().toLatin1().toStdString()));
+    rs_.vars.set(
+        core::var::kMemo,
+        Value::character(answer.outputs.value(u"memo").toString().toLatin1().toStdString()));
 }
 
 void GoodsInEntry::askFirearmEngraving() {
@@ -241,20 +243,21 @@ void GoodsInEntry::askFirearmEngraving() {
         (void)rs_.db().close("EngrTemp");
     }
     if (!trimRight(engraving).empty())
-        rs_.vars.set("memo", Value::character(memoWithSection(varRawText(rs_, "memo"),
-                                                              MemoSection::Engraving, engraving)));
+        rs_.vars.set(core::var::kMemo,
+                     Value::character(memoWithSection(varRawText(rs_, core::var::kMemo),
+                                                      MemoSection::Engraving, engraving)));
 }
 
 void GoodsInEntry::catselv() {
-    const Decimal keptCostEa = varDecimal(rs_, "cost_ea");
+    const Decimal keptCostEa = varDecimal(rs_, core::var::kCostEa);
     const std::string chosen =
         services_.chooseCategory ? services_.chooseCategory(rs_) : config::category(rs_, false);
     if (trimRight(chosen).empty() || chosen.find_first_not_of('\0') == std::string::npos) {
-        setMoney(rs_, "cost_ea", keptCostEa);
+        setMoney(rs_, core::var::kCostEa, keptCostEa);
         return;
     }
-    rs_.vars.set("category", Value::character(chosen));
-    rs_.vars.set("desc0", Value::character(config::des0(rs_, chosen)));
+    rs_.vars.set(core::var::kCategory, Value::character(chosen));
+    rs_.vars.set(core::var::kDesc0, Value::character(config::des0(rs_, chosen)));
     applyPrePrice();
     const std::string top = core::upperLocale(config::catdesc(rs_, chosen, 1));
     if (top.rfind("JEWELRY", 0) == 0) runMemoHook();
@@ -275,9 +278,10 @@ bool GoodsInEntry::quantityLeft(const Decimal& typed) {
     if (!changed && qtyLeftOnce_) return true;
     qtyLeftOnce_ = true;
     b.qty = std::max<int64_t>(*whole, 1);
-    if (kind_ == GoodsInKind::NewPawn && !trimRight(varRawText(rs_, "category")).empty() &&
-        config::hasPrePrice(rs_, varRawText(rs_, "category")))
-        b.costEa = config::prePriceOf(rs_, varRawText(rs_, "category"));
+    if (kind_ == GoodsInKind::NewPawn &&
+        !trimRight(varRawText(rs_, core::var::kCategory)).empty() &&
+        config::hasPrePrice(rs_, varRawText(rs_, core::var::kCategory)))
+        b.costEa = config::prePriceOf(rs_, varRawText(rs_, core::var::kCategory));
     if (!cost_eav(b, markups())) {
         rs_.ui().beep();
         return false;
@@ -293,7 +297,7 @@ bool GoodsInEntry::priceLeft(PriceBox box, const Decimal& typed) {
         return false;
     }
     if (box == PriceBox::Price) {
-        setMoney(rs_, "price", typed.rounded(2));
+        setMoney(rs_, core::var::kPrice, typed.rounded(2));
         return true;
     }
     PriceBoxes b = prices();
@@ -336,24 +340,25 @@ bool GoodsInEntry::priceLeft(PriceBox box, const Decimal& typed) {
 }
 
 void GoodsInEntry::memoBoxLeft(MemoSection section, const std::string& typed) {
-    rs_.vars.set("memo",
-                 Value::character(memoWithSection(varRawText(rs_, "memo"), section, typed)));
+    rs_.vars.set(core::var::kMemo, Value::character(memoWithSection(
+                                       varRawText(rs_, core::var::kMemo), section, typed)));
 }
 
 bool GoodsInEntry::customerTyped(int number) {
     const bool refund = kind_ == GoodsInKind::Refund;
     const Value keptVendor =
-        rs_.vars.find("vend_no") ? *rs_.vars.find("vend_no") : Value::number(0);
+        rs_.vars.find(core::var::kVendNo) ? *rs_.vars.find(core::var::kVendNo) : Value::number(0);
     if (!core::GetCusDet(rs_, number)) {
-        rs_.vars.set("vend_no", keptVendor);
+        rs_.vars.set(core::var::kVendNo, keptVendor);
         return false;
     }
     if (refund) {
-        rs_.vars.set("vend_no", keptVendor);
-        rs_.vars.set("cust_no", Value::number(number));
-        rs_.vars.set("custname", Value::character(varRawText(rs_, "vendorname")));
+        rs_.vars.set(core::var::kVendNo, keptVendor);
+        rs_.vars.set(core::var::kCustNo, Value::number(number));
+        rs_.vars.set(core::var::kCustName,
+                     Value::character(varRawText(rs_, core::var::kVendorName)));
     } else {
-        rs_.vars.set("vend_no", Value::number(number));
+        rs_.vars.set(core::var::kVendNo, Value::number(number));
     }
     SaveLocal(rs_);
     return true;
@@ -364,23 +369,24 @@ OkRefusal GoodsInEntry::okCheck() {
         rs_.ui().beep();
         return why;
     };
-    const std::string category = varRawText(rs_, "category");
+    const std::string category = varRawText(rs_, core::var::kCategory);
     if (trimRight(category).empty() || category.find_first_not_of('\0') == std::string::npos) {
         core::MBox(rs_.ui(), QStringLiteral("Select Category"), QString::fromStdString(rs_.mtitle));
         catselv();
         return refuse(OkRefusal::NoCategory);
     }
-    if (varDecimal(rs_, "qty").sign() <= 0) return refuse(OkRefusal::ZeroQuantity);
-    if (varDecimal(rs_, "cusven_no").sign() == 0) {
+    if (varDecimal(rs_, core::var::kQty).sign() <= 0) return refuse(OkRefusal::ZeroQuantity);
+    if (varDecimal(rs_, core::var::kCusvenNo).sign() == 0) {
         core::MBox(rs_.ui(), QStringLiteral("Customer/Vendor needs to be selected"),
                    QString::fromStdString(rs_.mtitle));
         return refuse(OkRefusal::NoCustomer);
     }
-    if (static_cast<int>(kind_) <= 3 && varDecimal(rs_, "cost").sign() <= 0)
+    if (static_cast<int>(kind_) <= 3 && varDecimal(rs_, core::var::kCost).sign() <= 0)
         return refuse(OkRefusal::NoCost);
-    if (kind_ == GoodsInKind::Refund && varDecimal(rs_, "price").sign() <= 0)
+    if (kind_ == GoodsInKind::Refund && varDecimal(rs_, core::var::kPrice).sign() <= 0)
         return refuse(OkRefusal::NoPrice);
-    if (varDecimal(rs_, "qty") > Decimal(1) && memoHasSerial(varRawText(rs_, "memo"))) {
+    if (varDecimal(rs_, core::var::kQty) > Decimal(1) &&
+        memoHasSerial(varRawText(rs_, core::var::kMemo))) {
         core::MBox(rs_.ui(),
                    QStringLiteral("Cannot have same serial No. for quantity more than one!"),
                    QString::fromStdString(rs_.mtitle));
@@ -390,7 +396,7 @@ OkRefusal GoodsInEntry::okCheck() {
 }
 
 QString GoodsInEntry::photoFile() const {
-    const std::string itemNo = varRawText(rs_, "item_no");
+    const std::string itemNo = varRawText(rs_, core::var::kItemNo);
     if (!itemNo.empty() && itemNo != kUnnumberedItem) {
         const QString folder = core::photoFolder(rs_);
         return folder.isEmpty() ? core::itemPhotoName(itemNo)
@@ -425,27 +431,29 @@ bool GoodsInEntry::reserveHistoryRow() {
         return false;
     }
     reserved_ = history->recno();
-    const Value trxType = *rs_.vars.find("trx_type");
+    const Value trxType = *rs_.vars.find(core::var::kTrxType);
     rs_.vars.load(*history);
-    const std::string itemNo = varRawText(rs_, "item_no");
+    const std::string itemNo = varRawText(rs_, core::var::kItemNo);
     const bool found = kind_ == GoodsInKind::RePawn ? loadItemRow(rs_, "PAWN", itemNo)
                                                     : loadItemRow(rs_, "MERCH", itemNo);
     if (!found) rs_.ui().transient(QStringLiteral("Remember to enter location"));
-    rs_.vars.set("trx_type", trxType);
-    rs_.vars.set("trx_no", Value::character(std::string(kUnnumberedTrx)));
-    rs_.vars.set("recno", Value::number(reserved_));
-    rs_.vars.set("desc0", Value::character(config::des0(rs_, varRawText(rs_, "category"))));
+    rs_.vars.set(core::var::kTrxType, trxType);
+    rs_.vars.set(core::var::kTrxNo, Value::character(std::string(kUnnumberedTrx)));
+    rs_.vars.set(core::var::kRecno, Value::number(reserved_));
+    rs_.vars.set(core::var::kDesc0,
+                 Value::character(config::des0(rs_, varRawText(rs_, core::var::kCategory))));
     if (kind_ == GoodsInKind::Refund) {
-        const Value vendor = *rs_.vars.find("vend_no");
-        const int buyer = varDecimal(rs_, "cust_no").toInteger().value_or(0);
+        const Value vendor = *rs_.vars.find(core::var::kVendNo);
+        const int buyer = varDecimal(rs_, core::var::kCustNo).toInteger().value_or(0);
         if (core::GetCusDet(rs_, buyer))
-            rs_.vars.set("custname", Value::character(varRawText(rs_, "vendorname")));
-        rs_.vars.set("vend_no", vendor);
-        rs_.vars.set("cust_no", Value::number(buyer));
+            rs_.vars.set(core::var::kCustName,
+                         Value::character(varRawText(rs_, core::var::kVendorName)));
+        rs_.vars.set(core::var::kVendNo, vendor);
+        rs_.vars.set(core::var::kCustNo, Value::number(buyer));
     } else {
-        (void)core::GetCusDet(rs_, varDecimal(rs_, "vend_no").toInteger().value_or(0));
+        (void)core::GetCusDet(rs_, varDecimal(rs_, core::var::kVendNo).toInteger().value_or(0));
     }
-    if (kind_ == GoodsInKind::RePawn) rs_.vars.set("cust_no", Value::number(0));
+    if (kind_ == GoodsInKind::RePawn) rs_.vars.set(core::var::kCustNo, Value::number(0));
     return true;
 }
 
@@ -455,36 +463,38 @@ bool GoodsInEntry::reservePawnRow() {
     if (pawn == nullptr || pawn->eof()) return false;
     if (dbf::WorkArea* local = rs_.db().area("LOCAL"))
         core::store(*local, "LASTTRX", core::fieldOf(*pawn, "TRX_NO"));
-    const Value trxType = *rs_.vars.find("trx_type");
-    const std::string customer = varRawText(rs_, "vendorname");
+    const Value trxType = *rs_.vars.find(core::var::kTrxType);
+    const std::string customer = varRawText(rs_, core::var::kVendorName);
     rs_.vars.load(*pawn);
-    rs_.vars.set("trx_type", trxType);
-    rs_.vars.set("prev_ddate", core::fieldOf(*pawn, "DUEDATE"));
+    rs_.vars.set(core::var::kTrxType, trxType);
+    rs_.vars.set(core::var::kPrevDdate, core::fieldOf(*pawn, "DUEDATE"));
     if (!trxmark(rs_, MarkAction::Claim)) {
         core::MBox(rs_.ui(), QStringLiteral("Item is in a transaction process."), kNotice);
         return false;
     }
     reserved_ = pawn->recno();
-    rs_.vars.set("recno", Value::number(reserved_));
+    rs_.vars.set(core::var::kRecno, Value::number(reserved_));
     if (trimRight(customer).empty())
-        (void)core::GetCusDet(rs_, varDecimal(rs_, "vend_no").toInteger().value_or(0));
+        (void)core::GetCusDet(rs_, varDecimal(rs_, core::var::kVendNo).toInteger().value_or(0));
     else
-        rs_.vars.set("vendorname", Value::character(customer));
+        rs_.vars.set(core::var::kVendorName, Value::character(customer));
     return true;
 }
 
 bool GoodsInEntry::prepare() {
     rs_.ui().hotKeys().push();
     hotKeysSaved_ = true;
-    for (const char* name : {"cost", "principal", "cost_ea", "minimum", "minimum_ea", "retail",
-                             "retail_ea", "price", "price_ea", "amount", "trxval", "recno"})
+    namespace var = core::var;
+    for (std::string_view name :
+         {var::kCost, var::kPrincipal, var::kCostEa, var::kMinimum, var::kMinimumEa, var::kRetail,
+          var::kRetailEa, var::kPrice, var::kPriceEa, var::kAmount, var::kTrxVal, var::kRecno})
         rs_.vars.set(name, Value::fromDecimal(Decimal()));
-    for (const char* name : {"category", "desc0", "location", "memo"})
+    for (std::string_view name : {var::kCategory, var::kDesc0, var::kLocation, var::kMemo})
         rs_.vars.set(name, Value::character(""));
-    rs_.vars.set("item_no", Value::character(std::string(kUnnumberedItem)));
-    rs_.vars.set("qty", Value::number(1));
-    rs_.vars.set("unit", Value::character("ea"));
-    rs_.vars.set("taxable", Value::logical(true));
+    rs_.vars.set(core::var::kItemNo, Value::character(std::string(kUnnumberedItem)));
+    rs_.vars.set(core::var::kQty, Value::number(1));
+    rs_.vars.set(core::var::kUnit, Value::character("ea"));
+    rs_.vars.set(core::var::kTaxable, Value::logical(true));
     rs_.trx.custpawns.clear();
     rs_.trx.spref = false;
     core::SaveVal(rs_, QStringLiteral("QTY0"), Value::number(0));
@@ -501,7 +511,7 @@ bool GoodsInEntry::prepare() {
                     : trxTypeFromName(core::textOf(*history, "TRX_TYPE"));
             if (type != TrxType::Sale && type != TrxType::LaSale) {
                 rs_.trx.spref = true;
-                rs_.vars.set("trx_type", Value::character(storedTrxType(TrxType::Refund)));
+                rs_.vars.set(core::var::kTrxType, Value::character(storedTrxType(TrxType::Refund)));
                 rs_.ui().transient(QStringLiteral("Remember to enter location"));
                 break;
             }
@@ -537,13 +547,13 @@ void GoodsInEntry::cancel() {
 
 bool GoodsInEntry::accept() {
     const bool scrap = kind_ == GoodsInKind::FromScrap;
-    if (varRawText(rs_, "item_no") == kUnnumberedItem) {
+    if (varRawText(rs_, core::var::kItemNo) == kUnnumberedItem) {
         auto number = NextItemNo(rs_);
         if (!number.ok()) {
             cancel();
             return false;
         }
-        rs_.vars.set("item_no", Value::character(*number));
+        rs_.vars.set(core::var::kItemNo, Value::character(*number));
     }
     const QString temp =
         QString::fromStdString(rs_.localpath) + core::lineTempPhotoName(rs_.trx.items);
@@ -554,48 +564,50 @@ bool GoodsInEntry::accept() {
                              QString::fromStdString(rs_.mtitle));
     const double user = localNumber(rs_, "USER_NO");
     const Value today = Value::date(todayOf(rs_));
-    const Value cusven =
-        rs_.vars.find("cusven_no") ? *rs_.vars.find("cusven_no") : Value::number(0);
+    const Value cusven = rs_.vars.find(core::var::kCusvenNo) ? *rs_.vars.find(core::var::kCusvenNo)
+                                                             : Value::number(0);
     switch (kind_) {
         case GoodsInKind::Buy: {
             const PriceBoxes b = prices();
-            rs_.vars.set("vend_no", cusven);
-            rs_.vars.set("user_no0", Value::number(user));
-            rs_.vars.set("a_date", today);
-            setMoney(rs_, "amount", b.cost);
-            setMoney(rs_, "cost_ea", b.qty > 0 ? b.cost.dividedBy(Decimal(b.qty), 2) : b.costEa);
-            setMoney(rs_, "trxval", b.cost);
+            rs_.vars.set(core::var::kVendNo, cusven);
+            rs_.vars.set(core::var::kUserNo0, Value::number(user));
+            rs_.vars.set(core::var::kADate, today);
+            setMoney(rs_, core::var::kAmount, b.cost);
+            setMoney(rs_, core::var::kCostEa,
+                     b.qty > 0 ? b.cost.dividedBy(Decimal(b.qty), 2) : b.costEa);
+            setMoney(rs_, core::var::kTrxVal, b.cost);
             break;
         }
         case GoodsInKind::NewPawn:
         case GoodsInKind::RePawn: {
-            const Decimal cost = varDecimal(rs_, "cost");
-            rs_.vars.set("vend_no", cusven);
-            rs_.vars.set("user_no0", Value::number(user));
-            rs_.vars.set("a_date", today);
-            rs_.vars.set("prev_date", today);
-            setMoney(rs_, "amount", cost);
-            setMoney(rs_, "trxval", cost);
-            setMoney(rs_, "principal", cost);
-            if (kind_ == GoodsInKind::RePawn) rs_.vars.set("cust_no", Value::number(0));
+            const Decimal cost = varDecimal(rs_, core::var::kCost);
+            rs_.vars.set(core::var::kVendNo, cusven);
+            rs_.vars.set(core::var::kUserNo0, Value::number(user));
+            rs_.vars.set(core::var::kADate, today);
+            rs_.vars.set(core::var::kPrevDate, today);
+            setMoney(rs_, core::var::kAmount, cost);
+            setMoney(rs_, core::var::kTrxVal, cost);
+            setMoney(rs_, core::var::kPrincipal, cost);
+            if (kind_ == GoodsInKind::RePawn) rs_.vars.set(core::var::kCustNo, Value::number(0));
             break;
         }
         case GoodsInKind::Refund: {
-            const Decimal price = varDecimal(rs_, "price");
-            setMoney(rs_, "amount", price);
-            setMoney(rs_, "trxval", price);
-            rs_.vars.set("user_no", Value::number(user));
-            if (rs_.trx.spref && varDecimal(rs_, "cust_no").sign() == 0)
-                rs_.vars.set("cust_no", cusven);
-            if (rs_.trx.spref) rs_.vars.set("vend_no", Value::number(0));
+            const Decimal price = varDecimal(rs_, core::var::kPrice);
+            setMoney(rs_, core::var::kAmount, price);
+            setMoney(rs_, core::var::kTrxVal, price);
+            rs_.vars.set(core::var::kUserNo, Value::number(user));
+            if (rs_.trx.spref && varDecimal(rs_, core::var::kCustNo).sign() == 0)
+                rs_.vars.set(core::var::kCustNo, cusven);
+            if (rs_.trx.spref) rs_.vars.set(core::var::kVendNo, Value::number(0));
             break;
         }
         case GoodsInKind::Payment:
         case GoodsInKind::Redeem:
-            setMoney(rs_, "amount", Decimal());
-            setMoney(rs_, "trxval", varDecimal(rs_, "principal"));
-            rs_.vars.set("user_no", Value::number(user));
-            if (kind_ == GoodsInKind::Redeem) rs_.vars.set("cust_no", *rs_.vars.find("vend_no"));
+            setMoney(rs_, core::var::kAmount, Decimal());
+            setMoney(rs_, core::var::kTrxVal, varDecimal(rs_, core::var::kPrincipal));
+            rs_.vars.set(core::var::kUserNo, Value::number(user));
+            if (kind_ == GoodsInKind::Redeem)
+                rs_.vars.set(core::var::kCustNo, *rs_.vars.find(core::var::kVendNo));
             break;
         case GoodsInKind::FromScrap:
             break;
@@ -641,7 +653,7 @@ bool GoodsInEntry::transferLine() {
             if (typed) store = typed->trimmed().toInt();
         }
         if (!store || *store <= 0 || !core::GetCusDet(rs_, *store)) return false;
-        rs_.vars.set("cusven_no", Value::number(*store));
+        rs_.vars.set(core::var::kCusvenNo, Value::number(*store));
     }
     if (file.atEnd()) return false;
     file.takeRow(rs_, services_.chooseCategory);

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/lines/save_local.h"
@@ -140,7 +141,8 @@ InvgetForm::InvgetForm(GoodsInEntry& entry) : entry_(entry) {
         connect(b, &QLineEdit::textEdited, this, [this, b] { edited_.insert(b); });
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_)
-            entry_.rs().vars.set("memo", Value::character(memo->toPlainText().toStdString()));
+            entry_.rs().vars.set(core::var::kMemo,
+                                 Value::character(memo->toPlainText().toStdString()));
     });
     show();
 }
@@ -163,37 +165,38 @@ void InvgetForm::onOpen() {
 
 QString InvgetForm::shown(QLineEdit* b) const {
     const core::RunState& rs = entry_.rs();
-    auto m = [&](const char* name) { return money(varDecimal(rs, name)); };
-    if (b == quantity) return QString::fromStdString(varDecimal(rs, "qty").text(0));
-    if (b == costEach) return m("cost_ea");
-    if (b == cost) return m("cost");
-    if (b == retailEach) return m("retail_ea");
-    if (b == retail) return m("retail");
-    if (b == minimumEach) return m("minimum_ea");
-    if (b == minimum) return m("minimum");
-    if (b == price) return m("price");
-    if (b == unit) return QString::fromLatin1(varRawText(rs, "unit")).trimmed();
-    if (b == location) return QString::fromLatin1(varRawText(rs, "location")).trimmed();
-    if (b == customerNo) return QString::fromStdString(varDecimal(rs, "cusven_no").text(0));
+    auto m = [&](std::string_view name) { return money(varDecimal(rs, name)); };
+    if (b == quantity) return QString::fromStdString(varDecimal(rs, core::var::kQty).text(0));
+    if (b == costEach) return m(core::var::kCostEa);
+    if (b == cost) return m(core::var::kCost);
+    if (b == retailEach) return m(core::var::kRetailEa);
+    if (b == retail) return m(core::var::kRetail);
+    if (b == minimumEach) return m(core::var::kMinimumEa);
+    if (b == minimum) return m(core::var::kMinimum);
+    if (b == price) return m(core::var::kPrice);
+    if (b == unit) return QString::fromLatin1(varRawText(rs, core::var::kUnit)).trimmed();
+    if (b == location) return QString::fromLatin1(varRawText(rs, core::var::kLocation)).trimmed();
+    if (b == customerNo)
+        return QString::fromStdString(varDecimal(rs, core::var::kCusvenNo).text(0));
     return b->text();
 }
 
 void InvgetForm::show() {
     showing_ = true;
     core::RunState& rs = entry_.rs();
-    const std::string category = varRawText(rs, "category");
+    const std::string category = varRawText(rs, core::var::kCategory);
     categoryText->setText(QString::fromStdString(core::string2hex(category)) + QLatin1Char(' ') +
-                          QString::fromLatin1(varRawText(rs, "desc0")).trimmed());
+                          QString::fromLatin1(varRawText(rs, core::var::kDesc0)).trimmed());
     for (QLineEdit* b : {quantity, costEach, cost, retailEach, retail, minimumEach, minimum, price,
                          unit, location, customerNo})
         b->setText(shown(b));
-    memo->setPlainText(QString::fromLatin1(varRawText(rs, "memo")));
-    const Value* tax = rs.vars.find("taxable");
+    memo->setPlainText(QString::fromLatin1(varRawText(rs, core::var::kMemo)));
+    const Value* tax = rs.vars.find(core::var::kTaxable);
     taxable->setChecked(tax == nullptr || tax->type() != dbf::ValueType::Logical || tax->logical());
-    customerText->setText(
-        QString::fromLatin1(
-            varRawText(rs, entry_.kind() == GoodsInKind::Refund ? "custname" : "vendorname"))
-            .trimmed());
+    customerText->setText(QString::fromLatin1(varRawText(rs, entry_.kind() == GoodsInKind::Refund
+                                                                 ? core::var::kCustName
+                                                                 : core::var::kVendorName))
+                              .trimmed());
     custpawns->setText(QString::fromLatin1(rs.trx.custpawns));
     eraseButton->setVisible(core::photoExists(entry_.photoFile()));
     applyEnterable();
@@ -222,7 +225,7 @@ void InvgetForm::applyEnterable() {
     taxable->setEnabled(e.taxable);
     customerNo->setEnabled(e.customer);
     const GoodsInServices& services = entry_.services();
-    const bool chosen = varDecimal(entry_.rs(), "cusven_no").sign() != 0;
+    const bool chosen = varDecimal(entry_.rs(), core::var::kCusvenNo).sign() != 0;
     selectButton->setVisible(e.select && static_cast<bool>(services.selectCustomer));
     newButton->setVisible(e.select && static_cast<bool>(services.newCustomer));
     detailsButton->setVisible(e.details && chosen && static_cast<bool>(services.editCustomer));
@@ -230,10 +233,10 @@ void InvgetForm::applyEnterable() {
 
 void InvgetForm::takeCustomer(const std::function<int()>& choose) {
     core::RunState& rs = entry_.rs();
-    const Value* vendor = rs.vars.find("vend_no");
+    const Value* vendor = rs.vars.find(core::var::kVendNo);
     const Value keptVendor = vendor ? *vendor : Value::number(0);
     const int number = choose();
-    rs.vars.set("vend_no", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     // Nothing chosen (or the entry left without saving): the customer chosen before stays.
     if (number != 0) (void)entry_.customerTyped(number);
     show();
@@ -253,10 +256,10 @@ void InvgetForm::newCustomer() {
 void InvgetForm::customerDetails() {
     core::RunState& rs = entry_.rs();
     if (!entry_.services().editCustomer) return;
-    const dbf::Decimal chosen = varDecimal(rs, "cusven_no");
+    const dbf::Decimal chosen = varDecimal(rs, core::var::kCusvenNo);
     const int number = static_cast<int>(chosen.toInteger().value_or(0));
     if (number == 0) return;
-    const Value* vendor = rs.vars.find("vend_no");
+    const Value* vendor = rs.vars.find(core::var::kVendNo);
     const Value keptVendor = vendor ? *vendor : Value::number(0);
     bool found = false;
     {
@@ -266,7 +269,7 @@ void InvgetForm::customerDetails() {
         if (found) entry_.services().editCustomer(rs);
         core::EndFile(rs, "VENDORS");
     }
-    rs.vars.set("vend_no", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     if (!found) {
         core::MBox(rs.ui(), QStringLiteral("ERROR: Customer/Vendor not in Database"));
         return;
@@ -308,7 +311,7 @@ bool InvgetForm::leaveBox(QLineEdit* b) {
                                                       : MemoSection::Serial;
         entry_.memoBoxLeft(section, typed);
     } else if (b == unit || b == location) {
-        rs.vars.set(b == unit ? "unit" : "location", Value::character(typed));
+        rs.vars.set(b == unit ? core::var::kUnit : core::var::kLocation, Value::character(typed));
     } else if (b == customerNo) {
         const auto n = amount();
         const auto whole = n ? n->toInteger() : std::nullopt;
@@ -345,7 +348,7 @@ void InvgetForm::get() {
 }
 
 void InvgetForm::ok() {
-    entry_.rs().vars.set("taxable", Value::logical(taxable->isChecked()));
+    entry_.rs().vars.set(core::var::kTaxable, Value::logical(taxable->isChecked()));
     switch (entry_.okCheck()) {
         case OkRefusal::None:
             done(1);

@@ -10,6 +10,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/table_definition.h"
 #include "platform/dbf/table.h"
 #include "platform/ui/ui.h"
@@ -181,8 +182,8 @@ void TransferIn::takeRow(core::RunState& rs,
     // Today instead of the file's dates: the file itself is never written.
     const Value today =
         Value::date(dbf::Date{static_cast<int32_t>(rs.clock().now().date().toJulianDay())});
-    rs.vars.set("a_date", today);
-    rs.vars.set("date", today);
+    rs.vars.set(core::var::kADate, today);
+    rs.vars.set(core::var::kDate, today);
     const std::string category = core::fieldOf(*area, "CATEGORY").bytes();
     const std::string desc = core::trimBoth(core::fieldOf(*area, "DESC0").bytes());
     const std::string here = config::des0(rs, category);
@@ -199,8 +200,8 @@ void TransferIn::takeRow(core::RunState& rs,
                chosen.find_first_not_of('\0') == std::string::npos)
             chosen = chooseCategory ? chooseCategory(rs) : config::category(rs, false);
         rs.ui().lasting(QString());
-        rs.vars.set("category", Value::character(chosen));
-        rs.vars.set("desc0", Value::character(config::des0(rs, chosen)));
+        rs.vars.set(core::var::kCategory, Value::character(chosen));
+        rs.vars.set(core::var::kDesc0, Value::character(config::des0(rs, chosen)));
     }
     core::check(area->skip(1));
     atEnd_ = area->eof();

@@ -4,6 +4,7 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/hot_keys.h"
 #include "transactions/goods_out/goods_out_stock.h"
@@ -89,30 +90,31 @@ std::string GoodsOutEntry::sourceAlias() const {
 
 void GoodsOutEntry::storeVariables() {
     const GoodsOutAmounts& a = line_.amounts;
-    auto money = [this](const char* name, const Decimal& d) {
+    auto money = [this](std::string_view name, const Decimal& d) {
         rs_.vars.set(name, Value::fromDecimal(d));
     };
-    rs_.vars.set("QTY", Value::fromDecimal(Decimal(a.qty)));
-    money("COST_EA", a.costEa);
-    money("RETAIL_EA", a.retailEa);
-    money("MINIMUM_EA", a.minimumEa);
-    money("PRICE_EA", a.priceEa);
-    money("COST", a.cost);
-    money("RETAIL", a.retail);
-    money("MINIMUM", a.minimum);
-    money("PRICE", a.price);
-    money("DEPOSIT", a.deposit);
-    money("AMTDUE", a.amtdue);
-    money("AMOUNT", a.amount);
-    rs_.vars.set("TAXABLE", Value::logical(a.taxable));
-    rs_.vars.set("CUST_NO", Value::fromDecimal(Decimal(line_.custNo)));
-    rs_.vars.set("RECNO", Value::fromDecimal(Decimal(static_cast<int64_t>(recno_))));
-    rs_.vars.set("DUEDATE",
+    rs_.vars.set(core::var::kQty, Value::fromDecimal(Decimal(a.qty)));
+    money(core::var::kCostEa, a.costEa);
+    money(core::var::kRetailEa, a.retailEa);
+    money(core::var::kMinimumEa, a.minimumEa);
+    money(core::var::kPriceEa, a.priceEa);
+    money(core::var::kCost, a.cost);
+    money(core::var::kRetail, a.retail);
+    money(core::var::kMinimum, a.minimum);
+    money(core::var::kPrice, a.price);
+    money(core::var::kDeposit, a.deposit);
+    money(core::var::kAmtDue, a.amtdue);
+    money(core::var::kAmount, a.amount);
+    rs_.vars.set(core::var::kTaxable, Value::logical(a.taxable));
+    rs_.vars.set(core::var::kCustNo, Value::fromDecimal(Decimal(line_.custNo)));
+    rs_.vars.set(core::var::kRecno, Value::fromDecimal(Decimal(static_cast<int64_t>(recno_))));
+    rs_.vars.set(core::var::kDueDate,
                  Value::date(line_.dueDate.isValid()
                                  ? dbf::Date{static_cast<int32_t>(line_.dueDate.toJulianDay())}
                                  : dbf::Date{}));
-    rs_.vars.set("LOCATION", Value::character(os::encodeText(line_.location.trimmed().toUpper())));
-    rs_.vars.set("MEMO", Value::character(os::encodeText(line_.memo)));
+    rs_.vars.set(core::var::kLocation,
+                 Value::character(os::encodeText(line_.location.trimmed().toUpper())));
+    rs_.vars.set(core::var::kMemo, Value::character(os::encodeText(line_.memo)));
 }
 
 void GoodsOutEntry::saveLocal() {
@@ -122,12 +124,12 @@ void GoodsOutEntry::saveLocal() {
 
 bool GoodsOutEntry::chooseCustomer(int64_t number) {
     const int64_t previous = line_.custNo;
-    rs_.vars.set("CUST_NO", Value::fromDecimal(Decimal(number)));
+    rs_.vars.set(core::var::kCustNo, Value::fromDecimal(Decimal(number)));
     line_.custNo = number;
     storeVariables();
     if (number != 0 && core::GetCusDet2(rs_, [this] { SaveLocal(rs_); })) return true;
     line_.custNo = previous;
-    rs_.vars.set("CUST_NO", Value::fromDecimal(Decimal(previous)));
+    rs_.vars.set(core::var::kCustNo, Value::fromDecimal(Decimal(previous)));
     if (number != 0) rs_.ui().transient(QStringLiteral("Customer not found in Database!"));
     return number == 0;
 }
@@ -187,25 +189,25 @@ void GoodsOutEntry::invgo(int kindNumber) {
     // 3. The source row into the record variables.
     core::check(source.refresh());
     rs_.vars.load(source);
-    const std::string itemNo = varRawText(rs_, "ITEM_NO");
+    const std::string itemNo = varRawText(rs_, core::var::kItemNo);
     a.houseItem = houseItem(itemNo);
-    a.qty0 = wholeVar(rs_, "QTY");
+    a.qty0 = wholeVar(rs_, core::var::kQty);
     a.qty = layawayKind ? a.qty0 : 1;
-    a.costEa = varDecimal(rs_, "COST_EA");
-    a.retailEa = varDecimal(rs_, "RETAIL_EA");
-    a.minimumEa = layawayKind ? Decimal() : varDecimal(rs_, "MINIMUM_EA");
+    a.costEa = varDecimal(rs_, core::var::kCostEa);
+    a.retailEa = varDecimal(rs_, core::var::kRetailEa);
+    a.minimumEa = layawayKind ? Decimal() : varDecimal(rs_, core::var::kMinimumEa);
     if (layawayKind) {
-        a.priceEa = varDecimal(rs_, "PRICE_EA");
-        a.price = varDecimal(rs_, "PRICE");
-        a.deposit = varDecimal(rs_, "DEPOSIT");
-        a.amtdue = varDecimal(rs_, "AMTDUE");
+        a.priceEa = varDecimal(rs_, core::var::kPriceEa);
+        a.price = varDecimal(rs_, core::var::kPrice);
+        a.deposit = varDecimal(rs_, core::var::kDeposit);
+        a.amtdue = varDecimal(rs_, core::var::kAmtDue);
     }
     // The layaway's customer, or the one the transaction's earlier lines kept.
-    line_.custNo = wholeVar(rs_, "CUST_NO");
+    line_.custNo = wholeVar(rs_, core::var::kCustNo);
     a.storeTransfer = rs_.storeTransfer;
     line_.firstLine = rs_.trx.items <= 1;
-    line_.location = os::decodeText(trimRight(varRawText(rs_, "LOCATION")));
-    line_.memo = os::decodeText(trimRight(varRawText(rs_, "MEMO")));
+    line_.location = os::decodeText(trimRight(varRawText(rs_, core::var::kLocation)));
+    line_.memo = os::decodeText(trimRight(varRawText(rs_, core::var::kMemo)));
     bool saleDetail = true;
     {
         core::Borrow params(rs_, "PARAMS");
@@ -219,7 +221,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
         }
     }
     if (a.kind != GoodsOutKind::LayAway) {
-        const Value* due = var(rs_, "DUEDATE");
+        const Value* due = var(rs_, core::var::kDueDate);
         if (due != nullptr && due->type() == dbf::ValueType::Date && !due->date().empty())
             line_.dueDate = QDate::fromJulianDay(due->date().jd);
     }
@@ -235,11 +237,11 @@ void GoodsOutEntry::invgo(int kindNumber) {
     if (line_.quick && a.kind == GoodsOutKind::Sale && line_.firstLine) {
         line_.custNo = steps_.pickCustomer ? steps_.pickCustomer(rs_) : pickCustomerByNumber(rs_);
         if (line_.custNo == 0) return;
-        rs_.vars.set("LNAME", Value::character({}));
+        rs_.vars.set(core::var::kLname, Value::character({}));
     }
 
     // 6. The customer's details.
-    if (line_.custNo != 0 && trimRight(varRawText(rs_, "LNAME")).empty()) {
+    if (line_.custNo != 0 && trimRight(varRawText(rs_, core::var::kLname)).empty()) {
         storeVariables();
         if (!core::GetCusDet2(rs_, [this] { SaveLocal(rs_); }) && line_.quick &&
             a.kind == GoodsOutKind::Sale && line_.firstLine) {
@@ -252,7 +254,8 @@ void GoodsOutEntry::invgo(int kindNumber) {
     Pricing(a);
     if (layawayKind) {
         core::Borrow local(rs_, "LOCAL");
-        core::check(local.area().replace("LASTTRX", Value::character(varRawText(rs_, "TRX_NO"))));
+        core::check(
+            local.area().replace("LASTTRX", Value::character(varRawText(rs_, core::var::kTrxNo))));
         core::check(local.area().commit());
     }
 
@@ -265,7 +268,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
     // 11, 12. The employee, and the stock.
     {
         core::Borrow local(rs_, "LOCAL");
-        rs_.vars.set("USER_NO", core::fieldOf(local.area(), "USER_NO"));
+        rs_.vars.set(core::var::kUserNo, core::fieldOf(local.area(), "USER_NO"));
     }
     const bool countsStock =
         a.kind == GoodsOutKind::LaSale ||
@@ -275,7 +278,7 @@ void GoodsOutEntry::invgo(int kindNumber) {
     // 13, 14. The line's money, the bindings back, the line stored.
     acceptAmounts(a);
     storeVariables();
-    rs_.vars.set("TRXVAL", Value::fromDecimal(a.price));
+    rs_.vars.set(core::var::kTrxVal, Value::fromDecimal(a.price));
     saved.restore();
     core::check(SaveResetTrx(rs_, steps_.window));
     stored = true;

@@ -11,6 +11,7 @@
 #include "core/code_lists.h"
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/hot_keys.h"
@@ -212,16 +213,16 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     setTabOrder(custNo_, ok_);
     setTabOrder(ok_, cancel_);
 
-    readOnly_[QStringLiteral("Item No")]->setText(textVar(entry_.rs(), "ITEM_NO"));
+    readOnly_[QStringLiteral("Item No")]->setText(textVar(entry_.rs(), core::var::kItemNo));
     {
-        const dbf::Value* cat = entry_.rs().vars.find("CATEGORY");
+        const dbf::Value* cat = entry_.rs().vars.find(core::var::kCategory);
         const std::string bytes =
             cat != nullptr && cat->type() == dbf::ValueType::Character ? cat->bytes() : "";
         readOnly_[QStringLiteral("Category")]->setText(
             QString::fromStdString(core::string2hex(bytes, 8)));
     }
-    readOnly_[QStringLiteral("Description")]->setText(textVar(entry_.rs(), "DESC0"));
-    readOnly_[QStringLiteral("Unit")]->setText(textVar(entry_.rs(), "UNIT"));
+    readOnly_[QStringLiteral("Description")]->setText(textVar(entry_.rs(), core::var::kDesc0));
+    readOnly_[QStringLiteral("Unit")]->setText(textVar(entry_.rs(), core::var::kUnit));
     readOnly_[QStringLiteral("Date")]->setText(
         entry_.rs().clock().today().toString(QStringLiteral("MM/dd/yyyy")));
     taxable_->setChecked(line.amounts.taxable);
@@ -276,12 +277,12 @@ void InvgoForm::showLine() {
     readOnly_[QStringLiteral("Minimum total")]->setText(money(a.minimum));
     readOnly_[QStringLiteral("Balance")]->setText(money(a.amtdue));
     core::RunState& rs = entry_.rs();
-    readOnly_[QStringLiteral("Last Name")]->setText(textVar(rs, "LNAME"));
-    readOnly_[QStringLiteral("First name")]->setText(textVar(rs, "FNAME"));
-    readOnly_[QStringLiteral("MI")]->setText(textVar(rs, "MI"));
-    readOnly_[QStringLiteral("Employer")]->setText(textVar(rs, "COMPANY"));
-    readOnly_[QStringLiteral("Phone")]->setText(phoneText(textVar(rs, "PHONE_NO1")));
-    readOnly_[QStringLiteral("Notes")]->setText(textVar(rs, "VEND_NOTES"));
+    readOnly_[QStringLiteral("Last Name")]->setText(textVar(rs, core::var::kLname));
+    readOnly_[QStringLiteral("First name")]->setText(textVar(rs, core::var::kFname));
+    readOnly_[QStringLiteral("MI")]->setText(textVar(rs, core::var::kMi));
+    readOnly_[QStringLiteral("Employer")]->setText(textVar(rs, core::var::kCompany));
+    readOnly_[QStringLiteral("Phone")]->setText(phoneText(textVar(rs, core::var::kPhoneNo1)));
+    readOnly_[QStringLiteral("Notes")]->setText(textVar(rs, core::var::kVendNotes));
     details_->setVisible(line.custNo != 0);
     refreshWhen();
 }
@@ -381,7 +382,7 @@ void InvgoForm::pressDetails() {
     core::RunState& rs = entry_.rs();
     const int64_t number = entry_.line().custNo;
     bool found = false;
-    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value* vendor = rs.vars.find(core::var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     {
         core::UseFile(rs, "VENDORS", "vend_no");
@@ -397,17 +398,17 @@ void InvgoForm::pressDetails() {
         return;
     }
     if (!entry_.steps().editCustomer) return;
-    rs.vars.set("VEND_NO", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     (void)entry_.chooseCustomer(number);  // what the form saved shows
     showLine();
 }
 
 void InvgoForm::takeCustomer(const std::function<int64_t()>& choose) {
     core::RunState& rs = entry_.rs();
-    const dbf::Value* vendor = rs.vars.find("VEND_NO");
+    const dbf::Value* vendor = rs.vars.find(core::var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
     const int64_t number = choose();
-    rs.vars.set("VEND_NO", keptVendor);
+    rs.vars.set(core::var::kVendNo, keptVendor);
     (void)entry_.chooseCustomer(number);
     showLine();
 }

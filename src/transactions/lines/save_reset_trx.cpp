@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/library_tables.h"
+#include "core/record_variable_names.h"
 #include "platform/dbf/expression.h"
 #include "platform/dbf/record_vars.h"
 #include "transactions/tables/item_numbers.h"
@@ -16,7 +17,7 @@ namespace {
 using dbf::Value;
 
 bool isKept(std::string_view name) {
-    if (dbf::sameName(name, "trx_type")) return true;
+    if (dbf::sameName(name, core::var::kTrxType)) return true;
     const auto& kept = keptCustomerVariables();
     return std::any_of(kept.begin(), kept.end(),
                        [&](const std::string& k) { return dbf::sameName(k, name); });
@@ -25,8 +26,10 @@ bool isKept(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string>& keptCustomerVariables() {
-    static const std::vector<std::string> names = {"cust_no", "custname", "vend_no", "vendorname",
-                                                   "phone_no1"};
+    namespace var = core::var;
+    static const std::vector<std::string> names = {
+        std::string(var::kCustNo), std::string(var::kCustName), std::string(var::kVendNo),
+        std::string(var::kVendorName), std::string(var::kPhoneNo1)};
     return names;
 }
 
@@ -35,8 +38,8 @@ dbf::Status SaveResetTrx(core::RunState& rs, TrxWindow* window) {
     if (trx == nullptr) return {dbf::ErrorCode::NotFound, "TRX is not open"};
     const int callerArea = rs.db().selectedNumber();
 
-    rs.vars.set("trx_count", Value::number(rs.trx.items));
-    rs.vars.set("trx_no", Value::character(std::string(kUnnumberedTrx)));
+    rs.vars.set(core::var::kTrxCount, Value::number(rs.trx.items));
+    rs.vars.set(core::var::kTrxNo, Value::character(std::string(kUnnumberedTrx)));
     const QDateTime now = rs.clock().now();
     dbf::Record stamp;
     stamp.set("date", Value::date(dbf::Date::fromYmd(now.date().year(), now.date().month(),
@@ -53,7 +56,7 @@ dbf::Status SaveResetTrx(core::RunState& rs, TrxWindow* window) {
         blank.blankFor({column});
         rs.vars.set(column.name, blank.entries().front().second);
     }
-    rs.vars.set("taxable", Value::logical(true));
+    rs.vars.set(core::var::kTaxable, Value::logical(true));
     if (callerArea != 0) (void)rs.db().select(callerArea);  // the caller's area is still open
 
     auto lines = trx->recordCount();

@@ -6,6 +6,7 @@
 
 #include "core/library_tables.h"
 #include "core/named_values.h"
+#include "core/record_variable_names.h"
 #include "core/skip_days.h"
 #include "transactions/lines/trx_lines.h"
 
@@ -46,10 +47,11 @@ TrxPanel trxPanelFor(TrxType type, int msetnomax) {
 }
 
 void VendPub(core::RunState& rs) {
-    for (const char* name :
-         {"phone_no1", "fname", "mi", "lname", "company", "vendorname", "custname"})
+    namespace var = core::var;
+    for (std::string_view name : {var::kPhoneNo1, var::kFname, var::kMi, var::kLname, var::kCompany,
+                                  var::kVendorName, var::kCustName})
         rs.vars.set(name, Value::character({}));
-    rs.vars.set("cusven_no", Value::number(0));
+    rs.vars.set(core::var::kCusvenNo, Value::number(0));
 }
 
 void TrxWin0(core::RunState& rs, TrxType type, TrxWindow* window) {
@@ -57,7 +59,7 @@ void TrxWin0(core::RunState& rs, TrxType type, TrxWindow* window) {
     if (type == TrxType::Pawn) rs.trx.msetno = 1;
     if (type == TrxType::Paymt || type == TrxType::Redeem) {
         if (auto set = currentPawnSet(rs)) rs.trx.msetno = *set;
-        if (type == TrxType::Paymt) rs.vars.set("duedate", Value::date({}));
+        if (type == TrxType::Paymt) rs.vars.set(core::var::kDueDate, Value::date({}));
     }
     rs.trx.trxheader = trxListHeader(type, readShopTaxes(rs).taxRedeem);
     core::SaveVal(rs, QStringLiteral("TrxHeader"), Value::character(rs.trx.trxheader));
@@ -71,11 +73,11 @@ void TrxWin0(core::RunState& rs, TrxType type, TrxWindow* window) {
 
 dbf::Status StartTrx(core::RunState& rs, TrxType type, TrxWindow* window) {
     rs.trx.trxtypeno = 0;
-    rs.vars.set("vend_notes", Value::character({}));
+    rs.vars.set(core::var::kVendNotes, Value::character({}));
     rs.vars.blankFor(core::trxColumns());
-    rs.vars.set("trx_type", Value::character(storedTrxType(type)));
+    rs.vars.set(core::var::kTrxType, Value::character(storedTrxType(type)));
     VendPub(rs);
-    rs.vars.set("taxable", Value::logical(true));
+    rs.vars.set(core::var::kTaxable, Value::logical(true));
     TrxWin0(rs, type, window);
     dbf::Status recounted = core::setskipdays(rs, false);
     if (window != nullptr) window->clearTotals();

@@ -9,6 +9,7 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/small_services.h"
 #include "transactions/numbering/activity.h"
 #include "transactions/tables/item_numbers.h"
@@ -256,7 +257,7 @@ void resetTransaction(core::RunState& rs, PostingServices& services) {
     rs.trx.feed = "TTTTTTTTTF";
     rs.trx.forward = {};
     rs.trx.mprioramt = {};
-    rs.vars.set("vend_notes", Value::character({}));
+    rs.vars.set(core::var::kVendNotes, Value::character({}));
     if (services.window != nullptr) services.window->resetTrxPanel();
 }
 

@@ -6,6 +6,7 @@
 #include "core/library_tables.h"
 #include "core/photo_names.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "transactions/tables/open_rows.h"
 #include "core/record_lock.h"
 #include "transactions/tables/trx_types.h"
@@ -35,7 +36,7 @@ Value var(const core::RunState& rs, std::string_view name) {
 }
 
 uint32_t lineRecno(const core::RunState& rs) {
-    return static_cast<uint32_t>(core::varNumber(rs, "recno"));
+    return static_cast<uint32_t>(core::varNumber(rs, core::var::kRecno));
 }
 
 dbf::Date today(core::RunState& rs) {
@@ -79,7 +80,7 @@ bool itemStillOpen(core::RunState& rs, const std::string& item) {
 
 // A photo goes only with the item's last open row: an erase can't be undone.
 void erasePhotoOfGoneItem(core::RunState& rs) {
-    const std::string item = core::varRawText(rs, "item_no");
+    const std::string item = core::varRawText(rs, core::var::kItemNo);
     if (!core::findItemPhoto(rs, item)) return;
     if (!itemStillOpen(rs, item)) (void)core::PhotoIErase(rs, item);
 }
@@ -125,7 +126,7 @@ void appendRow(core::RunState& rs, std::string_view table, const dbf::Record& ov
 
 // A Buy or Refund: the quantity added to the item's MERCH row, which takes the line's fields.
 void addToMerch(core::RunState& rs) {
-    const std::string item = core::varRawText(rs, "item_no");
+    const std::string item = core::varRawText(rs, core::var::kItemNo);
     {
         core::Borrow borrowed(rs, "MERCH");
         dbf::WorkArea& merch = borrowed.area();
@@ -140,7 +141,8 @@ void addToMerch(core::RunState& rs) {
                 if (rs.vars.has(column.name)) shared.push_back(column.name);
             }
             core::check(dbf::gather(merch, lineRecord(rs), shared));
-            core::check(merch.replace("QTY", Value::fromDecimal(qty + var(rs, "qty").decimal())));
+            core::check(
+                merch.replace("QTY", Value::fromDecimal(qty + var(rs, core::var::kQty).decimal())));
             core::check(merch.commit());
         } else {
             auto added = dbf::appendFrom(merch, lineRecord(rs), [] {
@@ -163,8 +165,8 @@ void postPayment(core::RunState& rs, const PaymentPeriodRule& period) {
         core::check(pawn.replace({{"PREV_DATE", Value::date(next.start)},
                                   {"DUEDATE", Value::date(next.due)},
                                   {"SET_NO", Value::number(rs.trx.msetno)},
-                                  {"PRIORAMT", var(rs, "prioramt")},
-                                  {"AMTDUE", var(rs, "amtdue")},
+                                  {"PRIORAMT", var(rs, core::var::kPriorAmt)},
+                                  {"AMTDUE", var(rs, core::var::kAmtDue)},
                                   {"FEES_COND", Value::character(rs.trx.feed)}}));
     });
 }
@@ -253,9 +255,9 @@ void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRu
             return;
         case TrxType::LaPmt:
             changeHeldRow(rs, "LAYAWAY", lineRecno(rs), [&](dbf::WorkArea& layaway) {
-                core::check(layaway.replace({{"DEPOSIT", var(rs, "deposit")},
-                                             {"AMTDUE", var(rs, "amtdue")},
-                                             {"DUEDATE", var(rs, "duedate")}}));
+                core::check(layaway.replace({{"DEPOSIT", var(rs, core::var::kDeposit)},
+                                             {"AMTDUE", var(rs, core::var::kAmtDue)},
+                                             {"DUEDATE", var(rs, core::var::kDueDate)}}));
             });
             return;
         case TrxType::PrPmt:

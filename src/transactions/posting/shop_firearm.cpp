@@ -1,6 +1,7 @@
 #include "transactions/posting/shop_firearm.h"
 
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "records/fad_form.h"
 #include "records/faentry.h"
 #include "records/firearm_log.h"
@@ -13,8 +14,9 @@ void ShopFirearm::begin(core::RunState&) {
 
 void ShopFirearm::Falog(core::RunState& rs, std::string_view proccode, bool faout,
                         bool showcancel) {
-    const records::FirearmItem item{core::varRawText(rs, "item_no"), core::varRawText(rs, "trx_no"),
-                                    core::varRawText(rs, "memo"), std::string(proccode)};
+    const records::FirearmItem item{core::varRawText(rs, core::var::kItemNo),
+                                    core::varRawText(rs, core::var::kTrxNo),
+                                    core::varRawText(rs, core::var::kMemo), std::string(proccode)};
     const auto side = faout ? records::FirearmSide::Disposition : records::FirearmSide::Acquisition;
     dbf::Record row;
     records::loadFirearmEntry(rs, item.itemNo, side, row);

@@ -5,6 +5,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/ui/date_format.h"
 #include "transactions/window/main_pages.h"
@@ -309,8 +310,8 @@ std::optional<QString> Dispatcher::refusal(int page, int n, const Row& row) cons
     const int level = rs.maccess;
     const bool open = rs.trx.items > 0;
     const bool held = row.shown && itemHeld(rs, row.itemNo);
-    const double trxVend = core::varNumber(rs, "vend_no");
-    const double trxCust = core::varNumber(rs, "cust_no");
+    const double trxVend = core::varNumber(rs, core::var::kVendNo);
+    const double trxCust = core::varNumber(rs, core::var::kCustNo);
     switch (page) {
         case kPawn:
             if (n == 1 && level < 3) return levelText(3);
