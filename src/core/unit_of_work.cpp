@@ -187,8 +187,11 @@ class UnitRun {
 
     void write() {
         const Journal done = journal();
-        if (done.entries.empty()) return;
         const QString path = journalPath(unit_.rs_);
+        if (done.entries.empty()) {
+            check(os::Files::remove(path));  // a note of this work, nothing to write
+            return;
+        }
         journal_ = done;
         if (dbf::Status s = writeJournal(path, done); !s) {
             (void)os::Files::remove(path);  // in place but maybe not on the disk: nothing was done
@@ -261,6 +264,10 @@ class UnitRun {
     std::vector<NewRow> newRows_;
     Journal journal_;
 };
+
+void noteUnfinished(RunState& rs, const std::string& caption) {
+    check(writeJournal(journalPath(rs), Journal{caption, {}}));
+}
 
 UnitResult UnitOfWork::run() {
     UnitRun run(*this);

@@ -54,6 +54,8 @@ class UnitOfWork {
     // A new row taking every field that has a value (or an override) of its name; the others
     // start blank. Returns its index for appended().
     size_t append(std::string table, dbf::Record values, dbf::Record overrides = {});
+    // The values of an append not yet run, for a later change to the same new row.
+    [[nodiscard]] dbf::Record& appendValues(size_t index) { return appends_.at(index).values; }
     [[nodiscard]] bool empty() const noexcept { return changes_.empty() && appends_.empty(); }
 
     // Locks, re-reads, changes, journals, writes through, releases. A failure of the engine is
@@ -83,5 +85,9 @@ class UnitOfWork {
     std::vector<Change> changes_;
     std::vector<Append> appends_;
 };
+
+// Notes work begun whose rows a unit writes later (a transaction number drawn), so a start after
+// a kill before them tells the user; the unit's run replaces the note with its journal.
+void noteUnfinished(RunState& rs, const std::string& caption);
 
 }  // namespace kelvora::core

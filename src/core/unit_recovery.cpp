@@ -105,6 +105,8 @@ QStringList putBack(RunState& rs, const Journal& journal) {
 
 QString undoneText(const Journal& journal, const QStringList& notBack) {
     const QString what = journal.caption.empty() ? QStringLiteral("A change") : q(journal.caption);
+    if (journal.entries.empty())
+        return what + QStringLiteral(" was not finished on this workstation and was not saved.");
     QString text = what + QStringLiteral(" was not finished on this workstation and has been undone.");
     for (const QString& row : notBack)
         text += QStringLiteral("\r") + row +
