@@ -6,6 +6,7 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/startup.h"
 #include "core/table_failure.h"
 #include "core/unit_journal.h"
 #include "core/unit_of_work.h"
@@ -272,6 +273,19 @@ TEST_F(UnitKillTest, ARowAnotherStationChangedSinceIsNamedAndLeft) {
     std::vector<std::string> expected = before_;
     expected[1] = "GOODS  |I2      |99.000000|0.000000|";
     EXPECT_EQ(snapshot(), expected);
+}
+
+TEST_F(UnitKillTest, TheStartUndoesItAtTheSoftLockStep) {
+    const int points = saleStoppedAt(0);
+    makeShop();
+    ASSERT_EQ(saleStoppedAt(points), ::kelvora::testing::StopEnv::kStoppedCode);
+    ui.expectBox(QStringLiteral(
+                     "Transaction 000123 was not finished on this workstation and has been undone."),
+                 QStringLiteral("Notice:"));
+    Startup start(*rs, QString::fromStdString(folder()));
+    start.clearSoftLocksStep();
+    EXPECT_EQ(snapshot(), before_);
+    EXPECT_FALSE(journalLeft());
 }
 
 TEST_F(UnitOfWorkTest, AnUnreadableJournalIsKeptAsideAndNeverApplied) {

@@ -84,13 +84,14 @@ class PostingKillTest : public PostingTest {
 
     // The next start: the ordering (which repairs what a kill cut short), then the journal
     // undone (its notice answered).
-    void restart() {
-        ASSERT_TRUE(rs().db().closeAll().ok());
-        ASSERT_TRUE(core::orderMainTables(rs(), 0));
+    QString restart() {
+        EXPECT_TRUE(rs().db().closeAll().ok());
+        EXPECT_TRUE(core::orderMainTables(rs(), 0));
         if (QFile::exists(core::journalPath(rs())))
             st->ui.expectBoxTitled(QStringLiteral("Notice:"));
-        (void)core::recoverUnfinishedWork(rs());
+        const QString told = core::recoverUnfinishedWork(rs());
         EXPECT_TRUE(st->ui.verifyDone());
+        return told;
     }
 
     // The live rows of the tables, field by field.
@@ -169,8 +170,15 @@ class PostingKillTest : public PostingTest {
             SCOPED_TRACE("point " + std::to_string(n));
             resetShop();
             ASSERT_EQ(postStoppedAt(n, enter), StopEnv::kStoppedCode);
-            if (QFile::exists(core::journalPath(rs()))) ++undone;
-            restart();
+            const bool journaled = QFile::exists(core::journalPath(rs()));
+            const QString told = restart();
+            if (journaled) {
+                // The number drawn is never used again: the clerk hears of it.
+                ++undone;
+                EXPECT_TRUE(told.startsWith(QStringLiteral(
+                    "Transaction 000001 was not finished on this workstation")))
+                    << told.toStdString();
+            }
             const std::vector<std::string> now = liveRows();
             EXPECT_TRUE(now == before || now == after);
             expectSoundTables();
