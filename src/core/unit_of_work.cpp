@@ -73,15 +73,20 @@ dbf::Row rowFrom(const dbf::WorkArea& area, const dbf::Record& values,
 
 }  // namespace
 
+// A table's name in one spelling, so a row is held once; a path to a table file as given.
+std::string tableKey(std::string table) {
+    return table.find('/') == std::string::npos ? dbf::upperAscii(table) : table;
+}
+
 UnitOfWork::UnitOfWork(RunState& rs, std::string caption)
     : rs_(rs), caption_(std::move(caption)) {}
 
 void UnitOfWork::change(std::string table, uint32_t recno, RowChange change) {
-    changes_.push_back({dbf::upperAscii(table), recno, std::move(change)});
+    changes_.push_back({tableKey(std::move(table)), recno, std::move(change)});
 }
 
 size_t UnitOfWork::append(std::string table, dbf::Record values, dbf::Record overrides) {
-    appends_.push_back({dbf::upperAscii(table), std::move(values), std::move(overrides)});
+    appends_.push_back({tableKey(std::move(table)), std::move(values), std::move(overrides)});
     return appends_.size() - 1;
 }
 

@@ -49,7 +49,8 @@ class UnitOfWork {
     // One try for every lock instead of waiting with the wait window.
     void lockOnce() noexcept { wait_ = false; }
 
-    // Changes of one row run in the order given, each on the row as the ones before left it.
+    // `table`: a table's name (any case) or the path of its file. Changes of one row run in the
+    // order given, each on the row as the ones before left it.
     void change(std::string table, uint32_t recno, RowChange change);
     // A new row taking every field that has a value (or an override) of its name; the others
     // start blank. Returns its index for appended().

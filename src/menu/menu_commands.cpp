@@ -16,7 +16,7 @@
 #include "core/workarea_stack.h"
 #include "records/change_log.h"
 #include "transactions/window/main_pages.h"
-#include "core/record_lock.h"
+#include "core/unit_of_work.h"
 #include "transactions/numbering/trxmark.h"
 
 namespace kelvora::menu {
@@ -126,15 +126,28 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     }
     const std::string trxNo = textIfAny(*area, "TRX_NO");
     const std::string trxType = textIfAny(*area, "TRX_TYPE");
-    {
-        core::HeldRecordLock lock(rs, *area);
-        core::check(lock.status());
-        if (page == 2 || page == 4)
-            core::check(area->replace("QTY", dbf::Value::number(0)));
-        else
-            core::check(area->deleteRow());
-        core::check(area->commit());
-        core::check(area->flush());
+    // The change and its change-log row in one unit of work: both are written or neither. A
+    // change log that cannot be opened or written is raised (the error box names it).
+    try {
+        const std::string changeLog = records::changeLogFile(rs);
+        const bool logWasOpen = rs.db().areaOfTable(changeLog) != nullptr;
+        core::UnitOfWork unit(rs, "The deletion of item " + trimmed(itemNo) + " from " + table);
+        unit.change(table, recno, [&](dbf::WorkArea& row) {
+            if (page == 2 || page == 4)
+                core::check(row.replace("QTY", dbf::Value::number(0)));
+            else
+                core::check(row.deleteRow());
+            return true;
+        });
+        unit.append(changeLog, records::changeLogRow(rs, trxNo, itemNo, localUserNo(rs),
+                                                     deleteAction(page, trxType)));
+        (void)unit.run();  // the row is claimed: it stays
+        if (!logWasOpen)
+            if (dbf::WorkArea* log = rs.db().areaOfTable(changeLog))
+                core::check(rs.db().close(log->number()));
+    } catch (...) {
+        (void)transactions::trxmark(rs, transactions::MarkAction::Release, table, recno);
+        throw;
     }
     (void)transactions::trxmark(rs, transactions::MarkAction::Release, table, recno);
 
@@ -142,7 +155,6 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     if (itemStillHeld(rs, itemNo) == std::optional<bool>(false))
         (void)core::PhotoIErase(rs, itemNo);
     rs.ui().transient(QStringLiteral("Record deleted"), 2000);
-    records::addmoddel(rs, trxNo, itemNo, localUserNo(rs), deleteAction(page, trxType));
     if (rs.steps.MBrefresh) rs.steps.MBrefresh(rs);
     return DeleteOutcome::Deleted;
 }
