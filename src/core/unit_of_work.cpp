@@ -1,9 +1,6 @@
 #include "core/unit_of_work.h"
 
-#include <algorithm>
-#include <cmath>
 #include <map>
-#include <memory>
 
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
@@ -78,8 +75,7 @@ std::string tableKey(std::string table) {
     return table.find('/') == std::string::npos ? dbf::upperAscii(table) : table;
 }
 
-UnitOfWork::UnitOfWork(RunState& rs, std::string caption)
-    : rs_(rs), caption_(std::move(caption)) {}
+UnitOfWork::UnitOfWork(RunState& rs, std::string caption) : rs_(rs), caption_(std::move(caption)) {}
 
 void UnitOfWork::change(std::string table, uint32_t recno, RowChange change) {
     changes_.push_back({tableKey(std::move(table)), recno, std::move(change)});
@@ -109,9 +105,7 @@ class UnitRun {
     }
 
   private:
-    HeldRow& held(const std::string& table, uint32_t recno) {
-        return rows_[{table, recno}];
-    }
+    HeldRow& held(const std::string& table, uint32_t recno) { return rows_[{table, recno}]; }
 
     UnitResult lockRows() {
         for (const auto& c : unit_.changes_)
@@ -126,9 +120,9 @@ class UnitRun {
                 return {UnitOutcome::Gone, row.table, row.recno};
             check(area.goTo(row.recno));
             const bool heldBefore = area.holdsRecordLock(row.recno);
-            const dbf::Status locked = unit_.wait_ ? lockRowWaiting(unit_.rs_, area, row.recno)
-                                                   : area.lockRecord(row.recno,
-                                                                     dbf::LockWait::OneTry);
+            const dbf::Status locked = unit_.wait_
+                                           ? lockRowWaiting(unit_.rs_, area, row.recno)
+                                           : area.lockRecord(row.recno, dbf::LockWait::OneTry);
             if (locked.code() == dbf::ErrorCode::LockRefused)
                 return {UnitOutcome::LockRefused, row.table, row.recno};
             check(locked);
@@ -176,14 +170,15 @@ class UnitRun {
         for (const auto& [key, row] : rows_) {
             if (!rowChanged(row.before, row.after)) continue;
             const dbf::Table& table = tables_.table(row.table);
-            journal.entries.push_back({JournalEntry::Kind::Change, row.table, row.recno,
-                                       row.beforeImage,
-                                       afterImage(table, row.beforeImage.record, row.after,
-                                                  &row.before)});
+            journal.entries.push_back(
+                {JournalEntry::Kind::Change, row.table, row.recno, row.beforeImage,
+                 afterImage(table, row.beforeImage.record, row.after, &row.before)});
         }
         for (const NewRow& row : newRows_) {
             const dbf::Table& table = tables_.table(row.table);
-            journal.entries.push_back({JournalEntry::Kind::Append, row.table, row.startCount,
+            journal.entries.push_back({JournalEntry::Kind::Append,
+                                       row.table,
+                                       row.startCount,
                                        {},
                                        afterImage(table, table.blankRecord(), row.row, nullptr)});
         }
@@ -217,8 +212,7 @@ class UnitRun {
         for (auto& [key, row] : rows_) {
             if (!rowChanged(row.before, row.after)) continue;
             row.attempted = true;
-            if (dbf::Status s = writeRow(tables_.area(row.table), row.recno, row.before,
-                                         row.after);
+            if (dbf::Status s = writeRow(tables_.area(row.table), row.recno, row.before, row.after);
                 !s)
                 return s;
         }

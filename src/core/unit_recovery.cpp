@@ -107,7 +107,8 @@ QString undoneText(const Journal& journal, const QStringList& notBack) {
     const QString what = journal.caption.empty() ? QStringLiteral("A change") : q(journal.caption);
     if (journal.entries.empty())
         return what + QStringLiteral(" was not finished on this workstation and was not saved.");
-    QString text = what + QStringLiteral(" was not finished on this workstation and has been undone.");
+    QString text =
+        what + QStringLiteral(" was not finished on this workstation and has been undone.");
     for (const QString& row : notBack)
         text += QStringLiteral("\r") + row +
                 QStringLiteral(" was changed at another workstation since and was not put back.");
@@ -117,8 +118,8 @@ QString undoneText(const Journal& journal, const QStringList& notBack) {
 // A journal that cannot be read: kept aside, nothing applied.
 QString keepAside(RunState& rs, const QString& path) {
     auto kept = os::Files::copyToNew(path, q(rs.localpath), QStringLiteral("UNDO-UNREADABLE.JNL"));
-    QString text = QStringLiteral("The record of an unfinished change on this workstation (") + path +
-                   QStringLiteral(") cannot be read, so nothing was undone.");
+    QString text = QStringLiteral("The record of an unfinished change on this workstation (") +
+                   path + QStringLiteral(") cannot be read, so nothing was undone.");
     if (kept) {
         check(os::Files::remove(path));
         text += QStringLiteral(" It has been kept as ") + *kept + QStringLiteral(".");

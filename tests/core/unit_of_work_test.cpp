@@ -1,6 +1,8 @@
 // The unit of work over real table files: a refusal writes nothing, a failed write puts back what
 // was written, a kill is undone at the next start unless another station changed the row since,
 // and a journal that cannot be read is kept and never applied.
+#include "core/unit_of_work.h"
+
 #include <QFile>
 #include <QStringList>
 
@@ -9,7 +11,6 @@
 #include "core/startup.h"
 #include "core/table_failure.h"
 #include "core/unit_journal.h"
-#include "core/unit_of_work.h"
 #include "core/unit_recovery.h"
 #include "core_fixture.h"
 #include "platform/dbf/env.h"
@@ -23,6 +24,8 @@ namespace {
 using dbf::Value;
 
 constexpr uint32_t kGoodsRows = 3;
+const QString kUndone =
+    QStringLiteral("Transaction 000123 was not finished on this workstation and has been undone.");
 
 class UnitOfWorkTest : public CoreFixture {
   protected:
@@ -33,10 +36,9 @@ class UnitOfWorkTest : public CoreFixture {
         ASSERT_TRUE(db.closeAll().ok());
         for (const char* name : {"GOODS", "LEDGER"})
             (void)dbf::Table::remove(folder() + "/" + name);
-        dbf::WorkArea& goods = makeTable("GOODS", {{"ITEM", 'C', 8, 0},
-                                                   {"QTY", 'N', 6, 0},
-                                                   {"TRXSTN", 'N', 3, 0},
-                                                   {"NOTE", 'M', 4, 0}});
+        dbf::WorkArea& goods = makeTable(
+            "GOODS",
+            {{"ITEM", 'C', 8, 0}, {"QTY", 'N', 6, 0}, {"TRXSTN", 'N', 3, 0}, {"NOTE", 'M', 4, 0}});
         for (uint32_t i = 1; i <= kGoodsRows; ++i) {
             ASSERT_TRUE(goods.appendBlank().ok());
             set(goods, "ITEM", Value::character("I" + std::to_string(i)));
@@ -44,9 +46,8 @@ class UnitOfWorkTest : public CoreFixture {
             set(goods, "TRXSTN", Value::number(4));
             if (i == 1) set(goods, "NOTE", Value::character("the first item"));
         }
-        dbf::WorkArea& ledger = makeTable("LEDGER", {{"ITEM", 'C', 8, 0},
-                                                     {"AMOUNT", 'N', 8, 2},
-                                                     {"MEMO", 'M', 4, 0}});
+        dbf::WorkArea& ledger =
+            makeTable("LEDGER", {{"ITEM", 'C', 8, 0}, {"AMOUNT", 'N', 8, 2}, {"MEMO", 'M', 4, 0}});
         ASSERT_TRUE(ledger.appendBlank().ok());
         set(ledger, "ITEM", Value::character("OPENING"));
         before_ = snapshot();
@@ -202,9 +203,7 @@ TEST_F(UnitOfWorkTest, AnUndoThatFailsTooLeavesTheJournalForTheNextStart) {
     }
     reopen();
     EXPECT_TRUE(journalLeft());
-    ui.expectBox(QStringLiteral(
-                     "Transaction 000123 was not finished on this workstation and has been undone."),
-                 QStringLiteral("Notice:"));
+    ui.expectBox(kUndone, QStringLiteral("Notice:"));
     (void)recoverUnfinishedWork(*rs);
     EXPECT_EQ(snapshot(), before_);
     EXPECT_FALSE(journalLeft());
@@ -249,8 +248,7 @@ TEST_F(UnitKillTest, AKillAtAnyPointIsUndoneAtTheNextStart) {
         EXPECT_EQ(snapshot(), before_);
         EXPECT_FALSE(journalLeft());
         if (journaled) {
-            EXPECT_EQ(told, QStringLiteral("Transaction 000123 was not finished on this "
-                                           "workstation and has been undone."));
+            EXPECT_EQ(told, kUndone);
         }
     }
 }
@@ -279,9 +277,7 @@ TEST_F(UnitKillTest, TheStartUndoesItAtTheSoftLockStep) {
     const int points = saleStoppedAt(0);
     makeShop();
     ASSERT_EQ(saleStoppedAt(points), ::kelvora::testing::StopEnv::kStoppedCode);
-    ui.expectBox(QStringLiteral(
-                     "Transaction 000123 was not finished on this workstation and has been undone."),
-                 QStringLiteral("Notice:"));
+    ui.expectBox(kUndone, QStringLiteral("Notice:"));
     Startup start(*rs, QString::fromStdString(folder()));
     start.clearSoftLocksStep();
     EXPECT_EQ(snapshot(), before_);
@@ -304,8 +300,8 @@ TEST_F(UnitOfWorkTest, AnUnreadableJournalIsKeptAsideAndNeverApplied) {
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("UNDO-UNREADABLE.JNL"))) << told.toStdString();
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder()) +
-                              QStringLiteral("/UNDO-UNREADABLE.JNL")));
+    EXPECT_TRUE(
+        QFile::exists(QString::fromStdString(folder()) + QStringLiteral("/UNDO-UNREADABLE.JNL")));
     EXPECT_EQ(snapshot(), sold);
 }
 

@@ -238,7 +238,8 @@ TEST_F(DeleteRecordTest, ADamagedChangeLogStopsTheDeleteAndIsNamed) {
     EXPECT_TRUE(ui.verifyDone());
     EXPECT_EQ(qtyAt("MERCH", merchRow), 2);
     EXPECT_EQ(core::numberOf(area("MERCH"), "TRXSTN"), 0);
-    EXPECT_FALSE(ui.transcript().join(QLatin1Char('\n')).contains(QStringLiteral("Record deleted")));
+    EXPECT_FALSE(
+        ui.transcript().join(QLatin1Char('\n')).contains(QStringLiteral("Record deleted")));
     EXPECT_TRUE(photoThere("0000123"));
 }
 

@@ -175,8 +175,8 @@ class PostingKillTest : public PostingTest {
             if (journaled) {
                 // The number drawn is never used again: the clerk hears of it.
                 ++undone;
-                EXPECT_TRUE(told.startsWith(QStringLiteral(
-                    "Transaction 000001 was not finished on this workstation")))
+                EXPECT_TRUE(told.startsWith(
+                    QStringLiteral("Transaction 000001 was not finished on this workstation")))
                     << told.toStdString();
             }
             const std::vector<std::string> now = liveRows();
