@@ -1,6 +1,7 @@
 #include "core/unit_of_work.h"
 
 #include <map>
+#include <optional>
 
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
@@ -68,12 +69,22 @@ dbf::Row rowFrom(const dbf::WorkArea& area, const dbf::Record& values,
     return row;
 }
 
-}  // namespace
+// What a failed undo left in the journal: the caption of its work, or nullopt when there is none
+// (a note of work begun counts as none: it is replaced).
+std::optional<std::string> workLeft(const QString& path) {
+    if (!os::Files::exists(path)) return std::nullopt;
+    auto bytes = os::Files::read(path);
+    const std::optional<Journal> journal = bytes ? parseJournal(*bytes) : std::nullopt;
+    if (journal && journal->entries.empty()) return std::nullopt;
+    return journal && !journal->caption.empty() ? journal->caption : "A change";
+}
 
 // A table's name in one spelling, so a row is held once; a path to a table file as given.
 std::string tableKey(std::string table) {
     return table.find('/') == std::string::npos ? dbf::upperAscii(table) : table;
 }
+
+}  // namespace
 
 UnitOfWork::UnitOfWork(RunState& rs, std::string caption) : rs_(rs), caption_(std::move(caption)) {}
 
@@ -204,8 +215,13 @@ class UnitRun {
         }
         // The rows are put back while the locks are held; a journal the undo could not finish
         // is left for the next start.
-        if (undo()) (void)os::Files::remove(path);
-        throw TableFailure(status);
+        if (undo()) {
+            (void)os::Files::remove(path);
+            throw TableFailure(status);
+        }
+        throw TableFailure(dbf::Status(
+            status.code(), status.message() + "\rThe changes could not be undone here; they are "
+                                              "undone when Kelvora is started again."));
     }
 
     dbf::Status writeAll() {
@@ -265,10 +281,18 @@ class UnitRun {
 };
 
 void noteUnfinished(RunState& rs, const std::string& caption) {
-    check(writeJournal(journalPath(rs), Journal{caption, {}}));
+    const QString path = journalPath(rs);
+    if (workLeft(path)) return;  // kept for the start; the unit's run refuses
+    check(writeJournal(path, Journal{caption, {}}));
 }
 
 UnitResult UnitOfWork::run() {
+    // Nothing else is changed before the start has undone what a failed undo left.
+    if (auto left = workLeft(journalPath(rs_)))
+        throw os::ProgramError(QString::fromStdString(*left) +
+                               QStringLiteral(" could not be undone on this workstation. Start "
+                                              "Kelvora again so that it is undone before anything "
+                                              "else is changed."));
     UnitRun run(*this);
     return run.run();
 }

@@ -60,7 +60,8 @@ class UnitOfWork {
     [[nodiscard]] bool empty() const noexcept { return changes_.empty() && appends_.empty(); }
 
     // Locks, re-reads, changes, journals, writes through, releases. A failure of the engine is
-    // raised (TableFailure) after the rows are put back.
+    // raised (TableFailure) after the rows are put back. While a journal an undo could not finish
+    // waits for the next start, every run is refused as the program's error.
     [[nodiscard]] UnitResult run();
 
     // The record number the append got (after run()).

@@ -197,11 +197,23 @@ TEST_F(UnitOfWorkTest, AnUndoThatFailsTooLeavesTheJournalForTheNextStart) {
         faults.watch("LEDGER");
         faults.failAt(1, true);  // GOODS is written, LEDGER never again
         UnitOfWork unit = sale();
-        EXPECT_THROW((void)unit.run(), TableFailure);
+        try {
+            (void)unit.run();
+            ADD_FAILURE() << "the failed write went unsaid";
+        } catch (const TableFailure& failure) {
+            EXPECT_TRUE(
+                failure.message().contains(QStringLiteral("undone when Kelvora is started")))
+                << failure.what();
+        }
         faults.failAt(0);
         (void)db.closeAll();
     }
     reopen();
+    EXPECT_TRUE(journalLeft());
+    // Until the start has undone it, nothing else is changed over it.
+    UnitOfWork another = sale();
+    EXPECT_THROW((void)another.run(), os::ProgramError);
+    noteUnfinished(*rs, "Transaction 000124");
     EXPECT_TRUE(journalLeft());
     ui.expectBox(kUndone, QStringLiteral("Notice:"));
     (void)recoverUnfinishedWork(*rs);
