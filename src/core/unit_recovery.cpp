@@ -65,6 +65,9 @@ QStringList putBack(RunState& rs, const Journal& journal) {
     tables.borrowAll();
     for (const auto& [table, recno] : rows) {  // the unit's own lock order
         dbf::WorkArea& area = tables.area(table);
+        auto count = area.recordCount();
+        check(count.status());
+        if (recno == 0 || recno > *count) continue;  // gone (a pack since): named below
         const bool heldBefore = area.holdsRecordLock(recno);
         check(lockRowWaiting(rs, area, recno));
         if (!heldBefore) tables.heldLock(table, recno);
