@@ -9,10 +9,10 @@
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
 #include "core/lock_waiting.h"
-#include "core/unit_of_work.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/unit_of_work.h"
 
 namespace kelvora::config {
 

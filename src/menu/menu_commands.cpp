@@ -13,10 +13,10 @@
 #include "core/reipack.h"
 #include "core/run_state.h"
 #include "core/table_access.h"
+#include "core/unit_of_work.h"
 #include "core/workarea_stack.h"
 #include "records/change_log.h"
 #include "transactions/window/main_pages.h"
-#include "core/unit_of_work.h"
 #include "transactions/numbering/trxmark.h"
 
 namespace kelvora::menu {

@@ -129,8 +129,8 @@ std::string changeLogFile(core::RunState& state) {
     return *found;
 }
 
-dbf::Record changeLogRow(core::RunState& state, const std::string& trxNo,
-                         const std::string& itemNo, int userNo, const std::string& action) {
+dbf::Record changeLogRow(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
+                         int userNo, const std::string& action) {
     dbf::Record row;
     row.set("DATE_TIME", dbf::Value::dateTime(stamp(state.clock().now())));
     row.set("TRX_NO", dbf::Value::character(trxNo));

@@ -10,11 +10,11 @@
 
 #include "core/record_fields.h"
 #include "core/table_access.h"
-#include "platform/os/program_error.h"
 #include "main_window_fixture.h"
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_commands.h"
+#include "platform/os/program_error.h"
 #include "records/change_log.h"
 #include "support/stations.h"
 

@@ -38,8 +38,8 @@ StockTaken takeStock(core::RunState& rs, std::string_view alias, uint32_t recno,
             a.qty = n;
             continue;
         }
-        core::UnitOfWork unit(rs, "The stock taken from " + std::string(alias) + " record " +
-                                      std::to_string(recno));
+        core::UnitOfWork unit(
+            rs, "The stock taken from " + std::string(alias) + " record " + std::to_string(recno));
         unit.change(std::string(alias), recno, [&](dbf::WorkArea& row) {
             const int64_t fresh = quantityOf(row);
             if (fresh < a.qty) return false;  // another station took some meanwhile: ask again

@@ -5,11 +5,11 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/unit_of_work.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/ui/date_format.h"
 #include "records/firearm_log.h"
 #include "transactions/window/qcheck.h"
-#include "core/unit_of_work.h"
 #include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {

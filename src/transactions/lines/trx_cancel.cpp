@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/small_services.h"
 #include "core/table_failure.h"
 #include "core/unit_of_work.h"
-#include "core/small_services.h"
 #include "platform/dbf/expr_text.h"
 #include "platform/dbf/session_settings.h"
 #include "transactions/tables/deleted_rows_shown.h"

@@ -6,7 +6,6 @@
 #include "core/photo_names.h"
 #include "core/record_fields.h"
 #include "transactions/tables/open_rows.h"
-#include "core/record_lock.h"
 #include "transactions/tables/trx_types.h"
 #include "transactions/numbering/trxmark.h"
 
@@ -171,8 +170,7 @@ void addToMerch(core::RunState& rs, PostedRows& rows) {
         const Value* before = row.find("QTY");
         const Decimal qty = before != nullptr ? before->decimal() : Decimal();
         for (const auto& [name, value] : line.entries())
-            if (!dbf::sameName(name, "QTY") && !dbf::sameName(name, "TRXSTN"))
-                row.set(name, value);
+            if (!dbf::sameName(name, "QTY") && !dbf::sameName(name, "TRXSTN")) row.set(name, value);
         row.set("QTY", Value::fromDecimal(qty + added));
     } else {
         rows.newMerch[item] = rows.unit.append("MERCH", line, freeRow());
@@ -186,8 +184,7 @@ void postPayment(core::RunState& rs, PostedRows& rows, const PaymentPeriodRule& 
     const Value amtdue = var(rs, "amtdue");
     const double setNo = rs.trx.msetno;
     const std::string feed = rs.trx.feed;
-    changeHeldRow(rs, rows, "PAWN", lineRecno(rs), [&rs, period, trxRecno, prioramt, amtdue,
-                                                    setNo, feed](dbf::WorkArea& pawn) {
+    auto change = [&rs, period, trxRecno, prioramt, amtdue, setNo, feed](dbf::WorkArea& pawn) {
         // The rule may read the line: the record variables are this line's again.
         dbf::WorkArea& trx = *rs.db().area("TRX");
         core::check(trx.goTo(trxRecno));
@@ -202,7 +199,8 @@ void postPayment(core::RunState& rs, PostedRows& rows, const PaymentPeriodRule& 
                                   {"PRIORAMT", prioramt},
                                   {"AMTDUE", amtdue},
                                   {"FEES_COND", Value::character(feed)}}));
-    });
+    };
+    changeHeldRow(rs, rows, "PAWN", lineRecno(rs), change);
 }
 
 std::string padded(std::string text, size_t width) {

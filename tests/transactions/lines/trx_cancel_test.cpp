@@ -6,10 +6,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include "other_station.h"
 #include "platform/dbf/env.h"
 #include "support/fault_env.h"
-
-#include "other_station.h"
 #include "transactions/lines/save_reset_trx.h"
 #include "trx_fixture.h"
 
