@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "core/unit_of_work.h"
 
 namespace kelvora::config {
 
@@ -52,7 +53,8 @@ Value blankOf(const dbf::ColumnInfo& column) {
     }
 }
 
-// The file lock of one save, and the not-deleted filter put back however the save ends.
+// The file lock of one save, and the not-deleted filter put back however the save ends (the unit
+// of work has written the entry through).
 class SaveScope {
   public:
     SaveScope(core::RunState& state, dbf::WorkArea& fees) : fees_(fees) {
@@ -60,7 +62,6 @@ class SaveScope {
     }
     ~SaveScope() {
         if (fees_.filterText() != kNotDeleted) (void)fees_.setFilter(kNotDeleted);
-        (void)fees_.flush();
         fees_.unlockAll();
     }
     SaveScope(const SaveScope&) = delete;
@@ -314,24 +315,35 @@ std::vector<dbf::FieldAssignment> FeeEditor::entryFields() const {
 }
 
 // Under one short file lock: the key's row overwritten, else the first deleted row reused, else a
-// row appended; written through before the lock goes, so two stations never share a row.
+// row appended; written through in a unit of work before the lock goes, so two stations never
+// share a row and a failed write or flush is raised with the row as it was.
 void FeeEditor::writeEntry() {
     const auto fields = entryFields();
     SaveScope scope(state_, fees_);
+    uint32_t recno = 0;  // none: a new row
     if (stored(key())) {
-        check(fees_.replace(fields));
-        return;
-    }
-    check(fees_.setFilter(""));
-    auto deleted = fees_.locate("DELETED()");
-    check(deleted.status());
-    if (*deleted) {
-        check(fees_.replace(fields));
-        check(fees_.recall());
+        recno = fees_.recno();
     } else {
-        check(fees_.appendBlank().status());
-        check(fees_.replace(fields));
+        check(fees_.setFilter(""));
+        auto deleted = fees_.locate("DELETED()");
+        check(deleted.status());
+        if (*deleted) recno = fees_.recno();
     }
+    core::UnitOfWork unit(state_, "The fee entry being saved");
+    if (recno != 0) {
+        unit.change(fees_.alias(), recno, [&](dbf::WorkArea& row) {
+            check(row.replace(fields));
+            if (row.deleted()) check(row.recall());
+            return true;
+        });
+    } else {
+        dbf::Record values;
+        for (const auto& field : fields)
+            values.set(field.field, field.value);
+        unit.append(fees_.alias(), values);
+    }
+    (void)unit.run();  // the row is found under the file lock: never gone
+    check(fees_.goTo(recno != 0 ? recno : unit.appended(0)));
 }
 
 void FeeEditor::DemoFeeNotice() {

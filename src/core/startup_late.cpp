@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "core/startup_messages.h"
 #include "core/table_access.h"
+#include "core/unit_recovery.h"
 #include "core/workarea_stack.h"
 #include "platform/os/program_error.h"
 
@@ -77,8 +78,10 @@ StepOutcome Startup::logIn() {
     return StepOutcome::Continue;
 }
 
-// 13
+// 13. Work this station left unfinished is undone first: the rows it puts back carry this
+// station's soft locks again, which the clean-up then frees.
 void Startup::clearSoftLocksStep() {
+    (void)recoverUnfinishedWork(state_);
     if (usersElsewhere_ != 0 || state_.maccess != 5) return;
     const dbf::WorkArea* local = state_.db().area("LOCAL");
     const int station = local ? static_cast<int>(numberOf(*local, "STATION_NO")) : 0;

@@ -13,10 +13,10 @@
 #include "core/reipack.h"
 #include "core/run_state.h"
 #include "core/table_access.h"
+#include "core/unit_of_work.h"
 #include "core/workarea_stack.h"
 #include "records/change_log.h"
 #include "transactions/window/main_pages.h"
-#include "core/record_lock.h"
 #include "transactions/numbering/trxmark.h"
 
 namespace kelvora::menu {
@@ -117,23 +117,46 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     }
     const std::string trxNo = textIfAny(*area, "TRX_NO");
     const std::string trxType = textIfAny(*area, "TRX_TYPE");
-    {
-        core::HeldRecordLock lock(rs, *area);
-        core::check(lock.status());
-        if (page == 2 || page == 4)
-            core::check(area->replace("QTY", dbf::Value::number(0)));
-        else
-            core::check(area->deleteRow());
-        core::check(area->commit());
-        core::check(area->flush());
+    // The change and its change-log row in one unit of work: both are written or neither. A
+    // change log that cannot be opened or written is raised (the error box names it).
+    core::UnitResult written;
+    try {
+        const std::string changeLog = records::changeLogFile(rs);
+        const bool logWasOpen = rs.db().areaOfTable(changeLog) != nullptr;
+        core::UnitOfWork unit(rs,
+                              "The deletion of item " + core::trimBoth(itemNo) + " from " + table);
+        unit.change(table, recno, [&](dbf::WorkArea& row) {
+            if (page == 2 || page == 4)
+                core::check(row.replace("QTY", dbf::Value::number(0)));
+            else
+                core::check(row.deleteRow());
+            return true;
+        });
+        unit.append(changeLog, records::changeLogRow(rs, trxNo, itemNo, localUserNo(rs),
+                                                     deleteAction(page, trxType)));
+        written = unit.run();
+        if (!logWasOpen)
+            if (dbf::WorkArea* log = rs.db().areaOfTable(changeLog))
+                core::check(rs.db().close(log->number()));
+    } catch (...) {
+        (void)transactions::trxmark(rs, transactions::MarkAction::Release, table, recno);
+        throw;
     }
     (void)transactions::trxmark(rs, transactions::MarkAction::Release, table, recno);
+    if (!written.written()) {
+        // Claimed, the row can only have gone with a pack elsewhere: nothing was changed.
+        (void)core::MBox(rs.ui(),
+                         QStringLiteral("Item No ") + QString::fromStdString(core::trimBoth(itemNo)) +
+                             QStringLiteral(" is no longer in ") + QString::fromStdString(table) +
+                             QStringLiteral(". Nothing was deleted."),
+                         QStringLiteral("Notice!"));
+        return DeleteOutcome::NoRow;
+    }
 
     // The photo goes only with the item's last open row.
     if (itemStillHeld(rs, itemNo) == std::optional<bool>(false))
         (void)core::PhotoIErase(rs, itemNo);
     rs.ui().transient(QStringLiteral("Record deleted"), 2000);
-    records::addmoddel(rs, trxNo, itemNo, localUserNo(rs), deleteAction(page, trxType));
     if (rs.hooks.MBrefresh) rs.hooks.MBrefresh(rs);
     return DeleteOutcome::Deleted;
 }

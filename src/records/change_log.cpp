@@ -116,8 +116,7 @@ core::TableDefinition changeLogDefinition() {
             core::TableHome::DataFolder};
 }
 
-void addmoddel(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
-               int userNo, const std::string& action) {
+std::string changeLogFile(core::RunState& state) {
     const fs::path folder = dataFolder(state);
     const std::string path = (folder / "AMD").string();
     if (!state.db().findTableFile(path)) {
@@ -127,7 +126,24 @@ void addmoddel(core::RunState& state, const std::string& trxNo, const std::strin
     }
     auto found = state.db().findTableFile(path);
     check(found.status());
-    core::UseFile(state, *found);
+    return *found;
+}
+
+dbf::Record changeLogRow(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
+                         int userNo, const std::string& action) {
+    dbf::Record row;
+    row.set("DATE_TIME", dbf::Value::dateTime(stamp(state.clock().now())));
+    row.set("TRX_NO", dbf::Value::character(trxNo));
+    row.set("ITEM_NO", dbf::Value::character(itemNo));
+    row.set("USER_NO", dbf::Value::number(userNo));
+    row.set("ACTION", dbf::Value::character(action.substr(0, kActionWidth)));
+    return row;
+}
+
+void addmoddel(core::RunState& state, const std::string& trxNo, const std::string& itemNo,
+               int userNo, const std::string& action) {
+    const std::string found = changeLogFile(state);
+    core::UseFile(state, found);
     dbf::WorkArea& amd = *state.db().selected();
     auto added = amd.appendBlank();
     check(added.status());
@@ -136,7 +152,7 @@ void addmoddel(core::RunState& state, const std::string& trxNo, const std::strin
                        {"ITEM_NO", dbf::Value::character(itemNo)},
                        {"USER_NO", dbf::Value::number(userNo)},
                        {"ACTION", dbf::Value::character(action.substr(0, kActionWidth))}}));
-    core::EndFile(state, *found, true);
+    core::EndFile(state, found, true);
 }
 
 }  // namespace kelvora::records

@@ -60,6 +60,7 @@ class CategoryFixture : public ::testing::Test {
         for (const auto& def : inventoryTables())
             createTable(def);
         db.setFolders({folder()});
+        state.localpath = folder() + "/";  // the station's journal goes there
         ui.setFailureReporter([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
         addNode({1}, "JEWELRY", false);
         addNode({1, 1}, "RING");

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "core/open_dats.h"
+#include "core/table_failure.h"
 #include "fee_fixture.h"
+#include "platform/dbf/env.h"
+#include "support/fault_env.h"
 
 namespace kelvora::config {
 namespace {
@@ -40,7 +43,6 @@ class FeeProcedures : public test::FeeFixture {
         return file.mid(header + static_cast<int>(recno - 1) * length, length);
     }
 
-  private:
     std::optional<FeeEditor> editor_;
 };
 
@@ -177,6 +179,41 @@ TEST_F(FeeProcedures, AnOtherFeeIsAPercentOrAFixedAmountAndReloadsAsSaved) {
         ASSERT_TRUE(editor().GetFee(feeKey(1, 2, percent ? 2 : 1)));
         EXPECT_EQ(temp("PERC_FEE"), Value::logical(percent));
         EXPECT_EQ(temp("FEE_VAL"), n(2.5));
+    }
+}
+
+// A save whose write or flush fails is raised, and the stored entry stays as it was (a new one is
+// not left behind), with no journal left.
+TEST_F(FeeProcedures, AFailedWriteOrFlushOfASavedEntryIsRaisedAndLeavesTheRow) {
+    addFees({{1, 1, 1, 1, {{"PERC1", n(10)}}}});
+    for (const char* operation : {"write", "flush"}) {
+        SCOPED_TRACE(operation);
+        ::kelvora::testing::FaultEnv faults;
+        {
+            const dbf::ScopedEnv installed(faults);
+            editor_.reset();
+            if (db.area("FEES")) {
+                ASSERT_TRUE(db.close("FEES").ok());  // opened again through the failing Env
+            }
+            ASSERT_TRUE(editor().GetFee(1111));
+            setTemp({{"PERC1", n(20)}});
+            ASSERT_EQ(editor().SaveFee(), 1);
+            setTemp({{"PERC1", n(25)}});
+            faults.watch("FEES.DBF");
+            ASSERT_EQ(editor().SaveFee(), 1);
+            const int points = faults.points();
+            ASSERT_GE(points, 2);  // the row, its flush
+            setTemp({{"PERC1", n(30)}});
+            faults.failAt(std::string(operation) == "write" ? 1 : points);
+            EXPECT_THROW((void)editor().SaveFee(), core::TableFailure);
+            EXPECT_TRUE(faults.failed());
+            faults.failAt(0);
+            editor_.reset();
+            (void)db.closeAll();  // no table may outlive the Env it was opened through
+        }
+        EXPECT_EQ(storedField(1, "PERC1"), n(25));
+        EXPECT_EQ(feeRows(), "1111");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder() + "/UNDO.JNL")));
     }
 }
 

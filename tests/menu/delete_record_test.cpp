@@ -14,6 +14,7 @@
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "menu/menu_commands.h"
+#include "platform/os/program_error.h"
 #include "records/change_log.h"
 #include "support/stations.h"
 
@@ -33,6 +34,11 @@ QString warningFor(const char* item, const char* table) {
                " and may confuse records in some cases.\rDo not use this for voiding "
                "transactions - use History TrxVoid instead.\rProceed only if "
                "absolutely sure.");
+}
+
+bool resizeFile(const std::string& path, qint64 size) {
+    QFile file(QString::fromStdString(path));
+    return file.resize(size);
 }
 
 class DeleteRecordTest : public MainWindowFixture {
@@ -212,6 +218,28 @@ TEST_F(DeleteRecordTest, ARowClaimedElsewhereBeforeOkIsRefused) {
     EXPECT_EQ(qtyAt("MERCH", merchRow), 2);
     EXPECT_EQ(core::numberOf(area("MERCH"), "TRXSTN"), 2);
     EXPECT_TRUE(changeLog().empty());
+    EXPECT_TRUE(photoThere("0000123"));
+}
+
+// A damaged change log: the failure names it, the row is not deleted and its claim is released;
+// "Record deleted" is never shown.
+TEST_F(DeleteRecordTest, ADamagedChangeLogStopsTheDeleteAndIsNamed) {
+    openWindow();
+    records::addmoddel(*rs, "000001", "0000999", 7, "made");
+    ASSERT_TRUE(resizeFile(folder() + "/AMD.DBF", 40));  // the header cut short
+    onRow(2, merchRow);
+    ui.expectBox(warningFor("0000123", "MERCH"), QStringLiteral("Notice:"), ui::Button::Ok);
+    try {
+        (void)deleteRecord(*rs);
+        ADD_FAILURE() << "the delete went on";
+    } catch (const os::ProgramError& failure) {
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("AMD"))) << failure.what();
+    }
+    EXPECT_TRUE(ui.verifyDone());
+    EXPECT_EQ(qtyAt("MERCH", merchRow), 2);
+    EXPECT_EQ(core::numberOf(area("MERCH"), "TRXSTN"), 0);
+    EXPECT_FALSE(
+        ui.transcript().join(QLatin1Char('\n')).contains(QStringLiteral("Record deleted")));
     EXPECT_TRUE(photoThere("0000123"));
 }
 

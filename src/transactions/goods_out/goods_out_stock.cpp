@@ -2,7 +2,7 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
-#include "core/record_lock.h"
+#include "core/unit_of_work.h"
 
 namespace kelvora::transactions {
 
@@ -38,13 +38,15 @@ StockTaken takeStock(core::RunState& rs, std::string_view alias, uint32_t recno,
             a.qty = n;
             continue;
         }
-        core::HeldRecordLock lock(rs, area);
-        core::check(lock.status());
-        const int64_t fresh = quantityOf(area);
-        if (fresh < a.qty) continue;  // another station took some meanwhile: ask again
-        core::check(area.replace("QTY", dbf::Value::fromDecimal(dbf::Decimal(fresh - a.qty))));
-        core::check(area.commit());
-        lock.release();
+        core::UnitOfWork unit(
+            rs, "The stock taken from " + std::string(alias) + " record " + std::to_string(recno));
+        unit.change(std::string(alias), recno, [&](dbf::WorkArea& row) {
+            const int64_t fresh = quantityOf(row);
+            if (fresh < a.qty) return false;  // another station took some meanwhile: ask again
+            core::check(row.replace("QTY", dbf::Value::fromDecimal(dbf::Decimal(fresh - a.qty))));
+            return true;
+        });
+        if (!unit.run().written()) continue;
         const int64_t taken = a.qty;
         a.qty = formQty;
         scaleToQuantity(a, formQty, taken);

@@ -6,11 +6,11 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/unit_of_work.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/ui/date_format.h"
 #include "records/firearm_log.h"
 #include "transactions/window/qcheck.h"
-#include "core/record_lock.h"
 #include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
@@ -75,56 +75,47 @@ ScrapResult Scrap(core::RunState& rs) {
                QStringLiteral("Quantity:"), stock, stock, stock <= 1);
     if (chosen == 0) return ScrapResult::Cancelled;
 
-    // One try: a row another station is writing is refused at once; the lock reads the row again.
-    core::HeldRecordLock lock(*merch, dbf::LockWait::OneTry);
-    if (!lock.held() && lock.status().code() != dbf::ErrorCode::LockRefused)
-        core::check(lock.status());
-    if (!lock.held() || core::numberOf(*merch, "QTY") < chosen) {
+    // The history row and the lowered stock in one unit of work. One try: a row another station
+    // is writing is refused at once; the lock reads the row again.
+    const QDateTime now = rs.clock().now();
+    const dbf::Date today{static_cast<int32_t>(now.date().toJulianDay())};
+    core::UnitOfWork unit(rs, "The scrap of item " + itemNo);
+    unit.lockOnce();
+    const size_t history = unit.append("HISTORY", {});
+    std::string category;
+    unit.change("MERCH", merch->recno(), [&](dbf::WorkArea& row) {
+        if (core::numberOf(row, "QTY") < chosen) return false;
+        dbf::Record& scrap = unit.appendValues(history);
+        for (const char* field : kFromMerch)
+            scrap.set(field, core::fieldOf(row, field));
+        const dbf::Decimal quantity(chosen);
+        scrap.set("TRX_NO", Value::character({}));
+        scrap.set("CUST_NO", Value::number(0));
+        scrap.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Scrap)));
+        scrap.set("USER_NO", Value::number(localNumber(rs, "USER_NO")));
+        scrap.set("DATE", Value::date(today));
+        scrap.set("QTY", Value::number(chosen));
+        scrap.set("COST", Value::fromDecimal(core::decimalOf(row, "COST_EA") * quantity));
+        for (const char* zero : {"PRICE", "AMOUNT", "TAX"})
+            scrap.set(zero, Value::fromDecimal(dbf::Decimal()));
+        scrap.set("WRKSTN", Value::number(localNumber(rs, "STATION_NO")));
+        scrap.set("TIME", Value::character(ui::DateFormat::timeText(now.time()).toStdString()));
+        category = core::fieldOf(row, "CATEGORY").bytes();
+        core::check(row.replace("QTY", Value::number(core::numberOf(row, "QTY") - chosen)));
+        return true;
+    });
+    if (!unit.run().written()) {
         core::MBox(rs.ui(), QStringLiteral("Item in use by someone else."),
                    QStringLiteral("Notice!"));
         return ScrapResult::InUse;
     }
 
-    const QDateTime now = rs.clock().now();
-    const dbf::Date today{static_cast<int32_t>(now.date().toJulianDay())};
-    dbf::Record scrap;
-    for (const char* field : kFromMerch)
-        scrap.set(field, core::fieldOf(*merch, field));
-    const dbf::Decimal quantity(chosen);
-    scrap.set("TRX_NO", Value::character({}));
-    scrap.set("CUST_NO", Value::number(0));
-    scrap.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Scrap)));
-    scrap.set("USER_NO", Value::number(localNumber(rs, "USER_NO")));
-    scrap.set("DATE", Value::date(today));
-    scrap.set("QTY", Value::number(chosen));
-    scrap.set("COST", Value::fromDecimal(core::decimalOf(*merch, "COST_EA") * quantity));
-    for (const char* zero : {"PRICE", "AMOUNT", "TAX"})
-        scrap.set(zero, Value::fromDecimal(dbf::Decimal()));
-    scrap.set("WRKSTN", Value::number(localNumber(rs, "STATION_NO")));
-    scrap.set("TIME", Value::character(ui::DateFormat::timeText(now.time()).toStdString()));
-    uint32_t historyCount = 0;
-    {
-        core::Borrow history(rs, "HISTORY");
-        auto added = dbf::appendFrom(history.area(), scrap);
-        core::check(added.status());
-        core::check(history.area().commit());
-        core::check(history.area().flush());
-        auto total = history.area().recordCount();
-        core::check(total.status());
-        historyCount = *total;
-    }
-
-    const std::string category(core::fieldOf(*merch, "CATEGORY").bytes());
     if (isFirearmCategory(rs, category))
         (void)records::closeOpenFirearmRow(
             rs, itemNo, {{"DATE_D", Value::date(today)}, {"NAME_D", Value::character("Scrapped")}});
 
     // The History page opens on the new row.
-    rs.brrec[1] = historyCount;
-    core::check(merch->replace("QTY", Value::number(core::numberOf(*merch, "QTY") - chosen)));
-    core::check(merch->commit());
-    core::check(merch->flush());
-    lock.release();
+    rs.brrec[1] = unit.appended(history);
     return ScrapResult::Scrapped;
 }
 

@@ -8,6 +8,8 @@
 #include "core/lock_waiting.h"
 #include "core/record_fields.h"
 #include "core/small_services.h"
+#include "core/table_failure.h"
+#include "core/unit_of_work.h"
 #include "core/workarea_stack.h"
 #include "platform/dbf/session_settings.h"
 #include "transactions/tables/deleted_rows_shown.h"
@@ -34,27 +36,23 @@ struct StruckLine {
     dbf::Date prevDueDate;
 };
 
-// Borrows `table`, then under the row's lock (taken after re-reading it) runs `change` on row
-// `recno`. A row that no longer exists is left alone.
+// Runs `change` on row `recno` of `table` in a unit of work: under the row's lock, taken before
+// re-reading it. A row that no longer exists is left alone; a failed write is put back and
+// returned.
 template <typename Change>
 Status changeRow(core::RunState& rs, std::string_view table, uint32_t recno, Change change) {
     if (recno == 0) return {};
-    core::UseFile(rs, table);
-    dbf::WorkArea& area = *rs.db().selected();
+    core::UnitOfWork unit(rs, "The give-back of a struck line");
     Status result;
-    auto count = area.recordCount();
-    if (!count) {
-        result = count.status();
-    } else if (recno <= *count) {
-        result = area.goTo(recno);
-        if (result) result = core::lockRowWaiting(rs, area, recno);
-        if (result) {
-            result = change(area);
-            if (result) result = area.flush();
-            area.unlockRecord(recno);
-        }
+    unit.change(std::string(table), recno, [&](dbf::WorkArea& row) {
+        result = change(row);
+        return result.ok();
+    });
+    try {
+        (void)unit.run();  // a row gone is left alone; a refusal is the change's own status
+    } catch (const core::TableFailure& failure) {
+        return {failure.code(), failure.message().toStdString()};
     }
-    core::EndFile(rs, table);
     return result;
 }
 

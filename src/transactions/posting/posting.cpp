@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <algorithm>
 #include <optional>
-#include <set>
 
 #include "core/error_handler.h"
 #include "core/library_tables.h"
@@ -11,6 +10,7 @@
 #include "core/record_fields.h"
 #include "core/record_variable_names.h"
 #include "core/small_services.h"
+#include "core/unit_of_work.h"
 #include "transactions/numbering/activity.h"
 #include "transactions/tables/item_numbers.h"
 #include "transactions/numbering/next_numbers.h"
@@ -32,6 +32,7 @@ namespace {
 using dbf::Value;
 
 // The first step a line's inventory row is written in: before it a cancel still gives it back.
+// Steps 5 and 6 are written together (postRows), so a line is at 4 or at 6 once they ran.
 constexpr int kFirstWritingStep = 5;
 
 const TrxMark kTrxmark = [](core::RunState& rs, int brandtype, std::string_view alias,
@@ -70,6 +71,8 @@ bool numberLines(core::RunState& rs) {
         auto drawn = NextTrxNo(rs);
         if (!drawn) return false;
         number = *drawn;
+        // Told at the next start if a kill comes before the rows are written.
+        core::noteUnfinished(rs, "Transaction " + number);
     }
     for (const TrxLine& line : lines) {
         if (line.step != 1) continue;
@@ -110,19 +113,6 @@ void makeBill(core::RunState& rs, PostingServices& services) {
     core::check(rs.db().select("TRX"));
     if (services.bill) services.bill(rs);
     markAll(rs, 3, 4);
-}
-
-// Steps 5 and 6 for each line at `from`: `post` with the line in the record variables.
-template <typename Post>
-void postEachLine(core::RunState& rs, int from, Post post) {
-    for (const TrxLine& line : trxLines(rs)) {
-        if (line.step != from || line.struck) continue;
-        dbf::WorkArea& trx = trxArea(rs);
-        core::check(trx.goTo(line.recno));
-        rs.vars.load(trx);
-        post(line);
-        markStep(rs, line.recno, from + 1);
-    }
 }
 
 std::optional<TrxType> firstLineType(core::RunState& rs) {
@@ -222,27 +212,54 @@ void finishLines(core::RunState& rs, PostingServices& services) {
     markAll(rs, 6, 7);
 }
 
+// Steps 5 and 6 of every line in one unit of work: a failure or a kill leaves all of the
+// transaction's inventory and history rows or none. False when a row to change went away
+// meanwhile (nothing is written then).
+bool postRows(core::RunState& rs, PostingServices& services, const std::string& postingTime) {
+    const std::vector<TrxLine> lines = trxLines(rs);
+    auto due = [](const TrxLine& l) { return !l.struck && (l.step == 4 || l.step == 5); };
+    const auto first = std::find_if(lines.begin(), lines.end(), due);
+    if (first == lines.end()) return true;
+    dbf::WorkArea& trx = trxArea(rs);
+    core::check(trx.goTo(first->recno));
+    PostedRows rows(rs, "Transaction " + core::textOf(trx, "TRX_NO"));
+    for (const TrxLine& line : lines) {
+        if (!due(line) || line.step != 4) continue;
+        core::check(trx.goTo(line.recno));
+        rs.vars.load(trx);
+        RecordDBF(rs, rows, line.type, services.paymentPeriod, line.recno);
+    }
+    std::optional<size_t> lastHistory;
+    for (const TrxLine& line : lines) {
+        if (!due(line)) continue;
+        core::check(trx.goTo(line.recno));
+        rs.vars.load(trx);
+        lastHistory = RecordHist(rs, rows, postingTime);
+    }
+    const std::optional<TrxType> type = firstLineType(rs);
+    if (type == TrxType::Redeem || type == TrxType::Paymt) RecordFeesRow(rs, rows, postingTime);
+    const core::UnitResult result = rows.unit.run();
+    if (!result.written()) {
+        showTrxmarkError(rs, result.table, result.recno, stationNumber(rs), 0);
+        return false;
+    }
+    if (lastHistory) rs.brrec[1] = rows.unit.appended(*lastHistory);
+    for (const TrxLine& line : lines)
+        if (due(line)) markStep(rs, line.recno, 6);
+    for (const auto& after : rows.after)
+        after();
+    return true;
+}
+
 PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     giveBackStruck(rs);
     if (!numberLines(rs)) return PostingOutcome::Failed;
     if (!redeemedRowsStillHeld(rs)) return PostingOutcome::RowTakenAway;
     SpecProc(rs, services);
     makeBill(rs, services);
-    std::set<std::string_view> written;
-    postEachLine(rs, 4, [&](const TrxLine& line) {
-        RecordDBF(rs, line.type, services.paymentPeriod);
-        for (std::string_view table : tablesWrittenBy(line.type, line.rowRecno))
-            written.insert(table);
-    });
-    writeThrough(rs, written);
     const std::string postingTime =
         rs.clock().now().time().toString(QStringLiteral("HH:mm:ss")).toStdString();
-    const bool historyDue = anyAtStep(trxLines(rs), 5) || anyAtStep(trxLines(rs), 6);
-    postEachLine(rs, 5, [&](const TrxLine&) { RecordHist(rs, postingTime); });
-    const std::optional<TrxType> type = firstLineType(rs);
-    if (historyDue && (type == TrxType::Redeem || type == TrxType::Paymt))
-        RecordFeesRow(rs, postingTime);
-    if (historyDue) writeThrough(rs, {"HISTORY"});
+    if (!postRows(rs, services, postingTime)) return PostingOutcome::RowTakenAway;
     finishLines(rs, services);
     return PostingOutcome::Ended;
 }

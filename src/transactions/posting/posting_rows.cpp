@@ -1,14 +1,12 @@
 #include "transactions/posting/posting_rows.h"
 
 #include <QString>
-#include <set>
 
 #include "core/library_tables.h"
 #include "core/photo_names.h"
 #include "core/record_fields.h"
 #include "core/record_variable_names.h"
 #include "transactions/tables/open_rows.h"
-#include "core/record_lock.h"
 #include "transactions/tables/trx_types.h"
 #include "transactions/numbering/trxmark.h"
 
@@ -79,13 +77,12 @@ bool itemStillOpen(core::RunState& rs, const std::string& item) {
 }
 
 // A photo goes only with the item's last open row: an erase can't be undone.
-void erasePhotoOfGoneItem(core::RunState& rs) {
-    const std::string item = core::varRawText(rs, core::var::kItemNo);
+void erasePhotoOfGoneItem(core::RunState& rs, const std::string& item) {
     if (!core::findItemPhoto(rs, item)) return;
     if (!itemStillOpen(rs, item)) (void)core::PhotoIErase(rs, item);
 }
 
-// Row `recno` of the borrowed area, locked (waiting) and re-read; its holder checked.
+// The re-read row's holder checked: a row another station holds is reported and left.
 bool heldHere(core::RunState& rs, dbf::WorkArea& area, uint32_t recno) {
     const int holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
     const int station = stationNumber(rs);
@@ -94,81 +91,107 @@ bool heldHere(core::RunState& rs, dbf::WorkArea& area, uint32_t recno) {
     return false;
 }
 
-// Runs `change` on row `recno` of `table` under its record lock after re-reading it, then
-// writes it through. A row that is gone is reported like a freed soft lock.
-template <typename Change>
-void changeHeldRow(core::RunState& rs, std::string_view table, uint32_t recno, Change change) {
+// Whether row `recno` is still in `table`; a row that is gone is reported like a freed soft lock.
+bool rowStillThere(core::RunState& rs, std::string_view table, uint32_t recno) {
     core::Borrow borrowed(rs, table);
     dbf::WorkArea& area = borrowed.area();
     auto count = area.recordCount();
     core::check(count.status());
-    if (recno == 0 || recno > *count) {
-        showTrxmarkError(rs, area.alias(), recno, stationNumber(rs), 0);
-        return;
-    }
-    core::check(area.goTo(recno));
-    core::HeldRecordLock lock(rs, area);
-    core::check(lock.status());
-    if (!heldHere(rs, area, recno)) return;
-    change(area);
-    core::check(area.replace("TRXSTN", Value::number(0)));
-    core::check(area.commit());
+    if (recno != 0 && recno <= *count) return true;
+    showTrxmarkError(rs, area.alias(), recno, stationNumber(rs), 0);
+    return false;
 }
 
-void appendRow(core::RunState& rs, std::string_view table, const dbf::Record& overrides) {
-    core::Borrow borrowed(rs, table);
-    dbf::WorkArea& area = borrowed.area();
-    dbf::Record free = overrides;
-    free.set("TRXSTN", Value::number(0));
-    auto added = dbf::appendFrom(area, lineRecord(rs), free);
-    core::check(added.status());
+// `change` on row `recno` of `table`, run by the unit on the row re-read under its lock; the row's
+// soft lock goes with it. A row held elsewhere is reported and left as it is.
+template <typename Change>
+void changeHeldRow(core::RunState& rs, PostedRows& rows, std::string_view table, uint32_t recno,
+                   Change change) {
+    if (!rowStillThere(rs, table, recno)) return;
+    rows.unit.change(std::string(table), recno, [&rs, recno, change](dbf::WorkArea& area) {
+        if (!heldHere(rs, area, recno)) return true;
+        change(area);
+        core::check(area.replace("TRXSTN", Value::number(0)));
+        return true;
+    });
+}
+
+dbf::Record freeRow(dbf::Record overrides = {}) {
+    overrides.set("TRXSTN", Value::number(0));
+    return overrides;
+}
+
+void releaseLater(core::RunState& rs, PostedRows& rows, std::string table, uint32_t recno) {
+    if (recno == 0) return;
+    rows.after.push_back(
+        [&rs, table, recno] { (void)trxmark(rs, MarkAction::Release, table, recno); });
+}
+
+void erasePhotoLater(core::RunState& rs, PostedRows& rows) {
+    const std::string item = core::varRawText(rs, core::var::kItemNo);
+    rows.after.push_back([&rs, item] { erasePhotoOfGoneItem(rs, item); });
 }
 
 // A Buy or Refund: the quantity added to the item's MERCH row, which takes the line's fields.
-void addToMerch(core::RunState& rs) {
+void addToMerch(core::RunState& rs, PostedRows& rows) {
     const std::string item = core::varRawText(rs, core::var::kItemNo);
+    const dbf::Record line = lineRecord(rs);
+    const Decimal added = var(rs, core::var::kQty).decimal();
+    uint32_t found = 0;
     {
         core::Borrow borrowed(rs, "MERCH");
-        dbf::WorkArea& merch = borrowed.area();
-        if (seekLiveItem(merch, item)) {
-            core::HeldRecordLock lock(rs, merch);
-            core::check(lock.status());
+        if (seekLiveItem(borrowed.area(), item)) found = borrowed.area().recno();
+    }
+    if (found != 0) {
+        rows.unit.change("MERCH", found, [line, added](dbf::WorkArea& merch) {
             const Decimal qty = core::decimalOf(merch, "QTY");
             std::vector<std::string> shared;
             for (const auto& column : merch.columns()) {
                 if (dbf::sameName(column.name, "QTY") || dbf::sameName(column.name, "TRXSTN"))
                     continue;
-                if (rs.vars.has(column.name)) shared.push_back(column.name);
+                if (line.has(column.name)) shared.push_back(column.name);
             }
-            core::check(dbf::gather(merch, lineRecord(rs), shared));
-            core::check(
-                merch.replace("QTY", Value::fromDecimal(qty + var(rs, core::var::kQty).decimal())));
-            core::check(merch.commit());
-        } else {
-            auto added = dbf::appendFrom(merch, lineRecord(rs), [] {
-                dbf::Record r;
-                r.set("TRXSTN", Value::number(0));
-                return r;
-            }());
-            core::check(added.status());
-        }
+            core::check(dbf::gather(merch, line, shared));
+            core::check(merch.replace("QTY", Value::fromDecimal(qty + added)));
+            return true;
+        });
+    } else if (auto staged = rows.newMerch.find(item); staged != rows.newMerch.end()) {
+        // The item's new row of an earlier line of this transaction.
+        dbf::Record& row = rows.unit.appendValues(staged->second);
+        const Value* before = row.find("QTY");
+        const Decimal qty = before != nullptr ? before->decimal() : Decimal();
+        for (const auto& [name, value] : line.entries())
+            if (!dbf::sameName(name, "QTY") && !dbf::sameName(name, "TRXSTN")) row.set(name, value);
+        row.set("QTY", Value::fromDecimal(qty + added));
+    } else {
+        rows.newMerch[item] = rows.unit.append("MERCH", line, freeRow());
     }
-    if (lineRecno(rs) != 0) (void)trxmark(rs, MarkAction::Release, "HISTORY", lineRecno(rs));
+    releaseLater(rs, rows, "HISTORY", lineRecno(rs));
 }
 
-void postPayment(core::RunState& rs, const PaymentPeriodRule& period) {
-    changeHeldRow(rs, "PAWN", lineRecno(rs), [&](dbf::WorkArea& pawn) {
+void postPayment(core::RunState& rs, PostedRows& rows, const PaymentPeriodRule& period,
+                 uint32_t trxRecno) {
+    const Value prioramt = var(rs, core::var::kPriorAmt);
+    const Value amtdue = var(rs, core::var::kAmtDue);
+    const double setNo = rs.trx.msetno;
+    const std::string feed = rs.trx.feed;
+    auto change = [&rs, period, trxRecno, prioramt, amtdue, setNo, feed](dbf::WorkArea& pawn) {
+        // The rule may read the line: the record variables are this line's again.
+        dbf::WorkArea& trx = *rs.db().area("TRX");
+        core::check(trx.goTo(trxRecno));
+        rs.vars.load(trx);
         const LoanPeriod next =
             period ? period(rs, pawn)
                    : nextLoanPeriod(rs, core::fieldOf(pawn, "A_DATE").date(),
                                     core::fieldOf(pawn, "PREV_DATE").date(), today(rs));
         core::check(pawn.replace({{"PREV_DATE", Value::date(next.start)},
                                   {"DUEDATE", Value::date(next.due)},
-                                  {"SET_NO", Value::number(rs.trx.msetno)},
-                                  {"PRIORAMT", var(rs, core::var::kPriorAmt)},
-                                  {"AMTDUE", var(rs, core::var::kAmtDue)},
-                                  {"FEES_COND", Value::character(rs.trx.feed)}}));
-    });
+                                  {"SET_NO", Value::number(setNo)},
+                                  {"PRIORAMT", prioramt},
+                                  {"AMTDUE", amtdue},
+                                  {"FEES_COND", Value::character(feed)}}));
+    };
+    changeHeldRow(rs, rows, "PAWN", lineRecno(rs), change);
 }
 
 std::string padded(std::string text, size_t width) {
@@ -220,46 +243,49 @@ std::string feesItemNo() {
     return padded(std::string(1, static_cast<char>(160)), 7);
 }
 
-void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRule& period) {
+void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
+               const PaymentPeriodRule& period, uint32_t trxRecno) {
     const auto type = trxTypeFromName(trxtp);
     if (!type) return;
     switch (*type) {
         case TrxType::Sale:
-            erasePhotoOfGoneItem(rs);
+            erasePhotoLater(rs, rows);
             return;
         case TrxType::LaSale:
-            erasePhotoOfGoneItem(rs);
-            (void)trxmark(rs, MarkAction::Release, "LAYAWAY", lineRecno(rs));
+            erasePhotoLater(rs, rows);
+            releaseLater(rs, rows, "LAYAWAY", lineRecno(rs));
             return;
         case TrxType::Buy:
         case TrxType::Refund:
-            addToMerch(rs);
+            addToMerch(rs, rows);
             return;
         case TrxType::Pawn: {
             dbf::Record pawn;
             pawn.set("FEES_COND", Value::character(rs.trx.feed));
-            appendRow(rs, "PAWN", pawn);
-            if (lineRecno(rs) != 0)
-                (void)trxmark(rs, MarkAction::Release, "HISTORY", lineRecno(rs));
+            rows.unit.append("PAWN", lineRecord(rs), freeRow(pawn));
+            releaseLater(rs, rows, "HISTORY", lineRecno(rs));
             return;
         }
         case TrxType::Paymt:
-            postPayment(rs, period);
+            postPayment(rs, rows, period, trxRecno);
             return;
         case TrxType::Redeem:
-            changeHeldRow(rs, "PAWN", lineRecno(rs),
+            changeHeldRow(rs, rows, "PAWN", lineRecno(rs),
                           [](dbf::WorkArea& pawn) { core::check(pawn.deleteRow()); });
             return;
         case TrxType::LayAw:
-            appendRow(rs, "LAYAWAY", {});
+            rows.unit.append("LAYAWAY", lineRecord(rs), freeRow());
             return;
-        case TrxType::LaPmt:
-            changeHeldRow(rs, "LAYAWAY", lineRecno(rs), [&](dbf::WorkArea& layaway) {
-                core::check(layaway.replace({{"DEPOSIT", var(rs, core::var::kDeposit)},
-                                             {"AMTDUE", var(rs, core::var::kAmtDue)},
-                                             {"DUEDATE", var(rs, core::var::kDueDate)}}));
+        case TrxType::LaPmt: {
+            const Value deposit = var(rs, core::var::kDeposit);
+            const Value amtdue = var(rs, core::var::kAmtDue);
+            const Value duedate = var(rs, core::var::kDueDate);
+            changeHeldRow(rs, rows, "LAYAWAY", lineRecno(rs), [=](dbf::WorkArea& layaway) {
+                core::check(layaway.replace(
+                    {{"DEPOSIT", deposit}, {"AMTDUE", amtdue}, {"DUEDATE", duedate}}));
             });
             return;
+        }
         case TrxType::PrPmt:
         case TrxType::Scrap:
         case TrxType::Confis:
@@ -269,50 +295,11 @@ void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRu
     }
 }
 
-void RecordHist(core::RunState& rs, const std::string& postingTime) {
-    core::Borrow borrowed(rs, "HISTORY");
-    dbf::WorkArea& history = borrowed.area();
-    core::check(history.setOrder("hist1"));
-    auto added = dbf::appendFrom(history, lineRecord(rs), postedStamp(rs, postingTime));
-    core::check(added.status());
-    rs.brrec[1] = *added;
+size_t RecordHist(core::RunState& rs, PostedRows& rows, const std::string& postingTime) {
+    return rows.unit.append("HISTORY", lineRecord(rs), postedStamp(rs, postingTime));
 }
 
-std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp, uint32_t rowRecno) {
-    const auto type = trxTypeFromName(trxtp);
-    if (!type) return {};
-    switch (*type) {
-        case TrxType::Buy:
-        case TrxType::Refund:
-            if (rowRecno != 0) return {"MERCH", "HISTORY"};
-            return {"MERCH"};
-        case TrxType::Pawn:
-            if (rowRecno != 0) return {"PAWN", "HISTORY"};
-            return {"PAWN"};
-        case TrxType::Paymt:
-        case TrxType::Redeem:
-            return {"PAWN"};
-        case TrxType::LayAw:
-        case TrxType::LaSale:
-        case TrxType::LaPmt:
-            return {"LAYAWAY"};
-        case TrxType::Sale:
-        case TrxType::PrPmt:
-        case TrxType::Scrap:
-        case TrxType::Confis:
-        case TrxType::Delinq:
-        case TrxType::Fees:
-            return {};
-    }
-    return {};
-}
-
-void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables) {
-    for (std::string_view table : tables)
-        if (dbf::WorkArea* area = rs.db().area(table)) core::check(area->flush());
-}
-
-void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
+void RecordFeesRow(core::RunState& rs, PostedRows& rows, const std::string& postingTime) {
     const Decimal total = rs.trx.feetotal;
     if (total.isZero()) return;
     dbf::WorkArea& trx = *rs.db().area("TRX");
@@ -336,9 +323,10 @@ void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
     while (!type.empty() && type.back() == ' ')
         type.pop_back();
 
-    core::Borrow borrowed(rs, "HISTORY");
-    dbf::WorkArea& history = borrowed.area();
-    if (hasFeesRow(history, trxNo)) return;
+    {
+        core::Borrow borrowed(rs, "HISTORY");
+        if (hasFeesRow(borrowed.area(), trxNo)) return;
+    }
     dbf::Record fees = postedStamp(rs, postingTime);
     fees.set("TRX_TYPE", Value::character(storedTrxType(TrxType::Fees)));
     fees.set("ITEM_NO", Value::character(feesItemNo()));
@@ -350,8 +338,7 @@ void RecordFeesRow(core::RunState& rs, const std::string& postingTime) {
     fees.set("COST", Value::fromDecimal(costs));
     fees.set("AMOUNT", Value::fromDecimal(total));
     fees.set("MEMO", Value::character(feesMemo(type, chargedFees(rs))));
-    auto added = dbf::appendFrom(history, first, fees);
-    core::check(added.status());
+    rows.unit.append("HISTORY", first, fees);
 }
 
 }  // namespace kelvora::transactions

@@ -1,15 +1,17 @@
 #pragma once
 // Steps 5 and 6 of the posting for the line held in the record variables: its inventory row
 // (RecordDBF) and its history row (RecordHist), and the history's "Fees" row of a payment or
-// redemption. Every shared row is changed under its record lock after re-reading it and written
-// through before the next line.
+// redemption, each added to the transaction's unit of work, which changes every shared row under
+// its record lock after re-reading it.
 
-#include <set>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/run_state.h"
+#include "core/unit_of_work.h"
 #include "transactions/posting/posting.h"
 
 namespace kelvora::transactions {
@@ -30,21 +32,31 @@ struct ChargedFee {
 // The item number of a "Fees" row: the character 160, blank-padded to 7.
 [[nodiscard]] std::string feesItemNo();
 
-// Rows are written to their tables at once (other stations see them) and to the disk once a step
-// is done: the tables a type's step 5 writes (its inventory table, HISTORY for a released soft
-// lock of row `rowRecno`), and those tables written through.
-[[nodiscard]] std::vector<std::string_view> tablesWrittenBy(std::string_view trxtp,
-                                                           uint32_t rowRecno);
-void writeThrough(core::RunState& rs, const std::set<std::string_view>& tables);
+// What a posted line leaves for after its rows are written: soft locks of other rows released, a
+// sold item's photo erased (an erase can't be undone).
+using AfterPosting = std::vector<std::function<void()>>;
 
-// Step 5 for the line in the record variables.
-void RecordDBF(core::RunState& rs, std::string_view trxtp, const PaymentPeriodRule& period);
+// One transaction's rows, written together: every line's inventory and history rows and the Fees
+// row go through one unit of work, so a failure or a kill leaves all of them or none.
+struct PostedRows {
+    PostedRows(core::RunState& rs, std::string caption) : unit(rs, std::move(caption)) {}
+    core::UnitOfWork unit;
+    AfterPosting after;
+    // A new MERCH row a later line of the same item adds to: its append, by item number.
+    std::map<std::string, size_t> newMerch;
+};
+
+// Step 5 for the line in the record variables (TRX row `trxRecno`). A row to change that is gone
+// is reported like a freed soft lock and left.
+void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
+               const PaymentPeriodRule& period, uint32_t trxRecno);
 
 // Step 6: the line's HISTORY row, dated as entered, with this station and the posting's time.
-void RecordHist(core::RunState& rs, const std::string& postingTime);
+// Returns its append in the unit.
+size_t RecordHist(core::RunState& rs, PostedRows& rows, const std::string& postingTime);
 
 // The "Fees" row of transaction `trxNo` (first line, the lines' cost sum, feetotal and the
-// charged fees), unless feetotal is 0 or the transaction has its row already (a resumed posting).
-void RecordFeesRow(core::RunState& rs, const std::string& postingTime);
+// charged fees), unless feetotal is 0 or the transaction has its row already.
+void RecordFeesRow(core::RunState& rs, PostedRows& rows, const std::string& postingTime);
 
 }  // namespace kelvora::transactions

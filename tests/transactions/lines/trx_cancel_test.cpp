@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 
 #include "other_station.h"
+#include "platform/dbf/env.h"
+#include "support/fault_env.h"
 #include "transactions/lines/save_reset_trx.h"
 #include "trx_fixture.h"
 
@@ -221,6 +224,30 @@ TEST_F(TrxCancelTest, StockIsAddedToTheRowAsAnotherStationLeftIt) {
     ASSERT_TRUE(other.waitForFinished(20000));
     EXPECT_EQ(other.exitCode(), 0);
     EXPECT_EQ(field("MERCH", ring, "QTY").number(), 6);
+}
+
+// A give-back whose write fails says so and leaves the row as it was, with no journal left.
+TEST_F(TrxCancelTest, AFailedWriteOfTheGivenBackStockLeavesTheRowAndIsReturned) {
+    const uint32_t ring = addRow("MERCH", {{"ITEM_NO", text("0000300")}, {"QTY", num(3)}});
+    addLine(TrxType::Sale, ring, 2, {{"ITEM_NO", text("0000300")}});
+    ASSERT_TRUE(strikeLine(*rs, 1).ok());
+    ::kelvora::testing::FaultEnv faults;
+    {
+        const dbf::ScopedEnv installed(faults);
+        ASSERT_TRUE(db.close("MERCH").ok());  // opened again through the failing Env
+        (void)area("MERCH");
+        faults.watch("MERCH.DBF");
+        faults.failAt(1);
+        auto done = trxcanc(*rs, trxmark);
+        EXPECT_TRUE(faults.failed());
+        EXPECT_EQ(done.status().code(), dbf::ErrorCode::IoError);
+        faults.failAt(0);
+        EXPECT_EQ(field("MERCH", ring, "QTY").number(), 3);
+        EXPECT_FALSE(area("MERCH").holdsRecordLock(ring));
+        ASSERT_TRUE(db.close("MERCH").ok());
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder() + "/UNDO.JNL")));
+    EXPECT_EQ(field("MERCH", ring, "QTY").number(), 3);
 }
 
 }  // namespace

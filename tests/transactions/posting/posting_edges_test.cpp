@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "config/fee_sample.h"
@@ -51,6 +52,13 @@ class PostingEdgesTest : public PostingTest {
                                {"COST", num(cost)}});
     }
     std::string historyMemo(uint32_t recno) { return bytes("HISTORY", recno, "MEMO"); }
+    // The rows not marked deleted (a posting undone leaves its new rows deleted).
+    std::vector<uint32_t> liveRows(const std::string& alias) {
+        std::vector<uint32_t> live;
+        for (uint32_t r = 1; r <= rows(alias); ++r)
+            if (!deletedAt(alias, r)) live.push_back(r);
+        return live;
+    }
 };
 
 TEST_F(PostingEdgesTest, TheFeesRowHoldsEachChargedFeeByteForByte) {
@@ -271,23 +279,22 @@ TEST_F(PostingEdgesTest, AFailedWriteKeepsTheTransactionAndPostingAgainWritesEac
     EXPECT_TRUE(st->ui.verifyDone());
     history.reset();
     services.bill = [](core::RunState&) { ADD_FAILURE() << "the bill was made again"; };
-    EXPECT_EQ(rows("PAWN"), 3u);  // step 5 was done
+    // The inventory rows and the history rows are written together: none of them yet.
+    EXPECT_EQ(rows("PAWN"), 0u);
     EXPECT_EQ(rows("HISTORY"), 0u);
     EXPECT_EQ(rows("TRX"), 3u);
     EXPECT_EQ(rs().trx.items, 3);
     EXPECT_TRUE(sink.jobs.empty());
     for (uint32_t r = 1; r <= 3; ++r)
-        EXPECT_FALSE(area("PAWN").holdsRecordLock(r));
-    for (uint32_t r = 1; r <= 3; ++r)
-        EXPECT_EQ(number("TRX", r, "TRXSTEP"), 5);
+        EXPECT_EQ(number("TRX", r, "TRXSTEP"), 4);
 
-    // Blocking PAWN now shows that step 5 is not run again.
+    // Blocking PAWN now stops it before HISTORY too.
     {
         Blocked pawn(rs(), dataFolder(), "PAWN");
         st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
-        EXPECT_EQ(post(), PostingOutcome::Failed);  // step 7 reads PAWN for the new rows
+        EXPECT_EQ(post(), PostingOutcome::Failed);
     }
-    EXPECT_EQ(rows("HISTORY"), 3u);
+    EXPECT_EQ(rows("HISTORY"), 0u);
     EXPECT_EQ(post(), PostingOutcome::Ended);
     EXPECT_EQ(rows("PAWN"), 3u);
     EXPECT_EQ(rows("HISTORY"), 3u);
@@ -298,8 +305,8 @@ TEST_F(PostingEdgesTest, AFailedWriteKeepsTheTransactionAndPostingAgainWritesEac
     EXPECT_EQ(rows("TRX"), 0u);
 }
 
-// The table a posting can't write goes away at the bill: at step 5 (MERCH for a Buy) or at step
-// 6 (HISTORY for a Redeem with fees). Posting again writes every row exactly once.
+// The table a posting can't write goes away at the bill: MERCH for a Buy, or HISTORY for a Redeem
+// with fees. Nothing of steps 5 and 6 is written; posting again writes every row exactly once.
 TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice) {
     struct Case {
         const char* name;
@@ -307,7 +314,7 @@ TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice
         int stepReached;
     };
     for (const Case c :
-         {Case{"Buy, MERCH blocked", "MERCH", 4}, Case{"Redeem, HISTORY blocked", "HISTORY", 5}}) {
+         {Case{"Buy, MERCH blocked", "MERCH", 4}, Case{"Redeem, HISTORY blocked", "HISTORY", 4}}) {
         SCOPED_TRACE(c.name);
         const bool buy = std::string(c.blocked) == "MERCH";
         ASSERT_TRUE(area("TRX").zap().ok());
@@ -339,7 +346,8 @@ TEST_F(PostingEdgesTest, AFailureAtStepFiveOrSixIsResumedWithoutWritingARowTwice
             EXPECT_EQ(number("MERCH", stock, "QTY"), 3);
         }
         if (!buy) {
-            EXPECT_TRUE(deletedAt("PAWN", ticket)); // step 5 was done
+            EXPECT_FALSE(deletedAt("PAWN", ticket));
+            EXPECT_EQ(number("PAWN", ticket, "TRXSTN"), 1);
         }
 
         services.bill = {};
@@ -384,8 +392,8 @@ TEST_F(PostingEdgesTest, WithTheErrorHandlerArmedAFailureIsReportedAndTheWindowC
 
 // Every write of step 5 (PAWN) and of step 6 (HISTORY) of a three-line Pawn into the record and
 // memo files fails in turn, as a full disk or a lost share would: the posting stops with its locks
-// released and TRX kept, and posting again leaves exactly one row per line in each table, under the
-// number drawn first.
+// released, TRX kept and none of its rows left, and posting again leaves exactly one row per line
+// in each table, under the number drawn first.
 TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRowPerLine) {
     kelvora::testing::FaultEnv env;
     const dbf::ScopedEnv scoped(env);
@@ -416,8 +424,8 @@ TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRow
         int failedPoints = 0;
         for (int n = 1;; ++n) {
             SCOPED_TRACE("point " + std::to_string(n));
-            const uint32_t pawnBefore = rows("PAWN");
-            const uint32_t historyBefore = rows("HISTORY");
+            const size_t pawnBefore = liveRows("PAWN").size();
+            const size_t historyBefore = liveRows("HISTORY").size();
             pawnOfThree();
             env.watch(table);
             env.failAt(n);
@@ -426,8 +434,8 @@ TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRow
             if (!env.failed()) {
                 ASSERT_EQ(outcome, PostingOutcome::Ended);
                 (void)st->ui.box({}, QStringLiteral("Program ERROR:"));  // the box not needed
-                EXPECT_EQ(rows("PAWN"), pawnBefore + 3);
-                EXPECT_EQ(rows("HISTORY"), historyBefore + 3);
+                EXPECT_EQ(liveRows("PAWN").size(), pawnBefore + 3);
+                EXPECT_EQ(liveRows("HISTORY").size(), historyBefore + 3);
                 break;
             }
             ++failedPoints;
@@ -437,14 +445,19 @@ TEST_F(PostingEdgesTest, AWriteFailureInjectedAtStepFiveOrSixIsResumedWithOneRow
             EXPECT_EQ(rs().trx.items, 3);
             for (uint32_t r = 1; r <= rows("PAWN"); ++r)
                 EXPECT_FALSE(area("PAWN").holdsRecordLock(r));
+            // All of the transaction's rows or none.
+            EXPECT_EQ(liveRows("PAWN").size(), pawnBefore);
+            EXPECT_EQ(liveRows("HISTORY").size(), historyBefore);
             const std::string number = bytes("TRX", 1, "TRX_NO");
             env.failAt(0);
             ASSERT_EQ(post(), PostingOutcome::Ended);
-            ASSERT_EQ(rows("PAWN"), pawnBefore + 3);
-            ASSERT_EQ(rows("HISTORY"), historyBefore + 3);
-            for (uint32_t r = 1; r <= 3; ++r) {
-                EXPECT_EQ(bytes("PAWN", pawnBefore + r, "TRX_NO"), number);
-                EXPECT_EQ(bytes("HISTORY", historyBefore + r, "TRX_NO"), number);
+            const std::vector<uint32_t> pawn = liveRows("PAWN");
+            const std::vector<uint32_t> history = liveRows("HISTORY");
+            ASSERT_EQ(pawn.size(), pawnBefore + 3);
+            ASSERT_EQ(history.size(), historyBefore + 3);
+            for (size_t r = 0; r < 3; ++r) {
+                EXPECT_EQ(bytes("PAWN", pawn[pawnBefore + r], "TRX_NO"), number);
+                EXPECT_EQ(bytes("HISTORY", history[historyBefore + r], "TRX_NO"), number);
             }
         }
         EXPECT_GE(failedPoints, 1);
@@ -457,15 +470,19 @@ TEST_F(PostingEdgesTest, LinesStruckAfterAFailureAreGivenBackOrFinished) {
     const uint32_t sold = add("MERCH", {{"ITEM_NO", text("0000700")}, {"QTY", num(0)}});
     line(TrxType::Sale, {{"ITEM_NO", text("0000700")}, {"RECNO", num(sold)}, {"QTY", num(1)}});
     line(TrxType::Pawn, {{"ITEM_NO", text("0000701")}, {"QTY", num(1)}});
-    std::unique_ptr<Blocked> blocked;
+    // The station's copy of the lines (step 7) cannot be made: a folder stands at its name.
+    const std::string trxBak = programFolder() + "/TRXBAK.DBF";
     services.bill = [&](core::RunState&) {
-        if (!blocked) blocked = std::make_unique<Blocked>(rs(), dataFolder(), "HISTORY");
+        std::filesystem::remove(trxBak);
+        std::filesystem::create_directory(trxBak);
+        std::ofstream(trxBak + "/in the way") << "x";
     };
     st->ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
     ASSERT_EQ(post(), PostingOutcome::Failed);
-    blocked.reset();
+    std::filesystem::remove_all(trxBak);
     services.bill = {};
-    // Both lines are at step 5 now; a third line, never posted, is added and struck with them.
+    // Both lines are written (step 6) now; a third line, never posted, is added and struck with
+    // them.
     const uint32_t other = add("MERCH", {{"ITEM_NO", text("0000702")}, {"QTY", num(0)}});
     line(TrxType::Sale, {{"ITEM_NO", text("0000702")}, {"RECNO", num(other)}, {"QTY", num(1)}});
     ASSERT_TRUE(area("TRX").goTo(3).ok());

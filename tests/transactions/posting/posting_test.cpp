@@ -174,6 +174,24 @@ const PostingCase kCases[] = {
          EXPECT_EQ(t.at("MERCH", 1, "COST_EA").decimal(), dbf::Decimal(12));
          EXPECT_EQ(t.bytes("MERCH", 1, "TRX_NO"), "000001");
      }},
+    // Two lines of one new item: one MERCH row holding both, with the later line's fields.
+    {"BuyOfOneNewItemOnTwoLines",
+     [](PostingTest& t) {
+         t.line(TrxType::Buy, {{"ITEM_NO", text("0000320")},
+                               {"VEND_NO", num(5)},
+                               {"QTY", num(2)},
+                               {"DESC0", text("FIRST")}});
+         t.line(TrxType::Buy, {{"ITEM_NO", text("0000320")},
+                               {"VEND_NO", num(5)},
+                               {"QTY", num(1)},
+                               {"DESC0", text("SECOND")}});
+     },
+     [](PostingTest& t) {
+         ASSERT_EQ(t.rows("MERCH"), 1u);
+         EXPECT_EQ(t.number("MERCH", 1, "QTY"), 3);
+         EXPECT_EQ(t.trimmed("MERCH", 1, "DESC0"), "SECOND");
+         EXPECT_EQ(t.rows("HISTORY"), 2u);
+     }},
     {"Payment",
      [](PostingTest& t) {
          addCustomer(t);
