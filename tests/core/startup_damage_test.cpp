@@ -19,6 +19,7 @@
 #include "core/startup_messages.h"
 #include "platform/dbf/env.h"
 #include "platform/dbf/field_codec.h"
+#include "platform/dbf/table.h"
 #include "second_station.h"
 #include "shop_fixture.h"
 
@@ -292,6 +293,23 @@ void countBeyondTheRows(test::ShopFixture& f, const char* file, uint32_t count) 
     dbf.write(bytes, 4);
 }
 
+// Row 2's ITEM_NO changed in MERCH.DBF behind its index's back (another program, a disk fault): the
+// lowest item number of all, while its index entry still sorts it second.
+void keyChangedBehindItsIndex(test::ShopFixture& f, ReadOnlyEnv&) {
+    const std::string path = pathOf(f, "MERCH.DBF").string();
+    uint64_t at = 0;
+    {
+        auto t = dbf::Table::open(path, {.readOnly = true, .withoutIndex = true});
+        ASSERT_TRUE(t.ok()) << t.status().message();
+        const dbf::TableHeader& h = t->header();
+        at = h.headerLength + uint64_t{h.recordLength} + h.fields[t->fieldIndex("ITEM_NO")].offset;
+    }
+    QFile dbf(QString::fromStdString(path));
+    ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(dbf.seek(static_cast<qint64>(at)));
+    dbf.write("0000000", 7);
+}
+
 // The table's header made to claim a structural index (flag byte 28), whatever is there.
 void claimIndex(test::ShopFixture& f, const char* file) {
     QFile dbf(QString::fromStdString(pathOf(f, file).string()));
@@ -480,6 +498,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {},
                    "STATLOG.DBF"},
+        // The start walks no order that key leads: it goes on, and never walks for ever.
+        DamageCase{"AKeyChangedBehindItsIndex", keyChangedBehindItsIndex, {}, {}, 0, kRows, kRows},
         DamageCase{"MerchWritesRefusedInTheSoftLockCleanUp",
                    [](auto&, auto& env) { env.writes = "MERCH.DBF"; }, msg::kNotice,
                    QStringLiteral("MERCH cannot be written: Cannot write "), 1, kRows, kRows}),
