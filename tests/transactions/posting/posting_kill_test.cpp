@@ -4,6 +4,7 @@
 // without its HISTORY row, the shared stock is its start plus what HISTORY bought, and every tag
 // of the tables walks all their rows.
 
+#include <iostream>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -166,6 +167,7 @@ class PostingKillTest : public PostingTest {
         const std::vector<std::string> after = liveRows();
         ASSERT_NE(after, before);
         int undone = 0;
+        int leftBefore = 0;
         for (int n = 1; n <= points; ++n) {
             SCOPED_TRACE("point " + std::to_string(n));
             resetShop();
@@ -181,9 +183,13 @@ class PostingKillTest : public PostingTest {
             }
             const std::vector<std::string> now = liveRows();
             EXPECT_TRUE(now == before || now == after);
+            if (now == before) ++leftBefore;
             expectSoundTables();
         }
         EXPECT_GT(undone, 0);
+        std::cout << "posting killed at " << points << " points: " << leftBefore
+                  << " left it all undone (" << undone << " by the start's undo), "
+                  << points - leftBefore << " all posted\n";
     }
 };
 
