@@ -35,9 +35,9 @@
 #include "shop_tables.h"
 #include "transactions/bills/bill_tables.h"
 #include "transactions/bills/fee_bill_charges.h"
-#include "transactions/tables/inventory_tables.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/bills/trx_bill.h"
+#include "transactions/tables/inventory_tables.h"
 
 using namespace kelvora;
 using bench::check;

@@ -29,9 +29,9 @@
 #include "run_figures.h"
 #include "shop_tables.h"
 #include "transactions/goods_in/goods_in.h"
+#include "transactions/lines/start_trx.h"
 #include "transactions/tables/hold_table.h"
 #include "transactions/tables/inventory_tables.h"
-#include "transactions/lines/start_trx.h"
 
 using namespace kelvora;
 using bench::fail;

@@ -20,8 +20,8 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/stations.h"
-#include "transactions/tables/inventory_tables.h"
 #include "transactions/numbering/next_numbers.h"
+#include "transactions/tables/inventory_tables.h"
 
 using namespace kelvora;
 

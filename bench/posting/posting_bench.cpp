@@ -28,9 +28,9 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "shop_tables.h"
-#include "transactions/tables/inventory_tables.h"
-#include "transactions/posting/posting.h"
 #include "transactions/numbering/trxmark.h"
+#include "transactions/posting/posting.h"
+#include "transactions/tables/inventory_tables.h"
 
 using namespace kelvora;
 using bench::fail;

@@ -6,6 +6,10 @@
 #include <cstdlib>
 
 #include "app/close_request_host.h"
+#include "app/main_screen.h"
+#include "app/main_window_host.h"
+#include "app/menu_host.h"
+#include "app/run_wiring.h"
 #include "core/error_handler.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
@@ -13,9 +17,6 @@
 #include "core/start_close.h"
 #include "core/startup.h"
 #include "core/statlog.h"
-#include "app/main_screen.h"
-#include "app/main_window_host.h"
-#include "app/menu_host.h"
 #include "platform/os/clock.h"
 #include "platform/os/close_signals.h"
 #include "platform/os/program_error.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/help_window.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/qt_ui.h"
-#include "app/run_wiring.h"
 #include "shop_catalog.h"
 
 namespace {

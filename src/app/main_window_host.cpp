@@ -2,8 +2,8 @@
 
 #include "core/workarea_stack.h"
 #include "records/customer_register.h"
-#include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/charges/list_charges.h"
+#include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/posting/posting.h"
 
 namespace kelvora::app {

@@ -6,18 +6,18 @@
 
 #include <memory>
 
+#include "app/main_screen.h"
 #include "core/error_handler.h"
 #include "core/print_report.h"
 #include "core/run_state.h"
-#include "app/main_screen.h"
 #include "platform/os/hooks.h"
 #include "platform/print/printers.h"
-#include "transactions/window/dispatcher.h"
 #include "transactions/goods_in/goods_in.h"
-#include "transactions/goods_out/goods_out_entry.h"
-#include "transactions/window/main_window.h"
-#include "transactions/posting/shop_posting.h"
 #include "transactions/goods_in/transfer_in.h"
+#include "transactions/goods_out/goods_out_entry.h"
+#include "transactions/posting/shop_posting.h"
+#include "transactions/window/dispatcher.h"
+#include "transactions/window/main_window.h"
 
 namespace kelvora::app {
 

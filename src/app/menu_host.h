@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/main_screen.h"
 #include "core/print_report.h"
 #include "core/run_state.h"
-#include "app/main_screen.h"
 #include "menu/menu_actions.h"
 #include "platform/print/printers.h"
 #include "platform/ui/menu_bar.h"

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-#include "core/run_state.h"
 #include "app/main_window_host.h"
+#include "core/run_state.h"
 #include "platform/ui/menu_model.h"
 
 namespace kelvora::app {

@@ -5,8 +5,8 @@
 #include "core/library_tables.h"
 #include "core/pawnbuy_number.h"
 #include "core/skip_days.h"
-#include "platform/os/program_error.h"
 #include "platform/os/code_page.h"
+#include "platform/os/program_error.h"
 
 namespace kelvora::core {
 

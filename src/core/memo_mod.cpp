@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "core/run_state.h"
-#include "platform/os/program_error.h"
 #include "platform/os/code_page.h"
+#include "platform/os/program_error.h"
 
 namespace kelvora::core {
 

@@ -16,7 +16,8 @@ dbf::Value whole(int n) {
 
 }  // namespace
 
-RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db) : ui_(ui), clock_(clock), db_(db) {
+RunState::RunState(ui::Ui& ui, os::Clock& clock, dbf::Session& db)
+    : ui_(ui), clock_(clock), db_(db) {
     declareGlobals();
     db_.setVariableResolver([this](std::string_view name) { return variable(name); });
 }
@@ -37,7 +38,8 @@ void RunState::declareGlobals() {
     tempno2 = {};
     dbfname = {};
     const char* names[] = {"HISTORY", "MERCH", "PAWN", "LAYAWAY", "FALOG", "VENDORS"};
-    for (size_t i = 0; i < 6; ++i) dbfname[i + 1] = names[i];
+    for (size_t i = 0; i < 6; ++i)
+        dbfname[i + 1] = names[i];
 }
 
 void RunState::endProgram(int code) {

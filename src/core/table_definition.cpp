@@ -12,10 +12,14 @@ namespace {
 
 std::string_view kindText(dbf::CdxTagKind kind) {
     switch (kind) {
-        case dbf::CdxTagKind::Unique: return "UNIQUE";
-        case dbf::CdxTagKind::Candidate: return "CANDIDATE";
-        case dbf::CdxTagKind::Primary: return "PRIMARY";
-        case dbf::CdxTagKind::None: break;
+        case dbf::CdxTagKind::Unique:
+            return "UNIQUE";
+        case dbf::CdxTagKind::Candidate:
+            return "CANDIDATE";
+        case dbf::CdxTagKind::Primary:
+            return "PRIMARY";
+        case dbf::CdxTagKind::None:
+            break;
     }
     return {};
 }

@@ -46,13 +46,13 @@ struct TableDefinition {
 
 // Every table definition the program knows, registered by the code that owns each table.
 class TableCatalog {
-public:
+  public:
     // Adds or replaces the definition of that name (names compare case-insensitively).
     void add(TableDefinition definition);
     [[nodiscard]] const TableDefinition* find(std::string_view name) const;
     [[nodiscard]] const std::vector<TableDefinition>& all() const noexcept { return tables_; }
 
-private:
+  private:
     std::vector<TableDefinition> tables_;
 };
 

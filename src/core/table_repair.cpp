@@ -194,8 +194,8 @@ Result<std::string> keepDamagedFiles(const std::string& tablePath) {
         if (auto companion = dbf::findCompanionFile(tablePath, ext)) files.push_back(*companion);
     for (const auto& file : files) {
         const QString path = QString::fromStdString(file);
-        const QString name = QFileInfo(path).fileName() + QStringLiteral(".") +
-                             QString::fromStdString(stamp);
+        const QString name =
+            QFileInfo(path).fileName() + QStringLiteral(".") + QString::fromStdString(stamp);
         // The failure names the copy and the cause.
         if (auto copy = os::Files::copyToNew(path, folder, name); !copy) return copy.status();
         pruneDamagedCopies(folder, QFileInfo(path).fileName());

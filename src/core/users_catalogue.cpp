@@ -10,9 +10,7 @@
 
 namespace kelvora::core {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 dbf::Status withCatalogueHeld(RunState& state,
                               const std::function<dbf::Status(dbf::WorkArea*)>& work) {

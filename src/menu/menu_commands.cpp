@@ -16,8 +16,8 @@
 #include "core/unit_of_work.h"
 #include "core/workarea_stack.h"
 #include "records/change_log.h"
-#include "transactions/window/main_pages.h"
 #include "transactions/numbering/trxmark.h"
+#include "transactions/window/main_pages.h"
 
 namespace kelvora::menu {
 
@@ -146,7 +146,8 @@ DeleteOutcome deleteRecord(core::RunState& rs) {
     if (!written.written()) {
         // Claimed, the row can only have gone with a pack elsewhere: nothing was changed.
         (void)core::MBox(rs.ui(),
-                         QStringLiteral("Item No ") + QString::fromStdString(core::trimBoth(itemNo)) +
+                         QStringLiteral("Item No ") +
+                             QString::fromStdString(core::trimBoth(itemNo)) +
                              QStringLiteral(" is no longer in ") + QString::fromStdString(table) +
                              QStringLiteral(". Nothing was deleted."),
                          QStringLiteral("Notice!"));

@@ -9,11 +9,11 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/run_state.h"
 #include "platform/os/code_page.h"
 #include "platform/os/files.h"
 #include "platform/ui/fonts.h"
-#include "core/record_lock.h"
 
 namespace kelvora::menu {
 

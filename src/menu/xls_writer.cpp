@@ -405,8 +405,8 @@ bool XlsWriter::finish() {
     ok = ok && out.write(eof.data(), 4);
     ok = ok && copyInto(out, sheets_);
     const int64_t pad = static_cast<int64_t>(n) * kSector - streamSize;
-    ok = ok && out.write(std::string(static_cast<size_t>(pad), '\0').data(),
-                         static_cast<size_t>(pad));
+    ok = ok &&
+         out.write(std::string(static_cast<size_t>(pad), '\0').data(), static_cast<size_t>(pad));
 
     std::string sector;
     auto flushSector = [&] {

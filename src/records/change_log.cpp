@@ -72,7 +72,8 @@ dbf::Status place(const fs::path& work, const fs::path& folder) {
     std::error_code ec;
     fs::create_hard_link(work / "AMD.CDX", folder / "AMD.CDX", ec);
     // Another station placed its own meanwhile: theirs stands.
-    if (ec) return ec == std::errc::file_exists ? dbf::Status{} : linkFailed(folder / "AMD.CDX", ec);
+    if (ec)
+        return ec == std::errc::file_exists ? dbf::Status{} : linkFailed(folder / "AMD.CDX", ec);
     fs::create_hard_link(work / "AMD.DBF", folder / "AMD.DBF", ec);
     if (ec && ec != std::errc::file_exists) return linkFailed(folder / "AMD.DBF", ec);
     return dbf::Env::current().syncFolder(folder.string());

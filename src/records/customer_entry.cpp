@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/record_variable_names.h"
 #include "core/seek_exact.h"
 #include "platform/os/code_page.h"
@@ -17,7 +18,6 @@
 #include "records/customer_files.h"
 #include "records/vendor_codes.h"
 #include "records/write_lock.h"
-#include "core/record_lock.h"
 
 namespace kelvora::records {
 
@@ -198,8 +198,7 @@ const std::vector<std::string>& editedFields() {
     return kFields;
 }
 
-int saveNewCustomer(core::RunState& rs, bool belowHundred,
-                    const DuplicateWarning& dupVend) {
+int saveNewCustomer(core::RunState& rs, bool belowHundred, const DuplicateWarning& dupVend) {
     const int number = NewCustRec(rs, belowHundred ? 2 : 0, dupVend);
     rs.vars.set(core::var::kVendNo, Value::number(number));
     if (number != 0) storeCustomerFiles(rs, number);

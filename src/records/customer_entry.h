@@ -77,8 +77,7 @@ bool runFingerprint(core::RunState& rs);
 [[nodiscard]] const std::vector<std::string>& editedFields();
 // A new customer: NewCustRec with a house number when `belowHundred`, the duplicate warning on
 // each suspect. The number used, 0 when none was given.
-int saveNewCustomer(core::RunState& rs, bool belowHundred,
-                    const DuplicateWarning& dupVend);
+int saveNewCustomer(core::RunState& rs, bool belowHundred, const DuplicateWarning& dupVend);
 // An edit: lock row `recno` of VENDORS, read it again, write the edited fields, write through,
 // release. Activity counters and the last transaction stay as other stations left them.
 void saveEditedCustomer(core::RunState& rs, uint32_t recno);

@@ -7,11 +7,11 @@
 #include "core/messages.h"
 #include "core/photo_store.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/seek_exact.h"
 #include "core/table_access.h"
 #include "platform/os/code_page.h"
 #include "records/customer_files.h"
-#include "core/record_lock.h"
 
 namespace kelvora::records {
 

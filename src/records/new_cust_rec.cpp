@@ -9,11 +9,11 @@
 #include "core/lock_waiting.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/record_variable_names.h"
+#include "records/customer_match.h"
 #include "records/customer_numbers.h"
 #include "records/vendors_table.h"
-#include "records/customer_match.h"
-#include "core/record_lock.h"
 
 namespace kelvora::records {
 

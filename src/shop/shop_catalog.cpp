@@ -18,13 +18,13 @@ core::TableCatalog shopCatalog() {
     core::registerTables(catalog);      // STATLOG, VEKSYS, REBUILD, LOCAL, PARAMS
     core::registerUserTables(catalog);  // USERS
     // Each subsystem that owns tables registers them here.
-    transactions::registerTables(catalog);  // HISTORY, MERCH, PAWN, LAYAWAY
-    records::registerTables(catalog);       // VENDORS
-    transactions::registerHoldTable(catalog);  // HOLDCON
-    config::registerCategoryTables(catalog);  // CATEGORY, CATVALR
-    catalog.add(records::falogTable());       // FALOG
-    config::registerFeeTables(catalog);       // FEES
-    config::registerPrintTextTables(catalog);    // TRXPARAM
+    transactions::registerTables(catalog);      // HISTORY, MERCH, PAWN, LAYAWAY
+    records::registerTables(catalog);           // VENDORS
+    transactions::registerHoldTable(catalog);   // HOLDCON
+    config::registerCategoryTables(catalog);    // CATEGORY, CATVALR
+    catalog.add(records::falogTable());         // FALOG
+    config::registerFeeTables(catalog);         // FEES
+    config::registerPrintTextTables(catalog);   // TRXPARAM
     transactions::registerBillTables(catalog);  // REPRINT
     return catalog;
 }

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <fstream>
 
-#include "support/stations.h"
 #include "config/fee_editor.h"
 #include "fee_fixture.h"
+#include "support/stations.h"
 
 namespace kelvora::config {
 namespace {

@@ -44,8 +44,8 @@ TEST_F(PhotoStoreTest, AMovedPhotoReplacesTheOldOneOfAnyCase) {
     put(photos + QStringLiteral("/I0000101.JPG"), "another item");
     ASSERT_TRUE(movePhoto(taken, target));
     EXPECT_EQ(contentOf(target), QByteArray("new photo"));
-    EXPECT_EQ(photoFiles(), (QStringList{QStringLiteral("I0000100.JPG"),
-                                         QStringLiteral("I0000101.JPG")}));
+    EXPECT_EQ(photoFiles(),
+              (QStringList{QStringLiteral("I0000100.JPG"), QStringLiteral("I0000101.JPG")}));
     EXPECT_FALSE(photoExists(taken));
 }
 

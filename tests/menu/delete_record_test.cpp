@@ -178,7 +178,7 @@ TEST_P(DeleteCases, MessagesTableChangeLogAndPhoto) {
               c.action ? std::vector<std::string>{c.action} : std::vector<std::string>{});
     EXPECT_EQ(photoThere(c.item), c.photoKept);
     if (c.page != 3) {
-        EXPECT_EQ(core::numberOf(area(c.table), "TRXSTN"), 0); // released again
+        EXPECT_EQ(core::numberOf(area(c.table), "TRXSTN"), 0);  // released again
     }
 }
 

@@ -333,8 +333,8 @@ TEST_F(EntryTest, APhotoThatCannotBeStoredIsSaidAndKept) {
     }
     EXPECT_TRUE(faults.failed());
     EXPECT_TRUE(s->ui.verifyDone());
-    EXPECT_TRUE(s->ui.transcript().join(u'\n').contains(
-        QStringLiteral("The photo was not changed")));
+    EXPECT_TRUE(
+        s->ui.transcript().join(u'\n').contains(QStringLiteral("The photo was not changed")));
     EXPECT_EQ(photoFiles(), QStringList());
     EXPECT_TRUE(QFile::exists(tempPhotoPath()));
     EXPECT_EQ(transactions::test::rowCount(data(), "VENDORS"), 1u);

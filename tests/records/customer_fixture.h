@@ -40,8 +40,8 @@ class CustomerFixture : public transactions::test::ShopTest {
         qputenv("TMPDIR", QByteArray::fromStdString(dir.path() + "/tmp"));
         // Every table of the shop, as the set-up tool lays out a new data folder.
         std::filesystem::create_directories(data());
-        const dbf::Status laid =
-            shop::createDataFolder(QString::fromStdString(data()), shop::shopCatalog(), QStringLiteral("Test Shop"));
+        const dbf::Status laid = shop::createDataFolder(
+            QString::fromStdString(data()), shop::shopCatalog(), QStringLiteral("Test Shop"));
         ASSERT_TRUE(laid.ok()) << laid.message();
         for (int n = 1; n <= 2; ++n)
             transactions::test::makeStationFolder(program(n), n);

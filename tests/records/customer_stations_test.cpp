@@ -7,8 +7,8 @@
 #include "customer_fixture.h"
 #include "records/customer_register.h"
 #include "records/vndrset_form.h"
-#include "transactions/numbering/activity.h"
 #include "support/stations.h"
+#include "transactions/numbering/activity.h"
 
 namespace kelvora::records::test {
 namespace {

@@ -5,20 +5,20 @@
 
 #include "core/record_fields.h"
 #include "core/record_variables.h"
-#include "transactions/station_support.h"
 #include "records/customer_match.h"
+#include "transactions/station_support.h"
 
 namespace kelvora::records::test {
 namespace {
 
+using transactions::test::addRow;
 using transactions::test::Fields;
+using transactions::test::num;
+using transactions::test::rowCount;
 using transactions::test::ShopTest;
 using transactions::test::Station;
-using transactions::test::addRow;
-using transactions::test::rowCount;
-using transactions::test::valueAt;
-using transactions::test::num;
 using transactions::test::text;
+using transactions::test::valueAt;
 
 dbf::Value dob(int y, int m, int d) {
     return dbf::Value::date(dbf::Date::fromYmd(y, m, d));

@@ -36,8 +36,8 @@
 #include "transactions/bills/bill_amounts.h"
 #include "transactions/bills/bill_codes.h"
 #include "transactions/bills/bill_tables.h"
-#include "transactions/tables/inventory_tables.h"
 #include "transactions/bills/trx_bill.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::transactions::billtest {
 

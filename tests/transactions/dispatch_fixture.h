@@ -10,10 +10,10 @@
 #include "config/category_tables.h"
 #include "main_window_fixture.h"
 #include "records/falog_table.h"
-#include "transactions/window/dispatcher.h"
-#include "transactions/posting/posting.h"
-#include "transactions/window/qcheck.h"
 #include "transactions/lines/save_reset_trx.h"
+#include "transactions/posting/posting.h"
+#include "transactions/window/dispatcher.h"
+#include "transactions/window/qcheck.h"
 
 namespace kelvora::transactions::testing {
 

@@ -16,10 +16,10 @@
 #include "platform/os/hooks.h"
 #include "posting_fixture.h"
 #include "transactions/goods_in/goods_in.h"
-#include "transactions/tables/hold_table.h"
 #include "transactions/goods_in/invget_form.h"
-#include "transactions/lines/start_trx.h"
 #include "transactions/goods_in/transfer_in.h"
+#include "transactions/lines/start_trx.h"
+#include "transactions/tables/hold_table.h"
 
 namespace kelvora::transactions::test {
 

@@ -21,9 +21,9 @@
 #include "support/fields.h"
 #include "support/session_rows.h"
 #include "support/shop_tables.h"
-#include "transactions/tables/inventory_tables.h"
 #include "transactions/lines/start_trx.h"
 #include "transactions/lines/trx_cancel.h"
+#include "transactions/tables/inventory_tables.h"
 
 namespace kelvora::transactions::testing {
 

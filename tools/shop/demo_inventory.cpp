@@ -118,8 +118,8 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
     };
     const Item merch[] = {
         {"0000002", "000000", category({1}), "JEWELRY REPAIR", "", 1, "COUNTER", 0, 0, 0, 0},
-        {"0000101", "000001", category({1, 1, 2}), "JEWELRY RING 14K GOLD", "Ladies band, size 7", 1,
-         "CASE 1", 40, 101, 80, 199},
+        {"0000101", "000001", category({1, 1, 2}), "JEWELRY RING 14K GOLD", "Ladies band, size 7",
+         1, "CASE 1", 40, 101, 80, 199},
         {"0000102", "000002", category({2, 1, 1}), "TELEVISION SONY", "42 inch, remote included", 1,
          "SHELF 3", 3, 102, 120, 249},
         {"0000103", "000002", category({33, 1, 1, 2}), "HANDGUN COLT 9MM",

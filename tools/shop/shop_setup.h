@@ -14,8 +14,8 @@ namespace kelvora::shop {
 [[nodiscard]] dbf::Status createDataFolder(const QString& folder, const core::TableCatalog& catalog,
                                            const QString& company);
 
-// The workstation record names the station and the data folder (which must exist: NotFound); `resources` is where the
-// layouts/ and help/ folders to copy are looked for.
+// The workstation record names the station and the data folder (which must exist: NotFound);
+// `resources` is where the layouts/ and help/ folders to copy are looked for.
 [[nodiscard]] dbf::Status createProgramFolder(const QString& folder, int station,
                                               const QString& dataFolder, const QString& resources);
 

@@ -57,5 +57,4 @@ void reportFailure(std::exception_ptr failure);
 // failure inside it reaches the handler instead of escaping into Qt.
 [[nodiscard]] std::function<void()> guarded(std::function<void()> action);
 
-
 }  // namespace kelvora::os

@@ -148,8 +148,8 @@ Status renderToPdf(const RenderPlan& plan, const QString& path, int dpi) {
         if (!s) return s;
     }
     if (const dbf::Status s = os::Files::replace(path, pdf.data()); !s)
-        return {ErrorCode::IoError, QStringLiteral("Cannot write ") + path + QStringLiteral(": ") +
-                                        os::Files::text(s)};
+        return {ErrorCode::IoError,
+                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + os::Files::text(s)};
     return {};
 }
 

@@ -23,7 +23,9 @@ BarcodeReader::BarcodeReader(HotKeys& hotKeys, const os::Clock& clock, ScanHandl
     connect(&timer_, &QTimer::timeout, this, &BarcodeReader::poll);
 }
 
-void BarcodeReader::arm() { hotKeys_.bindCapture(startKey_, *this, QStringLiteral("barscan")); }
+void BarcodeReader::arm() {
+    hotKeys_.bindCapture(startKey_, *this, QStringLiteral("barscan"));
+}
 
 void BarcodeReader::disarm() {
     const HotKeys::Binding* b = hotKeys_.binding(startKey_);
@@ -78,7 +80,11 @@ void BarcodeReader::finish() {
     capturing_ = false;
     timer_.stop();
     QMetaObject::invokeMethod(
-        this, [this, scan = scan_] { if (handler_) handler_(scan); }, Qt::QueuedConnection);
+        this,
+        [this, scan = scan_] {
+            if (handler_) handler_(scan);
+        },
+        Qt::QueuedConnection);
 }
 
 void BarcodeReader::giveBack(const Scan& scan) {

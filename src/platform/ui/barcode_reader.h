@@ -1,8 +1,9 @@
 #pragma once
 // The bar-code reader works as a keyboard: it sends "+", a letter, a number and a carriage return.
-// The reader is a capture bound to "+": the press starts a collection that takes the following keys,
-// upper-cased, until a carriage return, for at most kTotalMs from the "+" and at most kPerKeyMs
-// between two keys (both limits inclusive). Time comes from the Clock, so tests move it by hand.
+// The reader is a capture bound to "+": the press starts a collection that takes the following
+// keys, upper-cased, until a carriage return, for at most kTotalMs from the "+" and at most
+// kPerKeyMs between two keys (both limits inclusive). Time comes from the Clock, so tests move it
+// by hand.
 //
 // The "+" binding is removed while a scan is handled; the collection is then handed (queued) to the
 // scan handler, which accepts it or calls giveBack() to type everything back as real key events to
@@ -26,8 +27,8 @@ struct ScannedKey {
 };
 
 struct Scan {
-    QString text;               // upper-cased, "\r" for the carriage return
-    QList<ScannedKey> typed;    // every key as it came, the starting "+" first
+    QString text;             // upper-cased, "\r" for the carriage return
+    QList<ScannedKey> typed;  // every key as it came, the starting "+" first
     [[nodiscard]] bool endsWithReturn() const { return text.endsWith(QLatin1Char('\r')); }
     // 'I' or 'T' when the scan is a letter, then the number, then a carriage return; else '\0'.
     [[nodiscard]] QChar kind() const;
@@ -37,7 +38,7 @@ struct Scan {
 
 class BarcodeReader final : public QObject, public KeyCapture {
     Q_OBJECT
-public:
+  public:
     static constexpr qint64 kTotalMs = 200;
     static constexpr qint64 kPerKeyMs = 100;
     using ScanHandler = std::function<void(const Scan&)>;
@@ -45,7 +46,8 @@ public:
     BarcodeReader(HotKeys& hotKeys, const os::Clock& clock, ScanHandler handler,
                   QKeyCombination startKey = QKeyCombination(Qt::Key_Plus));
 
-    // Binds the starting key to the reader (what Ctrl+F9 does after a give-back); disarm unbinds it.
+    // Binds the starting key to the reader (what Ctrl+F9 does after a give-back); disarm unbinds
+    // it.
     void arm();
     void disarm();
     [[nodiscard]] bool armed() const;
@@ -60,7 +62,7 @@ public:
     [[nodiscard]] bool capturing() const override { return capturing_; }
     bool captureKey(const QKeyEvent& event) override;
 
-private:
+  private:
     void finish();
     [[nodiscard]] bool timedOut(qint64 now) const;
 

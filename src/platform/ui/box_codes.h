@@ -1,6 +1,6 @@
 #pragma once
-// The classic message-box codes, kept as numbers so call sites read like the procedures they come from:
-// a code is buttons + icon + default button, and a result is the number of the button chosen.
+// The classic message-box codes, kept as numbers so call sites read like the procedures they come
+// from: a code is buttons + icon + default button, and a result is the number of the button chosen.
 
 #include <QString>
 #include <vector>
@@ -46,8 +46,8 @@ struct BoxStyle {
 [[nodiscard]] BoxStyle decodeBoxCode(int code);
 [[nodiscard]] QString buttonCaption(Button b);
 
-// Message texts come with CR line breaks (and CR LF, and LF); shown as plain text with real newlines.
-// Leading blanks and tabs are kept as they are.
+// Message texts come with CR line breaks (and CR LF, and LF); shown as plain text with real
+// newlines. Leading blanks and tabs are kept as they are.
 [[nodiscard]] QString plainMessageText(const QString& text);
 
 }  // namespace kelvora::ui

@@ -55,7 +55,8 @@ void OptionGroup::setChoice(int choice) {
     }
     // An exclusive group cannot uncheck its last button; drop exclusivity for a moment.
     group_.setExclusive(false);
-    for (QAbstractButton* b : group_.buttons()) b->setChecked(false);
+    for (QAbstractButton* b : group_.buttons())
+        b->setChecked(false);
     group_.setExclusive(true);
     emit choiceChanged(0);
 }
@@ -76,8 +77,10 @@ void FixedListBox::setLines(const QStringList& lines) {
 void FixedListBox::focusInEvent(QFocusEvent* event) {
     if (!changed_ && (intervals_.keyboardMs > 0 || intervals_.doubleClickMs > 0)) {
         saved_ = {QApplication::keyboardInputInterval(), QApplication::doubleClickInterval()};
-        if (intervals_.keyboardMs > 0) QApplication::setKeyboardInputInterval(intervals_.keyboardMs);
-        if (intervals_.doubleClickMs > 0) QApplication::setDoubleClickInterval(intervals_.doubleClickMs);
+        if (intervals_.keyboardMs > 0)
+            QApplication::setKeyboardInputInterval(intervals_.keyboardMs);
+        if (intervals_.doubleClickMs > 0)
+            QApplication::setDoubleClickInterval(intervals_.doubleClickMs);
         changed_ = true;
     }
     QListWidget::focusInEvent(event);
@@ -123,9 +126,8 @@ void ImageBox::resizeEvent(QResizeEvent* event) {
 }
 
 void ImageBox::rescale() {
-    const QImage scaled =
-        image_.scaled(size(), stretch_ ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
-                      Qt::SmoothTransformation);
+    const QImage scaled = image_.scaled(
+        size(), stretch_ ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio, Qt::SmoothTransformation);
     setPixmap(QPixmap::fromImage(scaled));
 }
 

@@ -15,17 +15,17 @@ namespace kelvora::ui {
 
 class RangeSpinBox final : public QDoubleSpinBox {
     Q_OBJECT
-public:
+  public:
     explicit RangeSpinBox(QWidget* parent = nullptr);
     // Asked for the range whenever the spinner gets the focus; typed values are held to it.
     void setRangeAtFocus(std::function<std::pair<double, double>()> range) {
         rangeAtFocus_ = std::move(range);
     }
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     std::function<std::pair<double, double>()> rangeAtFocus_;
 };
 
@@ -33,7 +33,7 @@ private:
 class OptionGroup final : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int choice READ choice WRITE setChoice NOTIFY choiceChanged USER true)
-public:
+  public:
     explicit OptionGroup(Qt::Orientation orientation = Qt::Vertical, QWidget* parent = nullptr);
 
     QRadioButton* addOption(const QString& caption);
@@ -42,15 +42,15 @@ public:
     [[nodiscard]] int choice() const;
     void setChoice(int choice);
 
-signals:
+  signals:
     void choiceChanged(int choice);
 
-private:
+  private:
     QButtonGroup group_;
 };
 
-// Application-wide type-ahead and double-click intervals set while a list has the focus and put back
-// when it loses it (Qt has no per-widget setting).
+// Application-wide type-ahead and double-click intervals set while a list has the focus and put
+// back when it loses it (Qt has no per-widget setting).
 struct ListIntervals {
     int keyboardMs = 0;     // 0: leave unchanged
     int doubleClickMs = 0;  // 0: leave unchanged
@@ -60,20 +60,20 @@ struct ListIntervals {
 // Double-click or Enter chooses a row.
 class FixedListBox final : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FixedListBox(QWidget* parent = nullptr);
 
     void setLines(const QStringList& lines);
     void setIntervals(ListIntervals whileFocused) { intervals_ = whileFocused; }
 
-signals:
+  signals:
     void chosen(int row);
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     ListIntervals intervals_;
     ListIntervals saved_;
     bool changed_ = false;
@@ -83,7 +83,7 @@ private:
 // or keeping its proportions. A missing or unreadable file shows the "no picture" text.
 class ImageBox final : public QLabel {
     Q_OBJECT
-public:
+  public:
     explicit ImageBox(QWidget* parent = nullptr);
 
     void setStretch(bool stretch) { stretch_ = stretch; }
@@ -93,10 +93,10 @@ public:
     void clearPicture();
     [[nodiscard]] const QImage& image() const { return image_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void rescale();
 
     QImage image_;

@@ -12,7 +12,9 @@ DateBox::DateBox(DateFormat format, QWidget* parent) : QLineEdit(parent), format
     connect(this, &QLineEdit::textEdited, this, [this] { emit dateChanged(date()); });
 }
 
-QDate DateBox::date() const { return format_.parse(text(), rule_).value_or(QDate()); }
+QDate DateBox::date() const {
+    return format_.parse(text(), rule_).value_or(QDate());
+}
 
 void DateBox::setDate(const QDate& date) {
     const QString shown = date.isValid() ? format_.text(date) : QString();

@@ -12,7 +12,7 @@ namespace kelvora::ui {
 class DateBox final : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged USER true)
-public:
+  public:
     explicit DateBox(DateFormat format = DateFormat(), QWidget* parent = nullptr);
 
     void setCenturyRule(CenturyRule rule) { rule_ = std::move(rule); }
@@ -22,13 +22,13 @@ public:
     [[nodiscard]] bool holdsDate() const { return format_.parse(text(), rule_).has_value(); }
     void setDate(const QDate& date);
 
-signals:
+  signals:
     void dateChanged(const QDate& date);
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     DateFormat format_;
     CenturyRule rule_ = defaultCentury;
 };

@@ -22,7 +22,8 @@ int defaultCentury(int twoDigitYear) {
 
 CenturyRule centuryRule(int base, int rollover) {
     if (base <= 0) return defaultCentury;
-    return [base, rollover](int y) { return y >= rollover ? base * 100 + y : (base + 1) * 100 + y; };
+    return
+        [base, rollover](int y) { return y >= rollover ? base * 100 + y : (base + 1) * 100 + y; };
 }
 
 QString DateFormat::pattern(YearDigits years) const {
@@ -54,7 +55,8 @@ std::optional<QDate> DateFormat::parse(const QString& typed, const CenturyRule& 
     const QString t = typed.trimmed();
     static const QRegularExpression blankDate(QStringLiteral("^[/ .-]*$"));
     if (blankDate.match(t).hasMatch()) return QDate();
-    static const QRegularExpression parts(QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
+    static const QRegularExpression parts(
+        QStringLiteral("^(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})$"));
     const QRegularExpressionMatch m = parts.match(t);
     if (!m.hasMatch()) return std::nullopt;
     const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);

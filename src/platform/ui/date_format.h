@@ -1,7 +1,7 @@
 #pragma once
-// How dates and times look on screen and in reports. Only the ORDER of day, month and year comes from
-// the locale; day and month always have two digits, the separator is always "/", and years have four
-// digits except while a report is built. Times are always "HH:mm:ss".
+// How dates and times look on screen and in reports. Only the ORDER of day, month and year comes
+// from the locale; day and month always have two digits, the separator is always "/", and years
+// have four digits except while a report is built. Times are always "HH:mm:ss".
 
 #include <QDate>
 #include <QLocale>
@@ -29,7 +29,7 @@ using CenturyRule = std::function<int(int twoDigitYear)>;
 [[nodiscard]] CenturyRule centuryRule(int base, int rollover);
 
 class DateFormat {
-public:
+  public:
     explicit DateFormat(DateOrder order = DateOrder::MDY) : order_(order) {}
     [[nodiscard]] static DateFormat fromLocale(const QLocale& locale = QLocale::system()) {
         return DateFormat(dateOrderOf(locale));
@@ -38,7 +38,8 @@ public:
     [[nodiscard]] DateOrder order() const { return order_; }
     // "MM/dd/yyyy", "dd/MM/yy", ... for QDate::toString.
     [[nodiscard]] QString pattern(YearDigits years = YearDigits::Four) const;
-    // The date as shown; an invalid (empty) date gives blanks in the shape of the pattern: "  /  /    ".
+    // The date as shown; an invalid (empty) date gives blanks in the shape of the pattern: "  /  /
+    // ".
     [[nodiscard]] QString text(const QDate& date, YearDigits years = YearDigits::Four) const;
     [[nodiscard]] static QString timeText(const QTime& time) {
         return time.toString(QStringLiteral("HH:mm:ss"));
@@ -50,7 +51,7 @@ public:
     [[nodiscard]] std::optional<QDate> parse(const QString& typed,
                                              const CenturyRule& rule = defaultCentury) const;
 
-private:
+  private:
     DateOrder order_;
 };
 

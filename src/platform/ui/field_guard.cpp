@@ -23,13 +23,13 @@ bool isAncestorOrSelf(const QWidget* ancestor, const QWidget* w) {
 
 // Sets a flag for the lifetime of a scope, so an exception from a rule cannot leave it set.
 class FlagScope {
-public:
+  public:
     explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagScope() { flag_ = false; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -37,7 +37,9 @@ private:
 
 FieldGuard::FieldGuard(QWidget* form) : QObject(form), form_(form) {}
 
-FieldGuard::~FieldGuard() { setWatching(false); }
+FieldGuard::~FieldGuard() {
+    setWatching(false);
+}
 
 void FieldGuard::add(QWidget* field, FieldRule rule) {
     if (Entry* e = entryOf(field)) {
@@ -106,7 +108,9 @@ QWidget* FieldGuard::focusedField() const {
     return fieldOf(QApplication::focusWidget()) == current_ ? current_.data() : nullptr;
 }
 
-bool FieldGuard::inForm(const QWidget* w) const { return w && w->window() == form_; }
+bool FieldGuard::inForm(const QWidget* w) const {
+    return w && w->window() == form_;
+}
 
 bool FieldGuard::isBypass(const QWidget* w) const {
     for (const QPointer<QWidget>& b : bypass_) {

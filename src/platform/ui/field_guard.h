@@ -4,12 +4,13 @@
 // every rule).
 //
 // Qt cannot veto a focus change, so the guard looks at what WOULD move the focus before it happens:
-// a mouse press on the form's window (before Qt hands the focus to the control under the mouse), Tab,
-// Backtab, Enter and Return on the field, and a mnemonic shortcut aimed at another control. A refused
-// leave eats that event, so the focus stays and the click never reaches the control. A focus change
-// that got past those checks (a mouse event sent straight to a widget) is caught at focus-out: the
-// guard puts the focus back and drops the click that caused it. Controls marked as bypassing
-// validation (Cancel, Exit) are never checked. Focus moved by the program itself is not checked.
+// a mouse press on the form's window (before Qt hands the focus to the control under the mouse),
+// Tab, Backtab, Enter and Return on the field, and a mnemonic shortcut aimed at another control. A
+// refused leave eats that event, so the focus stays and the click never reaches the control. A
+// focus change that got past those checks (a mouse event sent straight to a widget) is caught at
+// focus-out: the guard puts the focus back and drops the click that caused it. Controls marked as
+// bypassing validation (Cancel, Exit) are never checked. Focus moved by the program itself is not
+// checked.
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +29,7 @@ struct FieldRule {
 
 class FieldGuard final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FieldGuard(QWidget* form);
     ~FieldGuard() override;
 
@@ -42,10 +43,10 @@ public:
     // The guard watches events only while its form is shown.
     void setWatching(bool on);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Entry {
         QPointer<QWidget> widget;
         FieldRule rule;

@@ -17,7 +17,9 @@ Form::Form(QWidget* parent) : QDialog(parent), guard_(new FieldGuard(this)) {
     applyWindowFlags();
 }
 
-Form::~Form() { endRun(); }
+Form::~Form() {
+    endRun();
+}
 
 void Form::setDecoration(const Decoration& decoration) {
     decoration_ = decoration;
@@ -58,7 +60,8 @@ void Form::beginRun(Ui& ui) {
             keys.clearAll();
             break;
         case HotKeyPolicy::SaveAndFreeEscAndF2ToF9:
-            for (int k = Qt::Key_F2; k <= Qt::Key_F9; ++k) keys.unbind(Qt::Key(k));
+            for (int k = Qt::Key_F2; k <= Qt::Key_F9; ++k)
+                keys.unbind(Qt::Key(k));
             [[fallthrough]];
         case HotKeyPolicy::SaveAndFreeEsc:
             keys.unbind(Qt::Key_Escape);
@@ -76,7 +79,8 @@ void Form::restoreHotKeysNow() {
     if (!ui_ || hotKeyDepth_ < 0) return;
     HotKeys& keys = ui_->hotKeys();
     // Pops down to the depth we found, also undoing saves the form's code left behind.
-    while (keys.depth() > hotKeyDepth_) keys.pop();
+    while (keys.depth() > hotKeyDepth_)
+        keys.pop();
     hotKeyDepth_ = -1;
 }
 
@@ -139,8 +143,8 @@ void Form::hideEvent(QHideEvent* event) {
 void Form::place() {
     if (decoration_.centred) {
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-        const QRect area = over ? over->frameGeometry()
-                                : (screen() ? screen()->availableGeometry() : QRect());
+        const QRect area =
+            over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
         if (area.isValid()) {
             QRect r = frameGeometry();
             r.moveCenter(area.center());

@@ -1,9 +1,9 @@
 #pragma once
-// The base of every dialog form. A form is run through Ui::runModal, which calls beginRun (apply the
-// hot-key policy, hide the main window when asked, onOpen), lets the person work, and calls endRun
-// (onClose, show the main window, give the hot keys back). Esc presses the form's escape button so its
-// code runs; without one Esc does nothing (never QDialog's silent reject). A form without a close box
-// refuses the close request the window manager still sends (Alt+F4).
+// The base of every dialog form. A form is run through Ui::runModal, which calls beginRun (apply
+// the hot-key policy, hide the main window when asked, onOpen), lets the person work, and calls
+// endRun (onClose, show the main window, give the hot keys back). Esc presses the form's escape
+// button so its code runs; without one Esc does nothing (never QDialog's silent reject). A form
+// without a close box refuses the close request the window manager still sends (Alt+F4).
 
 #include <QDialog>
 #include <QPointer>
@@ -36,7 +36,7 @@ enum class HotKeyPolicy {
 
 class Form : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Form(QWidget* parent = nullptr);
     ~Form() override;
 
@@ -47,14 +47,17 @@ public:
     // The button Esc presses; it is also marked as bypassing validation.
     void setEscapeButton(QAbstractButton* button);
     // What the close box does; without a handler it closes the form with code 0.
-    void setCloseBoxHandler(std::function<void()> handler) { closeBoxHandler_ = std::move(handler); }
+    void setCloseBoxHandler(std::function<void()> handler) {
+        closeBoxHandler_ = std::move(handler);
+    }
     void setHelpTopic(const QString& topic) { helpTopic_ = topic; }
     [[nodiscard]] const QString& helpTopic() const { return helpTopic_; }
     // Shows the help window at the form's topic (needs a run, which gives the Ui).
     void showHelp();
     void setHidesMainWindow(bool hides) { hidesMain_ = hides; }
 
-    // --- Field rules --------------------------------------------------------------------------------
+    // --- Field rules
+    // --------------------------------------------------------------------------------
     void addField(QWidget* field, FieldRule rule) { guard_->add(field, std::move(rule)); }
     void setBypassesValidation(QWidget* control, bool bypass = true) {
         guard_->setBypass(control, bypass);
@@ -67,11 +70,12 @@ public:
         return guard_->changedSinceGotFocus(field);
     }
 
-    // --- Running (called by Ui::runModal) -----------------------------------------------------------
+    // --- Running (called by Ui::runModal)
+    // -----------------------------------------------------------
     void beginRun(Ui& ui);
     void endRun();
-    // Restores the saved hot keys before the form closes (a form that must leave bindings made while
-    // it is open in force); closing then restores nothing more.
+    // Restores the saved hot keys before the form closes (a form that must leave bindings made
+    // while it is open in force); closing then restores nothing more.
     void restoreHotKeysNow();
     [[nodiscard]] bool isRunning() const { return ui_ != nullptr; }
     [[nodiscard]] bool isClosed() const { return closed_; }
@@ -80,7 +84,7 @@ public:
 
     void done(int code) override;
 
-protected:
+  protected:
     virtual void onOpen() {}
     virtual void onClose() {}
 
@@ -90,7 +94,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
-private:
+  private:
     void applyWindowFlags();
     void place();
 

@@ -8,7 +8,9 @@ namespace kelvora::ui {
 
 HotKeys::HotKeys() = default;
 
-HotKeys::~HotKeys() { uninstall(); }
+HotKeys::~HotKeys() {
+    uninstall();
+}
 
 void HotKeys::install() {
     if (installed_ || !QCoreApplication::instance()) return;
@@ -42,9 +44,13 @@ void HotKeys::bindCapture(QKeyCombination key, KeyCapture& capture, const QStrin
     current_[normalize(key).toCombined()] = Binding{Kind::Capture, {}, &capture, name};
 }
 
-void HotKeys::unbind(QKeyCombination key) { current_.erase(normalize(key).toCombined()); }
+void HotKeys::unbind(QKeyCombination key) {
+    current_.erase(normalize(key).toCombined());
+}
 
-bool HotKeys::isBound(QKeyCombination key) const { return binding(key) != nullptr; }
+bool HotKeys::isBound(QKeyCombination key) const {
+    return binding(key) != nullptr;
+}
 
 const HotKeys::Binding* HotKeys::binding(QKeyCombination key) const {
     const auto it = current_.find(normalize(key).toCombined());
@@ -53,7 +59,8 @@ const HotKeys::Binding* HotKeys::binding(QKeyCombination key) const {
 
 QList<QKeyCombination> HotKeys::boundKeys() const {
     QList<QKeyCombination> keys;
-    for (const auto& [combined, b] : current_) keys.append(QKeyCombination::fromCombined(combined));
+    for (const auto& [combined, b] : current_)
+        keys.append(QKeyCombination::fromCombined(combined));
     return keys;
 }
 
@@ -76,9 +83,13 @@ QString HotKeys::describe() const {
     return parts.join(QLatin1Char(' '));
 }
 
-void HotKeys::push() { saved_.push_back(current_); }
+void HotKeys::push() {
+    saved_.push_back(current_);
+}
 
-void HotKeys::clearAll() { current_.clear(); }
+void HotKeys::clearAll() {
+    current_.clear();
+}
 
 void HotKeys::pop() {
     if (saved_.empty()) return;

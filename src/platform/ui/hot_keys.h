@@ -1,12 +1,12 @@
 #pragma once
-// Global hot keys: a binding maps one key to an action for the whole application. The registry is an
-// event filter on the application, so it sees a key before any widget, shortcut or menu action, in
-// whatever window has the focus. A key bound to "swallow" is eaten; an unbound key reaches the
+// Global hot keys: a binding maps one key to an action for the whole application. The registry is
+// an event filter on the application, so it sees a key before any widget, shortcut or menu action,
+// in whatever window has the focus. A key bound to "swallow" is eaten; an unbound key reaches the
 // controls. Dialogs save the set (push), clear or change it, and restore it exactly (pop).
 //
 // Actions run after the key event has finished (queued), so an action may open forms and boxes.
-// A capture (the bar-code reader) instead runs at once inside the filter and then receives every key
-// press until it lets go, so no key typed right after the starting key can slip past it.
+// A capture (the bar-code reader) instead runs at once inside the filter and then receives every
+// key press until it lets go, so no key typed right after the starting key can slip past it.
 
 #include <QKeyCombination>
 #include <QKeyEvent>
@@ -22,7 +22,7 @@ namespace kelvora::ui {
 
 // Receives key presses while it is capturing (see HotKeys::bindCapture).
 class KeyCapture {
-public:
+  public:
     virtual ~KeyCapture() = default;
     // The capture's starting key was pressed.
     virtual void startCapture() = 0;
@@ -33,13 +33,13 @@ public:
 
 // A key event the program types itself; the registry lets it through untouched.
 class TypedKeyEvent final : public QKeyEvent {
-public:
+  public:
     using QKeyEvent::QKeyEvent;
 };
 
 class HotKeys final : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Swallow, Action, Capture };
     struct Binding {
         Kind kind = Kind::Swallow;
@@ -58,8 +58,8 @@ public:
     void install();
     void uninstall();
 
-    // A key is its key code and modifiers; Shift and keypad are ignored on keys that are not letters
-    // (so "+" is the same key from the main keys and the keypad).
+    // A key is its key code and modifiers; Shift and keypad are ignored on keys that are not
+    // letters (so "+" is the same key from the main keys and the keypad).
     [[nodiscard]] static QKeyCombination normalize(QKeyCombination key);
 
     void bind(QKeyCombination key, std::function<void()> action, const QString& name = {});
@@ -84,10 +84,10 @@ public:
     // Where exceptions from queued actions go; without a handler they are rethrown.
     void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     using Map = std::map<int, Binding>;  // by QKeyCombination::toCombined()
     bool press(QKeyCombination key);
     void runQueued(std::function<void()> action);

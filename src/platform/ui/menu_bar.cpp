@@ -62,7 +62,8 @@ void MenuBarAdapter::addBars(QMenu* menu, const std::vector<MenuBar>& bars,
 void MenuBarAdapter::onShow(QMenu* menu) {
     refresh();
     for (const Item& item : items_) {
-        if (menu->actions().contains(item.action)) item.action->setEnabled(model_.available(item.path));
+        if (menu->actions().contains(item.action))
+            item.action->setEnabled(model_.available(item.path));
     }
 }
 
@@ -75,7 +76,8 @@ void MenuBarAdapter::onHide(QMenu* menu) {
 }
 
 void MenuBarAdapter::refresh() {
-    for (const auto& [action, name] : pads_) action->setEnabled(model_.padAvailable(name));
+    for (const auto& [action, name] : pads_)
+        action->setEnabled(model_.padAvailable(name));
 }
 
 }  // namespace kelvora::ui

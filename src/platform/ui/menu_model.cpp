@@ -78,7 +78,9 @@ bool MenuModel::available(const QStringList& path) const {
     return resolve(path, pad, chain) && chainHolds(*pad, chain);
 }
 
-bool MenuModel::padAvailable(const QString& pad) const { return available(QStringList{pad}); }
+bool MenuModel::padAvailable(const QString& pad) const {
+    return available(QStringList{pad});
+}
 
 QStringList MenuModel::availableBars(const QStringList& path) const {
     const MenuPad* pad = nullptr;
@@ -111,7 +113,8 @@ bool runEditCommand(EditCommand command, QWidget* focused) {
     QLineEdit* line = qobject_cast<QLineEdit*>(focused);
     if (!line) {
         if (auto* combo = qobject_cast<QComboBox*>(focused)) line = combo->lineEdit();
-        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) line = spin->findChild<QLineEdit*>();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused))
+            line = spin->findChild<QLineEdit*>();
     }
     if (line) {
         switch (command) {

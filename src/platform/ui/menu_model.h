@@ -1,9 +1,9 @@
 #pragma once
 // The menu bar as plain data: pads, each with bars; a bar runs an action or opens a submenu. Every
-// pad and bar may carry an availability condition, evaluated whenever it is shown and again when its
-// shortcut is pressed; a pad that is not available makes all its bars unavailable, their shortcuts
-// included, and a submenu bar does the same for its own bars. The model knows nothing of widgets, so
-// availability can be tested with a table of cases; menu_bar.h builds the QMenuBar.
+// pad and bar may carry an availability condition, evaluated whenever it is shown and again when
+// its shortcut is pressed; a pad that is not available makes all its bars unavailable, their
+// shortcuts included, and a submenu bar does the same for its own bars. The model knows nothing of
+// widgets, so availability can be tested with a table of cases; menu_bar.h builds the QMenuBar.
 
 #include <QKeySequence>
 #include <QString>
@@ -42,7 +42,7 @@ struct MenuPad {
 enum class ShortcutOutcome { NotFound, Unavailable, Ran };
 
 class MenuModel {
-public:
+  public:
     MenuModel() = default;
     explicit MenuModel(std::vector<MenuPad> pads) : pads_(std::move(pads)) {}
 
@@ -60,9 +60,11 @@ public:
     ShortcutOutcome choose(const QStringList& path) const;
 
     [[nodiscard]] static QString plainPrompt(const QString& prompt);
-    [[nodiscard]] static bool holds(const Condition& condition) { return !condition || condition(); }
+    [[nodiscard]] static bool holds(const Condition& condition) {
+        return !condition || condition();
+    }
 
-private:
+  private:
     // The bars from the pad to the bar named by path; empty when the path names nothing.
     [[nodiscard]] bool resolve(const QStringList& path, const MenuPad*& pad,
                                std::vector<const MenuBar*>& chain) const;

@@ -96,7 +96,8 @@ bool TransientWindow::eventFilter(QObject* /*watched*/, QEvent* event) {
     return false;
 }
 
-WaitWindow::WaitWindow(QWidget* parent) : QWidget(parent, kMessageFlags), label_(plainLabel(this, true)) {
+WaitWindow::WaitWindow(QWidget* parent)
+    : QWidget(parent, kMessageFlags), label_(plainLabel(this, true)) {
     label_->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -159,6 +160,8 @@ void WaitKeyDialog::keyPressEvent(QKeyEvent* event) {
     accept();
 }
 
-void WaitKeyDialog::mousePressEvent(QMouseEvent* /*event*/) { accept(); }
+void WaitKeyDialog::mousePressEvent(QMouseEvent* /*event*/) {
+    accept();
+}
 
 }  // namespace kelvora::ui

@@ -1,6 +1,7 @@
 #pragma once
-// The small windows of QtUi that show a text without asking anything: the transient message (gone at
-// the next key or click, or after a time), the lasting message, the wait window and the percent window.
+// The small windows of QtUi that show a text without asking anything: the transient message (gone
+// at the next key or click, or after a time), the lasting message, the wait window and the percent
+// window.
 
 #include <QDialog>
 #include <QLabel>
@@ -14,27 +15,27 @@ namespace kelvora::ui {
 // A frameless note at the top right of the screen.
 class NoteWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit NoteWindow(QWidget* parent = nullptr);
     void showText(const QString& text);
 
-private:
+  private:
     QLabel* label_;
 };
 
 // The transient message: hides at the next key press or mouse press anywhere, or at its time-out.
 class TransientWindow final : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TransientWindow(QObject* parent = nullptr);
     ~TransientWindow() override;
     void show(const QString& text, int timeoutMs);
     void hide();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QPointer<NoteWindow> window_;
     QTimer timer_;
     bool watching_ = false;
@@ -43,22 +44,22 @@ private:
 // Centred, no close box, one bold centred text.
 class WaitWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit WaitWindow(QWidget* parent = nullptr);
     void showText(const QString& text);
 
-private:
+  private:
     QLabel* label_;
 };
 
 // "0" at the bar's left end, the whole percent and "%" at its right end, the message in bold.
 class PercentWindow final : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PercentWindow(QWidget* parent = nullptr);
     void update(double percentDone, const QString& message);
 
-private:
+  private:
     QLabel* message_;
     QProgressBar* bar_;
     QLabel* right_;
@@ -67,10 +68,10 @@ private:
 // Blocks until a key or a mouse press.
 class WaitKeyDialog final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WaitKeyDialog(const QString& text, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };

@@ -20,13 +20,13 @@ QString groupThousands(const QString& digits) {
 }
 
 class MaskValidator final : public QValidator {
-public:
+  public:
     MaskValidator(const NumberMask& mask, QObject* parent) : QValidator(parent), mask_(mask) {}
     State validate(QString& input, int& /*pos*/) const override {
         return mask_.acceptsTyping(input) ? Acceptable : Invalid;
     }
 
-private:
+  private:
     NumberMask mask_;
 };
 
@@ -83,9 +83,9 @@ bool NumberMask::acceptsTyping(const QString& typed) const {
     QString t = typed.trimmed();
     t.remove(QLatin1Char(','));
     const int room = std::max(integerDigits_, 1);
-    const QString pattern = QStringLiteral("^(-\\d{0,%1}|\\d{0,%2})").arg(room - 1).arg(room) +
-                            (decimals_ > 0 ? QStringLiteral("(\\.\\d{0,%1})?$").arg(decimals_)
-                                           : QStringLiteral("$"));
+    const QString pattern =
+        QStringLiteral("^(-\\d{0,%1}|\\d{0,%2})").arg(room - 1).arg(room) +
+        (decimals_ > 0 ? QStringLiteral("(\\.\\d{0,%1})?$").arg(decimals_) : QStringLiteral("$"));
     return QRegularExpression(pattern).match(t).hasMatch();
 }
 

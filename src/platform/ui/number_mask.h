@@ -1,7 +1,8 @@
 #pragma once
 // Numeric input masks such as "#####.##", "999,999.99" and "###": '#' and '9' are digit places, ','
-// asks for thousands separators on display, '.' is the decimal point. The value is held rounded to the
-// mask's decimals by the same decimal rules as the tables use, so what is shown is what is stored.
+// asks for thousands separators on display, '.' is the decimal point. The value is held rounded to
+// the mask's decimals by the same decimal rules as the tables use, so what is shown is what is
+// stored.
 
 #include <QLineEdit>
 #include <QString>
@@ -12,7 +13,7 @@
 namespace kelvora::ui {
 
 class NumberMask {
-public:
+  public:
     // nullopt when the text is not a numeric mask.
     [[nodiscard]] static std::optional<NumberMask> parse(const QString& mask);
 
@@ -30,7 +31,7 @@ public:
     // nullopt when it is not a number of this mask. Empty text is 0.
     [[nodiscard]] std::optional<dbf::Decimal> read(const QString& typed) const;
 
-private:
+  private:
     [[nodiscard]] QString format(const std::optional<dbf::Decimal>& value) const;
 
     int integerDigits_ = 0;
@@ -44,7 +45,7 @@ class MaskedNumberEdit final : public QLineEdit {
     Q_OBJECT
     // The field guard compares this to tell whether the value changed while the box had focus.
     Q_PROPERTY(QString valueText READ valueText NOTIFY valueChanged USER true)
-public:
+  public:
     explicit MaskedNumberEdit(const NumberMask& mask, QWidget* parent = nullptr);
 
     [[nodiscard]] const NumberMask& mask() const { return mask_; }
@@ -56,14 +57,14 @@ public:
     // decimalValue() as plain text in the mask's places: "60.05", "-3", "0.00".
     [[nodiscard]] QString valueText() const;
 
-signals:
+  signals:
     void valueChanged();
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     NumberMask mask_;
 };
 

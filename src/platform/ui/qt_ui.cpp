@@ -59,7 +59,7 @@ QtUi::QtUi(HotKeys& hotKeys, const os::Clock& clock) : hotKeys_(hotKeys), clock_
 // aside, so they never cover its buttons, and come back when it closes (unless they were changed
 // meanwhile).
 class QtUi::ModalScope {
-public:
+  public:
     explicit ModalScope(QtUi& ui) : ui_(ui) {
         ++ui_.depth_;
         if (ui_.wait_ && ui_.wait_->isVisible()) {
@@ -85,7 +85,7 @@ public:
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 
-private:
+  private:
     QtUi& ui_;
     bool waitBack_ = false;
     bool percentBack_ = false;
@@ -107,7 +107,8 @@ Button QtUi::box(const QString& text, const QString& title, int code) {
     mb.setText(plainMessageText(text));
     mb.setIcon(qtIcon(style.icon));
     std::vector<std::pair<QPushButton*, Button>> buttons;
-    for (Button b : style.buttons) buttons.emplace_back(mb.addButton(buttonCaption(b), roleOf(b)), b);
+    for (Button b : style.buttons)
+        buttons.emplace_back(mb.addButton(buttonCaption(b), roleOf(b)), b);
     mb.setDefaultButton(buttons.at(static_cast<std::size_t>(style.defaultIndex)).first);
     if (style.hasEscapeButton()) {
         for (const auto& [pb, b] : buttons) {
@@ -168,7 +169,9 @@ void QtUi::closePercent() {
     if (percent_) percent_->hide();
 }
 
-void QtUi::beep() { QApplication::beep(); }
+void QtUi::beep() {
+    QApplication::beep();
+}
 
 std::optional<QString> QtUi::inputBox(const QString& title, const QString& prompt,
                                       const QString& proposed) {
@@ -176,7 +179,8 @@ std::optional<QString> QtUi::inputBox(const QString& title, const QString& promp
     QString value;
     {
         ModalScope modal(*this);
-        value = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
+        value =
+            QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, proposed, &ok);
     }
     if (!ok || value.isEmpty()) return std::nullopt;  // an empty answer counts as Cancel
     return value;
@@ -186,7 +190,7 @@ namespace {
 
 // Makes Tab in the input box's text accept the dialog.
 class TabAccepts final : public QObject {
-public:
+  public:
     explicit TabAccepts(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&
@@ -197,7 +201,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QDialog& dialog_;
 };
 
@@ -209,7 +213,8 @@ std::optional<QString> QtUi::inputBoxTabSaves(const QString& title, const QStrin
     dialog.setWindowTitle(title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(proposed);
-    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->installEventFilter(new TabAccepts(dialog));
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->installEventFilter(new TabAccepts(dialog));
     int result = QDialog::Rejected;
     {
         ModalScope modal(*this);
@@ -273,8 +278,9 @@ std::optional<QString> QtUi::pickPrinter(const QString& title, const QStringList
     QString chosen;
     {
         ModalScope modal(*this);
-        chosen = QInputDialog::getItem(dialogParent(), title, QString(), printers,
-                                       std::max<qsizetype>(0, printers.indexOf(current)), false, &ok);
+        chosen =
+            QInputDialog::getItem(dialogParent(), title, QString(), printers,
+                                  std::max<qsizetype>(0, printers.indexOf(current)), false, &ok);
     }
     if (!ok) return std::nullopt;
     return chosen;
@@ -315,11 +321,17 @@ bool QtUi::mainIsTop() const {
            QApplication::activeWindow() == main_->window();
 }
 
-QString QtUi::clipboardText() const { return QGuiApplication::clipboard()->text(); }
+QString QtUi::clipboardText() const {
+    return QGuiApplication::clipboard()->text();
+}
 
-void QtUi::setClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtUi::setClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-bool QtUi::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtUi::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
 bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);

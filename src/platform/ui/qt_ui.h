@@ -18,7 +18,7 @@ class WaitWindow;
 class PercentWindow;
 
 class QtUi final : public Ui {
-public:
+  public:
     QtUi(HotKeys& hotKeys, const os::Clock& clock);
     ~QtUi() override;
     QtUi(const QtUi&) = delete;
@@ -58,7 +58,7 @@ public:
     void showHelp(const QString& topic, const QString& anchor = {}) override;
     [[nodiscard]] const os::Clock& clock() const override { return clock_; }
 
-private:
+  private:
     class ModalScope;
     enum class FileMode { Open, Save, Folder, Picture };
     std::optional<QString> fileDialog(const FileDialogSpec& spec, FileMode mode);

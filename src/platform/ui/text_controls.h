@@ -1,7 +1,7 @@
 #pragma once
-// Text inputs: the text box (maximum length, upper-case entry, trimming, selecting its text on entry),
-// the password box that never shows a stored value, and the memo editor that keeps CR LF in the
-// stored text while the editor itself works with "\n".
+// Text inputs: the text box (maximum length, upper-case entry, trimming, selecting its text on
+// entry), the password box that never shows a stored value, and the memo editor that keeps CR LF in
+// the stored text while the editor itself works with "\n".
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,7 +10,7 @@ namespace kelvora::ui {
 
 class TextBox : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit TextBox(QWidget* parent = nullptr);
 
     void setUpperCase(bool on);
@@ -20,11 +20,11 @@ public:
     // has trimmed itself sees the same value.
     [[nodiscard]] QString value() const { return trim_ ? text().trimmed() : text(); }
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     bool upper_ = false;
     bool trim_ = false;
     bool selectOnEntry_ = false;
@@ -34,17 +34,17 @@ private:
 // (or its hash): it always starts empty, and only what is typed can be read.
 class PasswordBox final : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit PasswordBox(QWidget* parent = nullptr);
     [[nodiscard]] QString typed() const { return text(); }
 
-private:
+  private:
     using QLineEdit::setText;  // nothing from outside may fill the box
 };
 
 class MemoEdit final : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit MemoEdit(QWidget* parent = nullptr);
     // Stored memo text with CR LF (or CR) line ends.
     void setStoredText(const QString& stored);

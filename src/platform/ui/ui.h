@@ -1,7 +1,7 @@
 #pragma once
 // Everything a person sees or answers goes through one Ui object handed down to the code that needs
-// it: message boxes and the other message kinds, the standard dialogs, modal forms, the clipboard, the
-// desktop and the help window. QtUi shows them; ScriptedUi answers them from a test's script.
+// it: message boxes and the other message kinds, the standard dialogs, modal forms, the clipboard,
+// the desktop and the help window. QtUi shows them; ScriptedUi answers them from a test's script.
 
 #include <QString>
 #include <QStringList>
@@ -19,27 +19,28 @@ class HotKeys;
 // What a file or folder dialog shows. Dialogs are never the desktop's own, so these texts are ours.
 struct FileDialogSpec {
     QString title{};
-    QString folder{};        // where it starts; empty: the current folder
-    QString fileName{};      // the name proposed
-    QStringList filters{};   // name patterns such as "*.xls"; empty: every file
-    QString defaultSuffix{}; // added to a name typed without one ("xls")
-    QString fileLabel{};     // the caption before the name box ("Which file?"); empty: the default
-    QString acceptLabel{};   // the accept button ("Select"); empty: the default
+    QString folder{};         // where it starts; empty: the current folder
+    QString fileName{};       // the name proposed
+    QStringList filters{};    // name patterns such as "*.xls"; empty: every file
+    QString defaultSuffix{};  // added to a name typed without one ("xls")
+    QString fileLabel{};      // the caption before the name box ("Which file?"); empty: the default
+    QString acceptLabel{};    // the accept button ("Select"); empty: the default
 };
 
 // The help window lives with the system services; the Ui only hands the request on.
 class HelpViewer {
-public:
+  public:
     virtual ~HelpViewer() = default;
     virtual void showTopic(const QString& topic, const QString& anchor) = 0;
 };
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
-    // --- Messages ---------------------------------------------------------------------------------
-    // A message box; code = buttons + icon + default (see box_codes.h). Returns the button chosen.
+    // --- Messages
+    // --------------------------------------------------------------------------------- A message
+    // box; code = buttons + icon + default (see box_codes.h). Returns the button chosen.
     virtual Button box(const QString& text, const QString& title, int code = box::kOk) = 0;
     // Shown without stopping the code; gone at the next key or click, or after timeoutMs (> 0).
     virtual void transient(const QString& text, int timeoutMs = -1) = 0;
@@ -62,7 +63,8 @@ public:
         return inputBox(title, prompt, proposed);
     }
 
-    // --- Standard dialogs (nullopt: nothing chosen) -----------------------------------------------
+    // --- Standard dialogs (nullopt: nothing chosen)
+    // -----------------------------------------------
     virtual std::optional<QString> openFile(const FileDialogSpec& spec) = 0;
     virtual std::optional<QString> saveFile(const FileDialogSpec& spec) = 0;
     virtual std::optional<QString> pickFolder(const FileDialogSpec& spec) = 0;
@@ -71,9 +73,10 @@ public:
     virtual std::optional<QString> pickPrinter(const QString& title, const QStringList& printers,
                                                const QString& current) = 0;
 
-    // --- Forms ------------------------------------------------------------------------------------
-    // Runs the form modally: its open steps, the person's work, its close steps. Returns the code
-    // the form closed with.
+    // --- Forms
+    // ------------------------------------------------------------------------------------ Runs the
+    // form modally: its open steps, the person's work, its close steps. Returns the code the form
+    // closed with.
     virtual int runModal(Form& form) = 0;
     // Shows the form without blocking (the two text editors of the shop parameters form): its open
     // steps now, its close steps when it closes. The form must outlive its run (its parent owns
@@ -86,12 +89,14 @@ public:
     [[nodiscard]] virtual bool mainIsTop() const = 0;
     virtual HotKeys& hotKeys() = 0;
 
-    // --- Desktop ----------------------------------------------------------------------------------
+    // --- Desktop
+    // ----------------------------------------------------------------------------------
     [[nodiscard]] virtual QString clipboardText() const = 0;
     virtual void setClipboardText(const QString& text) = 0;
     [[nodiscard]] virtual bool openUrl(const QUrl& url) = 0;
     // Starts a program without waiting; never through a shell.
-    [[nodiscard]] virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
+    [[nodiscard]] virtual bool startProgram(const QString& program,
+                                            const QStringList& arguments) = 0;
     virtual void showHelp(const QString& topic, const QString& anchor = {}) = 0;
 
     [[nodiscard]] virtual const os::Clock& clock() const = 0;

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/print_report.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/table_access.h"
 #include "platform/dbf/row_store.h"
 #include "platform/os/code_page.h"
@@ -17,7 +18,6 @@
 #include "platform/print/printers.h"
 #include "transactions/bills/bill_amounts.h"
 #include "transactions/bills/bill_texts.h"
-#include "core/record_lock.h"
 
 namespace kelvora::transactions {
 

@@ -10,11 +10,11 @@
 #include "core/library_text.h"
 #include "core/print_report.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "platform/dbf/row_store.h"
 #include "platform/ui/date_format.h"
 #include "records/vendors_table.h"
 #include "transactions/bills/bill_codes.h"
-#include "core/record_lock.h"
 
 namespace kelvora::transactions {
 

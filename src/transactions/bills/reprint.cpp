@@ -6,6 +6,7 @@
 #include "core/library_text.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/small_services.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/table.h"
@@ -17,7 +18,6 @@
 #include "transactions/bills/bill_tables.h"
 #include "transactions/bills/bill_texts.h"
 #include "transactions/tables/trx_types.h"
-#include "core/record_lock.h"
 
 namespace kelvora::transactions {
 

@@ -13,10 +13,10 @@
 #include "transactions/bills/bill_codes.h"
 #include "transactions/bills/bill_print.h"
 #include "transactions/bills/bill_texts.h"
-#include "transactions/charges/loan_dates.h"
-#include "transactions/numbering/pawnbuy_numbers.h"
 #include "transactions/bills/reprint.h"
+#include "transactions/charges/loan_dates.h"
 #include "transactions/lines/trx_lines.h"
+#include "transactions/numbering/pawnbuy_numbers.h"
 #include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
@@ -86,7 +86,9 @@ void ownOrigin(BillWork& w) {
 // A type that continues an earlier transaction names it, and with `dated` its date.
 void earlierOrigin(BillWork& w, bool dated) {
     const core::TransactionState& t = w.rs.trx;
-    w.values.origtrx = t.origtrx.empty() ? std::string() : core::trimBoth(core::trimRightPadding(t.origtrx.front()));
+    w.values.origtrx = t.origtrx.empty()
+                           ? std::string()
+                           : core::trimBoth(core::trimRightPadding(t.origtrx.front()));
     if (dated && !t.origdatec.empty()) w.values.origdatec = billDate(t.origdatec.front(), false);
 }
 
@@ -215,8 +217,8 @@ void paymentValues(BillWork& w) {
     rs.trx.feed = loan.feesCond;
     const dbf::Date oldMaturity = maturityPaidFrom(w, charges, loan);
     const dbf::Date newMaturity = charges.RenDate(rs, oldMaturity);
-    BillChargeSpan next{rs.trx.msetno, 1, oldMaturity, newMaturity, S, nameOf(TrxType::Redeem),
-                        loan.aDate};
+    BillChargeSpan next{rs.trx.msetno,           1,         oldMaturity, newMaturity, S,
+                        nameOf(TrxType::Redeem), loan.aDate};
     charges.GetFC(rs, 2, S, next, groups.maturity, forward);
     groups.maturity.s[5] = billDate(newMaturity, w.fourDigits);
     const Decimal nextCharge = amountOf(core::GetLC(rs));

@@ -20,13 +20,13 @@
 #include "platform/ui/date_format.h"
 #include "platform/ui/hot_keys.h"
 #include "transactions/goods_in/invget_form.h"
-#include "transactions/tables/item_numbers.h"
-#include "transactions/numbering/next_numbers.h"
+#include "transactions/goods_in/transfer_in.h"
 #include "transactions/lines/save_local.h"
 #include "transactions/lines/save_reset_trx.h"
-#include "transactions/goods_in/transfer_in.h"
-#include "transactions/tables/trx_types.h"
+#include "transactions/numbering/next_numbers.h"
 #include "transactions/numbering/trxmark.h"
+#include "transactions/tables/item_numbers.h"
+#include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {
 
@@ -677,8 +677,7 @@ bool GoodsInEntry::run() {
     const bool skip = transfer || (loan && !paramLogical(rs_, "REDEEM_DET"));
     int answer = 1;
     if (!skip) {
-        (void)core::erasePhoto(QString::fromStdString(rs_.localpath) +
-                               core::detailTempPhotoName());
+        (void)core::erasePhoto(QString::fromStdString(rs_.localpath) + core::detailTempPhotoName());
         if (services_.runForm) {
             answer = services_.runForm(*this);
         } else {

@@ -10,8 +10,8 @@
 #include "platform/dbf/record_vars.h"
 #include "platform/ui/date_format.h"
 #include "records/firearm_log.h"
-#include "transactions/window/qcheck.h"
 #include "transactions/tables/trx_types.h"
+#include "transactions/window/qcheck.h"
 
 namespace kelvora::transactions {
 

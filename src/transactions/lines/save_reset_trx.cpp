@@ -7,8 +7,8 @@
 #include "core/record_variable_names.h"
 #include "platform/dbf/expression.h"
 #include "platform/dbf/record_vars.h"
-#include "transactions/tables/item_numbers.h"
 #include "transactions/lines/trx_lines.h"
+#include "transactions/tables/item_numbers.h"
 
 namespace kelvora::transactions {
 

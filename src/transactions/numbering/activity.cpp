@@ -8,9 +8,9 @@
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
-#include "records/customer_numbers.h"
-#include "records/customer_match.h"
 #include "core/record_lock.h"
+#include "records/customer_match.h"
+#include "records/customer_numbers.h"
 #include "transactions/tables/trx_types.h"
 
 namespace kelvora::transactions {

@@ -7,8 +7,8 @@
 #include "core/library_tables.h"
 #include "core/messages.h"
 #include "core/record_fields.h"
-#include "transactions/numbering/numbering.h"
 #include "core/record_lock.h"
+#include "transactions/numbering/numbering.h"
 
 namespace kelvora::transactions {
 

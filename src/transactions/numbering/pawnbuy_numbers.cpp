@@ -2,12 +2,12 @@
 
 #include "core/library_tables.h"
 #include "core/record_fields.h"
+#include "core/record_lock.h"
 #include "core/table_access.h"
 #include "platform/dbf/record_vars.h"
 #include "platform/dbf/table.h"
 #include "platform/os/program_error.h"
 #include "transactions/bills/bill_tables.h"
-#include "core/record_lock.h"
 
 namespace kelvora::transactions {
 

@@ -6,9 +6,9 @@
 #include "core/photo_names.h"
 #include "core/record_fields.h"
 #include "core/record_variable_names.h"
+#include "transactions/numbering/trxmark.h"
 #include "transactions/tables/open_rows.h"
 #include "transactions/tables/trx_types.h"
-#include "transactions/numbering/trxmark.h"
 
 namespace kelvora::transactions {
 

@@ -9,9 +9,9 @@
 #include "platform/os/hooks.h"
 #include "platform/print/raw_text_printer.h"
 #include "transactions/bills/fee_bill_charges.h"
+#include "transactions/bills/trx_bill.h"
 #include "transactions/posting/posting.h"
 #include "transactions/posting/shop_firearm.h"
-#include "transactions/bills/trx_bill.h"
 
 namespace kelvora::transactions {
 

@@ -8,10 +8,10 @@
 #include "core/record_variable_names.h"
 #include "core/workarea_stack.h"
 #include "platform/ui/date_format.h"
-#include "transactions/window/main_pages.h"
-#include "transactions/window/main_window.h"
 #include "transactions/goods_out/scrap.h"
 #include "transactions/lines/start_trx.h"
+#include "transactions/window/main_pages.h"
+#include "transactions/window/main_window.h"
 
 namespace kelvora::transactions {
 

@@ -23,9 +23,9 @@
 #include "core/run_state.h"
 #include "platform/ui/grid_refresher.h"
 #include "platform/ui/table_grid_view.h"
+#include "transactions/lines/start_trx.h"
 #include "transactions/window/main_pages.h"
 #include "transactions/window/main_window_steps.h"
-#include "transactions/lines/start_trx.h"
 
 namespace kelvora::transactions {
 

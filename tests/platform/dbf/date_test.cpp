@@ -1,6 +1,6 @@
-#include "platform/dbf/value.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/dbf/value.h"
 
 namespace kelvora::dbf {
 namespace {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "platform/dbf/decimal.h"
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/table.h"

@@ -358,7 +358,8 @@ TEST_F(TableAreaTest, AStaleIndexEntryEndsAWalkWithIndexMismatch) {
     }
     {
         // Row 20's DESC0 ("item 7", in the middle of the order) becomes the lowest key of all.
-        std::fstream f(data_.path() + "/MERCH.DBF", std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream f(data_.path() + "/MERCH.DBF",
+                       std::ios::in | std::ios::out | std::ios::binary);
         unsigned char head[12];
         f.read(reinterpret_cast<char*>(head), sizeof head);
         const uint32_t headerLength = head[8] | head[9] << 8;

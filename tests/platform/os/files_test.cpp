@@ -78,26 +78,25 @@ TEST_P(FilesReplaceTest, EveryFailureIsReturnedAndLeavesTheOldFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FilesReplaceTest,
-    ::testing::Values(
-        Replacing{"bytes",
-                  [](const QString& target, const QString& source) {
-                      auto bytes = Files::read(source);
-                      return bytes ? Files::replace(target, *bytes) : bytes.status();
-                  }},
-        Replacing{"copy",
-                  [](const QString& target, const QString& source) {
-                      return Files::replaceWithCopy(source, target);
-                  }},
-        Replacing{"pieces",
-                  [](const QString& target, const QString& source) {
-                      auto bytes = Files::read(source);
-                      if (!bytes) return bytes.status();
-                      FileReplacement out(target);
-                      if (dbf::Status s = out.open(); !s) return s;
-                      (void)out.write(bytes->left(1000));
-                      (void)out.write(bytes->mid(1000));
-                      return out.commit();
-                  }}),
+    ::testing::Values(Replacing{"bytes",
+                                [](const QString& target, const QString& source) {
+                                    auto bytes = Files::read(source);
+                                    return bytes ? Files::replace(target, *bytes) : bytes.status();
+                                }},
+                      Replacing{"copy",
+                                [](const QString& target, const QString& source) {
+                                    return Files::replaceWithCopy(source, target);
+                                }},
+                      Replacing{"pieces",
+                                [](const QString& target, const QString& source) {
+                                    auto bytes = Files::read(source);
+                                    if (!bytes) return bytes.status();
+                                    FileReplacement out(target);
+                                    if (dbf::Status s = out.open(); !s) return s;
+                                    (void)out.write(bytes->left(1000));
+                                    (void)out.write(bytes->mid(1000));
+                                    return out.commit();
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileReplacement, UncommittedLeavesTheTargetAndNoFileBeside) {

@@ -10,7 +10,7 @@ namespace kelvora::ui {
 namespace {
 
 class BarcodeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&window);
         edit = new QLineEdit(&window);

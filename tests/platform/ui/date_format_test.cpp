@@ -21,15 +21,19 @@ TEST(DateFormat, TwoDigitDayAndMonthSlashAndYearDigitsPerOrder) {
     };
     const QDate d(2026, 3, 7);
     const Case cases[] = {
-        {DateOrder::MDY, YearDigits::Four, "03/07/2026"}, {DateOrder::MDY, YearDigits::Two, "03/07/26"},
-        {DateOrder::DMY, YearDigits::Four, "07/03/2026"}, {DateOrder::DMY, YearDigits::Two, "07/03/26"},
-        {DateOrder::YMD, YearDigits::Four, "2026/03/07"}, {DateOrder::YMD, YearDigits::Two, "26/03/07"},
+        {DateOrder::MDY, YearDigits::Four, "03/07/2026"},
+        {DateOrder::MDY, YearDigits::Two, "03/07/26"},
+        {DateOrder::DMY, YearDigits::Four, "07/03/2026"},
+        {DateOrder::DMY, YearDigits::Two, "07/03/26"},
+        {DateOrder::YMD, YearDigits::Four, "2026/03/07"},
+        {DateOrder::YMD, YearDigits::Two, "26/03/07"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DateFormat(c.order).text(d, c.years), QString::fromLatin1(c.expected));
     }
     EXPECT_EQ(DateFormat(DateOrder::MDY).text(QDate()), QStringLiteral("  /  /    "));
-    EXPECT_EQ(DateFormat(DateOrder::YMD).text(QDate(), YearDigits::Two), QStringLiteral("  /  /  "));
+    EXPECT_EQ(DateFormat(DateOrder::YMD).text(QDate(), YearDigits::Two),
+              QStringLiteral("  /  /  "));
     EXPECT_EQ(DateFormat::timeText(QTime(7, 5, 9)), QStringLiteral("07:05:09"));
     EXPECT_EQ(DateFormat::timeText(QTime(23, 59, 0)), QStringLiteral("23:59:00"));
 }

@@ -1,6 +1,6 @@
 // Field rules with mouse input that comes through the window, as from a real pointer: the guard
-// refuses the click before Qt moves the focus. (A separate test program: this macro changes how QTest
-// sends mouse events, and every file of one program must agree on it.)
+// refuses the click before Qt moves the focus. (A separate test program: this macro changes how
+// QTest sends mouse events, and every file of one program must agree on it.)
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ namespace kelvora::ui::test {
 namespace {
 
 class FocusInCounter final : public QObject {
-public:
+  public:
     int count = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) ++count;
         return false;
@@ -49,7 +49,7 @@ TEST(FieldRulesThroughWindow, BypassAndClicksThatLeaveNothing) {
     EXPECT_EQ(f.qtyChecks, 0);
     f.qty->setFocus();
     settle();
-    QTest::mouseClick(f.qty, Qt::LeftButton);  // inside the field itself
+    QTest::mouseClick(f.qty, Qt::LeftButton);                 // inside the field itself
     QTest::mouseClick(&f, Qt::LeftButton, {}, QPoint(1, 1));  // the form's background
     settle();
     EXPECT_EQ(f.qtyChecks, 0);

@@ -66,7 +66,7 @@ TEST(Form, NoTitleBarIsFrameless) {
 }
 
 class PolicyForm final : public Form {
-public:
+  public:
     explicit PolicyForm(HotKeyPolicy policy) {
         setObjectName(QStringLiteral("policy"));
         setHotKeyPolicy(policy);
@@ -90,16 +90,21 @@ TEST(Form, HotKeyPolicyAppliedOnOpenAndUndoneOnClose) {
     ScriptedUi ui(keys, clock);
     test::reportToGTest(ui);
     keys.bindSwallow(Qt::Key_Escape);
-    keys.bind(Qt::Key_F1, [] {}, QStringLiteral("Help"));
-    keys.bind(Qt::Key_F2, [] {}, QStringLiteral("Buy"));
-    keys.bind(Qt::Key_F9, [] {}, QStringLiteral("Stat"));
-    keys.bind(Qt::CTRL | Qt::Key_M, [] {}, QStringLiteral("MemoMod"));
+    keys.bind(
+        Qt::Key_F1, [] {}, QStringLiteral("Help"));
+    keys.bind(
+        Qt::Key_F2, [] {}, QStringLiteral("Buy"));
+    keys.bind(
+        Qt::Key_F9, [] {}, QStringLiteral("Stat"));
+    keys.bind(
+        Qt::CTRL | Qt::Key_M, [] {}, QStringLiteral("MemoMod"));
     const QString before = keys.describe();
     for (const Case& c : cases) {
         QString seen;
         ui.onForm(QStringLiteral("policy"), [&](Form& f) {
             seen = keys.describe();
-            keys.bind(Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));  // made while open
+            keys.bind(
+                Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));  // made while open
             f.done(1);
         });
         PolicyForm form(c.policy);
@@ -122,8 +127,10 @@ TEST(Form, RestoringEarlyKeepsBindingsMadeAfterwards) {
     keys.bindSwallow(Qt::Key_Escape);
     ui.onForm(QStringLiteral("policy"), [&](Form& f) {
         f.restoreHotKeysNow();  // as before storing the first line of a transaction
-        keys.bind(Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));
-        keys.bind(Qt::Key_Escape, [] {}, QStringLiteral("Cancel"));
+        keys.bind(
+            Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));
+        keys.bind(
+            Qt::Key_Escape, [] {}, QStringLiteral("Cancel"));
         f.done(1);
     });
     PolicyForm form(HotKeyPolicy::SaveAndClearAll);

@@ -14,7 +14,8 @@ TEST(HotKeys, PushClearPopRestoresExactly) {
     HotKeys keys;
     keys.bindSwallow(Qt::Key_Escape);
     keys.bindSwallow(Qt::CTRL | Qt::Key_W);
-    keys.bind(Qt::CTRL | Qt::Key_M, [] {}, QStringLiteral("MemoMod"));
+    keys.bind(
+        Qt::CTRL | Qt::Key_M, [] {}, QStringLiteral("MemoMod"));
     const QString start = keys.describe();
     EXPECT_EQ(start, QStringLiteral("Esc=Swallow Ctrl+M=MemoMod Ctrl+W=Swallow"));
 
@@ -22,7 +23,8 @@ TEST(HotKeys, PushClearPopRestoresExactly) {
     keys.clearAll();
     EXPECT_EQ(keys.describe(), QString());
     EXPECT_EQ(keys.depth(), 1);
-    keys.bind(Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));
+    keys.bind(
+        Qt::Key_F11, [] {}, QStringLiteral("TrxPrint"));
     keys.push();
     keys.unbind(Qt::Key_F11);
     keys.bindSwallow(Qt::Key_Escape);
@@ -49,7 +51,8 @@ TEST(HotKeys, PlusFromTheKeypadOrWithShiftIsTheSameKey) {
 TEST(HotKeys, TriggerRunsTheBindingQueued) {
     HotKeys keys;
     int runs = 0;
-    keys.bind(Qt::ALT | Qt::Key_F3, [&] { ++runs; }, QStringLiteral("MBrefresh"));
+    keys.bind(
+        Qt::ALT | Qt::Key_F3, [&] { ++runs; }, QStringLiteral("MBrefresh"));
     EXPECT_TRUE(keys.trigger(Qt::ALT | Qt::Key_F3));
     EXPECT_EQ(runs, 0);
     QCoreApplication::processEvents();
@@ -76,7 +79,7 @@ TEST(HotKeys, ActionFailuresGoToTheHandler) {
 }
 
 class KeyWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&window);
         edit = new QLineEdit(&window);

@@ -15,7 +15,7 @@
 namespace kelvora::ui::test {
 
 class RuleForm final : public Form {
-public:
+  public:
     RuleForm() {
         auto* layout = new QHBoxLayout(this);
         qty = new TextBox(this);
@@ -66,7 +66,8 @@ public:
 
 // Waits for the queued re-focus of a refused leave.
 inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 }  // namespace kelvora::ui::test

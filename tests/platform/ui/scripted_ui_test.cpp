@@ -12,7 +12,7 @@ namespace kelvora::ui {
 namespace {
 
 class ScriptedUiTest : public ::testing::Test {
-protected:
+  protected:
     ScriptedUiTest() : ui(keys, clock) {
         ui.setFailureReporter([this](const QString& m) { failures.append(m); });
     }
@@ -37,9 +37,9 @@ TEST_F(ScriptedUiTest, AnswersScriptedInteractionsInOrderAndKeepsATranscript) {
     EXPECT_EQ(ui.box(QStringLiteral("Delete it?"), QStringLiteral("Notice:"),
                      box::kYesNo + box::kDefaultSecond),
               Button::No);
-    EXPECT_EQ(ui.inputBox(QStringLiteral("Start"), QStringLiteral("Next number?"),
-                          QStringLiteral("7")),
-              QStringLiteral("100"));
+    EXPECT_EQ(
+        ui.inputBox(QStringLiteral("Start"), QStringLiteral("Next number?"), QStringLiteral("7")),
+        QStringLiteral("100"));
     const FileDialogSpec save{.title = QStringLiteral("Save to xls as"),
                               .fileName = QStringLiteral("Account.xls")};
     EXPECT_EQ(ui.saveFile(save), QStringLiteral("/tmp/Account.xls"));
@@ -71,7 +71,8 @@ TEST_F(ScriptedUiTest, UnexpectedInteractionsFailAtOnce) {
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"nothing scripted", [&] { ui.box(QStringLiteral("Hello"), QStringLiteral("Notice:"), 0); }},
+        {"nothing scripted",
+         [&] { ui.box(QStringLiteral("Hello"), QStringLiteral("Notice:"), 0); }},
         {"other title",
          [&] {
              ui.expectBox(QStringLiteral("Hello"), QStringLiteral("Notice!"));
@@ -99,10 +100,12 @@ TEST_F(ScriptedUiTest, UnexpectedInteractionsFailAtOnce) {
          }},
         {"printer not offered",
          [&] {
-             ui.expectDialog(Interaction::PickPrinter, QStringLiteral("Printer"), QStringLiteral("Z"));
+             ui.expectDialog(Interaction::PickPrinter, QStringLiteral("Printer"),
+                             QStringLiteral("Z"));
              (void)ui.pickPrinter(QStringLiteral("Printer"), {QStringLiteral("A")}, QString());
          }},
-        {"form without handler", [&] {
+        {"form without handler",
+         [&] {
              Form f;
              f.setObjectName(QStringLiteral("nobody"));
              ui.runModal(f);
@@ -131,7 +134,7 @@ TEST_F(ScriptedUiTest, LeftoversFailAtTheEnd) {
 }
 
 class Dialog final : public Form {
-public:
+  public:
     Dialog() {
         setObjectName(QStringLiteral("qcheck"));
         ok = new QPushButton(QStringLiteral("OK"), this);
@@ -144,7 +147,8 @@ public:
 
 TEST_F(ScriptedUiTest, FormRunsThroughItsHandlerWithHotKeysAndMainWindowHandled) {
     keys.bindSwallow(Qt::Key_Escape);
-    keys.bind(Qt::Key_F2, [] {}, QStringLiteral("Buy"));
+    keys.bind(
+        Qt::Key_F2, [] {}, QStringLiteral("Buy"));
     const QString before = keys.describe();
     int seenDepth = -1;
     QString seenKeys = QStringLiteral("unset");

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "bill_fixture.h"
-#include "support/stations.h"
 #include "station_support.h"
+#include "support/stations.h"
 
 namespace kelvora::transactions::test {
 namespace {

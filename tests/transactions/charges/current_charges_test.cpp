@@ -1,7 +1,6 @@
 // The current charges of a payment or redemption over PAWN rows taken into TRX, with the shop's
 // closed days just before today; and the bill's slots.
 #include "transactions/charges/current_charges.h"
-#include "transactions/charges/list_charges.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "charges_fixture.h"
 #include "core/skip_days.h"
 #include "core/table_failure.h"
+#include "transactions/charges/list_charges.h"
 #include "transactions/charges/loan_dates.h"
 
 namespace kelvora::transactions {

@@ -252,8 +252,8 @@ TEST_F(GoodsIn, APhotoThatCannotBeStoredIsSaidAndTheOldOneStays) {
     }
     EXPECT_TRUE(faults.failed());
     EXPECT_TRUE(st->ui.verifyDone());
-    EXPECT_TRUE(st->ui.transcript().join(u'\n').contains(
-        QStringLiteral("The photo was not changed")));
+    EXPECT_TRUE(
+        st->ui.transcript().join(u'\n').contains(QStringLiteral("The photo was not changed")));
     EXPECT_EQ(rows("TRX"), 1u);
     QFile kept(QString::fromStdString(old));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

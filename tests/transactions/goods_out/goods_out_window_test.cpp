@@ -18,13 +18,13 @@
 #include "platform/ui/scripted_ui.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
-#include "transactions/window/dispatcher.h"
 #include "transactions/goods_in/goods_in.h"
+#include "transactions/goods_in/transfer_in.h"
 #include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/goods_out/invgo_form.h"
-#include "transactions/window/main_window.h"
 #include "transactions/posting/posting.h"
-#include "transactions/goods_in/transfer_in.h"
+#include "transactions/window/dispatcher.h"
+#include "transactions/window/main_window.h"
 
 namespace kelvora::transactions::testing {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "core/record_variables.h"
 #include "core/workarea_stack.h"
+#include "records/new_cust_rec.h"
 #include "station_support.h"
 #include "support/stations.h"
-#include "records/new_cust_rec.h"
 #include "transactions/numbering/next_numbers.h"
 #include "transactions/numbering/trxmark.h"
 

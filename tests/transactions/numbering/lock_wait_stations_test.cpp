@@ -12,9 +12,9 @@
 
 #include "core/hooked_ui.h"
 #include "core/record_variables.h"
+#include "records/new_cust_rec.h"
 #include "station_support.h"
 #include "support/stations.h"
-#include "records/new_cust_rec.h"
 #include "transactions/numbering/next_numbers.h"
 
 namespace kelvora::transactions::test {
@@ -33,7 +33,9 @@ struct Case {
     std::string expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LockWaitStations : public ShopTest, public ::testing::WithParamInterface<Case> {};
 

@@ -4,11 +4,11 @@
 // without its HISTORY row, the shared stock is its start plus what HISTORY bought, and every tag
 // of the tables walks all their rows.
 
-#include <iostream>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "core/open_dats.h"

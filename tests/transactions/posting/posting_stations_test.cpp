@@ -13,12 +13,12 @@
 #include "core/record_fields.h"
 #include "records/faentry_form.h"
 #include "records/falog_table.h"
-#include "support/stations.h"
 #include "station_support.h"
+#include "support/stations.h"
 #include "transactions/numbering/next_numbers.h"
+#include "transactions/numbering/trxmark.h"
 #include "transactions/posting/posting.h"
 #include "transactions/posting/shop_firearm.h"
-#include "transactions/numbering/trxmark.h"
 
 namespace kelvora::transactions::test {
 namespace {

@@ -20,9 +20,9 @@
 #include "shop_catalog.h"
 #include "shop_setup.h"
 #include "support/demo_shop.h"
+#include "transactions/posting/posting.h"
 #include "transactions/window/dispatcher.h"
 #include "transactions/window/main_window.h"
-#include "transactions/posting/posting.h"
 #include "transactions/window/qcheck.h"
 
 namespace kelvora::transactions::testing {
