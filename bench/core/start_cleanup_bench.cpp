@@ -20,6 +20,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "history_fill.h"
 #include "transactions/tables/inventory_tables.h"
 
 namespace {
@@ -30,42 +31,6 @@ constexpr int kStation = 1;
 constexpr int kOtherStation = 2;
 constexpr int kHeldRows = 25;  // by each of the two stations
 constexpr int kRounds = 5;
-
-std::string digits(long long n, int width) {
-    std::string s = std::to_string(n);
-    return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), '0') +
-           s;
-}
-
-dbf::Status fill(const std::string& dir, long long rows, bool withoutTag) {
-    const core::TableDefinition def = transactions::historyTable();
-    {
-        auto t = dbf::Table::create(dir + "/HISTORY", def.fields);
-        if (!t) return t.status();
-        if (dbf::Status s = t->close(); !s) return s;
-    }
-    dbf::Session session({dir});
-    auto area = session.open("HISTORY", {.alias = "", .exclusive = true});
-    if (!area) return area.status();
-    for (long long i = 1; i <= rows; ++i) {
-        if (auto added = (*area)->appendBlank(); !added) return added.status();
-        if (dbf::Status s =
-                (*area)->replace({{"TRX_NO", dbf::Value::character(digits((i + 2) / 3, 6))},
-                                  {"ITEM_NO", dbf::Value::character(digits(i % 400000, 7))},
-                                  {"CUST_NO", dbf::Value::number(static_cast<double>(i % 50000))},
-                                  {"CATEGORY", dbf::Value::character(digits(i % 997, 8))}});
-            !s)
-            return s;
-    }
-    for (const auto& t : def.tags) {
-        if (withoutTag && t.name == core::kSoftLockTag) continue;
-        if (dbf::Status s = (*area)->store().createTag(
-                {t.name, t.key, t.forCondition, t.descending, t.kind == dbf::CdxTagKind::Unique});
-            !s)
-            return s;
-    }
-    return session.closeAll();
-}
 
 // Rows spread over the table, the first half this station's, the second the other's.
 std::vector<uint32_t> heldRows(uint32_t count) {
@@ -116,7 +81,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     if (!std::filesystem::exists(dir + "/HISTORY.DBF")) {
         const auto start = std::chrono::steady_clock::now();
-        if (dbf::Status s = fill(dir, rows, withoutTag); !s) {
+        const dbf::Status s = bench::fillHistory(dir, transactions::historyTable(), rows,
+                                                 withoutTag ? core::kSoftLockTag : nullptr);
+        if (!s) {
             std::fprintf(stderr, "fill failed: %s\n", s.message().c_str());
             return 1;
         }
