@@ -15,12 +15,12 @@
 
 #include "core/run_state.h"
 #include "core/soft_lock_cleanup.h"
+#include "history_fill.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
-#include "history_fill.h"
 #include "transactions/tables/inventory_tables.h"
 
 namespace {

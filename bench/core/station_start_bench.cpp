@@ -56,7 +56,8 @@ dbf::Date day(int offset) {
 void removeTable(const std::string& folder, const std::string& name) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string stem = entry.path().stem().string();
-        for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : stem)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (stem == name) std::filesystem::remove(entry.path());
     }
 }
@@ -67,7 +68,8 @@ void makeShop(const std::string& root, long long rows, const core::TableCatalog&
     std::filesystem::create_directories(root);
     bench::check("data folder", shop::createDataFolder(QString::fromStdString(data), catalog,
                                                        QStringLiteral("Bench Pawn & Loan")));
-    for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) removeTable(data, table);
+    for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"})
+        removeTable(data, table);
     bench::check("HISTORY", bench::fillHistory(data, historyTable(), rows));
     const auto tenth = static_cast<uint32_t>(std::max(1LL, rows / 10));
     const bench::ValueTableOptions options{.program = "station-start-bench"};
