@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 
 #include "config/fee_editor.h"
@@ -91,6 +92,10 @@ int saveAs(const std::string& where, int station, const std::function<void(FeeEd
     ui::ScriptedUi ui{keys, clock};
     dbf::Session db({where});
     core::RunState state{ui, clock, db};
+    // Each station has a program folder of its own, where its unit of work keeps its journal.
+    const std::string program = where + "/station" + std::to_string(station);
+    std::filesystem::create_directories(program);
+    state.localpath = program + "/";
     auto fees = db.open("FEES");
     auto params = db.open("PARAMS");
     if (!fees || !params || !(*fees)->setOrder(kFeesTag) || !(*params)->goTop()) return 1;
