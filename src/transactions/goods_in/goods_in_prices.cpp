@@ -65,9 +65,8 @@ void totalToEach(PriceBoxes& b, const Markups& m) {
     if (b.qty <= 0) return;
     totalMarked(b, m);
     if (b.costEa.isZero() || b.costEa != per(b.cost, b.qty)) {
-        const Decimal share = exactShare(b.cost, b.qty);
-        b.costEa = share.rounded(2);
-        eachMarked(b, m, share);
+        b.costEa = per(b.cost, b.qty);
+        eachMarked(b, m, exactShare(b.cost, b.qty));
     }
 }
 
