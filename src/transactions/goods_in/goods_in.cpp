@@ -314,19 +314,19 @@ bool GoodsInEntry::priceLeft(PriceBox box, const Decimal& typed) {
             break;
         case PriceBox::RetailEach:
             b.retailEa = typed;
-            ok = retailEaChanged(b);
+            ok = retailEaChanged(b, m);
             break;
         case PriceBox::Retail:
             b.retail = typed;
-            ok = retailChanged(b);
+            ok = retailChanged(b, m);
             break;
         case PriceBox::MinimumEach:
             b.minimumEa = typed;
-            ok = minimumEaChanged(b);
+            ok = minimumEaChanged(b, m);
             break;
         case PriceBox::Minimum:
             b.minimum = typed;
-            ok = minimumChanged(b);
+            ok = minimumChanged(b, m);
             break;
         case PriceBox::Price:
             break;

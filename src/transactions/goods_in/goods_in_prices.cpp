@@ -23,34 +23,55 @@ Decimal times(const Decimal& each, int64_t qty) {
     return (each * Decimal(qty)).rounded(2);
 }
 
+// Cost each from a cost total: the exact share, rounded to cents only where it is stored.
+Decimal exactShare(const Decimal& total, int64_t qty) {
+    return total.dividedBy(Decimal(qty), Decimal::kPlaces);
+}
+
 Decimal per(const Decimal& total, int64_t qty) {
     return total.dividedBy(Decimal(qty), 2);
 }
 
-// The two derivations call each other until cost each and the cost total agree; a few rounds
-// always settle (each round rounds to cents), the bound only guards against a loop.
-constexpr int kMaxRounds = 8;
+void eachMarked(PriceBoxes& b, const Markups& m, const Decimal& each) {
+    b.retailEa = marked(each, m.retailPc);
+    b.minimumEa = marked(each, m.minPc);
+}
 
-void eachToTotal(PriceBoxes& b, const Markups& m, int round);
-
-void totalToEach(PriceBoxes& b, const Markups& m, int round) {
-    if (b.qty <= 0) return;
+void totalMarked(PriceBoxes& b, const Markups& m) {
     b.retail = marked(b.cost, m.retailPc);
     b.minimum = marked(b.cost, m.minPc);
-    if (round < kMaxRounds && (b.costEa.isZero() || b.costEa != per(b.cost, b.qty))) {
-        b.costEa = per(b.cost, b.qty);
-        eachToTotal(b, m, round + 1);
+}
+
+// Cost each changed: the total follows unless it already is each x qty. Each x qty divides back
+// into cost each exactly, so the total's own derivation would change nothing more. Cost each that
+// is the share of a typed total (in cents) leaves that total standing.
+void eachToTotal(PriceBoxes& b, const Markups& m) {
+    if (b.costEa.sign() <= 0) return;
+    const bool eachTimesQty = b.cost == times(b.costEa, b.qty);
+    if (b.qty > 0 && b.cost.sign() > 0 && !eachTimesQty && b.costEa == per(b.cost, b.qty)) {
+        eachMarked(b, m, exactShare(b.cost, b.qty));
+        return;
+    }
+    eachMarked(b, m, b.costEa);
+    if (b.qty > 0 && (b.cost.isZero() || !eachTimesQty)) {
+        b.cost = times(b.costEa, b.qty);
+        totalMarked(b, m);
     }
 }
 
-void eachToTotal(PriceBoxes& b, const Markups& m, int round) {
-    if (b.costEa.sign() <= 0) return;
-    b.retailEa = marked(b.costEa, m.retailPc);
-    b.minimumEa = marked(b.costEa, m.minPc);
-    if (round < kMaxRounds && (b.cost.isZero() || b.cost != times(b.costEa, b.qty))) {
-        b.cost = times(b.costEa, b.qty);
-        totalToEach(b, m, round + 1);
+// Cost total typed: it stands as typed, even when it does not split into whole cents; cost each
+// and its proposals come from the exact share.
+void totalToEach(PriceBoxes& b, const Markups& m) {
+    if (b.qty <= 0) return;
+    totalMarked(b, m);
+    if (b.costEa.isZero() || b.costEa != per(b.cost, b.qty)) {
+        b.costEa = per(b.cost, b.qty);
+        eachMarked(b, m, exactShare(b.cost, b.qty));
     }
+}
+
+bool derives(const Markups& m) {
+    return m.retailPc.sign() > 0;
 }
 
 template <typename Step>
@@ -79,34 +100,38 @@ std::optional<int64_t> wholeQuantity(const Decimal& typed) {
 }
 
 bool cost_eav(PriceBoxes& boxes, const Markups& markups) {
-    if (markups.retailPc.sign() <= 0) return allFit(boxes);
-    return tryDerive(boxes, [&](PriceBoxes& b) { eachToTotal(b, markups, 0); });
+    if (!derives(markups)) return allFit(boxes);
+    return tryDerive(boxes, [&](PriceBoxes& b) { eachToTotal(b, markups); });
 }
 
 bool costv(PriceBoxes& boxes, const Markups& markups) {
-    if (markups.retailPc.sign() <= 0) return allFit(boxes);
-    return tryDerive(boxes, [&](PriceBoxes& b) { totalToEach(b, markups, 0); });
+    if (!derives(markups)) return allFit(boxes);
+    return tryDerive(boxes, [&](PriceBoxes& b) { totalToEach(b, markups); });
 }
 
-bool retailEaChanged(PriceBoxes& boxes) {
+bool retailEaChanged(PriceBoxes& boxes, const Markups& markups) {
+    if (!derives(markups)) return allFit(boxes);
     return tryDerive(boxes, [](PriceBoxes& b) {
         if (b.retailEa.sign() > 0) b.retail = times(b.retailEa, b.qty);
     });
 }
 
-bool retailChanged(PriceBoxes& boxes) {
+bool retailChanged(PriceBoxes& boxes, const Markups& markups) {
+    if (!derives(markups)) return allFit(boxes);
     return tryDerive(boxes, [](PriceBoxes& b) {
         if (b.retail.sign() > 0 && b.qty > 0) b.retailEa = per(b.retail, b.qty);
     });
 }
 
-bool minimumEaChanged(PriceBoxes& boxes) {
+bool minimumEaChanged(PriceBoxes& boxes, const Markups& markups) {
+    if (!derives(markups)) return allFit(boxes);
     return tryDerive(boxes, [](PriceBoxes& b) {
         if (b.minimumEa.sign() > 0) b.minimum = times(b.minimumEa, b.qty);
     });
 }
 
-bool minimumChanged(PriceBoxes& boxes) {
+bool minimumChanged(PriceBoxes& boxes, const Markups& markups) {
+    if (!derives(markups)) return allFit(boxes);
     return tryDerive(boxes, [](PriceBoxes& b) {
         if (b.minimum.sign() > 0 && b.qty > 0) b.minimumEa = per(b.minimum, b.qty);
     });

@@ -20,7 +20,7 @@ struct PriceBoxes {
 };
 
 struct Markups {
-    dbf::Decimal retailPc;  // 0: nothing is derived
+    dbf::Decimal retailPc;  // 0: the boxes are independent, no box derives another
     dbf::Decimal minPc;
 };
 
@@ -29,17 +29,20 @@ struct Markups {
 // A quantity as typed: whole, at least 0 and fitting N(7); nullopt otherwise.
 [[nodiscard]] std::optional<int64_t> wholeQuantity(const dbf::Decimal& typed);
 
-// After cost each changed: retail and minimum each from it, and the cost total (then costv) when
-// that is 0 or differs from cost each x qty. False (boxes unchanged) when a result does not fit.
+// Every rule below derives nothing while the retail markup is 0 (it then only checks the boxes).
+// After cost each changed: retail and minimum each from it, and the cost total with its retail
+// and minimum totals when the total is 0 or is neither cost each x qty nor split by it. False
+// (boxes unchanged) when a result does not fit.
 [[nodiscard]] bool cost_eav(PriceBoxes& boxes, const Markups& markups);
-// After the cost total changed: retail and minimum totals from it, and cost each (then cost_eav)
-// when that is 0 or differs from cost / qty.
+// After the cost total changed: retail and minimum totals from it; the total stands as typed.
+// When cost each is 0 or is not the total / qty in cents, it becomes that, and retail and minimum
+// each come from the exact share.
 [[nodiscard]] bool costv(PriceBoxes& boxes, const Markups& markups);
 // Retail and minimum, each or total, typed: the other one of the pair follows (above 0 only).
-[[nodiscard]] bool retailEaChanged(PriceBoxes& boxes);
-[[nodiscard]] bool retailChanged(PriceBoxes& boxes);
-[[nodiscard]] bool minimumEaChanged(PriceBoxes& boxes);
-[[nodiscard]] bool minimumChanged(PriceBoxes& boxes);
+[[nodiscard]] bool retailEaChanged(PriceBoxes& boxes, const Markups& markups);
+[[nodiscard]] bool retailChanged(PriceBoxes& boxes, const Markups& markups);
+[[nodiscard]] bool minimumEaChanged(PriceBoxes& boxes, const Markups& markups);
+[[nodiscard]] bool minimumChanged(PriceBoxes& boxes, const Markups& markups);
 
 // The memo sections the entry writes.
 enum class MemoSection { Manufacturer, Model, Serial, Engraving };

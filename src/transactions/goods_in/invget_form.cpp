@@ -139,6 +139,10 @@ InvgetForm::InvgetForm(GoodsInEntry& entry) : entry_(entry) {
     // The memo section boxes change the memo only when their text was changed.
     for (QLineEdit* b : {manufacturer, model, serial})
         connect(b, &QLineEdit::textEdited, this, [this, b] { edited_.insert(b); });
+    // Stored as it changes, so a re-draw from the record variables keeps what was ticked.
+    connect(taxable, &QCheckBox::toggled, this, [this](bool on) {
+        if (!showing_) entry_.rs().vars.set(core::var::kTaxable, Value::logical(on));
+    });
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_)
             entry_.rs().vars.set(core::var::kMemo,
@@ -348,7 +352,6 @@ void InvgetForm::get() {
 }
 
 void InvgetForm::ok() {
-    entry_.rs().vars.set(core::var::kTaxable, Value::logical(taxable->isChecked()));
     switch (entry_.okCheck()) {
         case OkRefusal::None:
             done(1);

@@ -26,17 +26,17 @@ bool onCostEach(PriceBoxes& b, const Markups& m) {
 bool onCost(PriceBoxes& b, const Markups& m) {
     return costv(b, m);
 }
-bool onRetailEach(PriceBoxes& b, const Markups&) {
-    return retailEaChanged(b);
+bool onRetailEach(PriceBoxes& b, const Markups& m) {
+    return retailEaChanged(b, m);
 }
-bool onRetail(PriceBoxes& b, const Markups&) {
-    return retailChanged(b);
+bool onRetail(PriceBoxes& b, const Markups& m) {
+    return retailChanged(b, m);
 }
-bool onMinimumEach(PriceBoxes& b, const Markups&) {
-    return minimumEaChanged(b);
+bool onMinimumEach(PriceBoxes& b, const Markups& m) {
+    return minimumEaChanged(b, m);
 }
-bool onMinimum(PriceBoxes& b, const Markups&) {
-    return minimumChanged(b);
+bool onMinimum(PriceBoxes& b, const Markups& m) {
+    return minimumChanged(b, m);
 }
 
 TEST(GoodsInPrices, DerivationsAsATable) {
@@ -61,12 +61,57 @@ TEST(GoodsInPrices, DerivationsAsATable) {
          onCost,
          true,
          {3, d("7"), d("30")}},
-        {"cost that does not divide: cost each rounded, the total follows",
+        {"3 units for 10.00: the total stands, cost each is its share",
          {3, {}, d("10")},
          shop,
          onCost,
          true,
-         {3, d("3.33"), d("9.99"), d("5.00"), d("14.99"), d("4.00"), d("11.99")}},
+         {3, d("3.33"), d("10"), d("5.00"), d("15"), d("4.00"), d("12")}},
+        {"7 units for 100.00: the total stands, cost each is its share",
+         {7, {}, d("100")},
+         shop,
+         onCost,
+         true,
+         {7, d("14.29"), d("100"), d("21.43"), d("150"), d("17.14"), d("120")}},
+        {"cost each left again over a typed 10.00 for 3: the total stands",
+         {3, d("3.33"), d("10"), d("5.00"), d("15"), d("4.00"), d("12")},
+         shop,
+         onCostEach,
+         true,
+         {3, d("3.33"), d("10"), d("5.00"), d("15"), d("4.00"), d("12")}},
+        {"quantity raised to 4 over 10.00 for 3: cost each x 4",
+         {4, d("3.33"), d("10"), d("5.00"), d("15"), d("4.00"), d("12")},
+         shop,
+         onCostEach,
+         true,
+         {4, d("3.33"), d("13.32"), d("5.00"), d("19.98"), d("4.00"), d("15.98")}},
+        // With retail_pc 0 no box derives another, whichever is typed.
+        {"retail_pc 0, cost each typed", {3, d("10")}, none, onCostEach, true, {3, d("10")}},
+        {"retail_pc 0, cost typed", {3, {}, d("10")}, none, onCost, true, {3, {}, d("10")}},
+        {"retail_pc 0, retail each typed",
+         {3, {}, {}, d("5")},
+         none,
+         onRetailEach,
+         true,
+         {3, {}, {}, d("5")}},
+        {"retail_pc 0, retail typed",
+         {3, {}, {}, {}, d("40")},
+         none,
+         onRetail,
+         true,
+         {3, {}, {}, {}, d("40")}},
+        {"retail_pc 0, minimum each typed",
+         {3, {}, {}, {}, {}, d("3")},
+         none,
+         onMinimumEach,
+         true,
+         {3, {}, {}, {}, {}, d("3")}},
+        {"retail_pc 0, minimum typed",
+         {3, {}, {}, {}, {}, {}, d("20")},
+         none,
+         onMinimum,
+         true,
+         {3, {}, {}, {}, {}, {}, d("20")}},
         {"retail each to total",
          {4, {}, {}, d("2.50")},
          shop,
