@@ -28,6 +28,14 @@ bool totalsFit(const GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
     return true;
 }
 
+// A layaway sale of some of the units takes the whole deposit first, up to their price; what is
+// left of it stays on the row for the units not sold.
+void applyPaid(GoodsOutAmounts& a) {
+    if (a.kind != GoodsOutKind::LaSale) return;
+    a.deposit = a.paid < a.price ? a.paid : a.price;
+    a.amtdue = a.price - a.deposit - a.amount;
+}
+
 // Quantity and price each set; every total follows.
 void followTotals(GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
     a.qty = qty;
@@ -43,6 +51,7 @@ void followTotals(GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
         a.depositQty = qty;
         a.amtdue = a.price - a.deposit;
     }
+    applyPaid(a);
 }
 
 bool usableMoney(const Decimal& typed) {
@@ -78,6 +87,7 @@ void Pricing(GoodsOutAmounts& a) {
         case GoodsOutKind::LaSale:
         case GoodsOutKind::LaPmt:
             a.price = times(a.priceEa, a.qty);
+            a.paid = a.deposit;
             break;
     }
     if (a.kind == GoodsOutKind::LayAway) {
@@ -93,6 +103,7 @@ void Pricing(GoodsOutAmounts& a) {
 }
 
 RuleResult changeQuantity(GoodsOutAmounts& a, int64_t typed) {
+    if (a.kind == GoodsOutKind::LaPmt && typed != a.qty) return refusedWithBeep();
     if (typed < 1 || !totalsFit(a, typed, a.priceEa)) return refusedWithBeep();
     if (typed > a.qty0 && !a.houseItem)
         return refused(QStringLiteral("There are only ") + QString::number(a.qty0) +
@@ -118,6 +129,7 @@ RuleResult changePriceTotal(GoodsOutAmounts& a, const Decimal& typed) {
     a.price = typed;
     a.priceEa = typed.dividedBy(Decimal(a.qty), 2);
     a.amtdue = a.price - a.deposit - a.amount;
+    applyPaid(a);
     return {};
 }
 
@@ -188,6 +200,7 @@ void scaleToQuantity(GoodsOutAmounts& a, int64_t formQty, int64_t newQty) {
     a.cost = times(a.costEa, newQty);
     a.retail = times(a.retailEa, newQty);
     a.minimum = times(a.minimumEa, newQty);
+    applyPaid(a);
 }
 
 void acceptAmounts(GoodsOutAmounts& a) {

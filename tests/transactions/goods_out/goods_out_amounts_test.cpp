@@ -136,7 +136,10 @@ TEST(GoodsOutRules, AmountRulesAsATable) {
         {"a total beyond the field", house, Box::Quantity, "1000", false, "", 1, "100", "0", "0",
          "0"},
         {"layaway quantity", lay, Box::Quantity, "2", true, "", 2, "200", "40", "160", "0"},
-        {"part payment reprices", pmt, Box::Quantity, "1", true, "", 1, "75", "50", "25", "0"},
+        {"a part payment's quantity stays", pmt, Box::Quantity, "1", false, "", 2, "150", "50",
+         "100", "0"},
+        {"a layaway sale of some applies the deposit", laSale, Box::Quantity, "1", true, "", 1,
+         "75", "50", "25", "0"},
         {"price each", sale, Box::PriceEach, "90", true, "", 1, "90", "0", "90", "0"},
         {"price each negative", sale, Box::PriceEach, "-1", false, "", 1, "100", "0", "0", "0"},
         {"price total", sale, Box::Price, "95", true, "", 1, "95", "0", "95", "0"},
@@ -244,6 +247,32 @@ TEST(GoodsOutChecks, OkChecksInOrderWithTheOverrideLevel) {
         if (!std::string(c.message).empty()) {
             EXPECT_EQ(r.title.toStdString(), "Notice:") << c.name;
         }
+    }
+}
+
+// A layaway sale of some of the units takes the whole deposit first, never more than their price.
+TEST(GoodsOutRules, ALayawaySaleAppliesTheDepositFirst) {
+    struct Case {
+        const char* name;
+        const char* deposit;
+        int64_t qty;
+        const char *price, *applied, *amount;
+    };
+    const Case cases[] = {
+        {"one of two", "50", 1, "75", "50", "25"},
+        {"both", "50", 2, "150", "50", "100"},
+        {"a deposit above one unit's price", "100", 1, "75", "75", "0"},
+    };
+    for (const Case& c : cases) {
+        GoodsOutAmounts a = layawayLine(K::LaSale);
+        a.deposit = d(c.deposit);
+        a.amtdue = a.price - a.deposit;
+        Pricing(a);
+        ASSERT_TRUE(changeQuantity(a, c.qty).accepted) << c.name;
+        acceptAmounts(a);
+        EXPECT_EQ(a.price, d(c.price)) << c.name;
+        EXPECT_EQ(a.deposit, d(c.applied)) << c.name;
+        EXPECT_EQ(a.amount, d(c.amount)) << c.name;
     }
 }
 
