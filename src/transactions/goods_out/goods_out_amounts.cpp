@@ -36,11 +36,12 @@ void applyPaid(GoodsOutAmounts& a) {
     a.amtdue = a.price - a.deposit - a.amount;
 }
 
-// Quantity and price each set; every total follows.
+// Quantity and price each set; every total follows, from the typed total when there is one.
 void followTotals(GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
     a.qty = qty;
     a.priceEa = priceEa;
-    a.price = times(priceEa, qty);
+    a.price = a.typedQty > 0 ? (a.typedTotal * Decimal(qty)).dividedBy(Decimal(a.typedQty), 2)
+                             : times(priceEa, qty);
     a.cost = times(a.costEa, qty);
     a.retail = times(a.retailEa, qty);
     a.minimum = times(a.minimumEa, qty);
@@ -115,6 +116,7 @@ RuleResult changeQuantity(GoodsOutAmounts& a, int64_t typed) {
 
 RuleResult changePriceEach(GoodsOutAmounts& a, const Decimal& typed) {
     if (!usableMoney(typed) || !totalsFit(a, a.qty, typed)) return refusedWithBeep();
+    a.typedQty = 0;
     followTotals(a, a.qty, typed);
     return {};
 }
@@ -127,6 +129,8 @@ RuleResult changePriceTotal(GoodsOutAmounts& a, const Decimal& typed) {
         return {};
     }
     a.price = typed;
+    a.typedTotal = typed;
+    a.typedQty = a.qty;
     a.priceEa = typed.dividedBy(Decimal(a.qty), 2);
     a.amtdue = a.price - a.deposit - a.amount;
     applyPaid(a);

@@ -27,6 +27,10 @@ struct GoodsOutAmounts {
     bool taxable = true;
     // The deposit the layaway row held when the entry began: a layaway sale applies it first.
     dbf::Decimal paid;
+    // A typed total stands: totals for another quantity follow from it, not from the rounded
+    // price each. `typedQty` 0: none typed, the price each stands.
+    dbf::Decimal typedTotal;
+    int64_t typedQty = 0;
 };
 
 // Whether an amount fits the lines' N(8,2) money fields.

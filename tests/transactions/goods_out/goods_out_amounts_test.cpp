@@ -250,6 +250,47 @@ TEST(GoodsOutChecks, OkChecksInOrderWithTheOverrideLevel) {
     }
 }
 
+// A typed total stands; price each is shown rounded, and a total for another quantity follows
+// from the exact quotient, rounded once.
+TEST(GoodsOutRules, PriceEachFromATypedTotal) {
+    struct Case {
+        const char* name;
+        int64_t qty;
+        const char* total;
+        int64_t newQty;
+        const char *priceEa, *price;
+    };
+    const Case cases[] = {
+        {"100 for 3, then 2", 3, "100", 2, "33.33", "66.67"},
+        {"100 for 3, then 1", 3, "100", 1, "33.33", "33.33"},
+        {"100 for 3 stays", 3, "100", 3, "33.33", "100"},
+        {"200 for 3, then 2", 3, "200", 2, "66.67", "133.33"},
+        {"10 for 6, then 5", 6, "10", 5, "1.67", "8.33"},
+        {"an even total", 2, "150", 1, "75", "75"},
+    };
+    for (const Case& c : cases) {
+        GoodsOutAmounts a = merchLine(K::Sale, 10);
+        a.retailEa = d("1");
+        a.minimumEa = Decimal();
+        Pricing(a);
+        ASSERT_TRUE(changeQuantity(a, c.qty).accepted) << c.name;
+        ASSERT_TRUE(changePriceTotal(a, d(c.total)).accepted) << c.name;
+        EXPECT_EQ(a.price, d(c.total)) << c.name;
+        ASSERT_TRUE(changeQuantity(a, c.newQty).accepted) << c.name;
+        EXPECT_EQ(a.priceEa, d(c.priceEa)) << c.name;
+        EXPECT_EQ(a.price, d(c.price)) << c.name;
+        EXPECT_EQ(a.amtdue, a.price) << c.name;
+    }
+    // A typed price each stands again over the total typed before it.
+    GoodsOutAmounts a = merchLine(K::Sale, 10);
+    Pricing(a);
+    ASSERT_TRUE(changeQuantity(a, 3).accepted);
+    ASSERT_TRUE(changePriceTotal(a, d("100")).accepted);
+    ASSERT_TRUE(changePriceEach(a, d("40")).accepted);
+    ASSERT_TRUE(changeQuantity(a, 2).accepted);
+    EXPECT_EQ(a.price, d("80"));
+}
+
 // A layaway sale of some of the units takes the whole deposit first, never more than their price.
 TEST(GoodsOutRules, ALayawaySaleAppliesTheDepositFirst) {
     struct Case {
