@@ -180,6 +180,7 @@ OkResult okChecks(GoodsOutAmounts& a, int64_t custNo, int auth) {
     if (a.price.isZero() && !a.storeTransfer) return {OkFocus::Price, {}, {}};
     if (a.price < a.minimum && auth < 3) {
         a.price = a.minimum;
+        a.typedQty = 0;  // the minimum each stands
         a.priceEa = a.price.dividedBy(Decimal(a.qty), 2);
         a.amtdue = a.price - a.deposit - a.amount;
         return {OkFocus::Price,

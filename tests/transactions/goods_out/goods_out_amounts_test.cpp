@@ -289,6 +289,12 @@ TEST(GoodsOutRules, PriceEachFromATypedTotal) {
     ASSERT_TRUE(changePriceEach(a, d("40")).accepted);
     ASSERT_TRUE(changeQuantity(a, 2).accepted);
     EXPECT_EQ(a.price, d("80"));
+    // So does the minimum a total below it was raised to.
+    ASSERT_TRUE(changePriceTotal(a, d("100")).accepted);
+    EXPECT_EQ(okChecks(a, 500, 1).focus, OkFocus::Price);
+    EXPECT_EQ(a.price, d("160"));
+    ASSERT_TRUE(changeQuantity(a, 3).accepted);
+    EXPECT_EQ(a.price, d("240"));
 }
 
 // A layaway sale of some of the units takes the whole deposit first, never more than their price.
