@@ -28,11 +28,20 @@ bool totalsFit(const GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
     return true;
 }
 
-// Quantity and price each set; every total follows.
+// A layaway sale of some of the units takes the whole deposit first, up to their price; what is
+// left of it stays on the row for the units not sold.
+void applyPaid(GoodsOutAmounts& a) {
+    if (a.kind != GoodsOutKind::LaSale) return;
+    a.deposit = a.paid < a.price ? a.paid : a.price;
+    a.amtdue = a.price - a.deposit - a.amount;
+}
+
+// Quantity and price each set; every total follows, from the typed total when there is one.
 void followTotals(GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
     a.qty = qty;
     a.priceEa = priceEa;
-    a.price = times(priceEa, qty);
+    a.price = a.typedQty > 0 ? (a.typedTotal * Decimal(qty)).dividedBy(Decimal(a.typedQty), 2)
+                             : times(priceEa, qty);
     a.cost = times(a.costEa, qty);
     a.retail = times(a.retailEa, qty);
     a.minimum = times(a.minimumEa, qty);
@@ -43,6 +52,7 @@ void followTotals(GoodsOutAmounts& a, int64_t qty, const Decimal& priceEa) {
         a.depositQty = qty;
         a.amtdue = a.price - a.deposit;
     }
+    applyPaid(a);
 }
 
 bool usableMoney(const Decimal& typed) {
@@ -78,6 +88,7 @@ void Pricing(GoodsOutAmounts& a) {
         case GoodsOutKind::LaSale:
         case GoodsOutKind::LaPmt:
             a.price = times(a.priceEa, a.qty);
+            a.paid = a.deposit;
             break;
     }
     if (a.kind == GoodsOutKind::LayAway) {
@@ -93,6 +104,7 @@ void Pricing(GoodsOutAmounts& a) {
 }
 
 RuleResult changeQuantity(GoodsOutAmounts& a, int64_t typed) {
+    if (a.kind == GoodsOutKind::LaPmt && typed != a.qty) return refusedWithBeep();
     if (typed < 1 || !totalsFit(a, typed, a.priceEa)) return refusedWithBeep();
     if (typed > a.qty0 && !a.houseItem)
         return refused(QStringLiteral("There are only ") + QString::number(a.qty0) +
@@ -104,6 +116,7 @@ RuleResult changeQuantity(GoodsOutAmounts& a, int64_t typed) {
 
 RuleResult changePriceEach(GoodsOutAmounts& a, const Decimal& typed) {
     if (!usableMoney(typed) || !totalsFit(a, a.qty, typed)) return refusedWithBeep();
+    a.typedQty = 0;
     followTotals(a, a.qty, typed);
     return {};
 }
@@ -116,8 +129,11 @@ RuleResult changePriceTotal(GoodsOutAmounts& a, const Decimal& typed) {
         return {};
     }
     a.price = typed;
+    a.typedTotal = typed;
+    a.typedQty = a.qty;
     a.priceEa = typed.dividedBy(Decimal(a.qty), 2);
     a.amtdue = a.price - a.deposit - a.amount;
+    applyPaid(a);
     return {};
 }
 
@@ -164,6 +180,7 @@ OkResult okChecks(GoodsOutAmounts& a, int64_t custNo, int auth) {
     if (a.price.isZero() && !a.storeTransfer) return {OkFocus::Price, {}, {}};
     if (a.price < a.minimum && auth < 3) {
         a.price = a.minimum;
+        a.typedQty = 0;  // the minimum each stands
         a.priceEa = a.price.dividedBy(Decimal(a.qty), 2);
         a.amtdue = a.price - a.deposit - a.amount;
         return {OkFocus::Price,
@@ -188,6 +205,7 @@ void scaleToQuantity(GoodsOutAmounts& a, int64_t formQty, int64_t newQty) {
     a.cost = times(a.costEa, newQty);
     a.retail = times(a.retailEa, newQty);
     a.minimum = times(a.minimumEa, newQty);
+    applyPaid(a);
 }
 
 void acceptAmounts(GoodsOutAmounts& a) {

@@ -25,6 +25,12 @@ struct GoodsOutAmounts {
     dbf::Decimal costEa, retailEa, minimumEa, priceEa;
     dbf::Decimal cost, retail, minimum, price, deposit, amtdue, amount;
     bool taxable = true;
+    // The deposit the layaway row held when the entry began: a layaway sale applies it first.
+    dbf::Decimal paid;
+    // A typed total stands: totals for another quantity follow from it, not from the rounded
+    // price each. `typedQty` 0: none typed, the price each stands.
+    dbf::Decimal typedTotal;
+    int64_t typedQty = 0;
 };
 
 // Whether an amount fits the lines' N(8,2) money fields.
@@ -32,7 +38,7 @@ struct GoodsOutAmounts {
 
 // The starting prices (Pricing): totals from the per-unit values, the retail price for a sale or
 // new layaway with the shop's deposit, the layaway's price each for the layaway kinds, the cost
-// for a transfer-out (untaxed).
+// for a transfer-out (untaxed). The layaway kinds keep the row's deposit as `paid`.
 void Pricing(GoodsOutAmounts& a);
 
 // The deposit a new layaway needs: retail x ladep_pc / 100, to the cent.
@@ -47,7 +53,8 @@ struct RuleResult {
 };
 
 // The amount rules of the form, each given the value the box now holds. A refusal leaves `a` as
-// it was except for the correction the rule names (deposit or payment 0).
+// it was except for the correction the rule names (deposit or payment 0). A part payment pays on
+// the whole layaway: its quantity stays the row's.
 [[nodiscard]] RuleResult changeQuantity(GoodsOutAmounts& a, int64_t typed);
 [[nodiscard]] RuleResult changePriceEach(GoodsOutAmounts& a, const dbf::Decimal& typed);
 [[nodiscard]] RuleResult changePriceTotal(GoodsOutAmounts& a, const dbf::Decimal& typed);

@@ -135,6 +135,8 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     goods->addWidget(payment_, row++, 1);
     paymentCaption->setVisible(kind == GoodsOutKind::LaPmt);
     payment_->setVisible(kind == GoodsOutKind::LaPmt);
+    // A part payment pays on the whole layaway.
+    qty_->setReadOnly(kind == GoodsOutKind::LaPmt);
     auto* dueCaption = new QLabel(QStringLiteral("DueDate"), this);
     goods->addWidget(dueCaption, row, 0);
     goods->addWidget(dueDate_, row++, 1);

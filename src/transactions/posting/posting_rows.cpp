@@ -251,10 +251,30 @@ void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
         case TrxType::Sale:
             erasePhotoLater(rs, rows);
             return;
-        case TrxType::LaSale:
+        case TrxType::LaSale: {
+            // The units left (counted down at entry) keep their price each and what the sale
+            // did not use of the deposit.
+            const Decimal used = core::varDecimal(rs, core::var::kDeposit);
+            const uint32_t recno = lineRecno(rs);
+            if (recno != 0)
+                rows.unit.change("LAYAWAY", recno, [&rs, used](dbf::WorkArea& layaway) {
+                    // A row held elsewhere is left; its release below reports it.
+                    const int holder = static_cast<int>(core::numberOf(layaway, "TRXSTN"));
+                    if (holder != stationNumber(rs)) return true;
+                    const Decimal left = core::decimalOf(layaway, "QTY");
+                    if (left.sign() <= 0) return true;
+                    const Decimal price = core::decimalOf(layaway, "PRICE_EA") * left;
+                    Decimal deposit = core::decimalOf(layaway, "DEPOSIT") - used;
+                    if (deposit.sign() < 0) deposit = Decimal();
+                    core::check(layaway.replace({{"PRICE", Value::fromDecimal(price)},
+                                                 {"DEPOSIT", Value::fromDecimal(deposit)},
+                                                 {"AMTDUE", Value::fromDecimal(price - deposit)}}));
+                    return true;
+                });
             erasePhotoLater(rs, rows);
-            releaseLater(rs, rows, "LAYAWAY", lineRecno(rs));
+            releaseLater(rs, rows, "LAYAWAY", recno);
             return;
+        }
         case TrxType::Buy:
         case TrxType::Refund:
             addToMerch(rs, rows);
@@ -277,12 +297,15 @@ void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
             rows.unit.append("LAYAWAY", lineRecord(rs), freeRow());
             return;
         case TrxType::LaPmt: {
-            const Value deposit = var(rs, core::var::kDeposit);
-            const Value amtdue = var(rs, core::var::kAmtDue);
+            // The payment goes on the row as it stands: its quantity and price stay.
+            const Decimal payment = core::varDecimal(rs, core::var::kAmount);
             const Value duedate = var(rs, core::var::kDueDate);
             changeHeldRow(rs, rows, "LAYAWAY", lineRecno(rs), [=](dbf::WorkArea& layaway) {
-                core::check(layaway.replace(
-                    {{"DEPOSIT", deposit}, {"AMTDUE", amtdue}, {"DUEDATE", duedate}}));
+                const Decimal deposit = core::decimalOf(layaway, "DEPOSIT") + payment;
+                const Decimal amtdue = core::decimalOf(layaway, "PRICE") - deposit;
+                core::check(layaway.replace({{"DEPOSIT", Value::fromDecimal(deposit)},
+                                             {"AMTDUE", Value::fromDecimal(amtdue)},
+                                             {"DUEDATE", duedate}}));
             });
             return;
         }

@@ -136,7 +136,10 @@ TEST(GoodsOutRules, AmountRulesAsATable) {
         {"a total beyond the field", house, Box::Quantity, "1000", false, "", 1, "100", "0", "0",
          "0"},
         {"layaway quantity", lay, Box::Quantity, "2", true, "", 2, "200", "40", "160", "0"},
-        {"part payment reprices", pmt, Box::Quantity, "1", true, "", 1, "75", "50", "25", "0"},
+        {"a part payment's quantity stays", pmt, Box::Quantity, "1", false, "", 2, "150", "50",
+         "100", "0"},
+        {"a layaway sale of some applies the deposit", laSale, Box::Quantity, "1", true, "", 1,
+         "75", "50", "25", "0"},
         {"price each", sale, Box::PriceEach, "90", true, "", 1, "90", "0", "90", "0"},
         {"price each negative", sale, Box::PriceEach, "-1", false, "", 1, "100", "0", "0", "0"},
         {"price total", sale, Box::Price, "95", true, "", 1, "95", "0", "95", "0"},
@@ -244,6 +247,79 @@ TEST(GoodsOutChecks, OkChecksInOrderWithTheOverrideLevel) {
         if (!std::string(c.message).empty()) {
             EXPECT_EQ(r.title.toStdString(), "Notice:") << c.name;
         }
+    }
+}
+
+// A typed total stands; price each is shown rounded, and a total for another quantity follows
+// from the exact quotient, rounded once.
+TEST(GoodsOutRules, PriceEachFromATypedTotal) {
+    struct Case {
+        const char* name;
+        int64_t qty;
+        const char* total;
+        int64_t newQty;
+        const char *priceEa, *price;
+    };
+    const Case cases[] = {
+        {"100 for 3, then 2", 3, "100", 2, "33.33", "66.67"},
+        {"100 for 3, then 1", 3, "100", 1, "33.33", "33.33"},
+        {"100 for 3 stays", 3, "100", 3, "33.33", "100"},
+        {"200 for 3, then 2", 3, "200", 2, "66.67", "133.33"},
+        {"10 for 6, then 5", 6, "10", 5, "1.67", "8.33"},
+        {"an even total", 2, "150", 1, "75", "75"},
+    };
+    for (const Case& c : cases) {
+        GoodsOutAmounts a = merchLine(K::Sale, 10);
+        a.retailEa = d("1");
+        a.minimumEa = Decimal();
+        Pricing(a);
+        ASSERT_TRUE(changeQuantity(a, c.qty).accepted) << c.name;
+        ASSERT_TRUE(changePriceTotal(a, d(c.total)).accepted) << c.name;
+        EXPECT_EQ(a.price, d(c.total)) << c.name;
+        ASSERT_TRUE(changeQuantity(a, c.newQty).accepted) << c.name;
+        EXPECT_EQ(a.priceEa, d(c.priceEa)) << c.name;
+        EXPECT_EQ(a.price, d(c.price)) << c.name;
+        EXPECT_EQ(a.amtdue, a.price) << c.name;
+    }
+    // A typed price each stands again over the total typed before it.
+    GoodsOutAmounts a = merchLine(K::Sale, 10);
+    Pricing(a);
+    ASSERT_TRUE(changeQuantity(a, 3).accepted);
+    ASSERT_TRUE(changePriceTotal(a, d("100")).accepted);
+    ASSERT_TRUE(changePriceEach(a, d("40")).accepted);
+    ASSERT_TRUE(changeQuantity(a, 2).accepted);
+    EXPECT_EQ(a.price, d("80"));
+    // So does the minimum a total below it was raised to.
+    ASSERT_TRUE(changePriceTotal(a, d("100")).accepted);
+    EXPECT_EQ(okChecks(a, 500, 1).focus, OkFocus::Price);
+    EXPECT_EQ(a.price, d("160"));
+    ASSERT_TRUE(changeQuantity(a, 3).accepted);
+    EXPECT_EQ(a.price, d("240"));
+}
+
+// A layaway sale of some of the units takes the whole deposit first, never more than their price.
+TEST(GoodsOutRules, ALayawaySaleAppliesTheDepositFirst) {
+    struct Case {
+        const char* name;
+        const char* deposit;
+        int64_t qty;
+        const char *price, *applied, *amount;
+    };
+    const Case cases[] = {
+        {"one of two", "50", 1, "75", "50", "25"},
+        {"both", "50", 2, "150", "50", "100"},
+        {"a deposit above one unit's price", "100", 1, "75", "75", "0"},
+    };
+    for (const Case& c : cases) {
+        GoodsOutAmounts a = layawayLine(K::LaSale);
+        a.deposit = d(c.deposit);
+        a.amtdue = a.price - a.deposit;
+        Pricing(a);
+        ASSERT_TRUE(changeQuantity(a, c.qty).accepted) << c.name;
+        acceptAmounts(a);
+        EXPECT_EQ(a.price, d(c.price)) << c.name;
+        EXPECT_EQ(a.deposit, d(c.applied)) << c.name;
+        EXPECT_EQ(a.amount, d(c.amount)) << c.name;
     }
 }
 

@@ -33,12 +33,24 @@ TEST_F(GoodsOutEntryTest, TheStoredLinePerKind) {
         ASSERT_TRUE(type(form, form.paymentBox(), QStringLiteral("40")));
         form.pressOk();
     };
+    auto sellOne = [](InvgoForm& form) {
+        ASSERT_TRUE(type(form, form.quantityBox(), QStringLiteral("1")));
+        form.pressOk();
+    };
+    // A part payment pays on the whole layaway: the quantity box does not take a lower quantity.
+    auto payment40OnOne = [](InvgoForm& form) {
+        EXPECT_FALSE(type(form, form.quantityBox(), QStringLiteral("1")));
+        ASSERT_TRUE(type(form, form.paymentBox(), QStringLiteral("40")));
+        form.pressOk();
+    };
     const StoredLine cases[] = {
         {"sale", 1, false, withCustomer, "100", "0", "0", "100", true, "2", {}},
         {"transfer-out", 1, true, {}, "40", "0", "0", "40", false, "0", QStringLiteral("500")},
         {"new layaway", 2, false, withCustomer, "100", "20", "80", "20", true, "2", {}},
         {"layaway sale", 3, false, {}, "150", "50", "100", "100", true, "0", {}},
         {"part payment", 4, false, payment40, "150", "90", "60", "40", true, "2", {}},
+        {"layaway sale of one", 3, false, sellOne, "75", "50", "25", "25", true, "1", {}},
+        {"qty 1 on a payment", 4, false, payment40OnOne, "150", "90", "60", "40", true, "2", {}},
     };
     for (const StoredLine& c : cases) {
         reset();

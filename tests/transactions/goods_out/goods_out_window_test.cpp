@@ -22,6 +22,7 @@
 #include "transactions/goods_in/transfer_in.h"
 #include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/goods_out/invgo_form.h"
+#include "transactions/lines/trx_lines.h"
 #include "transactions/posting/posting.h"
 #include "transactions/window/dispatcher.h"
 #include "transactions/window/main_window.h"
@@ -257,6 +258,128 @@ TEST_F(GoodsOutWindowTest, PartPmtOnTheSampleLayawayPostsWithF11) {
     ASSERT_TRUE((*layaway)->goTop().ok());
     EXPECT_EQ(core::decimalOf(**layaway, "DEPOSIT"), dbf::Decimal(50));
     EXPECT_EQ(core::decimalOf(**layaway, "AMTDUE"), dbf::Decimal(70));
+    EXPECT_TRUE(ui.verifyDone());
+}
+
+// A layaway of the two drill sets at 75 each, 50 paid, sold and paid on in steps, each posted
+// with F11: the row after each posting, and in all the customer pays the price and its tax.
+TEST_F(GoodsOutWindowTest, ALayawayOfTwoSoldAndPaidInStepsPaysItsPriceOnce) {
+    struct Step {
+        bool sell;  // "La Sell" of `qty`; else "Part Pmt" of `payment`, `qty` typed first
+        int64_t qty;
+        const char* payment;
+        int64_t rowQty;  // the LAYAWAY row after the posting
+        const char *rowPrice, *rowDeposit, *rowAmtdue;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"sold one at a time",
+         {{true, 1, "", 1, "75", "0", "75"}, {true, 1, "", 0, "75", "0", "75"}}},
+        {"a payment with the quantity lowered, then both sold",
+         {{false, 1, "10", 2, "150", "60", "90"}, {true, 2, "", 0, "150", "60", "90"}}},
+        {"a payment, then one at a time",
+         {{false, 2, "10", 2, "150", "60", "90"},
+          {true, 1, "", 1, "75", "0", "75"},
+          {true, 1, "", 0, "75", "0", "75"}}},
+    };
+    const dbf::Decimal rate = readShopTaxes(rs).rateSum;
+    {
+        // The layaway sale shows its form, where the quantity is typed.
+        core::Borrow params(rs, "PARAMS");
+        ASSERT_TRUE(params.area().replace("SALE1_DET", dbf::Value::logical(true)).ok());
+        ASSERT_TRUE(params.area().commit().ok());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The layaway: quantity 2, the total typed, then the deposit.
+        onInvgo = [](InvgoForm& form) {
+            form.customerBox()->setText(QStringLiteral("102"));
+            EXPECT_TRUE(form.leave(form.customerBox()));
+            form.quantityBox()->setText(QStringLiteral("2"));
+            EXPECT_TRUE(form.leave(form.quantityBox()));
+            form.priceBox()->setText(QStringLiteral("150"));
+            EXPECT_TRUE(form.leave(form.priceBox()));
+            form.depositBox()->setText(QStringLiteral("50"));
+            EXPECT_TRUE(form.leave(form.depositBox()));
+            form.pressOk();
+        };
+        ASSERT_EQ(qtyOf("MERCH", "0000104"), 2);
+        pointAt(2, "MERCH", "0000104");
+        window->actionButton(3);  // "LayAway"
+        press(QKeyCombination(Qt::Key_F11));
+        ASSERT_EQ(qtyOf("LAYAWAY", "0000104"), 2);
+
+        for (const Step& step : c.steps) {
+            onInvgo = [&step](InvgoForm& form) {
+                form.quantityBox()->setText(QString::number(step.qty));
+                EXPECT_EQ(form.leave(form.quantityBox()), step.sell || step.qty == 2);
+                if (!step.sell) {
+                    form.paymentBox()->setText(QString::fromLatin1(step.payment));
+                    EXPECT_TRUE(form.leave(form.paymentBox()));
+                }
+                form.pressOk();
+            };
+            pointAt(4, "LAYAWAY", "0000104");
+            window->actionButton(step.sell ? 1 : 2);  // "La Sell", "Part Pmt"
+            ASSERT_EQ(rs.trx.items, 1);
+            press(QKeyCombination(Qt::Key_F11));
+            ASSERT_EQ(rs.trx.items, 0);
+            dbf::Session other({root.filePath(QStringLiteral("data")).toStdString()});
+            auto layaway = other.open("LAYAWAY");
+            ASSERT_TRUE(layaway.ok());
+            auto found = (*layaway)->locate("ITEM_NO = '0000104'");
+            ASSERT_TRUE(found.ok() && *found);
+            auto money = [&](const char* field) {
+                return core::decimalOf(**layaway, field).text(2);
+            };
+            EXPECT_EQ(core::numberOf(**layaway, "QTY"), step.rowQty);
+            EXPECT_EQ(money("PRICE"), dbf::Decimal::parse(step.rowPrice)->text(2));
+            EXPECT_EQ(money("DEPOSIT"), dbf::Decimal::parse(step.rowDeposit)->text(2));
+            EXPECT_EQ(money("AMTDUE"), dbf::Decimal::parse(step.rowAmtdue)->text(2));
+        }
+
+        // What HISTORY took for the layaway: the price once, and tax on each unit's price once.
+        dbf::Decimal paid, tax, sold;
+        {
+            core::Borrow history(rs, "HISTORY");
+            dbf::WorkArea& area = history.area();
+            for (auto st = area.goTop(); st.ok() && !area.eof(); st = area.skip(1)) {
+                if (core::textOf(area, "ITEM_NO") != "0000104") continue;
+                const std::string type = core::textOf(area, "TRX_TYPE");
+                if (type != "LayAw" && type != "LaPmt" && type != "LaSale") continue;
+                paid += core::decimalOf(area, "AMOUNT");
+                tax += core::decimalOf(area, "TAX");
+                if (type == "LaSale") sold += core::decimalOf(area, "PRICE");
+            }
+        }
+        EXPECT_EQ(paid, dbf::Decimal(150));
+        EXPECT_EQ(sold, dbf::Decimal(150));
+        EXPECT_EQ(tax, dbf::Decimal(75).percent(rate, 2) * dbf::Decimal(2));
+        EXPECT_EQ(paid + tax, dbf::Decimal(150) + dbf::Decimal(150).percent(rate, 2));
+
+        // The next case starts afresh: this one's rows put aside, the drill sets back on the
+        // shelf (by a session of its own: the pages' filters hide rows of no quantity).
+        dbf::Session other({root.filePath(QStringLiteral("data")).toStdString()});
+        for (const char* alias : {"HISTORY", "LAYAWAY", "MERCH"}) {
+            auto opened = other.open(alias);
+            ASSERT_TRUE(opened.ok()) << alias;
+            dbf::WorkArea& area = **opened;
+            const bool merch = std::string(alias) == "MERCH";
+            auto found = area.locate("ITEM_NO = '0000104'");
+            for (; found.ok() && *found; found = area.locate("ITEM_NO = '0000104'")) {
+                if (merch) {
+                    ASSERT_TRUE(area.replace("QTY", dbf::Value::number(2)).ok());
+                } else {
+                    ASSERT_TRUE(area.replace("ITEM_NO", dbf::Value::character("0000990")).ok());
+                }
+                ASSERT_TRUE(area.commit().ok());
+                if (merch) break;
+            }
+        }
+    }
     EXPECT_TRUE(ui.verifyDone());
 }
 

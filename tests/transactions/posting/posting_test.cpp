@@ -268,10 +268,39 @@ const PostingCase kCases[] = {
          EXPECT_EQ(t.rows("HISTORY"), 1u);
          EXPECT_EQ(counter(t, "ACTIVE"), 0);
      }},
+    {"LayawaySaleOfSomeLeavesTheRestPricedWithWhatIsLeftOfTheDeposit",
+     [](PostingTest& t) {
+         addCustomer(t, 1);
+         // Two at 75 with 50 paid; one sold, counted down at entry.
+         t.add("LAYAWAY", {{"ITEM_NO", text("0000511")},
+                           {"QTY", num(1)},
+                           {"PRICE_EA", num(75)},
+                           {"PRICE", num(150)},
+                           {"DEPOSIT", num(50)},
+                           {"AMTDUE", num(100)},
+                           {"CUST_NO", num(kCustomer)},
+                           {"TRXSTN", num(1)}});
+         t.line(TrxType::LaSale, {{"ITEM_NO", text("0000511")},
+                                  {"RECNO", num(1)},
+                                  {"CUST_NO", num(kCustomer)},
+                                  {"QTY", num(1)},
+                                  {"PRICE", num(75)},
+                                  {"DEPOSIT", num(50)},
+                                  {"AMTDUE", num(25)},
+                                  {"AMOUNT", num(25)}});
+     },
+     [](PostingTest& t) {
+         EXPECT_EQ(t.at("LAYAWAY", 1, "QTY").decimal(), dbf::Decimal(1));
+         EXPECT_EQ(t.at("LAYAWAY", 1, "PRICE").decimal(), dbf::Decimal(75));
+         EXPECT_TRUE(t.at("LAYAWAY", 1, "DEPOSIT").decimal().isZero());
+         EXPECT_EQ(t.at("LAYAWAY", 1, "AMTDUE").decimal(), dbf::Decimal(75));
+         EXPECT_EQ(t.number("LAYAWAY", 1, "TRXSTN"), 0);
+     }},
     {"LayawayPayment",
      [](PostingTest& t) {
          t.add("LAYAWAY", {{"ITEM_NO", text("0000520")},
                            {"QTY", num(1)},
+                           {"PRICE", num(200)},
                            {"DEPOSIT", num(50)},
                            {"AMTDUE", num(150)},
                            {"DUEDATE", day(2027, 1, 1)},
