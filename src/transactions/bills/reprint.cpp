@@ -29,7 +29,6 @@ using dbf::Value;
 constexpr const char* kEol = "\r\n";
 constexpr const char* kFooterMark = "_LV_STR_";
 constexpr int kFreeRowTries = 20;
-constexpr const char* kTrxBak = "TRXBAK";
 
 std::string number10(long long n) {
     std::string text = std::to_string(n);
@@ -138,15 +137,17 @@ void notice(core::RunState& rs, const char* text, const std::string& trxNo) {
                      QStringLiteral("Reprint notice!"));
 }
 
-// TrxBak of the program folder (the workstation's own file, so held exclusively while a reprint
-// reads or refills it), made empty in the TRX layout when missing. Closed again at the end when
-// this opened it.
-class TrxBakArea {
+// The lines of the last printed bill (program folder, the workstation's own file, so held
+// exclusively while a reprint reads or refills it), made empty in the TRX layout when missing.
+// Written with the reprint file, never at a posting without a bill, so the two always hold one
+// transaction. Closed again at the end when this opened it.
+class ReprintLinesArea {
   public:
-    explicit TrxBakArea(core::RunState& rs) : rs_(rs) {
-        if ((area_ = rs.db().area(kTrxBak)) != nullptr) return;
-        const std::string path = rs.localpath + kTrxBak;
-        if (!os::findFileCI(QString::fromStdString(rs.localpath), QStringLiteral("TRXBAK.DBF"))) {
+    explicit ReprintLinesArea(core::RunState& rs) : rs_(rs) {
+        if ((area_ = rs.db().area(kReprintLines)) != nullptr) return;
+        const std::string path = rs.localpath + kReprintLines;
+        if (!os::findFileCI(QString::fromStdString(rs.localpath),
+                            QString::fromLatin1(kReprintLines) + QStringLiteral(".DBF"))) {
             std::vector<dbf::FieldSpec> fields;
             for (const auto& column : core::trxColumns())
                 fields.push_back({column.name, column.type, column.width, column.decimals});
@@ -156,18 +157,18 @@ class TrxBakArea {
         }
         const core::SelectionKeeper keep(rs.db());
         dbf::AreaOpenOptions options;
-        options.alias = kTrxBak;
+        options.alias = kReprintLines;
         options.exclusive = true;
         auto opened = rs.db().open(path, options);
         core::check(opened.status());
         area_ = *opened;
         opened_ = true;
     }
-    ~TrxBakArea() {
-        if (opened_) (void)rs_.db().close(kTrxBak);
+    ~ReprintLinesArea() {
+        if (opened_) (void)rs_.db().close(kReprintLines);
     }
-    TrxBakArea(const TrxBakArea&) = delete;
-    TrxBakArea& operator=(const TrxBakArea&) = delete;
+    ReprintLinesArea(const ReprintLinesArea&) = delete;
+    ReprintLinesArea& operator=(const ReprintLinesArea&) = delete;
     [[nodiscard]] dbf::WorkArea& area() { return *area_; }
 
   private:
@@ -218,8 +219,8 @@ void storeReprintRow(core::RunState& rs, const std::string& trxNo, int count, co
     core::check(area.flush());
 }
 
-// Copies TrxBak's lines into TRX (emptied first).
-void trxBakIntoTrx(core::RunState& rs, dbf::WorkArea& bak) {
+// Copies the bill's lines into TRX (emptied first).
+void linesIntoTrx(core::RunState& rs, dbf::WorkArea& bak) {
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.zap());
     core::check(bak.goTop());
@@ -278,6 +279,19 @@ void SaveReprint(core::RunState& rs, BillValues& values) {
     const std::vector<uint32_t> lines = billLines(rs);
     values.itemdat = itemText(rs, lines);
     const std::string text = reprintText(values);
+    {
+        ReprintLinesArea held(rs);
+        dbf::WorkArea& copy = held.area();
+        core::check(copy.zap());
+        dbf::WorkArea& trx = billTrx(rs);
+        const uint32_t at = trx.recno();
+        for (uint32_t recno : lines) {
+            core::check(trx.goTo(recno));
+            core::check(dbf::appendCopyOf(copy, trx).status());
+        }
+        core::check(copy.flush());
+        if (at != 0) core::check(trx.goTo(at));
+    }
     writeReprintFile(rs, text);
     const LineSums sums = sumLines(rs, lines);
     storeReprintRow(rs, values.trxnum, static_cast<int>(lines.size()),
@@ -290,7 +304,7 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
         core::RunState& rs;
         ~CloseWait() { core::waitwin(rs); }
     } closeWait{rs};
-    TrxBakArea held(rs);
+    ReprintLinesArea held(rs);
     dbf::WorkArea& bak = held.area();
     auto count = bak.recordCount();
     core::check(count.status());
@@ -304,7 +318,7 @@ void ReprintLast(core::RunState& rs, BillServices& services) {
         notice(rs, "Reprint information not found for TRX: ", trxNo);
         return;
     }
-    trxBakIntoTrx(rs, bak);
+    linesIntoTrx(rs, bak);
     dbf::WorkArea& trx = billTrx(rs);
     core::check(trx.goTo(1));
     values->trxtype = core::trimBothPadding(core::fieldOf(trx, "TRX_TYPE").bytes());
@@ -398,7 +412,7 @@ void ReprintHist(core::RunState& rs, BillServices& services) {
         }
 
         writeReprintFile(rs, stored);
-        TrxBakArea held(rs);
+        ReprintLinesArea held(rs);
         dbf::WorkArea& bak = held.area();
         core::check(bak.zap());
         int position = 0;

@@ -25,11 +25,14 @@ inline constexpr size_t kMaxReprintTail = 2000;
 // length does not match the bytes there or a line is missing.
 [[nodiscard]] std::optional<BillValues> parseReprintText(const std::string& text);
 
-// Builds itemdat of the TRX lines, writes the reprint file and the REPRINT row (a free row taken
-// under its lock, else a new one).
+// The table beside the reprint file holding the printed bill's lines (program folder).
+inline constexpr const char* kReprintLines = "REPRTRX";
+
+// Builds itemdat of the TRX lines, writes their copy and the reprint file and the REPRINT row (a
+// free row taken under its lock, else a new one).
 void SaveReprint(core::RunState& rs, BillValues& values);
 
-// Prints the last bill of the workstation again from TrxBak and the reprint file.
+// Prints the last bill of the workstation again from its lines and the reprint file.
 void ReprintLast(core::RunState& rs, BillServices& services);
 
 // Prints the bill of the current HISTORY row again (History page only).

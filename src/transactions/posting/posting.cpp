@@ -83,26 +83,38 @@ bool numberLines(core::RunState& rs) {
     return true;
 }
 
-// Before anything is printed or written: every redeemed PAWN row must still be this station's.
-// A row held elsewhere is reported and stops the posting.
-bool redeemedRowsStillHeld(core::RunState& rs) {
+// The table of the row a line holds by this station's soft lock until its posting writes it;
+// null for the lines that write no reserved row.
+const char* reservedTableOf(const std::string& type) {
+    const std::optional<TrxType> t = trxTypeFromName(type);
+    if (t == TrxType::Paymt || t == TrxType::Redeem) return "PAWN";
+    if (t == TrxType::LaPmt) return "LAYAWAY";
+    return nullptr;
+}
+
+// Before anything is printed or written: every PAWN or LAYAWAY row a payment or redemption
+// writes must still be this station's. A row freed or held elsewhere is reported and stops the
+// posting; the transaction stays open to cancel.
+bool reservedRowsStillHeld(core::RunState& rs) {
     const int station = stationNumber(rs);
     for (const TrxLine& line : trxLines(rs)) {
         if (line.struck || line.step >= kFirstWritingStep) continue;
-        if (trxTypeFromName(line.type) != TrxType::Redeem) continue;
-        core::Borrow borrowed(rs, "PAWN");
-        dbf::WorkArea& pawn = borrowed.area();
-        auto count = pawn.recordCount();
+        const char* table = reservedTableOf(line.type);
+        if (table == nullptr) continue;
+        core::Borrow borrowed(rs, table);
+        dbf::WorkArea& area = borrowed.area();
+        core::check(area.setFilter(""));
+        auto count = area.recordCount();
         core::check(count.status());
         int holder = 0;
         if (line.rowRecno >= 1 && line.rowRecno <= *count) {
-            core::check(pawn.goTo(line.rowRecno));
-            core::HeldRecordLock lock(rs, pawn);
+            core::check(area.goTo(line.rowRecno));
+            core::HeldRecordLock lock(rs, area);
             core::check(lock.status());
-            holder = static_cast<int>(core::numberOf(pawn, "TRXSTN"));
+            holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
             if (holder == station) continue;
         }
-        showTrxmarkError(rs, "PAWN", line.rowRecno, station, holder);
+        showTrxmarkError(rs, table, line.rowRecno, station, holder);
         return false;
     }
     return true;
@@ -213,8 +225,8 @@ void finishLines(core::RunState& rs, PostingServices& services) {
 }
 
 // Steps 5 and 6 of every line in one unit of work: a failure or a kill leaves all of the
-// transaction's inventory and history rows or none. False when a row to change went away
-// meanwhile (nothing is written then).
+// transaction's inventory and history rows or none. False when a reserved row went away or was
+// freed meanwhile (nothing is written then).
 bool postRows(core::RunState& rs, PostingServices& services, const std::string& postingTime) {
     const std::vector<TrxLine> lines = trxLines(rs);
     auto due = [](const TrxLine& l) { return !l.struck && (l.step == 4 || l.step == 5); };
@@ -240,7 +252,8 @@ bool postRows(core::RunState& rs, PostingServices& services, const std::string& 
     if (type == TrxType::Redeem || type == TrxType::Paymt) RecordFeesRow(rs, rows, postingTime);
     const core::UnitResult result = rows.unit.run();
     if (!result.written()) {
-        showTrxmarkError(rs, result.table, result.recno, stationNumber(rs), 0);
+        const int holder = result.outcome == core::UnitOutcome::Refused ? rows.refusedHolder : 0;
+        showTrxmarkError(rs, result.table, result.recno, stationNumber(rs), holder);
         return false;
     }
     if (lastHistory) rs.brrec[1] = rows.unit.appended(*lastHistory);
@@ -254,7 +267,7 @@ bool postRows(core::RunState& rs, PostingServices& services, const std::string& 
 PostingOutcome runSteps(core::RunState& rs, PostingServices& services) {
     giveBackStruck(rs);
     if (!numberLines(rs)) return PostingOutcome::Failed;
-    if (!redeemedRowsStillHeld(rs)) return PostingOutcome::RowTakenAway;
+    if (!reservedRowsStillHeld(rs)) return PostingOutcome::RowTakenAway;
     SpecProc(rs, services);
     makeBill(rs, services);
     const std::string postingTime =

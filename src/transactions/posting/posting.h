@@ -53,7 +53,7 @@ struct PostingServices {
 enum class PostingOutcome {
     Ended,        // posted (or cancelled) and the workstation reset
     Failed,       // a write failed: reported, TRX and the state kept for another try
-    RowTakenAway  // a redeemed row is held by another station: nothing written, TRX kept
+    RowTakenAway  // a reserved row was freed or taken elsewhere: nothing written, TRX kept
 };
 
 // The pipeline and the reset.

@@ -82,34 +82,18 @@ void erasePhotoOfGoneItem(core::RunState& rs, const std::string& item) {
     if (!itemStillOpen(rs, item)) (void)core::PhotoIErase(rs, item);
 }
 
-// The re-read row's holder checked: a row another station holds is reported and left.
-bool heldHere(core::RunState& rs, dbf::WorkArea& area, uint32_t recno) {
-    const int holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
-    const int station = stationNumber(rs);
-    if (holder == station) return true;
-    showTrxmarkError(rs, area.alias(), recno, station, holder);
-    return false;
-}
-
-// Whether row `recno` is still in `table`; a row that is gone is reported like a freed soft lock.
-bool rowStillThere(core::RunState& rs, std::string_view table, uint32_t recno) {
-    core::Borrow borrowed(rs, table);
-    dbf::WorkArea& area = borrowed.area();
-    auto count = area.recordCount();
-    core::check(count.status());
-    if (recno != 0 && recno <= *count) return true;
-    showTrxmarkError(rs, area.alias(), recno, stationNumber(rs), 0);
-    return false;
-}
-
 // `change` on row `recno` of `table`, run by the unit on the row re-read under its lock; the row's
-// soft lock goes with it. A row held elsewhere is reported and left as it is.
+// soft lock goes with it. A row gone or no longer held by this station refuses the whole unit, so
+// no money is recorded without its effect on the loan or layaway.
 template <typename Change>
 void changeHeldRow(core::RunState& rs, PostedRows& rows, std::string_view table, uint32_t recno,
                    Change change) {
-    if (!rowStillThere(rs, table, recno)) return;
-    rows.unit.change(std::string(table), recno, [&rs, recno, change](dbf::WorkArea& area) {
-        if (!heldHere(rs, area, recno)) return true;
+    rows.unit.change(std::string(table), recno, [&rs, &rows, change](dbf::WorkArea& area) {
+        const int holder = static_cast<int>(core::numberOf(area, "TRXSTN"));
+        if (holder != stationNumber(rs)) {
+            rows.refusedHolder = holder;
+            return false;
+        }
         change(area);
         core::check(area.replace("TRXSTN", Value::number(0)));
         return true;

@@ -44,10 +44,12 @@ struct PostedRows {
     AfterPosting after;
     // A new MERCH row a later line of the same item adds to: its append, by item number.
     std::map<std::string, size_t> newMerch;
+    // The station a refused row was found held by (0: freed).
+    int refusedHolder = 0;
 };
 
-// Step 5 for the line in the record variables (TRX row `trxRecno`). A row to change that is gone
-// is reported like a freed soft lock and left.
+// Step 5 for the line in the record variables (TRX row `trxRecno`). A reserved row that is gone or
+// no longer this station's refuses the unit.
 void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
                const PaymentPeriodRule& period, uint32_t trxRecno);
 

@@ -79,30 +79,8 @@ class ReprintTest : public BillFixture {
                                         QLatin1String(name) + QStringLiteral(".kly"),
                                     dir.filePath(QLatin1String(name) + QStringLiteral(".kly"))));
     }
-    // What posting leaves: TrxBak holding the lines, TRX emptied.
-    void postLines() {
-        dbf::WorkArea& trx = area("TRX");
-        if (db.area("TRXBAK")) {
-            ASSERT_TRUE(db.close("TRXBAK").ok());
-        }
-        (void)dbf::Table::remove(folder() + "/TRXBAK");
-        std::vector<dbf::FieldSpec> fields;
-        for (const auto& c : core::trxColumns())
-            fields.push_back({c.name, c.type, c.width, c.decimals});
-        auto made = dbf::Table::create(folder() + "/TRXBAK", fields);
-        ASSERT_TRUE(made.ok());
-        ASSERT_TRUE(made->close().ok());
-        {
-            dbf::WorkArea& bak = area("TRXBAK");
-            ASSERT_TRUE(trx.goTop().ok());
-            while (!trx.eof()) {
-                ASSERT_TRUE(dbf::appendCopyOf(bak, trx).ok());
-                ASSERT_TRUE(trx.skip(1).ok());
-            }
-        }
-        ASSERT_TRUE(db.close("TRXBAK").ok());
-        ASSERT_TRUE(trx.zap().ok());
-    }
+    // What posting leaves: TRX emptied (the bill kept its own copy of the lines).
+    void postLines() { ASSERT_TRUE(area("TRX").zap().ok()); }
     void writeReprintFile(const std::string& bytes) {
         QFile file(dir.filePath(QStringLiteral("reprint")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -175,7 +153,7 @@ TEST_F(ReprintTest, ABrokenReprintFileIsRefusedAndNothingPrints) {
     ReprintLast(*rs, services);
     EXPECT_TRUE(reports.jobs.empty());
     EXPECT_TRUE(ui.verifyDone());
-    // Without the file, or without TrxBak lines: silently nothing.
+    // Without the file: silently nothing.
     QFile::remove(dir.filePath(QStringLiteral("reprint")));
     ReprintLast(*rs, services);
     EXPECT_TRUE(reports.jobs.empty());
@@ -220,7 +198,7 @@ TEST_F(ReprintTest, AFailedWriteOfTheReprintFileIsReportedAndLeavesTheOldOne) {
     }
 }
 
-TEST_F(ReprintTest, AHistoryRowPrintsItsStoredBillAndRefillsTrxBak) {
+TEST_F(ReprintTest, AHistoryRowPrintsItsStoredBillAndRefillsTheBillsLines) {
     postedSale();
     // A fees row and a deleted row of another transaction never count.
     addRow("HISTORY", {{"TRX_TYPE", text("Fees")},
@@ -231,12 +209,12 @@ TEST_F(ReprintTest, AHistoryRowPrintsItsStoredBillAndRefillsTrxBak) {
     ReprintHist(*rs, services);
     ASSERT_EQ(reports.jobs.size(), 1u);
     EXPECT_TRUE(reports.jobs[0].texts.contains(QStringLiteral("Sale   TITLE")));
-    ASSERT_EQ(area("TRXBAK").recordCount().value(), 2u);
-    EXPECT_EQ(field("TRXBAK", 1, "TRX_COUNT"), num(1));
-    EXPECT_EQ(field("TRXBAK", 2, "TRX_COUNT"), num(2));
-    EXPECT_EQ(field("TRXBAK", 1, "PRICE_EA"), money("5.00"));
-    EXPECT_EQ(field("TRXBAK", 1, "TRXVAL"), money("10.00"));
-    EXPECT_EQ(field("TRXBAK", 2, "ITEM_NO"), text("0000202"));
+    ASSERT_EQ(area("REPRTRX").recordCount().value(), 2u);
+    EXPECT_EQ(field("REPRTRX", 1, "TRX_COUNT"), num(1));
+    EXPECT_EQ(field("REPRTRX", 2, "TRX_COUNT"), num(2));
+    EXPECT_EQ(field("REPRTRX", 1, "PRICE_EA"), money("5.00"));
+    EXPECT_EQ(field("REPRTRX", 1, "TRXVAL"), money("10.00"));
+    EXPECT_EQ(field("REPRTRX", 2, "ITEM_NO"), text("0000202"));
     // The caller's HISTORY row stays current.
     EXPECT_EQ(area("HISTORY").recno(), first);
 }

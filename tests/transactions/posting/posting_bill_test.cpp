@@ -1,5 +1,6 @@
 // The bill as posting step 4: a posted Pawn prints its ticket (into a PDF) with the shop's first
-// print texts and sample fee set and reprints it from TrxBak, and a Sale prints its receipt.
+// print texts and sample fee set and reprints it, a Sale prints its receipt, and a reprint after a
+// transaction that printed no bill shows the last bill whole.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "config/fee_sample.h"
 #include "config/fee_tables.h"
 #include "config/trxparam_table.h"
+#include "platform/dbf/session.h"
 #include "platform/print/page_painter.h"
 #include "platform/print/raw_text_printer.h"
 #include "posting_fixture.h"
@@ -127,6 +129,46 @@ TEST_F(PostingBillTest, APostedSalePrintsItsReceipt) {
     EXPECT_NE(bytes.find("     1 Lamp," + std::string(25, ' ') + "25.00\r\n"), std::string::npos)
         << bytes;
     EXPECT_TRUE(pdf.jobs.empty());
+}
+
+// A house-account Buy prints no bill: the reprint still shows the Sale before it, its lines,
+// customer and totals, while TrxBak (the labels' reprint) holds the Buy.
+TEST_F(PostingBillTest, AReprintAfterABuyFromAHouseAccountShowsTheLastBillWhole) {
+    const uint32_t merch = add("MERCH", {{"ITEM_NO", text("0000150")}, {"QTY", num(0)}});
+    line(TrxType::Sale, {{"CUST_NO", num(1234)},
+                         {"ITEM_NO", text("0000150")},
+                         {"QTY", num(1)},
+                         {"DESC0", text("Lamp")},
+                         {"PRICE", money("25")},
+                         {"TRXVAL", money("25")},
+                         {"RECNO", num(merch)}});
+    ASSERT_EQ(post(), PostingOutcome::Ended);
+    ASSERT_EQ(pdf.jobs.size(), 1u);
+    const QStringList sale = pdf.jobs[0].texts;
+    ASSERT_TRUE(sale.join(QLatin1Char('\n')).contains(QStringLiteral("Lamp")));
+
+    line(TrxType::Buy, {{"VEND_NO", num(12)},
+                        {"ITEM_NO", text("0000160")},
+                        {"QTY", num(1)},
+                        {"DESC0", text("Drill")},
+                        {"COST", money("7")},
+                        {"TRXVAL", money("7")}});
+    ASSERT_EQ(post(), PostingOutcome::Ended);
+    ASSERT_EQ(pdf.jobs.size(), 1u);  // no bill for a house account
+
+    ReprintLast(rs(), bill);
+    ASSERT_EQ(pdf.jobs.size(), 2u);
+    EXPECT_EQ(pdf.jobs[1].texts, sale);
+    const QString reprinted = pdf.jobs[1].texts.join(QLatin1Char('\n'));
+    EXPECT_FALSE(reprinted.contains(QStringLiteral("PURCHASE")));
+    EXPECT_FALSE(reprinted.contains(QStringLiteral("Drill")));
+
+    dbf::Session bak({programFolder()});
+    auto copy = bak.open("TrxBak");
+    ASSERT_TRUE(copy.ok());
+    ASSERT_EQ(*(*copy)->recordCount(), 1u);
+    ASSERT_TRUE((*copy)->goTo(1).ok());
+    EXPECT_EQ((*copy)->field("ITEM_NO")->bytes(), "0000160");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The posting's edges: the "Fees" row byte for byte, the print question, a redeemed row taken by
-// another station, a failed write and the resumed posting, the transfer-out file read back by an
-// independent reader, photos, and the end of the transaction as the main window sees it.
+// another station, a paid row freed by another station, a failed write and the resumed posting, the
+// transfer-out file read back by an independent reader, photos, and the end of the transaction as
+// the main window sees it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "config/fee_sample.h"
 #include "config/fee_tables.h"
 #include "platform/dbf/env.h"
+#include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/os/paths.h"
 #include "platform/os/program_error.h"
@@ -21,6 +23,7 @@
 #include "records/faentry_form.h"
 #include "records/falog_table.h"
 #include "support/fault_env.h"
+#include "support/fields.h"
 #include "support/shop_tables.h"
 #include "transactions/posting/posting_rows.h"
 #include "transactions/posting/shop_firearm.h"
@@ -242,6 +245,84 @@ TEST_F(PostingEdgesTest, ARedeemedRowHeldElsewhereStopsThePostingBeforeAnythingI
     EXPECT_EQ(number("PAWN", 2, "TRXSTN"), 2);
     EXPECT_EQ(rows("HISTORY"), 0u);
     EXPECT_EQ(rows("TRX"), 0u);
+}
+
+// Another station frees a payment's reserved row, between the entry and F11 or while the bill
+// prints: the whole posting is refused with the row named, nothing reaches PAWN, LAYAWAY or
+// HISTORY, and the transaction stays open until it is cancelled.
+TEST_F(PostingEdgesTest, APaymentOnARowFreedElsewhereRefusesThePostingAndCanBeCancelled) {
+    using ::kelvora::testing::money;
+    const Fields loan = {{"PREV_DATE", day(2026, 11, 20)}, {"AMTDUE", money("90.00")}};
+    const Fields layaway = {{"DEPOSIT", money("10.00")}, {"AMTDUE", money("90.00")}};
+    struct Case {
+        const char* name;
+        TrxType type;
+        const char* table;
+        const Fields& kept;  // the row's values the payment would change
+        bool whileBillPrints;
+    };
+    for (const Case& c :
+         {Case{"Paymt, freed before F11", TrxType::Paymt, "PAWN", loan, false},
+          Case{"Paymt, freed at the bill", TrxType::Paymt, "PAWN", loan, true},
+          Case{"LaPmt, freed before F11", TrxType::LaPmt, "LAYAWAY", layaway, false},
+          Case{"LaPmt, freed at the bill", TrxType::LaPmt, "LAYAWAY", layaway, true}}) {
+        SCOPED_TRACE(c.name);
+        Fields fields = {{"ITEM_NO", text("0000400")},
+                         {"TRX_NO", text("000007")},
+                         {"QTY", num(1)},
+                         {"A_DATE", day(2026, 11, 20)},
+                         {"TRXSTN", num(1)}};
+        fields.insert(fields.end(), c.kept.begin(), c.kept.end());
+        const uint32_t row = add(c.table, fields);
+        const uint32_t historyBefore = rows("HISTORY");
+        line(c.type, {{"ITEM_NO", text("0000400")},
+                      {"RECNO", num(row)},
+                      {"VEND_NO", num(kCustomer)},
+                      {"CUST_NO", num(kCustomer)},
+                      {"DEPOSIT", money("40.00")},
+                      {"AMTDUE", money("60.00")},
+                      {"PRICE", num(30)},
+                      {"COST", num(30)}});
+        // The other station's own session on the shared table.
+        auto freeElsewhere = [&] {
+            dbf::Session other({dataFolder()});
+            auto table = other.open(c.table);
+            ASSERT_TRUE(table.ok());
+            ASSERT_TRUE((*table)->goTo(row).ok());
+            ASSERT_TRUE((*table)->replace("TRXSTN", num(0)).ok());
+            ASSERT_TRUE((*table)->commit().ok());
+            ASSERT_TRUE(other.closeAll().ok());
+        };
+        if (c.whileBillPrints)
+            services.bill = [&](core::RunState&) { freeElsewhere(); };
+        else
+            freeElsewhere();
+        const QString refused =
+            QStringLiteral("DBF ") + QString::fromLatin1(c.table) +
+            QStringLiteral(" Trxmark ERROR: RecNum") + QString::number(row).rightJustified(10) +
+            QStringLiteral(" for station         1 has station value         0");
+        st->ui.expectBox(refused, QStringLiteral("Notice!"));
+        EXPECT_EQ(post(), PostingOutcome::RowTakenAway);
+        EXPECT_TRUE(st->ui.verifyDone());
+        services.bill = {};
+        EXPECT_EQ(rows("HISTORY"), historyBefore);
+        for (const auto& [name, value] : c.kept)
+            EXPECT_EQ(at(c.table, row, name.c_str()), value) << name;
+        EXPECT_FALSE(area(c.table).holdsRecordLock(row));
+        EXPECT_EQ(rows("TRX"), 1u);
+        EXPECT_EQ(rs().trx.items, 1);
+
+        // Esc cancels it; the row freed elsewhere is reported again and left free.
+        st->ui.expectBox(refused, QStringLiteral("Notice!"));
+        EXPECT_EQ(post(2), PostingOutcome::Ended);
+        EXPECT_TRUE(st->ui.verifyDone());
+        EXPECT_EQ(rows("TRX"), 0u);
+        EXPECT_EQ(rows("HISTORY"), historyBefore);
+        EXPECT_EQ(number(c.table, row, "TRXSTN"), 0);
+        for (const auto& [name, value] : c.kept)
+            EXPECT_EQ(at(c.table, row, name.c_str()), value) << name;
+        rs().trx.items = 0;
+    }
 }
 
 // A table that can't be opened or written: its file moved aside and a folder put in its place.
