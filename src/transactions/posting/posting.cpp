@@ -88,7 +88,7 @@ bool numberLines(core::RunState& rs) {
 const char* reservedTableOf(const std::string& type) {
     const std::optional<TrxType> t = trxTypeFromName(type);
     if (t == TrxType::Paymt || t == TrxType::Redeem) return "PAWN";
-    if (t == TrxType::LaPmt) return "LAYAWAY";
+    if (t == TrxType::LaPmt || t == TrxType::LaSale) return "LAYAWAY";
     return nullptr;
 }
 

@@ -241,10 +241,13 @@ void RecordDBF(core::RunState& rs, PostedRows& rows, std::string_view trxtp,
             const Decimal used = core::varDecimal(rs, core::var::kDeposit);
             const uint32_t recno = lineRecno(rs);
             if (recno != 0)
-                rows.unit.change("LAYAWAY", recno, [&rs, used](dbf::WorkArea& layaway) {
-                    // A row held elsewhere is left; its release below reports it.
+                rows.unit.change("LAYAWAY", recno, [&rs, &rows, used](dbf::WorkArea& layaway) {
+                    // A row freed or held elsewhere refuses the whole posting, as a payment's.
                     const int holder = static_cast<int>(core::numberOf(layaway, "TRXSTN"));
-                    if (holder != stationNumber(rs)) return true;
+                    if (holder != stationNumber(rs)) {
+                        rows.refusedHolder = holder;
+                        return false;
+                    }
                     const Decimal left = core::decimalOf(layaway, "QTY");
                     if (left.sign() <= 0) return true;
                     const Decimal price = core::decimalOf(layaway, "PRICE_EA") * left;

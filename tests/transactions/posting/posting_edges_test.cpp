@@ -247,13 +247,18 @@ TEST_F(PostingEdgesTest, ARedeemedRowHeldElsewhereStopsThePostingBeforeAnythingI
     EXPECT_EQ(rows("TRX"), 0u);
 }
 
-// Another station frees a payment's reserved row, between the entry and F11 or while the bill
-// prints: the whole posting is refused with the row named, nothing reaches PAWN, LAYAWAY or
-// HISTORY, and the transaction stays open until it is cancelled.
+// Another station frees a payment's or a layaway sale's reserved row, between the entry and F11
+// or while the bill prints: the whole posting is refused with the row named, nothing reaches PAWN,
+// LAYAWAY or HISTORY, and the transaction stays open until it is cancelled.
 TEST_F(PostingEdgesTest, APaymentOnARowFreedElsewhereRefusesThePostingAndCanBeCancelled) {
     using ::kelvora::testing::money;
     const Fields loan = {{"PREV_DATE", day(2026, 11, 20)}, {"AMTDUE", money("90.00")}};
     const Fields layaway = {{"DEPOSIT", money("10.00")}, {"AMTDUE", money("90.00")}};
+    // The unit left of a layaway of two, one of which this sale takes.
+    const Fields layawayLeft = {{"PRICE_EA", money("75.00")},
+                                {"PRICE", money("150.00")},
+                                {"DEPOSIT", money("50.00")},
+                                {"AMTDUE", money("100.00")}};
     struct Case {
         const char* name;
         TrxType type;
@@ -265,7 +270,9 @@ TEST_F(PostingEdgesTest, APaymentOnARowFreedElsewhereRefusesThePostingAndCanBeCa
          {Case{"Paymt, freed before F11", TrxType::Paymt, "PAWN", loan, false},
           Case{"Paymt, freed at the bill", TrxType::Paymt, "PAWN", loan, true},
           Case{"LaPmt, freed before F11", TrxType::LaPmt, "LAYAWAY", layaway, false},
-          Case{"LaPmt, freed at the bill", TrxType::LaPmt, "LAYAWAY", layaway, true}}) {
+          Case{"LaPmt, freed at the bill", TrxType::LaPmt, "LAYAWAY", layaway, true},
+          Case{"LaSale, freed before F11", TrxType::LaSale, "LAYAWAY", layawayLeft, false},
+          Case{"LaSale, freed at the bill", TrxType::LaSale, "LAYAWAY", layawayLeft, true}}) {
         SCOPED_TRACE(c.name);
         Fields fields = {{"ITEM_NO", text("0000400")},
                          {"TRX_NO", text("000007")},
