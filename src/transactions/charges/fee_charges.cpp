@@ -310,9 +310,21 @@ void ChargeRun::OtherFees() {
     trx.feed.resize(10, 'T');
     for (int n = 1; n <= 9; ++n) {
         std::vector<const FeeEntry*> parts;
-        for (const FeeEntry& e : entries_)
-            if (e.type == 2 && e.number == n && serves(e)) parts.push_back(&e);
-        if (parts.empty()) continue;
+        const FeeEntry* unserved = nullptr;
+        for (const FeeEntry& e : entries_) {
+            if (e.type != 2 || e.number != n) continue;
+            if (serves(e))
+                parts.push_back(&e);
+            else if (!unserved)
+                unserved = &e;
+        }
+        if (parts.empty()) {
+            // A fee this span cannot offer was never shown to the clerk: until the choices are
+            // reviewed it keeps its default, so that the later periods it serves charge it.
+            if (unserved && !choices)
+                trx.feed[n - 1] = unserved->when == config::kPaidConditional ? 'T' : 'F';
+            continue;
+        }
         const FeeEntry& fee = *parts.front();
         const bool excluded =
             choices ? trx.feed[n - 1] != 'F' : fee.when == config::kPaidConditional;
