@@ -277,6 +277,11 @@ int FeeEditor::SaveFee() {
         refuse(FeeField::FeeAmount, "FeeName and FeeAmount required.", false);
         return -3;
     }
+    // A negative period would walk the charge dates backwards and never reach the end.
+    if (intOf(*temp_, "PERIOD") < 0) {
+        refuse(FeeField::PeriodLength, "Time period unit not specified.", true);
+        return -4;
+    }
     if (intOf(*temp_, "PERIOD") > 0) {
         if (intOf(*temp_, "TIME_UNIT") == 0) {
             refuse(FeeField::DaysChoice, "Time period unit not specified.", true);

@@ -24,7 +24,15 @@ enum class EntryChange {
 };
 
 // Where SaveFee sends the focus after a refusal.
-enum class FeeField { None, Perc1, DefaultMonths, FeeAmount, DaysChoice, ProrateUnit };
+enum class FeeField {
+    None,
+    Perc1,
+    DefaultMonths,
+    FeeAmount,
+    PeriodLength,
+    DaysChoice,
+    ProrateUnit
+};
 
 class FeeEditor {
   public:

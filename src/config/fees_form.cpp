@@ -449,6 +449,9 @@ void FeesForm::focusOn(FeeField field) {
         case FeeField::FeeAmount:
             feeValBox->setFocus();
             break;
+        case FeeField::PeriodLength:
+            periodBox->setFocus();
+            break;
         case FeeField::DaysChoice:
             unitGroup->option(kUnitDays)->setFocus();
             break;

@@ -235,6 +235,21 @@ TEST_F(FeesForms, ARefusedSaveSendsTheFocusWhereThePartOfTheEntryIsMissing) {
     EXPECT_EQ(feeRows(), "");
 }
 
+TEST_F(FeesForms, ANegativePeriodTypedIsRefusedAndTheFocusGoesBackToIt) {
+    runEditor([&](FeesForm& form) {
+        form.percBoxes[0]->setDecimalValue(dbf::Decimal(20));
+        form.periodBoxes[1]->setDecimalValue(dbf::Decimal(30));
+        QTest::keyClick(form.periodBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.periodBox, QStringLiteral("-5"));
+        form.unitGroup->setChoice(kUnitDays);
+        form.prorateBox->setDecimalValue(dbf::Decimal(1));
+        ui.expectBox(QStringLiteral("Time period unit not specified."), QStringLiteral("Notice!"));
+        form.saveButton->click();
+        EXPECT_EQ(form.focusWidget(), form.periodBox);
+    });
+    EXPECT_EQ(feeRows(), "");
+}
+
 TEST_F(FeesForms, ConditionalIsOfferedOnlyOnTheOtherFeesPage) {
     addFees({{1, 1, 1}});
     runEditor([&](FeesForm& form) {

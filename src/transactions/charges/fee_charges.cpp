@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/run_state.h"
+#include "platform/os/program_error.h"
 #include "transactions/charges/cust_calc.h"
 #include "transactions/charges/fee_schedule.h"
 #include "transactions/charges/loan_dates.h"
@@ -36,6 +37,22 @@ constexpr int kMonthlyFeeLastDays = 4;
 
 Decimal percentOf(const Decimal& amount, const Decimal& rate) {
     return amount.percent(rate, kWorkPlaces);
+}
+
+// An entry whose period did not carry the date forward (a negative period) would repeat for ever:
+// the set is faulty and nothing is charged from it.
+[[noreturn]] void periodFault(const FeeEntry& e) {
+    const QString entry = e.type == 1
+                              ? QStringLiteral("Time Period #%1").arg(e.number)
+                              : QStringLiteral("Other Fee #%1 part %2").arg(e.number).arg(e.part);
+    const QString unit =
+        e.timeUnit == config::kUnitMonths ? QStringLiteral("months") : QStringLiteral("days");
+    throw os::ProgramError(QStringLiteral("Fee set %1, %2: a period of %3 %4 does not move the "
+                                          "date forward.")
+                               .arg(e.set)
+                               .arg(entry)
+                               .arg(e.period)
+                               .arg(unit));
 }
 
 class ChargeRun {
@@ -131,9 +148,12 @@ void ChargeRun::Interest(Decimal startCharge) {
     }
     Decimal charge = startCharge;
     Date cur = span_.start;
+    // Each turn either moves to the next entry or, on the last one, moves the date forward.
     for (size_t i = 0; !active.empty() && cur < span_.end;) {
         const bool last = i + 1 == active.size();
+        const Date before = cur;
         charge += PawnMarkup(*active[i], cur, last);
+        if (cur < before || (last && cur == before)) periodFault(*active[i]);
         if (!last) ++i;
     }
     rs_.trx.loancharge = charge.rounded(5);
@@ -271,8 +291,10 @@ Decimal ChargeRun::feeCharge(const std::vector<const FeeEntry*>& parts) {
     for (size_t i = 0; cur < span_.end;) {
         const FeeEntry& e = *parts[i];
         bool done = false;
+        const Date before = cur;
         total += ProAmt(e, amountOf(e), cur, done).rounded(2);
         if (done) break;
+        if (cur <= before) periodFault(e);
         if (e.timeUnit == config::kUnitMonths && daysBetween(cur, span_.end) < kMonthlyFeeLastDays)
             break;
         if (i + 1 < parts.size()) ++i;
@@ -288,9 +310,21 @@ void ChargeRun::OtherFees() {
     trx.feed.resize(10, 'T');
     for (int n = 1; n <= 9; ++n) {
         std::vector<const FeeEntry*> parts;
-        for (const FeeEntry& e : entries_)
-            if (e.type == 2 && e.number == n && serves(e)) parts.push_back(&e);
-        if (parts.empty()) continue;
+        const FeeEntry* unserved = nullptr;
+        for (const FeeEntry& e : entries_) {
+            if (e.type != 2 || e.number != n) continue;
+            if (serves(e))
+                parts.push_back(&e);
+            else if (!unserved)
+                unserved = &e;
+        }
+        if (parts.empty()) {
+            // A fee this span cannot offer was never shown to the clerk: until the choices are
+            // reviewed it keeps its default, so that the later periods it serves charge it.
+            if (unserved && !choices)
+                trx.feed[n - 1] = unserved->when == config::kPaidConditional ? 'T' : 'F';
+            continue;
+        }
         const FeeEntry& fee = *parts.front();
         const bool excluded =
             choices ? trx.feed[n - 1] != 'F' : fee.when == config::kPaidConditional;

@@ -38,6 +38,12 @@ class CurrentCharges : public ChargesFixture {
                                              {"COST", money("100")},
                                              {"PRIORAMT", money(prioramt)},
                                              {"FEES_COND", dbf::Value::character(feesCond)}});
+        takeRow(row, today, struckOut);
+        return row;
+    }
+
+    // A PAWN row copied into TRX as its line, recno pointing back at it.
+    void takeRow(uint32_t row, dbf::Date today, bool struckOut = false) {
         dbf::WorkArea& pawn = area("PAWN");
         EXPECT_TRUE(pawn.goTo(row).ok());
         std::vector<dbf::FieldAssignment> line;
@@ -47,7 +53,6 @@ class CurrentCharges : public ChargesFixture {
         line.push_back({"RECNO", dbf::Value::number(row)});
         line.push_back({"DATE", dbf::Value::date(today)});
         addRow("TRX", line, struckOut);
-        return row;
     }
 
     void closedOn(int holidays, dbf::Date today) {
@@ -121,6 +126,93 @@ TEST_P(CurrentCases, ChargeTheSpanTheRulesGive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spans, CurrentCases, ::testing::ValuesIn(kCurrent),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A fee that only a renewal offers, 3.00, over a pawn on Jan 1, a payment on Jan 20 (still the
+// first period) and one on Feb 20 (after the renewal to Jan 31). Between them the loan keeps the
+// choices in FEES_COND as posting stores them, and the next transaction starts from a reset feed.
+struct RenewalFeeCase {
+    const char* name;
+    int when;
+    int after;
+    bool leftOutAtFirstPayment;  // the clerk takes it out in the fee list
+    const char* pawnFees;
+    const char* firstPaymentFees;
+    const char* secondPaymentFees;
+    const char* condAfterFirstPayment;
+};
+
+const RenewalFeeCase kRenewalFees[] = {
+    {"MustFollowARenewal", config::kPaidEither, config::kFollowsRenewalOnly, false, "0.00", "0.00",
+     "3.00", "FTTTTTTTTT"},
+    {"PaidOnRenewal", config::kPaidOnRenewal, config::kFollowsEither, false, "0.00", "3.00", "3.00",
+     "FTTTTTTTTT"},
+    {"PaidOnRenewalAfterARenewal", config::kPaidOnRenewal, config::kFollowsRenewalOnly, false,
+     "0.00", "0.00", "3.00", "FTTTTTTTTT"},
+    {"LeftOutByTheClerk", config::kPaidOnRenewal, config::kFollowsEither, true, "0.00", "3.00",
+     "0.00", "TTTTTTTTTT"},
+    // A conditional fee stays out until chosen.
+    {"ConditionalAfterARenewal", config::kPaidConditional, config::kFollowsRenewalOnly, false,
+     "0.00", "0.00", "0.00", "TTTTTTTTTT"},
+};
+
+class RenewalFees : public CurrentCharges, public ::testing::WithParamInterface<RenewalFeeCase> {
+  protected:
+    // What posting leaves: the loan's choices in FEES_COND, its period moved on, the charge state
+    // reset for the next transaction.
+    void post(uint32_t row, dbf::Date prev) {
+        dbf::WorkArea& pawn = area("PAWN");
+        ASSERT_TRUE(pawn.goTo(row).ok());
+        ASSERT_TRUE(pawn.replace({{"PREV_DATE", dbf::Value::date(prev)},
+                                  {"FEES_COND", dbf::Value::character(rs.trx.feed)}})
+                        .ok());
+        dbf::WorkArea& trx = area("TRX");
+        for (uint32_t r = 1; r <= *trx.recordCount(); ++r) {
+            ASSERT_TRUE(trx.goTo(r).ok());
+            if (!trx.deleted()) {
+                ASSERT_TRUE(trx.deleteRow().ok());
+            }
+        }
+        rs.trx.feed = "TTTTTTTTTF";
+    }
+    std::string feesCond(uint32_t row) {
+        dbf::WorkArea& pawn = area("PAWN");
+        EXPECT_TRUE(pawn.goTo(row).ok());
+        return core::fieldOf(pawn, "FEES_COND").bytes();
+    }
+};
+
+TEST_P(RenewalFees, AreChargedAtTheRenewalsTheSetNames) {
+    const RenewalFeeCase& c = GetParam();
+    addFees(
+        {markup(1, "30", 30, 1), fixedFee(1, "3.00").with("WHEN", c.when).with("AFTER", c.after)});
+    closedOn(0, day(1, 1));
+    rs.trx.msetno = 1;
+    rs.trx.feed = "TTTTTTTTTF";
+    chargeListedLines(rs, TrxType::Pawn, dec("100"));
+    EXPECT_EQ(rs.trx.feetotal.text(2), c.pawnFees);
+    const uint32_t row = takeLoan(day(1, 1), day(1, 1), day(1, 1), "0", rs.trx.feed.c_str());
+    EXPECT_EQ(feesCond(row), c.when == config::kPaidConditional ? "TTTTTTTTTT" : "FTTTTTTTTT");
+    post(row, day(1, 1));
+
+    closedOn(0, day(1, 20));
+    takeRow(row, day(1, 20));
+    (void)GetCurr(rs, dec("100"), "Paymt", 1);
+    EXPECT_EQ(rs.trx.feetotal.text(2), c.firstPaymentFees);
+    if (c.leftOutAtFirstPayment) rs.trx.feed[0] = 'T';
+    post(row, day(1, 31));
+    EXPECT_EQ(feesCond(row), c.condAfterFirstPayment);
+
+    closedOn(0, day(2, 20));
+    takeRow(row, day(2, 20));
+    (void)GetCurr(rs, dec("100"), "Paymt", 1);
+    EXPECT_EQ(rs.trx.feetotal.text(2), c.secondPaymentFees);
+    post(row, day(3, 1));
+    EXPECT_EQ(feesCond(row), c.condAfterFirstPayment);
+    EXPECT_TRUE(ui.verifyDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loans, RenewalFees, ::testing::ValuesIn(kRenewalFees),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "Charges/Fees" on the open list: a new pawn is charged to its maturity date with the list's fee

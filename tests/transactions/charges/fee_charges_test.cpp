@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "charges_fixture.h"
+#include "platform/os/program_error.h"
 
 namespace kelvora::transactions {
 namespace {
@@ -211,6 +212,18 @@ std::vector<Worked> workedCharges() {
          span(day(1, 10), day(1, 12)),
          "0.00",
          "5.00"},
+        // A period of 0 is charged once: the markup goes on with the next period, a fee's part ends
+        // the fee.
+        {"OneTimeMarkupAlone", {markup(1, "20", 0, 0)}, span(day(1, 1), day(3, 1)), "20.00"},
+        {"OneTimeMarkupThenAPeriod",
+         {markup(1, "20", 0, 0), markup(2, "10")},
+         span(day(1, 1), day(1, 31)),
+         "30.00"},
+        {"OneTimeFeePartEndsTheFee",
+         {periodicFee(1, "5.00", 30, 30, kDays), periodicFee(1, "2.00", 0, 0, kDays, 2)},
+         span(day(1, 1), day(3, 16)),
+         "0.00",
+         "7.00"},
         // Part 1 for 30 days, part 2 for 30, part 2 again for the last 15.
         {"FeePartsRepeatTheLast",
          {periodicFee(1, "5.00", 30, 30, kDays), periodicFee(1, "2.00", 30, 30, kDays, 2)},
@@ -219,6 +232,62 @@ std::vector<Worked> workedCharges() {
          "9.00"},
     };
 }
+
+// A period written straight into FEES that moves the date backwards: the set is reported as faulty,
+// naming the entry, instead of the loop running for ever.
+struct Faulty {
+    const char* name;
+    std::vector<Entry> entries;
+    const char* message;
+    bool perc1Notice = false;
+};
+
+std::vector<Faulty> faultySets() {
+    return {
+        {"NegativeDays",
+         {markup(1, "20", -5, 1)},
+         "Fee set 1, Time Period #1: a period of -5 days does not move the date forward."},
+        {"NegativeMonths",
+         {markup(1, "20", -1, 1, kMonths)},
+         "Fee set 1, Time Period #1: a period of -1 months does not move the date forward."},
+        {"NegativeBeforeAGoodPeriod",
+         {markup(1, "20", -5, 1), markup(2, "10")},
+         "Fee set 1, Time Period #1: a period of -5 days does not move the date forward."},
+        {"NegativeLastPeriod",
+         {markup(1, "20"), markup(2, "10", -30, 30)},
+         "Fee set 1, Time Period #2: a period of -30 days does not move the date forward."},
+        {"NegativeWithPerc1Zero",
+         {markup(1, "20"), markup(2, "0", -30, 30)},
+         "Fee set 1, Time Period #2: a period of -30 days does not move the date forward.",
+         true},
+        {"NegativeOtherFeeDays",
+         {markup(1, "20"), periodicFee(2, "5.00", -5, 1, kDays)},
+         "Fee set 1, Other Fee #2 part 1: a period of -5 days does not move the date forward."},
+        {"NegativeOtherFeeMonths",
+         {markup(1, "20"), periodicFee(1, "5.00", 1, 1, kMonths),
+          periodicFee(1, "5.00", -1, 1, kMonths, 2)},
+         "Fee set 1, Other Fee #1 part 2: a period of -1 months does not move the date forward."},
+    };
+}
+
+class FaultySets : public ChargesFixture, public ::testing::WithParamInterface<Faulty> {};
+
+TEST_P(FaultySets, AreReportedNotChargedForEver) {
+    const Faulty& c = GetParam();
+    addFees(c.entries);
+    if (c.perc1Notice)
+        ui.expectBox(QStringLiteral("Error - Perc1 in table is 0!"), QStringLiteral("Notice!"));
+    try {
+        FeeCharg(rs, span(day(1, 1), day(6, 1)));
+        ADD_FAILURE() << "charged";
+    } catch (const os::ProgramError& e) {
+        EXPECT_EQ(e.message().toStdString(), c.message);
+    }
+    EXPECT_TRUE(ui.verifyDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Charges, FaultySets, ::testing::ValuesIn(faultySets()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class WorkedCharges : public ChargesFixture, public ::testing::WithParamInterface<Worked> {};
 
