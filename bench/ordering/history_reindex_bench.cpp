@@ -7,53 +7,12 @@
 #include <filesystem>
 #include <string>
 
+#include "history_fill.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "transactions/tables/inventory_tables.h"
 
-namespace {
-
 using namespace kelvora;
-
-std::string digits(long long n, int width) {
-    std::string s = std::to_string(n);
-    return std::string(static_cast<size_t>(std::max(0, width - static_cast<int>(s.size()))), '0') +
-           s;
-}
-
-dbf::Status fill(const std::string& dir, long long rows) {
-    const core::TableDefinition def = transactions::historyTable();
-    {
-        auto t = dbf::Table::create(dir + "/HISTORY", def.fields);
-        if (!t) return t.status();
-        if (dbf::Status s = t->close(); !s) return s;
-    }
-    dbf::Session session({dir});
-    auto area = session.open("HISTORY", {.alias = "", .exclusive = true});
-    if (!area) return area.status();
-    for (long long i = 1; i <= rows; ++i) {
-        if (auto added = (*area)->appendBlank(); !added) return added.status();
-        const dbf::Date date =
-            dbf::Date::fromYmd(2000 + static_cast<int>(i % 25), 1 + static_cast<int>(i % 12),
-                               1 + static_cast<int>(i % 28));
-        if (dbf::Status s =
-                (*area)->replace({{"TRX_NO", dbf::Value::character(digits((i + 2) / 3, 6))},
-                                  {"ITEM_NO", dbf::Value::character(digits(i % 400000, 7))},
-                                  {"CUST_NO", dbf::Value::number(static_cast<double>(i % 50000))},
-                                  {"CATEGORY", dbf::Value::character(digits(i % 997, 8))},
-                                  {"DATE", dbf::Value::date(date)}});
-            !s)
-            return s;
-    }
-    for (const auto& t : def.tags)
-        if (dbf::Status s = (*area)->store().createTag(
-                {t.name, t.key, t.forCondition, t.descending, t.kind == dbf::CdxTagKind::Unique});
-            !s)
-            return s;
-    return session.closeAll();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -65,7 +24,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     if (!std::filesystem::exists(dir + "/HISTORY.DBF")) {
         const auto start = std::chrono::steady_clock::now();
-        if (dbf::Status s = fill(dir, rows); !s) {
+        if (dbf::Status s = bench::fillHistory(dir, transactions::historyTable(), rows); !s) {
             std::fprintf(stderr, "fill failed: %s\n", s.message().c_str());
             return 1;
         }

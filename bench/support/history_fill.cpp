@@ -29,11 +29,15 @@ dbf::Status fillHistory(const std::string& dir, const core::TableDefinition& def
     if (!area) return area.status();
     for (long long i = 1; i <= rows; ++i) {
         if (auto added = (*area)->appendBlank(); !added) return added.status();
+        const dbf::Date date =
+            dbf::Date::fromYmd(2000 + static_cast<int>(i % 25), 1 + static_cast<int>(i % 12),
+                               1 + static_cast<int>(i % 28));
         if (dbf::Status s =
                 (*area)->replace({{"TRX_NO", dbf::Value::character(zeroPadded((i + 2) / 3, 6))},
                                   {"ITEM_NO", dbf::Value::character(zeroPadded(i % 400000, 7))},
                                   {"CUST_NO", dbf::Value::number(static_cast<double>(i % 50000))},
-                                  {"CATEGORY", dbf::Value::character(zeroPadded(i % 997, 8))}});
+                                  {"CATEGORY", dbf::Value::character(zeroPadded(i % 997, 8))},
+                                  {"DATE", dbf::Value::date(date)}});
             !s)
             return s;
     }

@@ -10,7 +10,8 @@
 namespace kelvora::bench {
 
 // A new HISTORY of `rows` rows in `dir` (which must not hold one), spread over tickets, items,
-// customers and categories; every tag of `def` but `leftOutTag` (when given) is built.
+// customers, categories and 25 years of dates; every tag of `def` but `leftOutTag` (when given) is
+// built.
 [[nodiscard]] dbf::Status fillHistory(const std::string& dir, const core::TableDefinition& def,
                                       long long rows, const char* leftOutTag = nullptr);
 
