@@ -51,7 +51,7 @@ QString journalPath(const RunState& rs) {
     return QString::fromStdString(rs.localpath) + QStringLiteral("UNDO.JNL");
 }
 
-dbf::Status writeJournal(const QString& path, const Journal& journal) {
+dbf::Status writeJournal(const QString& path, const Journal& journal, dbf::Durability durability) {
     QByteArray body;
     {
         QDataStream out(&body, QIODevice::WriteOnly);
@@ -68,7 +68,7 @@ dbf::Status writeJournal(const QString& path, const Journal& journal) {
     // The hash makes a journal cut short or overwritten by anything else unreadable, never
     // half applied.
     body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
-    return os::Files::replace(path, body);
+    return os::Files::replace(path, body, durability);
 }
 
 std::optional<Journal> parseJournal(const QByteArray& bytes) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/status.h"
 
 namespace kelvora::dbf {
@@ -48,7 +49,8 @@ struct Journal {
 
 // Written whole through os::Files::replace (synced); read back checked, nullopt when the bytes
 // are not a whole journal.
-[[nodiscard]] dbf::Status writeJournal(const QString& path, const Journal& journal);
+[[nodiscard]] dbf::Status writeJournal(const QString& path, const Journal& journal,
+                                       dbf::Durability durability = dbf::Durability::Synced);
 [[nodiscard]] std::optional<Journal> parseJournal(const QByteArray& bytes);
 
 // Row `recno` of `table` as stored now, its memo texts read.

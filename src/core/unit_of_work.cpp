@@ -283,7 +283,9 @@ class UnitRun {
 void noteUnfinished(RunState& rs, const std::string& caption) {
     const QString path = journalPath(rs);
     if (workLeft(path)) return;  // kept for the start; the unit's run refuses
-    check(writeJournal(path, Journal{caption, {}}));
+    // Only a message hangs on the note, so it need not survive the system's own crash: a kill
+    // leaves it whole, and it costs no sync.
+    check(writeJournal(path, Journal{caption, {}}, dbf::Durability::KillSafe));
 }
 
 UnitResult UnitOfWork::run() {

@@ -97,20 +97,21 @@ Result<int> removeDeadReplacements(const std::string& tablePath) {
     return removed;
 }
 
-Status replaceFile(const std::string& path, std::string_view bytes) {
+Status replaceFile(const std::string& path, std::string_view bytes, Durability durability) {
     Env& env = Env::current();
+    const bool synced = durability == Durability::Synced;
     std::string beside;
     auto file = createBeside(path, "tmp", beside);
     if (!file) return file.status();
     Status s = file->writeAt(0, bytes.data(), bytes.size());
-    if (s) s = file->sync();
+    if (s && synced) s = file->sync();
     file->close();
     if (s) s = env.rename(beside, path);
     if (!s) {
         (void)env.remove(beside);  // best effort: the failure reported is the one above
         return s;
     }
-    return env.syncFolder(folderOf(path));
+    return synced ? env.syncFolder(folderOf(path)) : Status{};
 }
 
 }  // namespace kelvora::dbf

@@ -42,7 +42,13 @@ inline constexpr int kBesideTries = 100;
 // has it open exclusively). Returns how many were removed.
 [[nodiscard]] Result<int> removeDeadReplacements(const std::string& tablePath);
 
+// How far a replacement is made to last. Synced: on stable storage before it returns (the file and
+// its folder synced). KillSafe: a process killed at any moment leaves the old or the new file, but
+// the system's own crash may lose the change; for notes whose loss only costs a message.
+enum class Durability { Synced, KillSafe };
+
 // Replaces (or creates) `path` with `bytes`. On failure `path` is as before and nothing is left.
-[[nodiscard]] Status replaceFile(const std::string& path, std::string_view bytes);
+[[nodiscard]] Status replaceFile(const std::string& path, std::string_view bytes,
+                                 Durability durability = Durability::Synced);
 
 }  // namespace kelvora::dbf

@@ -63,9 +63,10 @@ Result<QByteArray> Files::read(const QString& path) {
     return bytes;
 }
 
-Status Files::replace(const QString& path, const QByteArray& bytes) {
+Status Files::replace(const QString& path, const QByteArray& bytes, dbf::Durability durability) {
     return dbf::replaceFile(systemName(path),
-                            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+                            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                            durability);
 }
 
 Status Files::replaceWithCopy(const QString& from, const QString& to) {

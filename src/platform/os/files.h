@@ -13,6 +13,7 @@
 
 #include "platform/dbf/env.h"
 #include "platform/dbf/file.h"
+#include "platform/dbf/replace_file.h"
 #include "platform/dbf/status.h"
 
 namespace kelvora::os {
@@ -22,7 +23,8 @@ class Files {
     // The whole content of an existing file.
     [[nodiscard]] static dbf::Result<QByteArray> read(const QString& path);
     // Replaces (or creates) `path` with `bytes` in one step; on failure the old file stays.
-    [[nodiscard]] static dbf::Status replace(const QString& path, const QByteArray& bytes);
+    [[nodiscard]] static dbf::Status replace(const QString& path, const QByteArray& bytes,
+                                             dbf::Durability durability = dbf::Durability::Synced);
     // Replaces (or creates) `to` with a copy of `from` in one step; on failure the old `to` stays.
     [[nodiscard]] static dbf::Status replaceWithCopy(const QString& from, const QString& to);
     // Copies `from` to a new file in `folder` named `name`, or "<name>-<n>" when that is taken
