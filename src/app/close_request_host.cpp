@@ -53,6 +53,7 @@ void CloseRequestHost::actOnRequest() {
     }
     requested_ = false;
     if (notifier_) notifier_->setEnabled(false);
+    if (state_.trx.items > 0 && cancel_) (void)core::runStartStep(state_, [this] { cancel_(); });
     const dbf::WorkArea* local = state_.db().area("LOCAL");
     if (local && state_.db().area("STATLOG") && core::numberOf(*local, "USER_NO") != 0)
         (void)core::runStartStep(state_, [this] { core::lgout(state_); });

@@ -83,6 +83,7 @@ int main(int argc, char* argv[]) {
 
     // From here on SIGTERM and SIGHUP answer the boxes up and end the run where it is safe.
     app::CloseRequestHost closeRequests(state);
+    closeRequests.setCancelTransaction([&mainWindow] { mainWindow.cancelTransaction(); });
     core::Startup startup(state, startFolder);
     try {
         if (startup.run() == core::StepOutcome::Stop) {

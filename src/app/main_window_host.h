@@ -31,6 +31,10 @@ class MainWindowHost {
     [[nodiscard]] transactions::MainBrow* window() const { return window_.get(); }
     [[nodiscard]] const transactions::Dispatcher* dispatcher() const { return dispatcher_.get(); }
     transactions::MainWindowSteps steps;
+    // The open transaction cancelled as Esc cancels it: its lines given back.
+    void cancelTransaction() {
+        if (window_ && rs_.trx.items > 0) finTrx(2);
+    }
 
   private:
     void open();

@@ -8,7 +8,9 @@
 namespace kelvora::app {
 
 void wireCoreHooks(core::RunState& state, core::LibraryServices& library) {
-    state.hooks.endEventLoop = [](core::RunState&) { QApplication::quit(); };
+    // exit, not quit: quit first asks every window to close, and the main screen refuses once
+    // nobody is logged in here, which would leave the run going with a blank screen.
+    state.hooks.endEventLoop = [](core::RunState&) { QApplication::exit(0); };
     core::connectLibraryHooks(state, library);
     core::installLoginHooks(state.hooks);
     // Start-up orders and repairs the main tables and opens the working set. Tables of the set

@@ -47,7 +47,11 @@ class FocusRestorer final : public DefaultForm {
         });
     }
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn) done(0);
+        // Queued: the activation can come while the form is being shown, before its loop runs,
+        // and a close then would leave that loop running with nothing left to end it.
+        if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(
+                this, [this] { done(0); }, Qt::QueuedConnection);
         return DefaultForm::event(e);
     }
 };

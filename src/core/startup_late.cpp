@@ -79,10 +79,11 @@ StepOutcome Startup::logIn() {
 }
 
 // 13. Work this station left unfinished is undone first: the rows it puts back carry this
-// station's soft locks again, which the clean-up then frees.
+// station's soft locks again, which the clean-up then frees. Every start frees this station's own
+// rows, whoever logs in and whoever else works: nobody else can free them, and rows left held stay
+// hidden on every station.
 void Startup::clearSoftLocksStep() {
     (void)recoverUnfinishedWork(state_);
-    if (usersElsewhere_ != 0 || state_.maccess != 5) return;
     const dbf::WorkArea* local = state_.db().area("LOCAL");
     const int station = local ? static_cast<int>(numberOf(*local, "STATION_NO")) : 0;
     state_.ui().progress(msg::kCheckingTrxLocks);

@@ -191,7 +191,8 @@ TEST(SmallDialogs, DefaultFormAndFocusRestorer) {
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Restoring inventory window"));
         EXPECT_LT(f.geometry().right(), 0);  // out of sight to the left
         QFocusEvent focus(QEvent::FocusIn);
-        QCoreApplication::sendEvent(&f, &focus);  // the focus closes it
+        QCoreApplication::sendEvent(&f, &focus);  // the focus closes it, once its loop runs
+        QCoreApplication::sendPostedEvents(&f);
     });
     GetFocus(st.rs);
     EXPECT_TRUE(ran);

@@ -207,12 +207,11 @@ void fillSoftLocks(test::ShopFixture& f) {
 struct CleanupCase {
     const char* name;
     int level;
-    bool cleared;
 };
 
 class SoftLockCleanup : public StartFolders, public ::testing::WithParamInterface<CleanupCase> {};
 
-TEST_P(SoftLockCleanup, RunsOnlyForLevelFiveWithNobodyElseLoggedIn) {
+TEST_P(SoftLockCleanup, FreesThisStationsRowsAtEveryLogin) {
     fillSoftLocks(*this);
     const int level = GetParam().level;
     run.state.hooks.login = [level](RunState& state) {
@@ -221,22 +220,21 @@ TEST_P(SoftLockCleanup, RunsOnlyForLevelFiveWithNobodyElseLoggedIn) {
     };
     ASSERT_EQ(startup().run(), StepOutcome::Continue);
     (void)run.db.closeAll();
-    const bool cleared = GetParam().cleared;
     // Only this station's rows are freed (deleted ones too, and they stay deleted); another
     // station's rows are that station's to free.
     for (const char* table : {"HISTORY", "MERCH", "PAWN", "LAYAWAY"}) {
-        EXPECT_EQ(fieldOf(data(), table, 1, "TRXSTN"), num(cleared ? 0 : 1)) << table;
+        EXPECT_EQ(fieldOf(data(), table, 1, "TRXSTN"), num(0)) << table;
         EXPECT_EQ(fieldOf(data(), table, 2, "TRXSTN"), num(2)) << table;
         EXPECT_TRUE(deletedAt(data(), table, 2)) << table;
         EXPECT_TRUE(deletedAt(data(), table, 3)) << table;  // a free deleted row stays deleted
-        EXPECT_EQ(fieldOf(data(), table, 5, "TRXSTN"), num(cleared ? 0 : 1)) << table;
+        EXPECT_EQ(fieldOf(data(), table, 5, "TRXSTN"), num(0)) << table;
         EXPECT_TRUE(deletedAt(data(), table, 5)) << table;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoftLockCleanup,
-                         ::testing::Values(CleanupCase{"LevelFive", 5, true},
-                                           CleanupCase{"LevelFour", 4, false}),
+                         ::testing::Values(CleanupCase{"LevelFive", 5}, CleanupCase{"LevelFour", 4},
+                                           CleanupCase{"LevelOne", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

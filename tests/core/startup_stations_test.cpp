@@ -54,7 +54,9 @@ TEST_F(Stations, TwoStationNumbersRunSideBySide) {
     EXPECT_TRUE(run.ui.verifyDone());
 }
 
-TEST_F(Stations, SoftLocksStayWhileAnotherStationHasAUserLoggedIn) {
+// Another station's soft locks are that station's to free; this station's own go at its start
+// whoever else is logged in.
+TEST_F(Stations, OnlyThisStationsSoftLocksGoWhileAnotherStationHasAUserLoggedIn) {
     makeSecondProgramFolder(2);
     ASSERT_TRUE(test::startSecondStation(other, secondProgram()));
     // A user logged in at a third station meanwhile (the second holds its own row locked).
@@ -65,15 +67,18 @@ TEST_F(Stations, SoftLocksStayWhileAnotherStationHasAUserLoggedIn) {
         ASSERT_TRUE(merch.ok());
         ASSERT_TRUE((*merch)->appendBlank().ok());
         ASSERT_TRUE((*merch)->replace("TRXSTN", num(2)).ok());
+        ASSERT_TRUE((*merch)->appendBlank().ok());
+        ASSERT_TRUE((*merch)->replace("TRXSTN", num(1)).ok());
     }
     run.state.hooks.login = [](RunState& state) {
-        state.maccess = 5;
+        state.maccess = 3;
         return 0;
     };
     Startup& s = startup();
     ASSERT_EQ(s.run(), StepOutcome::Continue);
     EXPECT_EQ(s.usersElsewhere(), 1);
     EXPECT_EQ(fieldOf(data(), "MERCH", 1, "TRXSTN"), num(2));
+    EXPECT_EQ(fieldOf(data(), "MERCH", 2, "TRXSTN"), num(0));
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Runs the built program on a fresh demo shop under a private X server of its own, drives it by
+keys with xdotool and reads the tables afterwards with python3-dbf, a reader independent of the
+program's engine.
+
+    program_test.py KELVORA KELVORA_SETUP CASE
+
+Every wait polls against a deadline; nothing sleeps blind."""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbf
+
+KELVORA, SETUP, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
+WAIT = 20.0  # seconds for a window to appear on a loaded machine
+
+
+class Failed(Exception):
+    pass
+
+
+def poll(what, done, seconds=WAIT):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = done()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failed("timed out waiting for " + what)
+
+
+class Display:
+    """Xvfb on a display number it picks itself (-displayfd), so tests run side by side."""
+
+    def __init__(self, size="1024x768x24"):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failed("Xvfb did not start")
+        self.name = ":" + number.decode()
+
+    def close(self):
+        self.server.terminate()
+        try:
+            self.server.wait(5)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+
+
+class Station:
+    """The program of station 1 of the demo shop, on `display`."""
+
+    def __init__(self, display, shop):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.log = open(os.path.join(shop, "kelvora.log"), "wb")
+        self.process = subprocess.Popen([KELVORA], cwd=os.path.join(shop, "station1"),
+                                        env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def xdotool(self, *args, seconds=WAIT):
+        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
+                              timeout=seconds).stdout
+
+    def window(self, title, seconds=WAIT):
+        """The id of the visible window titled exactly `title`."""
+        def found():
+            if self.process.poll() is not None:
+                raise Failed("the program ended (status %d) before %r appeared"
+                             % (self.process.returncode, title))
+            ids = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split()
+            return ids[0] if ids else None
+        return poll("the window " + repr(title), found, seconds)
+
+    def gone(self, title, seconds=WAIT):
+        poll("the window %r to close" % title,
+             lambda: not self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split(),
+             seconds)
+
+    def keys(self, window, *keys):
+        self.xdotool("windowfocus", "--sync", window)
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", key)
+
+    def ended(self, seconds):
+        try:
+            return self.process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise Failed("the program still runs after %g s" % seconds)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+
+def table_rows(shop, name):
+    table = dbf.Table(os.path.join(shop, "data", name + ".DBF"))
+    table.open(dbf.READ_ONLY)
+    try:
+        return [(dbf.is_deleted(r), {f: r[f] for f in table.field_names}) for r in table]
+    finally:
+        table.close()
+
+
+def logged_in_users(shop):
+    return [r for deleted, r in table_rows(shop, "STATLOG") if not deleted and r["user_no"]]
+
+
+def mark_deleted(shop, name, recno):
+    """Sets the deletion mark of row `recno` (from 1) byte-wise: no index key changes."""
+    path = os.path.join(shop, "data", name + ".DBF")
+    with open(path, "r+b") as f:
+        head = f.read(12)
+        header = int.from_bytes(head[8:10], "little")
+        length = int.from_bytes(head[10:12], "little")
+        f.seek(header + (recno - 1) * length)
+        f.write(b"*")
+
+
+# ---- the cases ------------------------------------------------------------------------------
+
+def case_start(shop, station):
+    main = station.window("Kelvora")
+    poll("the login", lambda: logged_in_users(shop))
+    station.xdotool("windowclose", main)
+
+
+def open_main(shop, station):
+    main = station.window("Kelvora")
+    poll("the login", lambda: logged_in_users(shop))
+    return main
+
+
+def case_exit(shop, station):
+    main = open_main(shop, station)
+    station.keys(main, "alt+f", "x")
+    # The backup warning, when the shop ever numbered a transaction, is answered with Enter.
+    deadline = time.monotonic() + WAIT
+    while station.process.poll() is None and time.monotonic() < deadline:
+        box = station.xdotool("search", "--onlyvisible", "--name", "^Warning").split()
+        if box:
+            station.keys(box[0], "Return")
+            break
+        time.sleep(0.05)
+    status = station.ended(5)
+    if status != 0:
+        raise Failed("File > Exit ended with status %d" % status)
+    if logged_in_users(shop):
+        raise Failed("still logged in after File > Exit")
+
+
+def case_sigterm(shop, station):
+    open_main(shop, station)
+    station.process.send_signal(signal.SIGTERM)
+    station.ended(5)
+    if logged_in_users(shop):
+        raise Failed("still logged in after SIGTERM")
+
+
+def case_reipack(shop, station):
+    station.stop()
+    before = table_rows(shop, "PAWN")
+    mark_deleted(shop, "PAWN", 1)
+    station.__init__(station.display, shop)
+    main = open_main(shop, station)
+    station.keys(main, "alt+i", "r")
+    # The progress window comes and goes; then the main screen is back and answers File > Exit.
+    station.window("Kelvora", seconds=60)
+    poll("the pack", lambda: len(table_rows(shop, "PAWN")) == len(before) - 1, 60)
+    case_exit(shop, station)
+    if any(deleted for deleted, _ in table_rows(shop, "PAWN")):
+        raise Failed("PAWN kept deleted rows")
+
+
+CASES = {"start": case_start, "exit": case_exit, "sigterm": case_sigterm,
+         "reipack": case_reipack}
+
+
+def main():
+    with tempfile.TemporaryDirectory(prefix="kelvora-program-") as root:
+        shop = os.path.join(root, "demo")
+        subprocess.run([SETUP, "demo", shop], check=True, stdout=subprocess.DEVNULL)
+        display = Display()
+        station = Station(display, shop)
+        try:
+            CASES[CASE](shop, station)
+        except Failed as failure:
+            station.stop()
+            with open(os.path.join(shop, "kelvora.log"), "rb") as log:
+                sys.stderr.write(log.read().decode(errors="replace"))
+            print("FAILED:", failure)
+            return 1
+        finally:
+            station.stop()
+            display.close()
+    print("passed:", CASE)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
