@@ -19,6 +19,7 @@ PasswordForm::PasswordForm(RunState& state, QWidget* parent)
     setWindowTitle(QStringLiteral("Enter Login Password:"));
     setDecoration({.closeBox = true, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndFreeEsc);
+    setHelpTopic(QStringLiteral("Password.htm"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Password:"), this);

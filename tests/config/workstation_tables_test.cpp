@@ -147,6 +147,9 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         EXPECT_TRUE(QFile::exists(program + QStringLiteral("/FAD.kly")));  // the 4473 layout
         for (const char* bill : {"/TransGr.kly", "/TransTxt.kly", "/TransCu.kly"})
             EXPECT_TRUE(QFile::exists(program + QLatin1String(bill))) << bill;
+        // The help window reads the pages from the program folder's help/.
+        EXPECT_TRUE(QFile::exists(program + QStringLiteral("/help/index.htm")));
+        EXPECT_TRUE(QFile::exists(program + QStringLiteral("/help/help.css")));
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));

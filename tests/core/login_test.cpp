@@ -11,6 +11,7 @@
 #include "core/users_table.h"
 #include "login_shop.h"
 #include "platform/dbf/table.h"
+#include "platform/ui/hot_keys.h"
 
 namespace kelvora::core {
 namespace {
@@ -252,6 +253,26 @@ TEST(Login, MatchPasswordHonoursTheMinimumLevel) {
     EXPECT_EQ(high->userNo, 2);
     EXPECT_EQ(high->access, 3);
     EXPECT_FALSE(MatchPassword(run.state(), QString(), 1));
+}
+
+TEST(Login, F1OnThePasswordFormOpensItsPage) {
+    QTemporaryDir dir;
+    makeShop(dir.path().toStdString(), {hashed(1, "ANN", 4, "SECRET")});
+    ShopRun run(dir.path().toStdString());
+    ui::HotKeys& keys = run.ui().hotKeys();
+    keys.bind(
+        QKeyCombination(Qt::Key_F1), [] {}, QStringLiteral("Help"));  // the program's own F1
+    run.ui().onForm(QStringLiteral("password"), [&keys](ui::Form& f) {
+        ASSERT_TRUE(keys.trigger(QKeyCombination(Qt::Key_F1)));
+        QCoreApplication::processEvents();
+        auto& form = dynamic_cast<PasswordForm&>(f);
+        form.passwordBox()->insert(QStringLiteral("SECRET"));
+        form.submit();
+    });
+    logn(run.state());
+    EXPECT_TRUE(run.ui().transcript().contains(QStringLiteral(R"(help "Password.htm")")))
+        << run.ui().transcript().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(keys.binding(QKeyCombination(Qt::Key_F1))->name, QStringLiteral("Help"));
 }
 
 TEST(Login, LognWithoutLoginsShowsTheNotice) {

@@ -112,7 +112,8 @@ TEST_F(PickerTest, KeysInTheListAndTheCallersHotKeys) {
         QKeyCombination(Qt::Key_F11), [] {}, QStringLiteral("F11"));
     const QString bindings = s->keys.describe();
     play([&](VendSrchForm& form) {
-        EXPECT_TRUE(s->keys.describe().isEmpty());  // the caller's keys are off while it is open
+        // The caller's keys are off while it is open; F1 opens the list's own help page.
+        EXPECT_EQ(s->keys.describe(), QStringLiteral("F1=Help"));
         QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
         QCoreApplication::sendEvent(form.list(), &letter);
         EXPECT_EQ(form.lastNameLabel(), QStringLiteral("SMITH"));

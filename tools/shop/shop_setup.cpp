@@ -49,7 +49,9 @@ Status createProgramFolder(const QString& folder, int station, const QString& da
                            const QString& resources) {
     if (Status s = core::createWorkstationFolder(folder, station, dataFolder); !s) return s;
     copyFolder(QDir(resources).filePath(QStringLiteral("layouts")), folder);
-    copyFolder(QDir(resources).filePath(QStringLiteral("help")), folder);
+    // The help window reads its pages from the program folder's own help/.
+    copyFolder(QDir(resources).filePath(QStringLiteral("help")),
+               QDir(folder).filePath(QStringLiteral("help")));
     return {};
 }
 

@@ -70,6 +70,10 @@ void Form::beginRun(Ui& ui) {
         case HotKeyPolicy::Untouched:
             break;
     }
+    // F1 opens the form's own page; the set is restored at closing, giving the program's F1 back.
+    if (policy_ != HotKeyPolicy::Untouched && !helpTopic_.isEmpty())
+        keys.bind(
+            QKeyCombination(Qt::Key_F1), [this] { showHelp(); }, QStringLiteral("Help"));
     if (hidesMain_) ui.setMainWindowVisible(false);
     onOpen();
     guard_->refreshWhen();

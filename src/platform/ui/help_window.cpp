@@ -15,7 +15,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
 }
 
 HelpService::HelpService(QString helpFolder, QString contentsPage)
-    : helpFolder_(std::move(helpFolder)), contentsPage_(std::move(contentsPage)) {}
+    : helpFolder_(std::move(helpFolder)), contentsPage_(std::move(contentsPage)) {
+    addTopic(QStringLiteral("Kelvora"), contentsPage_);
+}
 
 HelpService::~HelpService() {
     delete window_.data();
@@ -35,7 +37,9 @@ os::Status HelpService::show(const QString& pageOrTopic, const QString& anchor) 
         page.truncate(hash);
     }
     const auto path = os::findFileCI(helpFolder_, page);
-    if (!path) return {os::ErrorCode::NotFound, QStringLiteral("No help page ") + page};
+    if (!path)
+        return {os::ErrorCode::NotFound,
+                QStringLiteral("No help page ") + page + QStringLiteral(" is installed.")};
 
     if (!window_) window_ = new HelpWindow;
     QUrl url = QUrl::fromLocalFile(*path);

@@ -21,7 +21,8 @@ class HelpWindow final : public QTextBrowser {
 
 class HelpService final : public HelpViewer {
   public:
-    // `helpFolder` holds the pages; `contentsPage` is shown for an empty topic.
+    // `helpFolder` holds the pages; `contentsPage` is shown for an empty topic and for the
+    // program's own name, which F1 on the main window and Help > Contents ask for.
     explicit HelpService(QString helpFolder, QString contentsPage = QStringLiteral("index.htm"));
     ~HelpService() override;
     HelpService(const HelpService&) = delete;
@@ -30,13 +31,13 @@ class HelpService final : public HelpViewer {
     void addTopic(const QString& topic, const QString& page);
 
     // Shows the page (a page name such as "mainview.htm#historytab", or a topic name) at the
-    // anchor, opening the window when needed and bringing it to the front. NotFound when no such
-    // page.
+    // anchor, opening the window when needed and bringing it to the front. A page name is found
+    // whatever its case. NotFound, saying "No help page <page> is installed.", when no such page.
     [[nodiscard]] os::Status show(const QString& pageOrTopic, const QString& anchor = {});
 
-    // The Ui's F1 and help buttons: a topic without a page shows nothing.
-    void showTopic(const QString& topic, const QString& anchor) override {
-        (void)show(topic, anchor);
+    // The Ui's F1 and help buttons.
+    [[nodiscard]] os::Status showTopic(const QString& topic, const QString& anchor) override {
+        return show(topic, anchor);
     }
 
     // The window, once shown.

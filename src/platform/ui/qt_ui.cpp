@@ -338,7 +338,10 @@ bool QtUi::startProgram(const QString& program, const QStringList& arguments) {
 }
 
 void QtUi::showHelp(const QString& topic, const QString& anchor) {
-    if (help_) help_->showTopic(topic, anchor);
+    if (!help_) return;
+    // A topic without a page is said, never dropped: the clerk pressed F1 for an answer.
+    if (const os::Status shown = help_->showTopic(topic, anchor); !shown.ok())
+        (void)box(shown.message(), QStringLiteral("Notice!"));
 }
 
 }  // namespace kelvora::ui

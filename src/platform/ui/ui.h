@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/os/clock.h"
+#include "platform/os/status.h"
 #include "platform/ui/box_codes.h"
 
 namespace kelvora::ui {
@@ -31,7 +32,8 @@ struct FileDialogSpec {
 class HelpViewer {
   public:
     virtual ~HelpViewer() = default;
-    virtual void showTopic(const QString& topic, const QString& anchor) = 0;
+    // NotFound, with the notice the clerk is shown, when no page answers the topic.
+    [[nodiscard]] virtual os::Status showTopic(const QString& topic, const QString& anchor) = 0;
 };
 
 class Ui {
