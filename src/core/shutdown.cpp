@@ -11,7 +11,12 @@ namespace kelvora::core {
 bool extproc(RunState& state) {
     const dbf::WorkArea* local = state.db().area("LOCAL");
     const bool loggedIn = local && numberOf(*local, "USER_NO") > 0;
-    if (state.trx.items > 0 || !loggedIn || !state.ui().mainIsTop()) return false;
+    if (!loggedIn || !state.ui().mainIsTop()) return false;
+    if (state.trx.items > 0) {
+        // Only the close request gets here: the menu's Exit is greyed while a transaction is open.
+        state.ui().box(msg::kTransactionStillOpen, msg::kNotice);
+        return false;
+    }
     const dbf::WorkArea* params = state.db().area("PARAMS");
     if (params && textOf(*params, "LAST_TRX") != "000000")
         state.ui().box(msg::kBackupWarning, msg::kWarning);

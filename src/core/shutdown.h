@@ -5,9 +5,9 @@ namespace kelvora::core {
 
 class RunState;
 
-// Does nothing while a transaction has lines, nobody is logged in here or a dialog is on top
-// (false). Otherwise warns about backups (when a transaction was ever numbered), logs the user
-// out, closes everything and ends the event loop (true).
+// Does nothing while nobody is logged in here or a dialog is on top, and only says why while a
+// transaction has lines (false). Otherwise warns about backups (when a transaction was ever
+// numbered), logs the user out, closes everything and ends the event loop (true).
 bool extproc(RunState& state);
 
 }  // namespace kelvora::core

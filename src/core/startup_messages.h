@@ -41,6 +41,8 @@ inline const QString kUpgradeOffer = QStringLiteral(
     "The data of your previous Kelvora version can be copied with the upgrade utility from the "
     "Kelvora upgrade page.\rOpen that page now?");
 inline const QString kUpgradePage = QStringLiteral("https://kelvora.example/upgrade");
+inline const QString kTransactionStillOpen =
+    QStringLiteral("A transaction is still open. Finish or cancel it before closing Kelvora.");
 inline const QString kBackupWarning = QStringLiteral(
     "     Windows OS and computers can malfunction and destroy files!\r"
     "Make sure that you backup Kelvora data files some way at end of each \r"

@@ -68,13 +68,15 @@ TEST_F(Shutdown, AfterNumberedTransactionsWarnsAboutBackups) {
 struct RefusedCase {
     const char* name;
     std::function<void(Shutdown&)> arrange;
+    const QString* told;  // the notice the clerk sees, or none
 };
 
 class ExitRefused : public Shutdown, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(ExitRefused, DoesNothingSilently) {
+TEST_P(ExitRefused, RefusesAndSaysWhyOnlyForAnOpenTransaction) {
     start("000012");
     GetParam().arrange(*this);
+    if (GetParam().told) run.ui.expectBox(*GetParam().told, msg::kNotice);
     EXPECT_FALSE(extproc(run.state));
     EXPECT_TRUE(run.ui.verifyDone());
     EXPECT_EQ(loggedOut, 0);
@@ -85,10 +87,12 @@ TEST_P(ExitRefused, DoesNothingSilently) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitRefused,
     ::testing::Values(
-        RefusedCase{"TransactionOpen", [](Shutdown& f) { f.run.state.trx.items = 1; }},
+        RefusedCase{"TransactionOpen", [](Shutdown& f) { f.run.state.trx.items = 1; },
+                    &msg::kTransactionStillOpen},
         RefusedCase{"NobodyLoggedIn",
-                    [](Shutdown& f) { store(*f.run.db.area("LOCAL"), "USER_NO", num(0)); }},
-        RefusedCase{"DialogOnTop", [](Shutdown& f) { f.run.ui.setMainIsTop(false); }}),
+                    [](Shutdown& f) { store(*f.run.db.area("LOCAL"), "USER_NO", num(0)); },
+                    nullptr},
+        RefusedCase{"DialogOnTop", [](Shutdown& f) { f.run.ui.setMainIsTop(false); }, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Shutdown, GlobalKeysCallTheirStepsAndTheHelp) {
