@@ -37,7 +37,14 @@ void headerRow(XlsWriter& xls, const std::vector<dbf::ColumnInfo>& columns) {
 
 }  // namespace
 
-bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error) {
+QString historyCopiedText(const QString& path, int rows) {
+    return QStringLiteral("History copied to %1: %2 %3.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(rows)
+        .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+}
+
+bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error, int* rows) {
     core::Borrow borrowed(rs, "HISTORY");
     dbf::WorkArea& history = borrowed.area();
     core::check(history.setOrder(""));
@@ -46,6 +53,7 @@ bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error) {
     std::map<std::string, QString> categories;  // code -> first level, cut
     XlsWriter xls(path);
     int sheet = 1;
+    int written = 0;
     xls.beginSheet(QStringLiteral("HISTORY"));
     headerRow(xls, columns);
     for (auto s = history.goTop(); !history.eof(); s = history.skip(1)) {
@@ -95,11 +103,13 @@ bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error) {
             }
         }
         xls.nextRow();
+        ++written;
     }
     if (!xls.finish()) {
         error = xls.error();
         return false;
     }
+    if (rows) *rows = written;
     return true;
 }
 
@@ -125,12 +135,16 @@ bool exportHistory(core::RunState& rs) {
     if (!chosen || chosen->isEmpty()) return false;
     rs.ui().progress(QStringLiteral("This may take a while. Please wait......"));
     QString error;
-    const bool written = writeHistoryXls(rs, *chosen, error);
+    int rows = 0;
+    const bool written = writeHistoryXls(rs, *chosen, error, &rows);
     rs.ui().progress({});
-    if (!written)
+    if (!written) {
         (void)core::MBox(rs.ui(), QStringLiteral("The file could not be written: ") + error,
                          QStringLiteral("Notice"));
-    return written;
+        return false;
+    }
+    (void)core::MBox(rs.ui(), historyCopiedText(*chosen, rows));
+    return true;
 }
 
 }  // namespace kelvora::menu

@@ -10,11 +10,15 @@ class RunState;
 
 namespace kelvora::menu {
 
-// Writes the workbook; false with `error` set when the file could not be written (an older
-// file of that name is then left as it was).
-bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error);
+// What the clerk is told once the workbook is written.
+[[nodiscard]] QString historyCopiedText(const QString& path, int rows);
 
-// The menu command: the save dialog, then the workbook. False when cancelled or failed.
+// Writes the workbook; false with `error` set when the file could not be written (an older
+// file of that name is then left as it was). `rows`, when given, gets the history rows written.
+bool writeHistoryXls(core::RunState& rs, const QString& path, QString& error, int* rows = nullptr);
+
+// The menu command: the save dialog, then the workbook, then where it went and how many rows it
+// holds. False when cancelled or failed.
 bool exportHistory(core::RunState& rs);
 
 }  // namespace kelvora::menu

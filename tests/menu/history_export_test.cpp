@@ -196,5 +196,25 @@ TEST_F(HistoryExportTest, AFailedWriteLeavesTheOldFile) {
     }
 }
 
+// The command tells the clerk where the workbook went and how many rows it holds; a cancelled
+// dialog says nothing.
+TEST_F(HistoryExportTest, TheCommandSaysWhereTheFileWentAndHowManyRows) {
+    addHistory({{"ITEM_NO", text("0000100")}});
+    addHistory({{"ITEM_NO", text("0000101")}}, true);
+    addHistory({{"ITEM_NO", text("0000102")}});
+    using kelvora::ui::Interaction;
+    ui.expectDialog(Interaction::SaveFile, QStringLiteral("Save to xls as"), std::nullopt);
+    EXPECT_FALSE(exportHistory(state));
+    ui.expectDialog(Interaction::SaveFile, QStringLiteral("Save to xls as"), path);
+    ui.expectBox(QStringLiteral("History copied to ") + QDir::toNativeSeparators(path) +
+                     QStringLiteral(": 2 rows."),
+                 QStringLiteral("Notice:"));
+    EXPECT_TRUE(exportHistory(state));
+    EXPECT_TRUE(ui.verifyDone());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(historyCopiedText(QStringLiteral("/tmp/a.xls"), 1),
+              QStringLiteral("History copied to /tmp/a.xls: 1 row."));
+}
+
 }  // namespace
 }  // namespace kelvora::menu
