@@ -114,7 +114,13 @@ int labeldbf(core::RunState& rs, LabelKind kind, int largest, std::string_view s
 }
 
 int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::PrintServices* print) {
-    if (!shopPrintsItemLabels(rs)) return 0;
+    if (!shopPrintsItemLabels(rs)) {
+        // The posting prints no labels without a word; the menu's commands say why.
+        if (caller == LabelCaller::Menu)
+            (void)core::MBox(rs.ui(), QString::fromLatin1(kItemLabelsOff),
+                             QStringLiteral("Notice!"));
+        return 0;
+    }
     std::string source;
     if (kind == LabelKind::ItemL) {
         const std::optional<TrxType> type = labelType(rs, caller);

@@ -13,6 +13,10 @@ namespace kelvora::transactions {
 
 enum class LabelKind { ItemL, InvL };
 
+// What the menu's label commands say while the shop prints no item labels.
+inline constexpr const char* kItemLabelsOff =
+    "Item labels are switched off: turn on \"Print Item Labels\" in the shop parameters.";
+
 // Where the call comes from: the posting labels the TRX lines of the transaction, the menu the
 // workstation's last transaction (TrxBak) or the page's current row.
 enum class LabelCaller { Posting, Menu };

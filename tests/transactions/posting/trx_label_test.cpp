@@ -1,5 +1,5 @@
 // Item labels from the menu: which layout prints for which kind, page, last transaction and
-// label settings, and the two refusals; the label rows of an inventory row; the outside label
+// label settings, and the refusals; the label rows of an inventory row; the outside label
 // programs' results handed to the layout.
 
 #include "transactions/posting/trx_label.h"
@@ -55,12 +55,12 @@ TEST_F(TrxLabelTest, TheMenusLabelsByKindPageLastTypeAndSettings) {
         {"last Pawn", LabelKind::ItemL, 1, "Pawn", true, 0, "itemlbl", 2, nullptr},
         {"last Buy, one a page", LabelKind::ItemL, 3, "Buy", true, 1, "itemlbl1", 2, nullptr},
         {"last Sale", LabelKind::ItemL, 2, "Sale", true, 0, nullptr, 0, notice},
-        {"labels off", LabelKind::ItemL, 2, "Pawn", false, 0, nullptr, 0, nullptr},
+        {"labels off", LabelKind::ItemL, 2, "Pawn", false, 0, nullptr, 0, kItemLabelsOff},
         {"Merch row", LabelKind::InvL, 2, "Sale", true, 0, "itemlbl", 1, nullptr},
         {"Pawn row, one a page", LabelKind::InvL, 3, "Sale", true, 1, "itemlbl1", 1, nullptr},
         {"History page", LabelKind::InvL, 1, "Pawn", true, 0, nullptr, 0, pages},
         {"LayAway page", LabelKind::InvL, 4, "Pawn", true, 0, nullptr, 0, pages},
-        {"inventory labels off", LabelKind::InvL, 2, "Pawn", false, 0, nullptr, 0, nullptr},
+        {"inventory labels off", LabelKind::InvL, 2, "Pawn", false, 0, nullptr, 0, kItemLabelsOff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +72,7 @@ TEST_F(TrxLabelTest, TheMenusLabelsByKindPageLastTypeAndSettings) {
             ASSERT_TRUE(rs().db().close("LOCAL").ok());
         }
         rs().brno = c.page;
-        const bool box = c.refusal == notice;
+        const bool box = c.refusal == notice || c.refusal == kItemLabelsOff;
         if (box) st->ui.expectBox(QString::fromLatin1(c.refusal), QStringLiteral("Notice!"));
         const int printed = TrxLabel(rs(), c.kind, LabelCaller::Menu, &print);
         EXPECT_TRUE(st->ui.verifyDone());
