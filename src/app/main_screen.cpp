@@ -61,7 +61,7 @@ void MainScreen::centreMainWindow() {
     const QSize area = background_->size();
     const int x = std::max(0, (area.width() - mainWindow_->width()) / 2);
     // Centred for its tallest form, so it does not move when the transaction panel opens.
-    const int y = std::max(0, (area.height() - 450) / 2);
+    const int y = std::max(0, (area.height() - 470) / 2);
     mainWindow_->move(x, y);
 }
 

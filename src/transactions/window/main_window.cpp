@@ -12,6 +12,7 @@
 #include "core/bit_flags.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
+#include "core/not_available.h"
 #include "core/record_fields.h"
 #include "core/small_services.h"
 #include "platform/os/code_page.h"
@@ -151,7 +152,7 @@ void MainBrow::buildControls() {
 void MainBrow::buildPanel() {
     trxWin_ = new QGroupBox(this);
     trxWin_->setObjectName(QStringLiteral("TrxWin"));
-    trxWin_->setGeometry(4, 342, 620, 106);
+    trxWin_->setGeometry(4, 342, 620, 126);
     QFont fixed(QStringLiteral("Courier New"), 9);
     fixed.setStyleHint(QFont::TypeWriter);
     header_ = new QLineEdit(trxWin_);
@@ -168,9 +169,10 @@ void MainBrow::buildPanel() {
     strikeNote_ = label(QStringLiteral("strikeNote"),
                         QStringLiteral("Click line to Delete/Undelete"), trxWin_);
     strikeNote_->setGeometry(6, 88, 220, 16);
+    // A line of its own across the panel: the sums are padded to fixed widths and must show whole.
     totals_ = label(QStringLiteral("TrxTotals"), {}, trxWin_);
-    totals_->setGeometry(452, 14, 164, 58);
-    totals_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    totals_->setGeometry(6, 106, 608, 16);
+    totals_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     totals_->setFont(fixed);
     setNoDown_ = button(QStringLiteral("SetNoDown"), QStringLiteral("<"), trxWin_);
     setNoDown_->setGeometry(230, 87, 20, 18);
@@ -461,6 +463,16 @@ void MainBrow::ctrlabel() {
 
 void MainBrow::stat(int request) {
     if (rs_.maccess < 1) return;
+    // A lower command whose part is not built in says so, whatever page is shown.
+    const bool wired = (request == 6 && steps_.onhand) || (request == 7 && steps_.details) ||
+                       (request == 8 && steps_.search) || request == 9;
+    if (!wired) {
+        static const QString names[] = {QStringLiteral("On Hand"), QStringLiteral("Details"),
+                                        QStringLiteral("Search")};
+        if (request >= 6 && request <= 8)
+            (void)core::MBox(rs_.ui(), core::notAvailableText(names[request - 6]));
+        return;
+    }
     ui::BusyGuard busy;  // the forms it opens run while the refresh waits
     dbf::WorkArea* area = rs_.db().selected();
     if (area == nullptr) return;

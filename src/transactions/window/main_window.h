@@ -34,7 +34,7 @@ class MainBrow final : public QWidget, public TrxWindow {
   public:
     static constexpr int kWidth = 790;
     static constexpr int kHeight = 345;     // no transaction: the panel is out of view
-    static constexpr int kTrxHeight = 450;  // with the transaction panel
+    static constexpr int kTrxHeight = 470;  // with the transaction panel
     static constexpr int kTrxPrintKey = Qt::Key_F11;
 
     // `errors`: the global error handler the focus arms (may be null in tests).

@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QTabBar>
 
 #include "main_window_fixture.h"
 #include "transactions/lines/save_reset_trx.h"
+#include "transactions/window/dispatcher.h"
 
 namespace kelvora::transactions::testing {
 namespace {
@@ -277,6 +279,69 @@ TEST_F(MainWindowTest, TheFocusBindsTheKeysAndStoreTransferOffersBuy) {
     rs->maccess = 1;
     child<QPushButton>("CtrlM2_Command3")->click();
     EXPECT_EQ(searches, 1);
+}
+
+// A lower command whose part is not built in tells the clerk so, by button and by key; with its
+// part built in it runs.
+TEST_F(MainWindowTest, LowerCommandsWithoutTheirPartSayTheyAreNotAvailable) {
+    addMerch(1);
+    MainBrow& w = openWindow();
+    w.selbrowse(2);
+    keys.clearAll();
+    w.gotFocus();
+    const struct {
+        const char* button;
+        Qt::Key key;
+        const char* name;
+    } commands[] = {{"CtrlM2_Command1", Qt::Key_F6, "On Hand"},
+                    {"CtrlM2_Command2", Qt::Key_F7, "Details"},
+                    {"CtrlM2_Command3", Qt::Key_F8, "Search"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const QString told = QStringLiteral("\"") + QString::fromLatin1(c.name) +
+                             QStringLiteral("\" is not available in this version of Kelvora.");
+        ui.expectBox(told, QStringLiteral("Notice:"));
+        child<QPushButton>(c.button)->click();
+        ui.expectBox(told, QStringLiteral("Notice:"));
+        EXPECT_TRUE(keys.trigger(QKeyCombination(c.key)));
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.verifyDone());
+    }
+    int onhand = 0;
+    steps.onhand = [&] { ++onhand; };
+    child<QPushButton>("CtrlM2_Command1")->click();
+    EXPECT_EQ(onhand, 1);
+    EXPECT_TRUE(ui.verifyDone());
+}
+
+// Every totals text the dispatcher writes fits its label whole, and the label lies inside the
+// panel: nothing of the padded sums is cut off.
+TEST_F(MainWindowTest, TheTotalsLabelShowsEveryTotalsTextWhole) {
+    MainBrow& w = openWindow();
+    addRow("TRX", {{"AMOUNT", num(99999.99)},
+                   {"TAX", num(9999.99)},
+                   {"PRICE", num(99999.99)},
+                   {"DEPOSIT", num(9999.99)},
+                   {"AMTDUE", num(99999.99)}});
+    QLabel* label = w.totalsLabel();
+    const QWidget* panel = label->parentWidget();
+    EXPECT_LE(label->geometry().right(), panel->rect().right());
+    EXPECT_LE(label->geometry().bottom(), panel->rect().bottom());
+    const struct {
+        const char* name;
+        int page;
+        int button;
+    } totals[] = {{"Sale", 2, 2}, {"Buy", 2, 1}, {"LayAw", 2, 3}, {"LaSale", 4, 1}};
+    for (const auto& t : totals) {
+        SCOPED_TRACE(t.name);
+        const std::optional<QString> text = trxTotalsText(*rs, t.page, t.button);
+        ASSERT_TRUE(text.has_value());
+        label->setText(*text);
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(*text), label->contentsRect().width())
+            << text->toStdString();
+        EXPECT_LE(metrics.height(), label->contentsRect().height());
+    }
 }
 
 TEST_F(MainWindowTest, EnterStrikesOutAndRestoresALine) {
