@@ -73,6 +73,8 @@ VendSrchForm::VendSrchForm(core::RunState& state, dbf::WorkArea& vendors, int mo
     phone_ = searchBox("Phone", 2, 17);
     postal_ = searchBox("Postal code", 3, 10);
     first_ = searchBox("First name", 4, 20);
+    for (ui::TextBox* box : {number_, phone_, postal_, first_})
+        box->installEventFilter(this);
     addField(number_, {.valid = [this] {
                  numberLeft();
                  return true;
@@ -195,6 +197,13 @@ void VendSrchForm::changeEvent(QEvent* event) {
 }
 
 bool VendSrchForm::eventFilter(QObject* watched, QEvent* event) {
+    // Return in a search box has run its search on the way out of the box; it goes no further, so
+    // it presses no button.
+    if (event->type() == QEvent::KeyPress &&
+        (watched == number_ || watched == phone_ || watched == postal_ || watched == first_)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
     if (watched == view_) {
         if (event->type() == QEvent::FocusIn) {
             QApplication::setKeyboardInputInterval(kTypeAheadMs);

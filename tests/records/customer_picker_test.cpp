@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -171,6 +172,40 @@ TEST_F(PickerTest, SearchesFoundAndNotFound) {
             form.pressSelect();
         });
         EXPECT_EQ(vendsrch(s->rs, 0), c.found ? c.found : 102);
+    }
+}
+
+// Return in a search box searches and leaves the buttons alone ("Add New" is shown in mode 1).
+TEST_F(PickerTest, ReturnInASearchBoxSearches) {
+    struct Case {
+        const char* name;
+        ui::TextBox* (VendSrchForm::*box)() const;
+        const char* typed;
+        int found;
+    };
+    const Case cases[] = {
+        {"number", &VendSrchForm::numberBox, "101", 101},
+        {"phone", &VendSrchForm::phoneBox, "555-22", 104},
+        {"postal", &VendSrchForm::postalBox, "543", 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play([&](VendSrchForm& form) {
+            form.typeLetter(u's', 5000);  // on SMITH ADAM
+            ui::TextBox* box = (form.*c.box)();
+            form.show();
+            QApplication::setActiveWindow(&form);
+            box->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            box->setText(QString::fromLatin1(c.typed));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+            EXPECT_FALSE(form.isClosed());
+            EXPECT_EQ(core::numberOf(vendors(), "VEND_NO"), c.found);
+            form.pressSelect();
+        });
+        EXPECT_EQ(vendsrch(s->rs, 1), c.found);
     }
 }
 

@@ -116,4 +116,27 @@ std::string Bcode2Val(std::string_view cdmf, std::span<const std::string> valstr
     return bvstr;
 }
 
+std::string withoutLinesOfCode(const std::string& text, std::string_view group, int slot) {
+    const std::string code = codeOf(group, slot);
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        end = end == std::string::npos ? text.size() : end;
+        size_t next = end;
+        if (next < text.size() && text[next] == '\r') ++next;
+        if (next < text.size() && text[next] == '\n' && (next == end || text[end] == '\r')) ++next;
+        const std::string line = text.substr(start, end - start);
+        if (findIgnoringCase(line, code, 0) == std::string::npos) {
+            kept += text.substr(start, next - start);
+        } else if (end == text.size()) {
+            // The last line goes: so does the line end before it.
+            while (!kept.empty() && (kept.back() == '\r' || kept.back() == '\n'))
+                kept.pop_back();
+        }
+        start = next;
+    }
+    return kept;
+}
+
 }  // namespace kelvora::transactions

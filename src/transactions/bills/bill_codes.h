@@ -20,4 +20,9 @@ namespace kelvora::transactions {
 [[nodiscard]] std::string Bcode2Val(std::string_view cdmf, std::span<const std::string> valstr,
                                     std::string bvstr, int strcount);
 
+// `text` without the lines (ended by CR, LF or CR LF) that hold the code of `group` and `slot`
+// in any letter case: a summary line shown only for a value the bill does not have.
+[[nodiscard]] std::string withoutLinesOfCode(const std::string& text, std::string_view group,
+                                             int slot);
+
 }  // namespace kelvora::transactions

@@ -35,6 +35,18 @@ std::string heightText(const dbf::Decimal& height) {
     return number.substr(0, dot) + "'" + number.substr(dot + 1) + "\"";
 }
 
+// The parts that hold text, one separator between each: a missing middle initial or address line
+// leaves no double blank or stray comma behind.
+std::string joinPresent(std::initializer_list<std::string> parts, std::string_view separator) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += separator;
+        joined += part;
+    }
+    return joined;
+}
+
 std::string frame(char c, size_t width, const std::string& block) {
     const std::string line(width, c);
     return line + "\r" + block + "\r" + line;
@@ -154,13 +166,12 @@ std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool f
     dbf::formatStr(height, 4, 2, heightNumber);
     values[24] = heightNumber;
     const std::string lname = at(3), fname = at(4), mi = at(5);
-    values[25] = lname + ", " + fname + " " + mi;
-    values[26] = fname + " " + mi + " " + lname;
+    values[25] = joinPresent({lname, joinPresent({fname, mi}, " ")}, ", ");
+    values[26] = joinPresent({fname, mi, lname}, " ");
     const std::string city = at(9);
-    values[27] = city + (city.empty() ? "" : ", ") + at(10) + " " + at(11);
+    values[27] = joinPresent({city, joinPresent({at(10), at(11)}, " ")}, ", ");
     values[28] = customerTitle;
-    const std::string second = at(8);
-    values[29] = at(7) + (second.empty() ? "" : ", " + second) + ", " + values[27];
+    values[29] = joinPresent({at(7), at(8), values[27]}, ", ");
     return values;
 }
 

@@ -66,6 +66,11 @@ std::optional<std::string> lineAt(const std::string& text, size_t& at) {
     return line;
 }
 
+// The line end after a block; a file written without one reads as well.
+void skipLineEnd(const std::string& text, size_t& at) {
+    if (text.compare(at, 2, kEol) == 0) at += 2;
+}
+
 std::optional<size_t> lengthAt(const std::string& text, size_t& at) {
     auto line = lineAt(text, at);
     if (!line) return std::nullopt;
@@ -238,9 +243,10 @@ std::string reprintText(const BillValues& values) {
     text += values.origtrx + kEol;
     text += values.origdatec + kEol;
     text += number10(static_cast<long long>(values.cusdat.size())) + kEol;
-    text += values.cusdat;
+    // Each block ends its line, so that the next line never runs on from its last one.
+    text += values.cusdat + kEol;
     text += number10(static_cast<long long>(values.itemdat.size())) + kEol;
-    text += values.itemdat;
+    text += values.itemdat + kEol;
     text += values.bv_str + kFooterMark + values.lv_str;
     return text;
 }
@@ -263,10 +269,12 @@ std::optional<BillValues> parseReprintText(const std::string& text) {
     if (!cusLength || *cusLength > text.size() - at) return std::nullopt;
     values.cusdat = text.substr(at, *cusLength);
     at += *cusLength;
+    skipLineEnd(text, at);
     auto itemLength = lengthAt(text, at);
     if (!itemLength || *itemLength > text.size() - at) return std::nullopt;
     values.itemdat = text.substr(at, *itemLength);
     at += *itemLength;
+    skipLineEnd(text, at);
     const std::string tail = text.substr(at, kMaxReprintTail);
     const size_t mark = tail.find(kFooterMark);
     if (mark == std::string::npos) return std::nullopt;

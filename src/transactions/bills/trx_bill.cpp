@@ -263,7 +263,10 @@ void redeemValues(BillWork& w) {
         }
     }
     charges.fillSlots(rs, S, rs.trx.nendstart, sc, redeemTax);
-    if (shop.taxRedeem) sc.s[8] = slotMoney(redeemTax);
+    if (shop.taxRedeem)
+        sc.s[8] = slotMoney(redeemTax);
+    else
+        w.values.bv_str = withoutLinesOfCode(w.values.bv_str, "SC", 9);  // no "Tax:" line
     sc.s[0] = slotMoney(S);
     w.currentFeesFilled = true;
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/messages.h"
+#include "platform/dbf/table_paths.h"
 #include "transactions/posting/trx_bak.h"
 
 namespace kelvora::transactions {
@@ -23,12 +24,25 @@ QString transferFileDefaultName(const QDateTime& now) {
     return QStringLiteral("Transfer_") + now.toString(QStringLiteral("yyyy-MM-dd_HHmm"));
 }
 
-void writeTransferOut(core::RunState& rs) {
+ui::FileDialogSpec transferFileDialog(core::RunState& rs) {
     ui::FileDialogSpec spec;
     spec.title = QStringLiteral("Transfer files name:");
+    spec.folder = QString::fromStdString(rs.datapath);
     spec.fileName = transferFileDefaultName(rs.clock().now());
     spec.filters = {QStringLiteral("*.DBF")};
     spec.defaultSuffix = QStringLiteral("DBF");
+    return spec;
+}
+
+QString transferFileWritten(const QString& chosen) {
+    QString path =
+        QString::fromStdString(dbf::newTablePath(withoutExtension(chosen).toStdString()));
+    path.chop(4);
+    return path;
+}
+
+void writeTransferOut(core::RunState& rs) {
+    const ui::FileDialogSpec spec = transferFileDialog(rs);
     for (;;) {
         const std::optional<QString> chosen = rs.ui().saveFile(spec);
         if (!chosen || chosen->trimmed().isEmpty()) continue;  // a name must be given
@@ -36,7 +50,7 @@ void writeTransferOut(core::RunState& rs) {
         const dbf::Status written = copyTrxLines(rs, file.toStdString());
         if (written) {
             (void)core::MBox(rs.ui(),
-                             QStringLiteral("Now you can take the ") + file +
+                             QStringLiteral("Now you can take the ") + transferFileWritten(file) +
                                  QStringLiteral(".DBF and .FPT transfer files to the other store "
                                                 "for transfer-in") +
                                  QLatin1Char('\r') +

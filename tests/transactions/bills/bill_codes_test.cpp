@@ -68,6 +68,27 @@ TEST(Bcode2Val, GoldenTable) {
     }
 }
 
+TEST(Bcode2Val, LinesOfACodeLeftOut) {
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"a middle line", "Prior: _SC06_\r\nTax: _SC09_\r\nTotal: _SC05_",
+         "Prior: _SC06_\r\nTotal: _SC05_"},
+        {"the last line takes the line end before it", "Total: _SC05_\r\nTax: _sc09_",
+         "Total: _SC05_"},
+        {"the first line, CR only", "Tax: _SC09_\rTotal: _SC05_", "Total: _SC05_"},
+        {"LF only, every line", "A\n_SC09_\nB\n_SC09_\n", "A\nB\n"},
+        {"another slot stays", "Tax: _SC19_\r\n_SD09_", "Tax: _SC19_\r\n_SD09_"},
+        {"no code: the text as it is", "Subtotal\r\n\r\nEnd", "Subtotal\r\n\r\nEnd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(withoutLinesOfCode(c.text, "SC", 9), c.expected);
+    }
+}
+
 TEST(Bcode2Val, AtMostFifteenRangesAreFilled) {
     const auto fees = slotsWith(10, {{1, "    1.00"}});
     std::string text;

@@ -30,8 +30,8 @@ BillValues sampleValues() {
 
 TEST(ReprintFile, BytesAreTheLinesAndLengthsInOrder) {
     EXPECT_EQ(reprintText(sampleValues()),
-              "        17\r\n000042\r\n11/21/26\r\n        23\r\nJohn Smith\r\n12 Oak Lane"
-              "        30\r\n0000101       1 Ring, 14k gold"
+              "        17\r\n000042\r\n11/21/26\r\n        23\r\nJohn Smith\r\n12 Oak Lane\r\n"
+              "        30\r\n0000101       1 Ring, 14k gold\r\n"
               "Loan:   100.00_LV_STR_Footer");
     const auto back = parseReprintText(reprintText(sampleValues()));
     ASSERT_TRUE(back.has_value());
@@ -42,6 +42,16 @@ TEST(ReprintFile, BytesAreTheLinesAndLengthsInOrder) {
     EXPECT_EQ(back->itemdat, sampleValues().itemdat);
     EXPECT_EQ(back->bv_str, "Loan:   100.00");
     EXPECT_EQ(back->lv_str, "Footer");
+}
+
+TEST(ReprintFile, BlocksWithoutTheirLineEndsReadAsWell) {
+    const auto back = parseReprintText(
+        "        17\r\n000042\r\n11/21/26\r\n        11\r\n12 Oak Lane        30\r\n"
+        "0000101       1 Ring, 14k goldLoan:   100.00_LV_STR_Footer");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->cusdat, "12 Oak Lane");
+    EXPECT_EQ(back->itemdat, sampleValues().itemdat);
+    EXPECT_EQ(back->bv_str, "Loan:   100.00");
 }
 
 TEST(ReprintFile, TruncatedOrMalformedTextsAreRefused) {

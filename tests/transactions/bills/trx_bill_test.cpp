@@ -197,6 +197,21 @@ TEST_F(TrxBillTest, RedeemChargesTheCurrentSpanAndTaxesWhenTheShopDoes) {
               (std::vector<std::string>{"GetCurr Redeem 2", "fillSlots 12 add 8.40"}));
 }
 
+// Without tax on redemptions the summary has no "Tax:" line at all, not an empty one.
+TEST_F(TrxBillTest, UntaxedRedeemLeavesOutTheTaxLine) {
+    set("TRXPARAM", printTextsRow("Redeem"),
+        {{"BVALUE_STR", text("Loan amount: _SC01_\r\nTax: _SC09_\r\nPrior: _SC06_")}});
+    addLine("Redeem", {{"VEND_NO", num(1234)},
+                       {"COST", money("100")},
+                       {"PRINCIPAL", money("100")},
+                       {"TRXVAL", money("100")},
+                       {"TAXABLE", Value::logical(true)}});
+    assignAmount(rs->trx.mprioramt, *Decimal::parse("2"));
+    const auto values = makeBillValues(*rs, services);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->bv_str, "Loan amount:   100.00\r\nPrior:     2.00");
+}
+
 TEST_F(TrxBillTest, PaymentFillsTheNextPeriodAndKeepsTheCurrentFees) {
     const uint32_t pawnRow = addRow("PAWN", {{"FEES_COND", text("FTTTTTTTTT")}});
     addLine("Paymt", {{"VEND_NO", num(1234)},
@@ -333,6 +348,59 @@ TEST_F(TrxBillTest, CustomerCodesFromTheVendorsRow) {
     EXPECT_EQ(house[29], "12 Oak Lane, IL 62701");
     // The block as a text: a code before a CR, a short value padded.
     EXPECT_EQ(Bcode2Val("", longForm, "_05_|_02_\r_16_", 30), "Q   |1234\r" + billDay(1970, 3, 4));
+}
+
+// Missing parts of a name or address leave no double blank and no stray comma.
+TEST_F(TrxBillTest, CustomerNamesAndAddressWithMissingParts) {
+    struct Case {
+        std::vector<dbf::FieldAssignment> change;
+        std::string lastFirst, firstLast, cityLine, address;
+    };
+    const std::vector<Case> cases = {
+        {{{"MI", text("")}},
+         "Smith, John",
+         "John Smith",
+         "Springfield, IL 62701",
+         "12 Oak Lane, Apt 3, Springfield, IL 62701"},
+        {{{"FNAME", text("")}, {"MI", text("")}},
+         "Smith",
+         "Smith",
+         "Springfield, IL 62701",
+         "12 Oak Lane, Apt 3, Springfield, IL 62701"},
+        {{{"ADDRESS1", text("")}, {"ADDRESS2", text("")}},
+         "Smith, John Q",
+         "John Q Smith",
+         "Springfield, IL 62701",
+         "Springfield, IL 62701"},
+        {{{"ADDRESS1", text("")},
+          {"ADDRESS2", text("")},
+          {"CITY", text("")},
+          {"STATE_PROV", text("")},
+          {"POSTAL_ZIP", text("")}},
+         "Smith, John Q",
+         "John Q Smith",
+         "",
+         ""},
+        {{{"CITY", text("")}, {"STATE_PROV", text("")}},
+         "Smith, John Q",
+         "John Q Smith",
+         "62701",
+         "12 Oak Lane, Apt 3, 62701"},
+    };
+    dbf::WorkArea& vendors = area("VENDORS");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(vendors.goTo(1).ok());
+        std::vector<dbf::FieldAssignment> kept;
+        for (const auto& change : c.change)
+            kept.push_back({change.field, *vendors.field(change.field)});
+        ASSERT_TRUE(vendors.replace(c.change).ok());
+        const auto codes = customerCodeValues(vendors, false, "");
+        EXPECT_EQ(codes[25], c.lastFirst);
+        EXPECT_EQ(codes[26], c.firstLast);
+        EXPECT_EQ(codes[27], c.cityLine);
+        EXPECT_EQ(codes[29], c.address);
+        ASSERT_TRUE(vendors.replace(kept).ok());
+    }
 }
 
 }  // namespace

@@ -616,11 +616,13 @@ TEST_F(PostingEdgesTest, ATickedSaleWritesTheTransferFileReadBackByAnIndependent
                        QStringLiteral(".\rPlease choose another place for them."),
                    QStringLiteral("Transfer-Out notice."))
         .expectDialog(ui::Interaction::SaveFile, title, good + QStringLiteral(".DBF"))
-        .expectBox(QStringLiteral("Now you can take the ") + good +
+        .expectBox(QStringLiteral("Now you can take the ") +
+                       QString::fromStdString(folder + "/TRANSFER_2024-03-05_1412") +
                        QStringLiteral(".DBF and .FPT transfer files to the other store for "
                                       "transfer-in\rThe other store must also be using same "
                                       "version of Kelvora."),
                    QStringLiteral("Transfer-Out notice."));
+    EXPECT_EQ(transferFileDialog(rs()).folder.toStdString(), rs().datapath);
     EXPECT_EQ(post(1, when), PostingOutcome::Ended);
     EXPECT_TRUE(st->ui.verifyDone());
     EXPECT_FALSE(rs().storeTransfer);
