@@ -32,6 +32,13 @@ ui::MaskedNumberEdit* masked(const char* mask, QWidget* parent) {
     return new ui::MaskedNumberEdit(*ui::NumberMask::parse(QString::fromLatin1(mask)), parent);
 }
 
+// The period fields may be typed negative (the form then tells why it refuses them); every other
+// box here refuses a sign.
+ui::MaskedNumberEdit* maskedWithSign(const char* mask, QWidget* parent) {
+    return new ui::MaskedNumberEdit(
+        ui::NumberMask::parse(QString::fromLatin1(mask))->allowingSign(), parent);
+}
+
 QString textOf(const dbf::WorkArea& area, const char* field) {
     return os::decodeText(core::fieldOf(area, field).bytes()).trimmed();
 }
@@ -97,8 +104,8 @@ void FeesForm::buildShared() {
     for (int line = 0; line < 3; ++line) {
         auto* row = new QHBoxLayout;
         row->addWidget(label(lines[line], this));
-        periodBoxes[line * 2] = masked("####", this);
-        periodBoxes[line * 2 + 1] = masked("####", this);
+        periodBoxes[line * 2] = maskedWithSign("####", this);
+        periodBoxes[line * 2 + 1] = maskedWithSign("####", this);
         row->addWidget(periodBoxes[line * 2]);
         row->addWidget(label("months +", this));
         row->addWidget(periodBoxes[line * 2 + 1]);
@@ -144,7 +151,7 @@ void FeesForm::buildShared() {
 
     noSkipBox = new QCheckBox(QStringLiteral("No-Skip"), this);
     prorAfterBox = masked("#####.##", this);
-    periodBox = masked("###", this);
+    periodBox = maskedWithSign("###", this);
     prorateBox = masked("###", this);
     unitGroup = new ui::OptionGroup(Qt::Horizontal, this);
     unitGroup->addOption(QStringLiteral("Days"));

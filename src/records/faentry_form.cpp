@@ -26,8 +26,9 @@ QString display(const dbf::Record& row, const std::string& name) {
         case dbf::ValueType::Character:
             return os::decodeText(v->bytes()).trimmed();
         case dbf::ValueType::Date:
-            return v->date().empty() ? QString()
-                                     : ui::DateFormat().text(QDate::fromJulianDay(v->date().jd));
+            return v->date().empty()
+                       ? QString()
+                       : ui::DateFormat::fromLocale().text(QDate::fromJulianDay(v->date().jd));
         case dbf::ValueType::Numeric:
             return v->number() == 0 ? QString() : QString::number(v->number(), 'f', 0);
         default:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "firearm_fixture.h"
+#include "platform/ui/date_format.h"
 #include "records/faentry_form.h"
 #include "records/firearm_log.h"
 #include "records/firearm_texts.h"
@@ -55,7 +56,8 @@ TEST_F(FaEntryTest, AnAcquisitionIsFilledFromTheVendorTheCategoryAndTheMemo) {
         EXPECT_EQ(form.shown("SERIAL"), QStringLiteral("K123"));
         EXPECT_EQ(form.shown("TYPE_ACTN"), QStringLiteral("HANDGUN"));
         EXPECT_EQ(form.shown("CALIBRE"), QStringLiteral(".38 SPECIAL"));
-        EXPECT_EQ(form.shown("DATE_A"), QStringLiteral("12/21/2026"));
+        // In the shop's date order, as everywhere else.
+        EXPECT_EQ(form.shown("DATE_A"), ui::DateFormat::fromLocale().text(QDate(2026, 12, 21)));
         EXPECT_EQ(form.shown("TRXNO_A"), QStringLiteral("000042"));
         EXPECT_EQ(form.shown("VEND_NO"), QStringLiteral("150"));
         EXPECT_EQ(form.shown("NAME_A"), QStringLiteral("SMITH, JOHN"));

@@ -13,7 +13,7 @@ class DateBox final : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QDate date READ date WRITE setDate NOTIFY dateChanged USER true)
   public:
-    explicit DateBox(DateFormat format = DateFormat(), QWidget* parent = nullptr);
+    explicit DateBox(DateFormat format = DateFormat::fromLocale(), QWidget* parent = nullptr);
 
     void setCenturyRule(CenturyRule rule) { rule_ = std::move(rule); }
     // The date of the text as it stands; an invalid QDate for blank text or text that is no date.

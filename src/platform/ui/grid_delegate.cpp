@@ -36,7 +36,9 @@ std::optional<NumberMask> fieldMask(const dbf::ColumnInfo* info) {
     }
     QString mask(std::max(whole, 1), QLatin1Char('#'));
     if (places > 0) mask += QLatin1Char('.') + QString(places, QLatin1Char('#'));
-    return NumberMask::parse(mask);
+    // A table's field may hold a negative number.
+    const std::optional<NumberMask> shape = NumberMask::parse(mask);
+    return shape ? std::optional<NumberMask>(shape->allowingSign()) : std::nullopt;
 }
 
 }  // namespace

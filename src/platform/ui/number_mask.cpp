@@ -80,17 +80,23 @@ QString NumberMask::format(const std::optional<dbf::Decimal>& value) const {
 }
 
 bool NumberMask::acceptsTyping(const QString& typed) const {
+    return fits(typed, signed_);
+}
+
+bool NumberMask::fits(const QString& typed, bool withSign) const {
     QString t = typed.trimmed();
     t.remove(QLatin1Char(','));
     const int room = std::max(integerDigits_, 1);
+    const QString sign = withSign ? QStringLiteral("-\\d{0,%1}|").arg(room - 1) : QString();
     const QString pattern =
-        QStringLiteral("^(-\\d{0,%1}|\\d{0,%2})").arg(room - 1).arg(room) +
+        QStringLiteral("^(") + sign + QStringLiteral("\\d{0,%1})").arg(room) +
         (decimals_ > 0 ? QStringLiteral("(\\.\\d{0,%1})?$").arg(decimals_) : QStringLiteral("$"));
     return QRegularExpression(pattern).match(t).hasMatch();
 }
 
 std::optional<dbf::Decimal> NumberMask::read(const QString& typed) const {
-    if (!acceptsTyping(typed)) return std::nullopt;
+    // A value set from a field may be negative even where typing a sign is refused.
+    if (!fits(typed, true)) return std::nullopt;
     QString t = typed.trimmed();
     t.remove(QLatin1Char(','));
     if (t.isEmpty() || t == QLatin1String("-") || t == QLatin1String(".") ||

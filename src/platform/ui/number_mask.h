@@ -20,23 +20,33 @@ class NumberMask {
     [[nodiscard]] int integerDigits() const { return integerDigits_; }
     [[nodiscard]] int decimals() const { return decimals_; }
     [[nodiscard]] bool grouped() const { return grouped_; }
+    // A mask takes no sign unless its field may be negative: then this copy takes a leading '-'.
+    [[nodiscard]] NumberMask allowingSign() const {
+        NumberMask m = *this;
+        m.signed_ = true;
+        return m;
+    }
+    [[nodiscard]] bool allowsSign() const { return signed_; }
 
     // The value as shown: rounded, grouped when the mask groups; asterisks in the mask's shape when
     // the whole part does not fit.
     [[nodiscard]] QString format(const dbf::Decimal& value) const;
     [[nodiscard]] QString format(double value) const;
-    // Whether text typed so far can still become a number of this mask (for the validator).
+    // Whether text typed so far can still become a number of this mask (for the validator); a sign
+    // only where the mask allows one.
     [[nodiscard]] bool acceptsTyping(const QString& typed) const;
-    // The number in typed text (separators allowed), exact and rounded to the mask's decimals;
-    // nullopt when it is not a number of this mask. Empty text is 0.
+    // The number in text (separators and a sign allowed), exact and rounded to the mask's
+    // decimals; nullopt when it is not a number of this mask. Empty text is 0.
     [[nodiscard]] std::optional<dbf::Decimal> read(const QString& typed) const;
 
   private:
     [[nodiscard]] QString format(const std::optional<dbf::Decimal>& value) const;
+    [[nodiscard]] bool fits(const QString& typed, bool withSign) const;
 
     int integerDigits_ = 0;
     int decimals_ = 0;
     bool grouped_ = false;
+    bool signed_ = false;
 };
 
 // A line edit that takes only numbers of its mask and shows them formatted once left. The value

@@ -59,7 +59,7 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
       price_(moneyBox()),
       deposit_(moneyBox()),
       payment_(moneyBox()),
-      dueDate_(new ui::DateBox(ui::DateFormat(), this)),
+      dueDate_(new ui::DateBox(ui::DateFormat::fromLocale(), this)),
       taxable_(new QCheckBox(QStringLiteral("Taxable"), this)),
       location_(new ui::TextBox(this)),
       memo_(new ui::MemoEdit(this)),
@@ -226,7 +226,7 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     readOnly_[QStringLiteral("Description")]->setText(textVar(entry_.rs(), core::var::kDesc0));
     readOnly_[QStringLiteral("Unit")]->setText(textVar(entry_.rs(), core::var::kUnit));
     readOnly_[QStringLiteral("Date")]->setText(
-        entry_.rs().clock().today().toString(QStringLiteral("MM/dd/yyyy")));
+        ui::DateFormat::fromLocale().text(entry_.rs().clock().today()));
     taxable_->setChecked(line.amounts.taxable);
     dueDate_->setDate(line.dueDate);
     location_->setText(line.location);

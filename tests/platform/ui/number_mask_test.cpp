@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QValidator>
+
 namespace kelvora::ui {
 namespace {
 
@@ -61,6 +63,46 @@ TEST(NumberMask, TypingAndReading) {
     EXPECT_FALSE(m.acceptsTyping(QStringLiteral("1a")));
     const auto whole = *NumberMask::parse(QStringLiteral("###"));
     EXPECT_FALSE(whole.acceptsTyping(QStringLiteral("1.5")));
+}
+
+// A sign is refused as letters are, except by a box whose field may be negative; a negative value
+// set from a field is still shown and held.
+TEST(NumberMask, OnlyASignedMaskTakesATypedSign) {
+    struct Case {
+        const char* mask;
+        bool withSign;
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"#####.##", false, "-5", false},
+        {"#####.##", false, "-", false},
+        {"#####.##", false, "-0.07", false},
+        {"#####.##", false, "5", true},
+        {"999,999.99", false, "-1,234", false},
+        {"###", false, "-3", false},
+        {"####", true, "-3", true},
+        {"####", true, "-", true},
+        {"####", true, "-999", true},
+        {"####", true, "-1000", false},
+        {"####", true, "3-", false},
+        {"#####.##", true, "-0.07", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + (c.withSign ? " signed \"" : " \"") + c.typed + "\"");
+        auto mask = *NumberMask::parse(QString::fromLatin1(c.mask));
+        if (c.withSign) mask = mask.allowingSign();
+        EXPECT_EQ(mask.allowsSign(), c.withSign);
+        EXPECT_EQ(mask.acceptsTyping(QString::fromLatin1(c.typed)), c.accepted);
+        MaskedNumberEdit edit(mask);
+        QString typed = QString::fromLatin1(c.typed);
+        int pos = static_cast<int>(typed.size());
+        EXPECT_EQ(edit.validator()->validate(typed, pos) == QValidator::Acceptable, c.accepted);
+    }
+    MaskedNumberEdit amount(*NumberMask::parse(QStringLiteral("#####.##")));
+    amount.setDecimalValue(*dbf::Decimal::parse("-12.5"));
+    EXPECT_EQ(amount.text(), QStringLiteral("-12.50"));
+    EXPECT_EQ(amount.decimalValue(), *dbf::Decimal::parse("-12.5"));
 }
 
 // Typed text reads as the exact decimal, never through a double (0.1 stays 0.1).
