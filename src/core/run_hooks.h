@@ -52,6 +52,10 @@ struct RunHooks {
     // The customer's transaction report: the customer's number, 1 to view or 2 to print. Empty:
     // nothing is shown.
     std::function<void(RunState&, int vendNo, int mode)> reptrx;
+    // The chart module: draws (or, when the properties say "NoShow" and "Print", prints) the chart
+    // described by the two tables at the given full paths, and returns when done. Empty: no chart
+    // module is installed (the reports say so).
+    std::function<int(RunState&, const QString& propertiesPath, const QString& dataPath)> yorlChart;
     // Takes one photo into the file at `path`; true when one was taken. Empty: no photo is taken.
     std::function<bool(RunState&, const QString& path)> videoget;
 };

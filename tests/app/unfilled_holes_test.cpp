@@ -55,6 +55,7 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "hook reptrx",
         "hook videoget",
         "hook workstationSetup",
+        "hook yorlChart",
         "slot details",
         "slot feelist",
         "slot onhand",
