@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/chart_wiring.h"
 #include "core/login.h"
 #include "core/open_dats.h"
 
@@ -20,6 +21,7 @@ void wireCoreHooks(core::RunState& state, core::LibraryServices& library) {
     state.hooks.openDats = [](core::RunState& rs) {
         return core::OpenDats(rs, core::WorkingSet::Defined);
     };
+    wireChart(state);
 }
 
 }  // namespace kelvora::app

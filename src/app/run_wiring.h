@@ -1,6 +1,7 @@
 #pragma once
 // The run hooks the program fills from core itself before any window exists: the library's steps,
-// the login, the ordering and opening of the tables, and the end of the event loop.
+// the login, the ordering and opening of the tables, the chart module and the end of the event
+// loop.
 
 #include "core/library_steps.h"
 #include "core/run_state.h"

@@ -130,6 +130,15 @@ std::optional<QString> findLayoutFile(const RunState& rs, const QString& layout)
     return std::nullopt;
 }
 
+bool previewsReports(const RunState& rs) {
+    return markerExists(rs, QStringLiteral("TESTMODE")) || rs.storeTransfer;
+}
+
+QString printerOfChoice(const print::PrinterCatalog& printers, const QString& choice) {
+    return choice == QLatin1String(kDefaultPrinterChoice) ? printers.defaultPrinter()
+                                                          : choice.trimmed();
+}
+
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
                  const QString& printer, const QString& what, int copies, std::string_view alias,
                  const ReportValues& values) {
@@ -142,9 +151,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
             QStringLiteral("Notice!"), ui::box::kOk);
         return false;
     }
-    const QString target = printer == QLatin1String(kDefaultPrinterChoice)
-                               ? services.printers.defaultPrinter()
-                               : printer.trimmed();
+    const QString target = printerOfChoice(services.printers, printer);
     // The program holds the focus while the report writer works (the main window's focus then
     // rebinds its keys and arms the error handler).
     GetFocus(rs);
@@ -176,7 +183,7 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     auto parsed = copy->parse();
     if (!parsed) throw os::ProgramError(*file + QStringLiteral(": ") + parsed.status().message());
     const print::RenderPlan plan = planOver(rs, *parsed, alias, values);
-    if (testMode || rs.storeTransfer)
+    if (previewsReports(rs))
         services.output.preview(plan, documentName);
     else
         send(services, plan, target, print::copiesOf(copy->printSettings()), documentName);

@@ -49,6 +49,14 @@ struct PrintServices {
 // looked up there, a bare name in the program folder and then the data folder.
 [[nodiscard]] std::optional<QString> findLayoutFile(const RunState& rs, const QString& layout);
 
+// True when report pages are previewed in place of printing: in test mode (TESTMODE) and while the
+// store-transfer box is ticked.
+[[nodiscard]] bool previewsReports(const RunState& rs);
+
+// The printer a stored choice names: the system's default for kDefaultPrinterChoice, else the name
+// itself (blanks off); empty when there is none.
+[[nodiscard]] QString printerOfChoice(const print::PrinterCatalog& printers, const QString& choice);
+
 // Prints `layout` over the rows of `alias` (selected before, still selected after). An empty
 // printer choice shows "Cannot print " + what + ". No printer installed." and prints nothing.
 // `copies` counts for reports only. True when the pages were printed or previewed; false after the

@@ -55,7 +55,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "hook reptrx",
         "hook videoget",
         "hook workstationSetup",
-        "hook yorlChart",
         "slot details",
         "slot feelist",
         "slot onhand",

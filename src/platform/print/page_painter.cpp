@@ -101,9 +101,12 @@ void paintPage(QPainter& painter, const PlannedPage& page, double dpiX, double d
                 painter.setBrush(Qt::NoBrush);
                 break;
             case ObjectKind::Picture: {
-                QImageReader reader(item.picturePath);
-                reader.setAutoTransform(true);
-                const QImage image = reader.read();
+                QImage image = item.image;
+                if (image.isNull()) {
+                    QImageReader reader(item.picturePath);
+                    reader.setAutoTransform(true);
+                    image = reader.read();
+                }
                 if (image.isNull()) break;
                 const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
                 painter.drawImage(QRectF(rect.topLeft(), fitted), image);

@@ -11,6 +11,7 @@
 // margin); the first `skipLabels` cells of the first sheet stay blank (labels already used), and a
 // new sheet starts when the sheet is full or a group with "new page on change" changes value.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -35,6 +36,7 @@ struct DrawItem {
     int pen = 0;
     bool fill = false;
     bool wrap = false;
+    QImage image;  // a picture drawn from memory (a chart), in place of picturePath
 };
 
 struct PlannedPage {
