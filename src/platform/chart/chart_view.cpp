@@ -12,6 +12,19 @@
 
 namespace kelvora::chart {
 
+namespace {
+
+// The category axis keeps one of equal names (and none that is null), which would put the bars
+// after it against the wrong rows: a repeated name gets trailing blanks, which do not show.
+QString uniqueLabel(const QString& name, const QStringList& taken) {
+    QString label = name.isNull() ? QStringLiteral("") : name;
+    while (taken.contains(label))
+        label += QLatin1Char(' ');
+    return label;
+}
+
+}  // namespace
+
 std::unique_ptr<QChart> buildChart(const ChartSpec& spec) {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(spec.title);
@@ -40,7 +53,7 @@ std::unique_ptr<QChart> buildChart(const ChartSpec& spec) {
         set->setColor(bar.color);
         set->setBorderColor(bar.color);
         series->append(set);
-        categories[position] = bar.category;
+        categories[position] = uniqueLabel(bar.category, categories);
         low = std::min(low, bar.value);
         high = std::max(high, bar.value);
     }

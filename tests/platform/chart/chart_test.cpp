@@ -254,6 +254,19 @@ TEST(ChartDrawing, TheSummaryIsOneSeriesOfEightBarsInOrderTitledFromThePropertie
     EXPECT_GE(amounts->max(), 110);
 }
 
+TEST(ChartDrawing, RepeatedOrEmptyNamesKeepEveryBarOnARowOfItsOwn) {
+    ChartSpec spec;
+    spec.style = QStringLiteral("HorizBar;1");
+    for (const char* name : {"Sales", "Sales", "", "", "Buys"})
+        spec.bars.push_back({QLatin1String(name), 5, QColor(Qt::blue)});
+    std::unique_ptr<QChart> chart = buildChart(spec);
+    const auto* categories = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Vertical).first());
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->count(), 5);
+    EXPECT_EQ(categories->at(0).trimmed(), QStringLiteral("Buys"));
+    EXPECT_EQ(categories->at(4), QStringLiteral("Sales"));
+}
+
 TEST(ChartDrawing, TheRenderedImageShowsEveryBarInItsColour) {
     ChartTables tables;
     tables.write(summaryProperties(false), kSummaryRows);
