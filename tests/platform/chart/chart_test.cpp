@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QHorizontalStackedBarSeries>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QValueAxis>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 #include "platform/os/clock.h"
 #include "platform/print/page_painter.h"
 #include "platform/ui/hot_keys.h"
+#include "platform/ui/qt_ui.h"
 #include "platform/ui/scripted_ui.h"
 #include "support/chart_tables.h"
 
@@ -365,6 +368,36 @@ TEST_F(ChartRun, WithoutNoShowTheChartOpensInAWindowThatEscCloses) {
     EXPECT_EQ(title, QStringLiteral("Transaction summary from 12/01/26 to 12/21/26"));
     EXPECT_TRUE(printed.empty());
     EXPECT_TRUE(previewed.empty());
+}
+
+TEST(ChartOnScreen, TheProgramsUiShowsTheWindowModallyAndEscClosesIt) {
+    ChartTables tables;
+    tables.write(summaryProperties(false), kSummaryRows);
+    ui::HotKeys keys;
+    os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(9, 0))};
+    ui::QtUi ui(keys, clock);
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* window = qobject_cast<ChartWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = window->isVisible() && window->view()->isVisible();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(window, &esc);
+    });
+    // A window Esc left open is closed here, so the test fails rather than hangs.
+    bool leftOpen = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&leftOpen] {
+        if (auto* left = qobject_cast<ui::Form*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            left->done(9);
+        }
+    });
+    guard.start(5000);
+    EXPECT_TRUE(YorlChart(tables.propertiesPath(), tables.dataPath(), ui, {}).ok());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(leftOpen);
 }
 
 TEST_F(ChartRun, TheWindowsCloseButtonClosesIt) {
