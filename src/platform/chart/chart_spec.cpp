@@ -1,8 +1,8 @@
 #include "chart_spec.h"
 
 #include <QStringList>
-#include <array>
 #include <functional>
+#include <initializer_list>
 
 #include "chart_colors.h"
 #include "platform/dbf/table.h"
@@ -44,8 +44,8 @@ class TableReader {
         return reader;
     }
 
-    // Calls `row` with the values of each row not deleted, in record order, as text (numbers in
-    // their stored form, blanks trimmed).
+    // Calls `row` with the values of each row not deleted, in record order, as text (numbers as
+    // whole numbers, blanks trimmed).
     os::Status forEachRow(const std::function<void(const QStringList&)>& row) {
         auto count = table_.recordCount();
         if (!count) return readFailure(count.status());
