@@ -52,6 +52,7 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Workstation Cash Drawer",
         "entry PrPmt",
         "entry voidTrx",
+        "hook histDet",
         "hook reptrx",
         "hook videoget",
         "hook workstationSetup",
