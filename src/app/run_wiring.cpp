@@ -4,6 +4,7 @@
 
 #include "core/login.h"
 #include "core/open_dats.h"
+#include "reports/reptrx.h"
 
 namespace kelvora::app {
 
@@ -19,6 +20,12 @@ void wireCoreHooks(core::RunState& state, core::LibraryServices& library) {
     core::installTableSteps(state);
     state.hooks.openDats = [](core::RunState& rs) {
         return core::OpenDats(rs, core::WorkingSet::Defined);
+    };
+}
+
+void wireReportHooks(core::RunState& state, core::PrintServices& print) {
+    state.hooks.reptrx = [&print](core::RunState& rs, int vendNo, int mode) {
+        reports::reptrx(rs, print, vendNo, mode);
     };
 }
 
