@@ -1,57 +1,104 @@
 #include "reports/trx_sums.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
+#include "platform/dbf/field_codec.h"
+#include "platform/dbf/workarea_table_store.h"
+#include "platform/dbf/workarea_temp_orders.h"
 #include "platform/os/program_error.h"
 
 namespace kelvora::reports {
 
 namespace {
 
-// The positions of the fields read, found once per run.
-struct HistoryFields {
-    explicit HistoryFields(const std::vector<dbf::ColumnInfo>& columns) {
-        const auto at = [&](std::string_view name) {
-            const int i = dbf::findColumn(columns, name);
-            if (i < 0)
-                throw os::ProgramError(QStringLiteral("HISTORY has no field ") +
-                                       QString::fromLatin1(name.data(), name.size()));
-            return static_cast<size_t>(i);
+// HISTORY's record images, read straight from its file: every row in blocks for "All", single
+// rows found through a tag otherwise. Only the fields the report needs are decoded.
+class HistoryRecords {
+  public:
+    explicit HistoryRecords(dbf::WorkArea& history) {
+        dbf::RowStore* rows = &history.store();
+        if (auto* tracked = dynamic_cast<dbf::TrackedStore*>(rows)) rows = &tracked->inner();
+        auto* store = dynamic_cast<dbf::TableStore*>(rows);
+        if (!store) throw os::ProgramError(QStringLiteral("HISTORY is not a table"));
+        table_ = &store->table();
+        const auto at = [&](std::string_view name) -> const dbf::FieldInfo& {
+            for (const dbf::FieldInfo& f : table_->fields())
+                if (f.name == name) return f;
+            throw os::ProgramError(QStringLiteral("HISTORY has no field ") +
+                                   QString::fromLatin1(name.data(), name.size()));
         };
-        custNo = at("CUST_NO");
-        vendNo = at("VEND_NO");
-        date = at("DATE");
-        itemNo = at("ITEM_NO");
-        amount = at("AMOUNT");
-        cost = at("COST");
-        tax = at("TAX");
-        trxType = at("TRX_TYPE");
-        userNo = at("USER_NO");
-        userNo0 = at("USER_NO0");
-        trxNo = at("TRX_NO");
-        pbvoid = at("PBVOID");
+        custNo = &at("CUST_NO");
+        vendNo = &at("VEND_NO");
+        date = &at("DATE");
+        itemNo = &at("ITEM_NO");
+        amount = &at("AMOUNT");
+        cost = &at("COST");
+        tax = &at("TAX");
+        trxType = &at("TRX_TYPE");
+        userNo = &at("USER_NO");
+        userNo0 = &at("USER_NO0");
+        trxNo = &at("TRX_NO");
+        pbvoid = &at("PBVOID");
+        auto count = table_->recordCount();
+        core::check(count.status());
+        records_ = *count;
     }
-    size_t custNo, vendNo, date, itemNo, amount, cost, tax, trxType, userNo, userNo0, trxNo, pbvoid;
+
+    [[nodiscard]] uint32_t records() const { return records_; }
+
+    // Calls visit(recno, record) for every row, in record order.
+    template <typename Visit>
+    void each(Visit visit) {
+        constexpr uint32_t kBlock = 4096;
+        const size_t length = table_->recordLength();
+        std::string block(length * kBlock, '\0');
+        for (uint32_t first = 1; first <= records_; first += kBlock) {
+            auto read =
+                table_->readRecords(first, std::min(kBlock, records_ - first + 1), block.data());
+            core::check(read.status());
+            for (uint32_t i = 0; i < *read; ++i)
+                visit(first + i, block.data() + i * length);
+        }
+    }
+
+    // The record image of one row (valid until the next call).
+    const char* one(uint32_t recno) {
+        single_.resize(table_->recordLength());
+        core::check(table_->readRecord(recno, single_.data()));
+        return single_.data();
+    }
+
+    [[nodiscard]] static bool deleted(const char* record) { return record[0] == '*'; }
+    [[nodiscard]] bool voided(const char* record) const {
+        return dbf::fieldLogical(*pbvoid, record);
+    }
+    [[nodiscard]] int type(const char* record) const {
+        return reportTypeIndex(dbf::fieldBytes(*trxType, record));
+    }
+    [[nodiscard]] static std::string text(const dbf::FieldInfo* f, const char* record) {
+        return std::string(dbf::fieldBytes(*f, record));
+    }
+    [[nodiscard]] static int whole(const dbf::FieldInfo* f, const char* record) {
+        return static_cast<int>(dbf::fieldNumber(*f, record));
+    }
+    [[nodiscard]] static dbf::Decimal decimal(const dbf::FieldInfo* f, const char* record) {
+        return dbf::fieldDecimal(*f, record).value_or(dbf::Decimal());
+    }
+
+    const dbf::FieldInfo *custNo, *vendNo, *date, *itemNo, *amount, *cost, *tax, *trxType, *userNo,
+        *userNo0, *trxNo, *pbvoid;
+
+  private:
+    dbf::Table* table_ = nullptr;
+    uint32_t records_ = 0;
+    std::string single_;
 };
-
-int whole(const dbf::Value& value) {
-    return static_cast<int>(core::valueNumber(&value));
-}
-
-std::string_view text(const dbf::Value& value) {
-    return value.type() == dbf::ValueType::Character ? std::string_view(value.bytes())
-                                                     : std::string_view();
-}
-
-bool voided(const dbf::Row& row, const HistoryFields& f) {
-    const dbf::Value& v = row.values[f.pbvoid];
-    return v.type() == dbf::ValueType::Logical && v.logical();
-}
 
 dbf::Order& orderOf(dbf::WorkArea& history, const char* tag) {
     core::check(history.setOrder(tag));
@@ -60,7 +107,7 @@ dbf::Order& orderOf(dbf::WorkArea& history, const char* tag) {
     return *order;
 }
 
-// The record numbers whose key lies from `from` to `to` (encoded searches), in tag order.
+// The record numbers whose key lies from `from` to `to`, in tag order.
 std::vector<uint32_t> keyRange(dbf::Order& order, const dbf::Value& from, const dbf::Value& to) {
     auto low = order.encodeSearch(from, true);
     core::check(low.status());
@@ -77,6 +124,16 @@ std::vector<uint32_t> keyRange(dbf::Order& order, const dbf::Value& from, const 
     return out;
 }
 
+// Where a sold item came from: bought, or pawned or forfeited (rows neither deleted nor voided).
+struct Origin {
+    bool bought = false;
+    bool forfeited = false;
+    void note(int type) {
+        if (type == kBuy) bought = true;
+        if (type == kPawn || type == kDelinq) forfeited = true;
+    }
+};
+
 }  // namespace
 
 int reportTypeIndex(std::string_view trxType) {
@@ -86,70 +143,85 @@ int reportTypeIndex(std::string_view trxType) {
     return -1;
 }
 
-std::vector<CountedRow> countedRows(dbf::WorkArea& history, const TrxRange& range) {
-    const HistoryFields f(history.columns());
-    dbf::RowStore& store = history.store();
-    std::vector<uint32_t> candidates;  // empty with `every`: all records
-    bool every = false;
+namespace {
+
+struct Scan {
+    std::vector<CountedRow> rows;
+    // Filled when every row was read: the origin of every item, so the split needs no look-ups.
+    std::optional<std::unordered_map<std::string, Origin>> origins;
+};
+
+Scan scanRows(dbf::WorkArea& history, const TrxRange& range) {
+    HistoryRecords h(history);
+    Scan scan;
+    const auto take = [&](uint32_t recno, const char* record) {
+        if (HistoryRecords::deleted(record) || h.voided(record)) return;
+        const int type = h.type(record);
+        if (type < 0) return;
+        if (scan.origins && (type == kBuy || type == kPawn || type == kDelinq))
+            (*scan.origins)[HistoryRecords::text(h.itemNo, record)].note(type);
+        const dbf::Date date = dbf::fieldDate(*h.date, record);
+        if (!range.all && (range.first == range.last ? date != range.first
+                                                     : date < range.first || date > range.last))
+            return;
+        CountedRow c;
+        c.recno = recno;
+        c.type = type;
+        c.trxNo = HistoryRecords::text(h.trxNo, record);
+        c.itemNo = HistoryRecords::text(h.itemNo, record);
+        c.date = date;
+        c.custNo = HistoryRecords::whole(h.custNo, record);
+        c.vendNo = HistoryRecords::whole(h.vendNo, record);
+        c.userNo = HistoryRecords::whole(h.userNo, record);
+        c.userNo0 = HistoryRecords::whole(h.userNo0, record);
+        c.amount = HistoryRecords::decimal(h.amount, record);
+        c.tax = HistoryRecords::decimal(h.tax, record);
+        c.cost = HistoryRecords::decimal(h.cost, record);
+        scan.rows.push_back(std::move(c));
+    };
+    std::vector<uint32_t> candidates;
     if (range.customer > 0) {
         const dbf::Value number = dbf::Value::number(range.customer);
         candidates = keyRange(orderOf(history, "cust_no"), number, number);
         const std::vector<uint32_t> vendor = keyRange(orderOf(history, "vend_no"), number, number);
         candidates.insert(candidates.end(), vendor.begin(), vendor.end());
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     } else if (!range.all) {
         const dbf::Date last = range.first == range.last ? range.first : range.last;
         candidates = keyRange(orderOf(history, "date"), dbf::Value::date(range.first),
                               dbf::Value::date(last));
-        std::sort(candidates.begin(), candidates.end());
     } else {
-        every = true;
+        scan.origins.emplace();
+        scan.rows.reserve(h.records());
+        h.each(take);
+        return scan;
     }
-    auto count = store.recordCount();
-    core::check(count.status());
-    const uint32_t records = *count;
+    // A row of the customer under both numbers is counted once.
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const uint32_t recno : candidates)
+        if (recno >= 1 && recno <= h.records()) take(recno, h.one(recno));
+    return scan;
+}
 
-    std::vector<CountedRow> out;
-    dbf::Row row;
-    const auto take = [&](uint32_t recno) {
-        core::check(store.readWithoutMemos(recno, row));
-        if (row.deleted || voided(row, f)) return;
-        const int type = reportTypeIndex(text(row.values[f.trxType]));
-        if (type < 0) return;
-        const dbf::Date date = row.values[f.date].type() == dbf::ValueType::Date
-                                   ? row.values[f.date].date()
-                                   : dbf::Date{};
-        if (!range.all && (date < range.first || (range.first != range.last && date > range.last) ||
-                           (range.first == range.last && date != range.first)))
-            return;
-        CountedRow c;
-        c.recno = recno;
-        c.type = type;
-        c.trxNo = std::string(text(row.values[f.trxNo]));
-        c.itemNo = std::string(text(row.values[f.itemNo]));
-        c.date = date;
-        c.custNo = whole(row.values[f.custNo]);
-        c.vendNo = whole(row.values[f.vendNo]);
-        c.userNo = whole(row.values[f.userNo]);
-        c.userNo0 = whole(row.values[f.userNo0]);
-        c.amount = core::valueDecimal(&row.values[f.amount]);
-        c.tax = core::valueDecimal(&row.values[f.tax]);
-        c.cost = core::valueDecimal(&row.values[f.cost]);
-        out.push_back(std::move(c));
-    };
-    if (every) {
-        out.reserve(records);
-        for (uint32_t recno = 1; recno <= records; ++recno)
-            take(recno);
-    } else {
-        for (const uint32_t recno : candidates)
-            if (recno >= 1 && recno <= records) take(recno);
-    }
-    return out;
+TrxSums sumsOf(dbf::WorkArea& history, const std::vector<CountedRow>& rows,
+               std::unordered_map<std::string, Origin>* known);
+
+}  // namespace
+
+std::vector<CountedRow> countedRows(dbf::WorkArea& history, const TrxRange& range) {
+    return scanRows(history, range).rows;
 }
 
 TrxSums GetSums(dbf::WorkArea& history, const std::vector<CountedRow>& rows) {
+    return sumsOf(history, rows, nullptr);
+}
+
+namespace {
+
+// `known`: the origins of every item when all rows were read; else each sold item's rows are
+// found through the item_no tag, once per item.
+TrxSums sumsOf(dbf::WorkArea& history, const std::vector<CountedRow>& rows,
+               std::unordered_map<std::string, Origin>* known) {
     TrxSums s;
     for (const CountedRow& r : rows) {
         const auto t = static_cast<size_t>(r.type);
@@ -170,48 +242,51 @@ TrxSums GetSums(dbf::WorkArea& history, const std::vector<CountedRow>& rows) {
     s.income = s.payments + s.receipts;
     s.netTax = s.taxCollected - s.taxRefunded;
 
-    // The origin of each sold item, looked up once per item through the item_no tag.
-    struct Origin {
-        bool bought = false;
-        bool forfeited = false;
-    };
-    std::unordered_map<std::string, Origin> origins;
-    const HistoryFields f(history.columns());
+    std::unordered_map<std::string, Origin> looked;
+    std::unique_ptr<HistoryRecords> h;
     dbf::Order* items = nullptr;
-    dbf::Row row;
     for (const CountedRow& r : rows) {
         if (r.type != kSale) continue;
-        auto [it, added] = origins.try_emplace(r.itemNo);
-        if (added) {
-            if (!items) items = &orderOf(history, "item_no");
-            auto key = items->encodeSearch(dbf::Value::character(r.itemNo), true);
-            core::check(key.status());
-            auto entry = items->lowerBound(*key);
-            while (true) {
-                core::check(entry.status());
-                if (!*entry || (*entry)->key != *key) break;
-                core::check(history.store().readWithoutMemos((*entry)->recno, row));
-                if (!row.deleted && !voided(row, f)) {
-                    const int type = reportTypeIndex(text(row.values[f.trxType]));
-                    if (type == kBuy) it->second.bought = true;
-                    if (type == kPawn || type == kDelinq) it->second.forfeited = true;
+        Origin origin;
+        if (known) {
+            if (auto it = known->find(r.itemNo); it != known->end()) origin = it->second;
+        } else {
+            auto [it, added] = looked.try_emplace(r.itemNo);
+            if (added) {
+                if (!h) {
+                    h = std::make_unique<HistoryRecords>(history);
+                    items = &orderOf(history, "item_no");
                 }
-                entry = items->after(**entry);
+                auto key = items->encodeSearch(dbf::Value::character(r.itemNo), true);
+                core::check(key.status());
+                auto entry = items->lowerBound(*key);
+                while (true) {
+                    core::check(entry.status());
+                    if (!*entry || (*entry)->key != *key) break;
+                    const char* record = h->one((*entry)->recno);
+                    if (!HistoryRecords::deleted(record) && !h->voided(record))
+                        it->second.note(h->type(record));
+                    entry = items->after(**entry);
+                }
             }
+            origin = it->second;
         }
-        if (it->second.bought) s.fromBuys += r.amount;
-        if (it->second.forfeited) s.delinquents += r.amount;
+        if (origin.bought) s.fromBuys += r.amount;
+        if (origin.forfeited) s.delinquents += r.amount;
     }
     s.other = s.amount[kSale] - s.fromBuys - s.delinquents;
     return s;
 }
 
+}  // namespace
+
 TrxReportData GetSums(core::RunState& rs, const TrxRange& range) {
     core::Borrow borrowed(rs, "HISTORY");
     dbf::WorkArea& history = borrowed.area();
     TrxReportData data;
-    data.rows = countedRows(history, range);
-    data.sums = GetSums(history, data.rows);
+    Scan scan = scanRows(history, range);
+    data.sums = sumsOf(history, scan.rows, scan.origins ? &*scan.origins : nullptr);
+    data.rows = std::move(scan.rows);
     return data;
 }
 
