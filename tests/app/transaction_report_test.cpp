@@ -114,6 +114,30 @@ TEST_F(TransactionReport, AllDetailsListTheDemoHistoryWithoutTheVoidedBuy) {
     EXPECT_EQ(shop.db.area(reports::kPawnTemp), nullptr) << "closed after the run";
 }
 
+TEST_F(TransactionReport, ASaleTakenTodayShowsUnderToday) {
+    dbf::WorkArea* history = shop.db.area("HISTORY");
+    ASSERT_TRUE(history->appendBlank().ok());
+    ASSERT_TRUE(history
+                    ->replace({{"TRX_TYPE", dbf::Value::character("Sale")},
+                               {"TRX_NO", dbf::Value::character("000008")},
+                               {"ITEM_NO", dbf::Value::character("0000109")},
+                               {"CUST_NO", dbf::Value::number(102)},
+                               {"DATE", dbf::Value::date(dbf::Date{
+                                            static_cast<int32_t>(shop.today.toJulianDay())})},
+                               {"AMOUNT", dbf::Value::fromDecimal(*dbf::Decimal::parse("12.50"))}})
+                    .ok());
+    answerOptions(1, false, 1);
+    recordViewer();
+    ASSERT_EQ(model->choose({QStringLiteral("Reports"), QStringLiteral("Transactions")}),
+              ui::ShortcutOutcome::Ran);
+    EXPECT_TRUE(viewerTitle.endsWith(QStringLiteral(" - Transactions Summary Report")));
+    EXPECT_TRUE(
+        viewerLines.contains(QStringLiteral("            Sales:     12.50            0.00")))
+        << viewerLines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        viewerLines.contains(QStringLiteral("             Buys:      0.00            0.00")));
+}
+
 TEST_F(TransactionReport, PrintHandsGenformEveryLineInOrder) {
     answerOptions(3, true, 2);
     ASSERT_EQ(model->choose({QStringLiteral("Reports"), QStringLiteral("Transactions")}),
