@@ -56,9 +56,47 @@ class ViewerKeys {
     ui::HotKeys& keys_;
 };
 
-// PawnTemp and the hot keys for one run, given back however it ends.
-void run(core::RunState& rs, core::PrintServices& print, const RepTrx& choices, int custNo) {
+// The option cursor RepTrx of one run: one row holding the choices.
+class RepTrxCursor {
+  public:
+    explicit RepTrxCursor(core::RunState& rs) : rs_(rs) {
+        const core::SelectionKeeper keep(rs.db());
+        auto made = rs.db().createCursor("RepTrx", {{"SHOWDATE", 'N', 1, 0},
+                                                    {"MDATE1", 'D', 8, 0},
+                                                    {"MDATE2", 'D', 8, 0},
+                                                    {"SUMDET", 'N', 1, 0},
+                                                    {"CUST", 'N', 1, 0},
+                                                    {"VIEWPRINT", 'N', 1, 0},
+                                                    {"CHART", 'L', 1, 0}});
+        core::check(made.status());
+        area_ = *made;
+        core::check(area_->appendBlank().status());
+    }
+    ~RepTrxCursor() { (void)rs_.db().close("RepTrx"); }
+    RepTrxCursor(const RepTrxCursor&) = delete;
+    RepTrxCursor& operator=(const RepTrxCursor&) = delete;
+
+    void store(const RepTrx& c) {
+        core::check(area_->replace({{"SHOWDATE", dbf::Value::number(c.showdate)},
+                                    {"MDATE1", dbf::Value::date(jd(c.mdate1))},
+                                    {"MDATE2", dbf::Value::date(jd(c.mdate2))},
+                                    {"SUMDET", dbf::Value::number(c.sumdet)},
+                                    {"CUST", dbf::Value::number(c.cust)},
+                                    {"VIEWPRINT", dbf::Value::number(c.viewprint)},
+                                    {"CHART", dbf::Value::logical(c.chart)}}));
+    }
+
+  private:
+    core::RunState& rs_;
+    dbf::WorkArea* area_ = nullptr;
+};
+
+// One run: PawnTemp and RepTrx made and the hot keys saved and cleared before the choices are
+// asked, all given back however it ends.
+template <typename Choose>
+void run(core::RunState& rs, core::PrintServices& print, int custNo, Choose choose) {
     PawnTemp temp(rs, {{"RECNO", 'N', 10, 0}});
+    RepTrxCursor options(rs);
     ui::HotKeys& keys = rs.ui().hotKeys();
     keys.push();
     keys.clearAll();
@@ -66,6 +104,8 @@ void run(core::RunState& rs, core::PrintServices& print, const RepTrx& choices, 
         ui::HotKeys& keys;
         ~Restore() { keys.pop(); }
     } restore{keys};
+    const RepTrx choices = choose();
+    options.store(choices);
     ViewPrintV(rs, print, choices, custNo);
 }
 
@@ -77,9 +117,11 @@ void reptrx(core::RunState& rs, core::PrintServices& print) {
         core::RunState& rs;
         ~Show() { core::showmain(rs); }
     } show{rs};
-    RepTrxForm form(rs);
-    (void)rs.ui().runModal(form);
-    run(rs, print, form.choices(), 0);
+    run(rs, print, 0, [&rs] {
+        RepTrxForm form(rs);
+        (void)rs.ui().runModal(form);
+        return form.choices();
+    });
 }
 
 void reptrx(core::RunState& rs, core::PrintServices& print, int custNo, int mode) {
@@ -90,7 +132,7 @@ void reptrx(core::RunState& rs, core::PrintServices& print, int custNo, int mode
     choices.cust = 2;
     choices.sumdet = 2;
     choices.viewprint = mode;
-    run(rs, print, choices, custNo);
+    run(rs, print, custNo, [&choices] { return choices; });
 }
 
 void ViewPrintV(core::RunState& rs, core::PrintServices& print, const RepTrx& choices, int custNo) {
@@ -134,6 +176,7 @@ void ViewPrintV(core::RunState& rs, core::PrintServices& print, const RepTrx& ch
         (void)core::pcdone(rs, true, 100, generating);
     }
     core::check(temp->goTop());
+    const uint32_t stood = temp->recno();
 
     const std::string today = reportDate(ui::DateFormat::fromLocale(), rs.clock().today());
     ReportHeadings headings;
@@ -154,6 +197,9 @@ void ViewPrintV(core::RunState& rs, core::PrintServices& print, const RepTrx& ch
         (void)printPawnTemp(rs, print, headings);
     }
     if (choices.chart) chartHandOff(rs, data.sums, choices, choices.viewprint == 2);
+    // Back on the line it stood on, or the last one when that one is gone.
+    core::check(temp->goTo(stood));
+    if (temp->eof() || temp->deleted()) core::check(temp->goBottom());
 }
 
 void LineDetV(core::RunState& rs) {

@@ -66,6 +66,12 @@ class TransactionReport : public ::testing::Test {
     void recordViewer() {
         shop.ui.onForm(QStringLiteral("Repshow"), [this](ui::Form& form) {
             auto& viewer = dynamic_cast<reports::RepshowForm&>(form);
+            if (const dbf::WorkArea* options = shop.db.area("RepTrx"))
+                viewerChoices = QStringLiteral("%1 %2 %3 %4")
+                                    .arg(core::numberOf(*options, "SHOWDATE"))
+                                    .arg(core::numberOf(*options, "SUMDET"))
+                                    .arg(core::numberOf(*options, "CUST"))
+                                    .arg(core::numberOf(*options, "VIEWPRINT"));
             viewerTitle = viewer.windowTitle();
             viewerHeading = viewer.columnHeading();
             viewerLines.clear();
@@ -94,6 +100,7 @@ class TransactionReport : public ::testing::Test {
     core::PrintServices print{printers, reports};
     std::unique_ptr<ui::MenuModel> model;
     QString viewerTitle, viewerHeading;
+    QString viewerChoices;  // RepTrx's showdate, sumdet, cust and viewprint while the viewer shows
     QStringList viewerLines;
 };
 
@@ -111,7 +118,9 @@ TEST_F(TransactionReport, AllDetailsListTheDemoHistoryWithoutTheVoidedBuy) {
         EXPECT_TRUE(listed(QLatin1String(trx))) << trx;
     EXPECT_FALSE(listed(QStringLiteral("000007"))) << "the voided Buy";
     EXPECT_TRUE(shop.ui.mainWindowVisible()) << "shown again after the run";
+    EXPECT_EQ(viewerChoices, QStringLiteral("3 2 1 1"));
     EXPECT_EQ(shop.db.area(reports::kPawnTemp), nullptr) << "closed after the run";
+    EXPECT_EQ(shop.db.area("RepTrx"), nullptr);
 }
 
 TEST_F(TransactionReport, ASaleTakenTodayShowsUnderToday) {
