@@ -203,21 +203,6 @@ Scan scanRows(dbf::WorkArea& history, const TrxRange& range) {
     return scan;
 }
 
-TrxSums sumsOf(dbf::WorkArea& history, const std::vector<CountedRow>& rows,
-               std::unordered_map<std::string, Origin>* known);
-
-}  // namespace
-
-std::vector<CountedRow> countedRows(dbf::WorkArea& history, const TrxRange& range) {
-    return scanRows(history, range).rows;
-}
-
-TrxSums GetSums(dbf::WorkArea& history, const std::vector<CountedRow>& rows) {
-    return sumsOf(history, rows, nullptr);
-}
-
-namespace {
-
 // `known`: the origins of every item when all rows were read; else each sold item's rows are
 // found through the item_no tag, once per item.
 TrxSums sumsOf(dbf::WorkArea& history, const std::vector<CountedRow>& rows,

@@ -80,9 +80,6 @@ struct CountedRow {
     dbf::Decimal cost;
 };
 
-// The counted rows of the range, in record order.
-[[nodiscard]] std::vector<CountedRow> countedRows(dbf::WorkArea& history, const TrxRange& range);
-
 struct TrxSums {
     // Per type, the sums as stored (not negated) and the number of counted rows.
     std::array<dbf::Decimal, kReportTypeCount> amount{};
@@ -106,10 +103,9 @@ struct TrxSums {
     }
 };
 
-// The sums of `rows`; the split looks up each sold item's history through the `item_no` tag.
-[[nodiscard]] TrxSums GetSums(dbf::WorkArea& history, const std::vector<CountedRow>& rows);
-
-// The counted rows and their sums from HISTORY (borrowed for the call).
+// The counted rows of the range (in record order) and their sums, from HISTORY (borrowed for the
+// call). The split of sales looks each sold item up through the `item_no` tag, once per item; a
+// run over every row ("All") takes the items' origins from the same pass instead.
 struct TrxReportData {
     std::vector<CountedRow> rows;
     TrxSums sums;
