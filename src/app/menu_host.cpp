@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenuBar>
 
+#include "app/run_wiring.h"
 #include "menu/debug_console.h"
 #include "platform/ui/hot_keys.h"
 
@@ -11,6 +12,7 @@ namespace kelvora::app {
 MenuHost::MenuHost(core::RunState& rs, MainScreen& screen) : rs_(rs), screen_(screen) {
     rs.hooks.installMenu = [this](core::RunState&) { install(); };
     rs.hooks.restoreMenu = [this](core::RunState&) { restore(); };
+    wireReportHooks(rs, print_);
     // Alt+0: the console names the window it was called from.
     rs.hooks.debugConsole = [](core::RunState& state) {
         const QWidget* from = QApplication::activeModalWidget();

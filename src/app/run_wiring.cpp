@@ -5,6 +5,7 @@
 #include "app/chart_wiring.h"
 #include "core/login.h"
 #include "core/open_dats.h"
+#include "reports/reptrx.h"
 
 namespace kelvora::app {
 
@@ -22,6 +23,12 @@ void wireCoreHooks(core::RunState& state, core::LibraryServices& library) {
         return core::OpenDats(rs, core::WorkingSet::Defined);
     };
     wireChart(state);
+}
+
+void wireReportHooks(core::RunState& state, core::PrintServices& print) {
+    state.hooks.reptrx = [&print](core::RunState& rs, int vendNo, int mode) {
+        reports::reptrx(rs, print, vendNo, mode);
+    };
 }
 
 }  // namespace kelvora::app

@@ -6,8 +6,16 @@
 #include "core/library_steps.h"
 #include "core/run_state.h"
 
+namespace kelvora::core {
+struct PrintServices;
+}
+
 namespace kelvora::app {
 
 void wireCoreHooks(core::RunState& state, core::LibraryServices& library);
+
+// The reports the records reach (the customer card's transaction report), printing through
+// `print`, which outlives the run.
+void wireReportHooks(core::RunState& state, core::PrintServices& print);
 
 }  // namespace kelvora::app

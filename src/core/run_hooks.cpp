@@ -3,7 +3,7 @@
 namespace kelvora::core {
 
 // Every hook is a std::function of the same size: one added to the struct must be named below.
-static_assert(sizeof(RunHooks) == 29 * sizeof(RunHooks::Hook));
+static_assert(sizeof(RunHooks) == 30 * sizeof(RunHooks::Hook));
 
 std::vector<std::string> emptyRunHooks(const RunHooks& h) {
     const std::pair<const char*, bool> hooks[] = {
@@ -35,6 +35,7 @@ std::vector<std::string> emptyRunHooks(const RunHooks& h) {
         {"endEventLoop", !h.endEventLoop},
         {"reptrx", !h.reptrx},
         {"yorlChart", !h.yorlChart},
+        {"histDet", !h.histDet},
         {"videoget", !h.videoget},
     };
     std::vector<std::string> empty;

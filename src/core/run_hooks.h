@@ -56,6 +56,9 @@ struct RunHooks {
     // described by the two tables at the given full paths, and returns when done. Empty: no chart
     // module is installed (the reports say so).
     std::function<int(RunState&, const QString& propertiesPath, const QString& dataPath)> yorlChart;
+    // The history detail view of one transaction: HISTORY is selected, on the row and filtered to
+    // that transaction's rows; returns when the view is closed. Empty: nothing opens.
+    Hook histDet;
     // Takes one photo into the file at `path`; true when one was taken. Empty: no photo is taken.
     std::function<bool(RunState&, const QString& path)> videoget;
 };

@@ -93,7 +93,6 @@ const QStringList& unwiredBars() {
         QStringLiteral("Purge Old History Records"),
         QStringLiteral("Overdue Pawns and LA's"),
         QStringLiteral("Inventory"),
-        QStringLiteral("Transactions"),
         QStringLiteral("Pawn/Buy Police Report"),
         QStringLiteral("Customer/Vendor Activity"),
         QStringLiteral("FireArm Log"),

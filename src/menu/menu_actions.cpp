@@ -19,6 +19,7 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
+#include "reports/reptrx.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/posting/trx_label.h"
 
@@ -121,6 +122,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
             (void)transactions::TrxLabel(*r, transactions::LabelKind::InvL,
                                          transactions::LabelCaller::Menu, print);
         };
+        a[QStringLiteral("Transactions")] = [r, print] { reports::reptrx(*r, *print); };
     }
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);

@@ -16,7 +16,7 @@ namespace kelvora::menu {
 
 struct MenuServices {
     transactions::BillServices* bill = nullptr;  // the reprints; null: those bars stay greyed
-    core::PrintServices* print = nullptr;        // the labels; null: those bars stay greyed
+    core::PrintServices* print = nullptr;  // the labels and reports; null: those bars stay greyed
 };
 
 [[nodiscard]] MenuActions shopMenuActions(core::RunState& rs, MenuServices services);

@@ -268,7 +268,7 @@ TEST_F(PrintReportTest, ShippedLayoutsParseAndGenformPrintsToPdf) {
 
 TEST_F(PrintReportTest, GenformPrintsTheShopAddressWhenAsked) {
     dbf::WorkArea& params = makeParams();
-    set(params, "COMP_DAT", text("1 Main St\r\nSpringfield\r\nIL 62701\r\nline four"));
+    set(params, "COMP_DAT", text("1 Main St\r\nSpringfield\r\nIL 62701\r\nline four\r\nline five"));
     rs->thecompany = "Kelvora Pawn";
     rs->vars.set("PrintAddress", dbf::Value::logical(true));
     auto doc = print::LayoutDocument::load(dir.filePath(QStringLiteral("genform.kly")));
@@ -280,9 +280,9 @@ TEST_F(PrintReportTest, GenformPrintsTheShopAddressWhenAsked) {
     QStringList texts;
     for (const print::DrawItem& item : plan->pages[0].items)
         texts << item.text;
-    for (const char* shown : {"Kelvora Pawn", "1 Main St", "Springfield", "IL 62701"})
+    for (const char* shown : {"Kelvora Pawn", "1 Main St", "Springfield", "IL 62701", "line four"})
         EXPECT_TRUE(texts.contains(QLatin1String(shown))) << shown;
-    EXPECT_FALSE(texts.contains(QStringLiteral("line four")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("line five")));
 }
 
 TEST_F(PrintReportTest, ItemLabelsFillTheSheet) {
