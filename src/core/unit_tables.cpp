@@ -5,7 +5,7 @@
 #include "core/library_tables.h"
 #include "core/unit_journal.h"
 #include "platform/dbf/table.h"
-#include "platform/dbf/workarea_table_store.h"
+#include "platform/dbf/workarea_temp_orders.h"
 #include "platform/os/program_error.h"
 
 namespace kelvora::core {
@@ -42,11 +42,10 @@ dbf::WorkArea& UnitTables::area(const std::string& table) const {
 
 dbf::Table& UnitTables::table(const std::string& name) const {
     dbf::WorkArea& a = area(name);
-    auto* tracked = dynamic_cast<dbf::TrackedStore*>(&a.store());
-    auto* store = tracked ? dynamic_cast<dbf::TableStore*>(&tracked->inner()) : nullptr;
-    if (store == nullptr)
+    dbf::Table* file = dbf::fileTableOf(a);
+    if (file == nullptr)
         throw os::ProgramError(QString::fromStdString(a.alias() + " is no table file"));
-    return store->table();
+    return *file;
 }
 
 dbf::Status UnitTables::flushAll() {

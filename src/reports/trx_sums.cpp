@@ -9,7 +9,7 @@
 #include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/dbf/field_codec.h"
-#include "platform/dbf/workarea_table_store.h"
+#include "platform/dbf/table.h"
 #include "platform/dbf/workarea_temp_orders.h"
 #include "platform/os/program_error.h"
 
@@ -22,11 +22,8 @@ namespace {
 class HistoryRecords {
   public:
     explicit HistoryRecords(dbf::WorkArea& history) {
-        dbf::RowStore* rows = &history.store();
-        if (auto* tracked = dynamic_cast<dbf::TrackedStore*>(rows)) rows = &tracked->inner();
-        auto* store = dynamic_cast<dbf::TableStore*>(rows);
-        if (!store) throw os::ProgramError(QStringLiteral("HISTORY is not a table"));
-        table_ = &store->table();
+        table_ = dbf::fileTableOf(history);
+        if (!table_) throw os::ProgramError(QStringLiteral("HISTORY is not a table"));
         const auto at = [&](std::string_view name) -> const dbf::FieldInfo& {
             for (const dbf::FieldInfo& f : table_->fields())
                 if (f.name == name) return f;

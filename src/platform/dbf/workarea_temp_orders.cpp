@@ -1,5 +1,8 @@
 #include "platform/dbf/workarea_temp_orders.h"
 
+#include "platform/dbf/workarea.h"
+#include "platform/dbf/workarea_table_store.h"
+
 namespace kelvora::dbf {
 
 Status TrackedStore::addTemporaryOrder(const TagInfo& tag) {
@@ -89,6 +92,13 @@ Status TrackedStore::pack() {
 Status TrackedStore::reindex() {
     if (Status s = inner_->reindex(); !s) return s;
     return rebuildAll();
+}
+
+Table* fileTableOf(WorkArea& area) {
+    RowStore* rows = &area.store();
+    if (auto* tracked = dynamic_cast<TrackedStore*>(rows)) rows = &tracked->inner();
+    auto* store = dynamic_cast<TableStore*>(rows);
+    return store ? &store->table() : nullptr;
 }
 
 }  // namespace kelvora::dbf

@@ -63,4 +63,11 @@ class TrackedStore final : public RowStore {
     std::vector<std::unique_ptr<MemoryOrder>> orders_;
 };
 
+class Table;
+class WorkArea;
+
+// The table file a work area reads and writes through, seen past its temporary orders; null for a
+// cursor or any store that is no file.
+[[nodiscard]] Table* fileTableOf(WorkArea& area);
+
 }  // namespace kelvora::dbf
