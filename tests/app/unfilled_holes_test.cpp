@@ -57,7 +57,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "hook workstationSetup",
         "hook yorlChart",
         "slot details",
-        "slot feelist",
         "slot onhand",
         "slot search",
     };
