@@ -131,7 +131,9 @@ void FeeListForm::leaveMarkup() {
     if (!list_.markupEditable()) return;
     // Read from the text with a sign allowed, so a negative is seen and refused, never read as 0.
     const std::optional<dbf::Decimal> typed = typedMask().allowingSign().read(markup_->text());
-    if (!typed || !list_.setMarkup(*typed)) rs_.ui().beep();
+    // Unchanged is what the box showed: a markup of more places stays exact unless typed over.
+    const dbf::Decimal shown = list_.markup().rounded(typedMask().decimals());
+    if (!typed || (*typed != shown && !list_.setMarkup(*typed))) rs_.ui().beep();
     markup_->setDecimalValue(list_.markup());
     showTotals();
 }

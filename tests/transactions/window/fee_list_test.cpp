@@ -297,17 +297,18 @@ TEST_F(FeeListTest, APawnsMarkupCannotBeEnteredAndAnEmptyListNeither) {
     EXPECT_EQ(rs.trx.loancharge, dec("30.00"));
 }
 
-TEST_F(FeeListTest, APaymentsCarryForwardIsTakenAsTyped) {
-    charged(TrxType::Paymt, "100", "12.00", {});
+TEST_F(FeeListTest, APaymentsCarryForwardIsTakenAsTypedAndAnUntouchedMarkupStaysExact) {
+    charged(TrxType::Paymt, "100", "11.66667", {});  // a prorated markup
     ui.onForm(QStringLiteral("feelist"), [&](ui::Form& f) {
         auto& form = dynamic_cast<FeeListForm&>(f);
         EXPECT_FALSE(form.forwardBox()->isHidden());
+        EXPECT_EQ(form.markupBox()->valueText(), QStringLiteral("11.67"));
         form.forwardBox()->setText(QStringLiteral("12345.67"));
         form.exitButton()->click();  // typed, the box never left
     });
     feelist(rs, TrxType::Paymt);
     EXPECT_EQ(rs.trx.forward, dec("12345.67"));
-    EXPECT_EQ(rs.trx.loancharge, dec("12.00"));
+    EXPECT_EQ(rs.trx.loancharge, dec("11.66667"));  // the markup box was never typed over
 }
 
 }  // namespace
