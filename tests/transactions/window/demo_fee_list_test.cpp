@@ -231,7 +231,8 @@ TEST_P(DemoRedeemMarkup, TheHistoryChargesTheMarkupAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(TypedMarkups, DemoRedeemMarkup, ::testing::Values("10.00", "0.00"));
 
-TEST_F(DemoFeeList, ANewPawnsListNamesItsMaturityDate) {
+// A new pawn's list names its maturity date, and the fee put in is stored with the new loan.
+TEST_F(DemoFeeList, ANewPawnsListNamesItsMaturityDateAndItsClicksStayWithTheLoan) {
     newPawn = true;
     QString caption;
     shop.ui.onForm(QStringLiteral("feelist"), [&](ui::Form& f) {
@@ -239,6 +240,9 @@ TEST_F(DemoFeeList, ANewPawnsListNamesItsMaturityDate) {
         caption = form.windowTitle();
         EXPECT_TRUE(form.markupBox()->isReadOnly());
         EXPECT_TRUE(form.forwardBox()->isHidden());
+        ASSERT_EQ(form.state().lines().size(), 1);
+        EXPECT_TRUE(form.state().lines().front().contains(QStringLiteral("Lost ticket")));
+        form.clickLine(0);
         form.exitButton()->click();
     });
     press(Qt::Key_F2);
@@ -247,8 +251,16 @@ TEST_F(DemoFeeList, ANewPawnsListNamesItsMaturityDate) {
     const dbf::Date today = dbf::Date::fromYmd(2026, 12, 21);
     EXPECT_EQ(caption,
               QStringLiteral("Pawn charges/Fees to maturity ") + shown(MatDate(shop.rs, today)));
+    const std::string feesCond = shop.rs.trx.feed;
+    EXPECT_EQ(feesCond, "FTTTTTTTTT");
+    const uint32_t pawnsBefore = *shop.db.area("PAWN")->recordCount();
     press(Qt::Key_F11);
     EXPECT_EQ(shop.rs.trx.items, 0);
+    dbf::WorkArea& pawn = *shop.db.area("PAWN");
+    ASSERT_EQ(*pawn.recordCount(), pawnsBefore + 1);
+    ASSERT_TRUE(pawn.goTo(pawnsBefore + 1).ok());
+    EXPECT_EQ(core::fieldOf(pawn, "FEES_COND").bytes(), feesCond);
+    EXPECT_TRUE(shop.ui.verifyDone());
 }
 
 }  // namespace
