@@ -157,6 +157,7 @@ TEST_F(DemoFeeList, APaymentPutsInTheLostTicketAndItsTicketChargesIt) {
     QString caption;
     shop.ui.onForm(QStringLiteral("feelist"), [&](ui::Form& f) {
         auto& form = dynamic_cast<FeeListForm&>(f);
+        EXPECT_FALSE(shop.ui.progressShown());  // "Getting Fees..." is gone
         caption = form.windowTitle();
         const QStringList lines = form.state().lines();
         const auto lost = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
