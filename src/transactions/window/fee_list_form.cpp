@@ -57,14 +57,13 @@ FeeListForm::FeeListForm(core::RunState& rs, TrxType type, QWidget* parent)
     layout->addWidget(heading);
     lines_->setLines(list_.lines());
     lines_->setEnabled(list_.enterable());
-    lines_->setSelectionMode(QAbstractItemView::SingleSelection);
-    lines_->clearSelection();
+    // A click toggles its fee; no line ever shows as chosen.
+    lines_->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(lines_);
 
     auto* others = new QGroupBox(QStringLiteral(" OtherFees "), this);
     auto* othersRow = new QGridLayout(others);
     othersRow->addWidget(new QLabel(QStringLiteral("FeeTotal:"), others), 0, 0);
-    feeTotal_->setParent(others);
     othersRow->addWidget(feeTotal_, 0, 1);
     othersRow->addWidget(new QLabel(QStringLiteral("(not included above)"), others), 0, 2);
     layout->addWidget(others);
@@ -122,7 +121,6 @@ void FeeListForm::clickLine(int row) {
     if (!list_.enterable() || row < 0 || row >= lines_->count()) return;
     list_.toggle(row);
     lines_->item(row)->setText(list_.lines().at(row));
-    lines_->clearSelection();
     lines_->setCurrentRow(-1);
     showTotals();
 }
