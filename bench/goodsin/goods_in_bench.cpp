@@ -2,7 +2,9 @@
 // (default 1000000) and PAWN a tenth of that. For K new pawns and K re-pawns it times "F2 to the
 // open form" (the start values, the reservation, the source and inventory look-ups, the customer
 // and its notice) and "OK to the stored line" (the item number, the line in TRX); the form itself
-// is played without widgets. Prints the median and the slowest of each.
+// is played without widgets. Then "Charges/Fees" on a three-item payment, from the click to the
+// fee list shown (the current charges of the ticket's lines and the list form, offscreen). Prints
+// the median and the slowest of each.
 
 #include <QApplication>
 #include <algorithm>
@@ -17,9 +19,12 @@
 #include "config/category_code.h"
 #include "config/category_sample.h"
 #include "config/category_tables.h"
+#include "config/fee_sample.h"
+#include "config/fee_tables.h"
 #include "config/workstation_tables.h"
 #include "core/library_tables.h"
 #include "core/run_state.h"
+#include "platform/dbf/header_format.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/table.h"
 #include "platform/os/clock.h"
@@ -28,10 +33,12 @@
 #include "records/vendors_table.h"
 #include "run_figures.h"
 #include "shop_tables.h"
+#include "transactions/charges/list_charges.h"
 #include "transactions/goods_in/goods_in.h"
 #include "transactions/lines/start_trx.h"
 #include "transactions/tables/hold_table.h"
 #include "transactions/tables/inventory_tables.h"
+#include "transactions/window/fee_list_form.h"
 
 using namespace kelvora;
 using bench::fail;
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
     });
     for (const auto& def :
          {transactions::merchTable(), transactions::layawayTable(), transactions::holdConTable(),
-          config::categoryTable(), config::catvalrTable()})
+          config::categoryTable(), config::catvalrTable(), config::feesTable()})
         bench::buildTable(data, def, 0, [](long, const Put&) {});
     bench::buildTable(data, records::vendorsTable(), 1, [](long, const Put& put) {
         put("VEND_NO", std::to_string(kCustomer));
@@ -107,9 +114,10 @@ int main(int argc, char** argv) {
     {
         dbf::Session session({data});
         if (dbf::Status s = config::fillSampleCategories(session, data); !s) fail("categories", s);
+        if (dbf::Status s = config::fillSampleFees(session, data); !s) fail("fees", s);
     }
 
-    std::vector<double> pawnOpen, pawnStore, repawnOpen, repawnStore;
+    std::vector<double> pawnOpen, pawnStore, repawnOpen, repawnStore, feeList;
     {
         ui::HotKeys keys;
         os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
@@ -120,9 +128,11 @@ int main(int argc, char** argv) {
         rs.localpath = program + "/";
         rs.curdate = clock.today();
         rs.maccess = 3;
-        for (const char* table : {"MERCH", "PAWN", "LAYAWAY", "HISTORY", "VENDORS", "PARAMS"})
+        for (const char* table :
+             {"MERCH", "PAWN", "LAYAWAY", "HISTORY", "VENDORS", "PARAMS", "FEES"})
             if (auto opened = db.open(table); !opened) fail(table, opened.status());
         if (dbf::Status s = core::CreateTrxCursor(rs); !s) fail("TRX", s);
+        if (dbf::Status s = core::CreateLCTemp(rs); !s) fail("LC", s);
 
         const std::string ring = categoryKey({1, 1});
         std::chrono::steady_clock::time_point start;
@@ -161,6 +171,41 @@ int main(int argc, char** argv) {
             if (dbf::Status s = db.area("TRX")->zap(); !s) fail("TRX", s);
             rs.trx.items = 0;
         }
+
+        // A payment on three items of one ticket far into PAWN, taken into TRX as the goods-in
+        // entry takes them.
+        dbf::WorkArea& pawn = *db.area("PAWN");
+        dbf::WorkArea& trx = *db.area("TRX");
+        for (long i = 0; i < 3; ++i) {
+            const auto row = static_cast<uint32_t>(pawnRows - 10 + i);
+            if (dbf::Status s = pawn.goTo(row); !s) fail("PAWN", s);
+            std::vector<dbf::FieldAssignment> line;
+            for (const auto& column : trx.columns())
+                if (auto v = pawn.field(column.name);
+                    v.ok() && !dbf::namesEqual(column.name, "RECNO"))
+                    line.push_back({column.name, *v});
+            line.push_back({"RECNO", dbf::Value::number(row)});
+            line.push_back({"TRX_TYPE", dbf::Value::character("Paymt")});
+            line.push_back({"SET_NO", dbf::Value::number(1)});
+            line.push_back({"TRXVAL", dbf::Value::fromDecimal(dbf::Decimal(40))});
+            line.push_back({"PREV_DATE", dbf::Value::date(dbf::Date::fromYmd(2026, 1, 5))});
+            line.push_back({"DUEDATE", dbf::Value::date(dbf::Date::fromYmd(2026, 3, 5))});
+            if (auto added = trx.appendBlank(); !added) fail("TRX", added.status());
+            if (dbf::Status s = trx.replace(line); !s) fail("TRX", s);
+        }
+        if (dbf::Status s = trx.goTop(); !s) fail("TRX", s);
+        for (int k = 0; k < kEntries; ++k) {
+            rs.trx.feed = "TTTTTTTTTF";
+            start = std::chrono::steady_clock::now();
+            transactions::chargeListedLines(rs, transactions::TrxType::Paymt, dbf::Decimal(120));
+            transactions::FeeListForm form(rs, transactions::TrxType::Paymt);
+            form.show();
+            QApplication::processEvents();
+            feeList.push_back(bench::msSince(start));
+            if (form.state().lines().isEmpty())  // the sample set's lost-ticket fee is listed
+                fail("fee list", {dbf::ErrorCode::IoError, "no fee line"});
+            form.hide();
+        }
         (void)db.closeAll();
     }
     std::filesystem::remove_all(root);
@@ -175,5 +220,8 @@ int main(int argc, char** argv) {
                 a.slowestMs, b.medianMs, b.slowestMs);
     std::printf("%-10s %8.2f / %8.2f ms        %8.2f / %8.2f ms\n", "re-pawn", c.medianMs,
                 c.slowestMs, d.medianMs, d.slowestMs);
+    const bench::Figures e = figuresOf(feeList);
+    std::printf("%-10s %-28s\n", "payment", "Charges/Fees to list shown: median/slowest");
+    std::printf("%-10s %8.2f / %8.2f ms\n", "3 items", e.medianMs, e.slowestMs);
     return 0;
 }

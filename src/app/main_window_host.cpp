@@ -5,6 +5,7 @@
 #include "transactions/charges/list_charges.h"
 #include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/posting/posting.h"
+#include "transactions/window/fee_list_form.h"
 
 namespace kelvora::app {
 
@@ -84,6 +85,7 @@ void MainWindowHost::open() {
     steps.chargeFees = [this](transactions::TrxType type, const dbf::Decimal& subtotal) {
         transactions::chargeListedLines(rs_, type, subtotal);
     };
+    steps.feelist = [this](transactions::TrxType type) { transactions::feelist(rs_, type); };
     screen_.placeMainWindow(window_.get());
     rs_.mainWindowOpen = true;
     window_->show();
@@ -111,6 +113,7 @@ void MainWindowHost::release() {
     steps.transx = {};
     steps.TrxTotals = {};
     steps.chargeFees = {};
+    steps.feelist = {};
     dispatcher_.reset();
     goodsOut_.reset();
     posting_.reset();

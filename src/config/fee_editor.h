@@ -82,6 +82,8 @@ class FeeEditor {
     [[nodiscard]] int graceDays() const;
     void setGraceDays(int days);
     [[nodiscard]] bool paramsBit(int bit) const;
+    // The PARAMS row of the pending edit, for the closed-weekdays screen.
+    [[nodiscard]] dbf::WorkArea& params() { return params_; }
     void setParamsBit(int bit, bool on);
 
   private:

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "config/fee_amount.h"
+#include "config/holidays_form.h"
 #include "config/workstation_tables.h"
 #include "core/library_tables.h"
 #include "core/messages.h"
@@ -170,7 +171,6 @@ void FeesForm::buildShared() {
     deleteButton = new QPushButton(QStringLiteral("Delete"), this);
     closedDaysButton =
         new QPushButton(QStringLiteral("Due Dates on holidays or closing days"), this);
-    closedDaysButton->setEnabled(false);  // the closed-weekdays screen joins later
     exitButton = new QPushButton(QStringLiteral("Exit"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(saveButton);
@@ -263,6 +263,8 @@ void FeesForm::connectControls() {
     connect(catSpcfcBox, &QCheckBox::clicked, this, &FeesForm::categoryClicked);
     connect(saveButton, &QPushButton::clicked, this, &FeesForm::save);
     connect(deleteButton, &QPushButton::clicked, this, &FeesForm::remove);
+    connect(closedDaysButton, &QPushButton::clicked, this,
+            [this] { holidays(state_, editor_.params()); });
     connect(exitButton, &QPushButton::clicked, this, [this] { done(0); });
 }
 

@@ -79,6 +79,9 @@ struct TransactionState {
     dbf::Decimal mprioramt;
     // Amount a payment carries forward: only posting resets it (0); the bill reads it.
     dbf::Decimal forward;
+    // "Charges/Fees" has computed the charges (the fee list may have changed them since): set by
+    // its computation, reset by posting; the bill then charges them as they stand.
+    bool feesListed = false;
     // The refund is a special one (its history row is not a sale): set and read by goods in.
     bool spref = false;
     // Ticket of the row a pawn or layaway transaction started from: set by the dispatcher's first

@@ -55,7 +55,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "hook videoget",
         "hook workstationSetup",
         "slot details",
-        "slot feelist",
         "slot onhand",
         "slot search",
     };

@@ -6,6 +6,8 @@
 #include "core/library_text.h"
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
+#include "transactions/bills/bill_charges.h"
+#include "transactions/charges/loan_dates.h"
 #include "transactions/tables/deleted_rows_shown.h"
 
 namespace kelvora::transactions {
@@ -83,6 +85,14 @@ PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine) {
     DeletedRowsShown shown(rs.db());
     if (pawn.area().goTo(row).ok()) loan.feesCond = core::fieldOf(pawn.area(), "FEES_COND").bytes();
     return loan;
+}
+
+dbf::Date paymentOldMaturity(core::RunState& rs, BillCharges& charges, const PaymentLoan& loan,
+                             dbf::Date today) {
+    if (loan.feesCond.size() < 10 || loan.feesCond[9] != 'T') return loan.duedate;
+    if (renewFromTrxDate(rs)) return today;
+    if (loan.prevDate == loan.aDate) return charges.MatDate(rs, loan.aDate);
+    return charges.RenDate(rs, loan.prevDate);
 }
 
 bool extraNumbersOn(core::RunState& rs) {

@@ -46,6 +46,14 @@ struct PaymentLoan {
 };
 [[nodiscard]] PaymentLoan paymentLoan(core::RunState& rs, uint32_t firstLine);
 
+class BillCharges;
+// Where a payment extends the loan from (its old maturity): the loan's due date unless its tenth
+// fee condition is T; then today with "Renew from TrxDate", else the maturity date at the first
+// payment and the renewal date after later ones. The bill and the fee list's caption both ask it,
+// so the ticket prints the dates the clerk was shown.
+[[nodiscard]] dbf::Date paymentOldMaturity(core::RunState& rs, BillCharges& charges,
+                                           const PaymentLoan& loan, dbf::Date today);
+
 // The fee values a payment's next-period computation must not leave behind.
 struct SavedFees {
     decltype(core::TransactionState::feedata) feedata;

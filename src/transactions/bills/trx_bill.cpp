@@ -43,8 +43,9 @@ BillCharges& chargesOf(BillServices& services) {
     return *services.charges;
 }
 
+// After "Charges/Fees" the bill charges what the fee list left, even a markup typed as 0.00.
 bool feeListProduced(core::RunState& rs) {
-    return !amountOf(rs.trx.loancharge).isZero() || !amountOf(rs.trx.feetotal).isZero();
+    return rs.trx.feesListed;
 }
 
 void fill(std::string& text, const char* group, const std::array<std::string, 15>& values) {
@@ -182,16 +183,6 @@ void pawnValues(BillWork& w) {
     w.maturityFilled = w.defaultFilled = w.defaultFeesFilled = true;
 }
 
-// Where a payment's next period starts: the loan's due date unless its tenth fee condition is T;
-// then today with "Renew from TrxDate", else the maturity at the first payment, the renewal date
-// after later ones.
-dbf::Date maturityPaidFrom(BillWork& w, BillCharges& charges, const PaymentLoan& loan) {
-    if (loan.feesCond.size() < 10 || loan.feesCond[9] != 'T') return loan.duedate;
-    if (renewFromTrxDate(w.rs)) return w.today;
-    if (loan.prevDate == loan.aDate) return charges.MatDate(w.rs, loan.aDate);
-    return charges.RenDate(w.rs, loan.prevDate);
-}
-
 // Paymt: FC, SC06-08, next period SM/FM, SD06, FD blank; writes TRX.AMOUNT/PRIORAMT/AMTDUE/DUEDATE.
 void paymentValues(BillWork& w) {
     earlierOrigin(w, true);
@@ -214,8 +205,9 @@ void paymentValues(BillWork& w) {
     groups.current.s[7] = slotMoney(charge + fees);
     const SavedFees kept = saveFees(rs);
     const PaymentLoan loan = paymentLoan(rs, w.lines.front());
-    rs.trx.feed = loan.feesCond;
-    const dbf::Date oldMaturity = maturityPaidFrom(w, charges, loan);
+    // The fee list's clicks are the loan's choices from now on; without it, the stored ones.
+    if (!rs.trx.feesListed) rs.trx.feed = loan.feesCond;
+    const dbf::Date oldMaturity = paymentOldMaturity(rs, charges, loan, w.today);
     const dbf::Date newMaturity = charges.RenDate(rs, oldMaturity);
     BillChargeSpan next{rs.trx.msetno,           1,         oldMaturity, newMaturity, S,
                         nameOf(TrxType::Redeem), loan.aDate};

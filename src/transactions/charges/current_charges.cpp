@@ -79,7 +79,8 @@ int GetCurr(core::RunState& rs, const Decimal& nsubtot, const std::string& trxty
             ChargeSlots* out) {
     const FirstLine line = readLines(rs);
     rs.trx.msetno = line.set;
-    rs.trx.feed = feesCondOf(rs, line.pawnRecno, rs.trx.feed);
+    // With the values computed before (3), the fee choices are the ones the fee list left.
+    if (getfccond != 3) rs.trx.feed = feesCondOf(rs, line.pawnRecno, rs.trx.feed);
     if (getfccond == 0) return rs.trx.nendstart;
 
     const Date today = rs.curdate.isValid()

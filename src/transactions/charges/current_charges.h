@@ -9,7 +9,8 @@
 namespace kelvora::transactions {
 
 // getfccond 0 returns nendstart unchanged; 1 recomputes; 2 recomputes and fills `out`; 3 fills
-// them from the values computed before. Returns the days charged (negative when the loan was
+// them from the values computed before, the fee choices (feed) included; the others start from the
+// first line's stored choices. Returns the days charged (negative when the loan was
 // paid ahead beyond the line's date). For 1 and 2 the lines' prioramt joins loancharge and the
 // record variable DUEDATE becomes the renewal date of the first line's due date.
 int GetCurr(core::RunState& rs, const dbf::Decimal& nsubtot, const std::string& trxtype,

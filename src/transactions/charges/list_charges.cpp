@@ -10,6 +10,8 @@
 namespace kelvora::transactions {
 
 void chargeListedLines(core::RunState& rs, TrxType type, const dbf::Decimal& subtotal) {
+    if (type == TrxType::Pawn || type == TrxType::Paymt || type == TrxType::Redeem)
+        rs.trx.feesListed = true;
     if (type == TrxType::Pawn) {
         const QDate day = rs.curdate.isValid() ? rs.curdate : rs.clock().today();
         const dbf::Date today = dbf::Date::fromYmd(day.year(), day.month(), day.day());

@@ -13,7 +13,7 @@ namespace kelvora::transactions {
 
 // Pawn: FeeCharg of fee set msetno on the subtotal, from today to MatDate(today), with the
 // redemption entries. Paymt and Redeem: GetCurr(subtotal, type, 1), whose day count becomes
-// nendstart. Other types compute nothing.
+// nendstart. Either marks the charges as listed (feesListed). Other types compute nothing.
 void chargeListedLines(core::RunState& rs, TrxType type, const dbf::Decimal& subtotal);
 
 }  // namespace kelvora::transactions

@@ -287,6 +287,7 @@ void resetTransaction(core::RunState& rs, PostingServices& services) {
     rs.trx.feed = "TTTTTTTTTF";
     rs.trx.forward = {};
     rs.trx.mprioramt = {};
+    rs.trx.feesListed = false;
     rs.vars.set(core::var::kVendNotes, Value::character({}));
     if (services.window != nullptr) services.window->resetTrxPanel();
 }

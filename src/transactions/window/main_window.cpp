@@ -692,8 +692,8 @@ void MainBrow::calcFees() {
         return;
     }
     if (steps_.chargeFees) steps_.chargeFees(*type, subtotal);
+    core::waitwin(rs_);  // computed: the wait gives way to the fee list
     if (steps_.feelist) steps_.feelist(*type);
-    core::waitwin(rs_);
     // Frozen: the list no longer changes; only TrxPrint and Cancel remain.
     trxWin_->setEnabled(false);
     for (QWidget* w :

@@ -71,6 +71,7 @@ TEST_F(TrxBillTest, PawnFillsMaturityDefaultAndCurrentSlotsAndItsLines) {
 TEST_F(TrxBillTest, PawnAfterTheFeeListTakesItsChargesAsComputed) {
     addLine("Pawn", {{"VEND_NO", num(1234)}, {"COST", money("50")}, {"TRXVAL", money("50")}});
     FixedCharges::setCharge(*rs, "7.50");
+    rs->trx.feesListed = true;
     ASSERT_TRUE(makeBillValues(*rs, services).has_value());
     ASSERT_EQ(charges.calls.size(), 2u);
     EXPECT_EQ(charges.calls[0].substr(0, 7), "GetFC 3");
@@ -244,6 +245,66 @@ TEST_F(TrxBillTest, PaymentFillsTheNextPeriodAndKeepsTheCurrentFees) {
     EXPECT_EQ(field("TRX", 1, "AMTDUE"), money("120.00"));
     EXPECT_EQ(field("TRX", 1, "DUEDATE"), Value::date(ymd(2027, 1, 9)));
     EXPECT_EQ(rs->trx.feed, "FTTTTTTTTT");
+}
+
+// Whether the bill recomputes the charges follows the fee list's mark alone: a markup typed down
+// to 0.00 with no fee is charged as 0.00, and amounts left from elsewhere are computed anew.
+TEST_F(TrxBillTest, TheFeeListsMarkDecidesWhetherTheChargesAreRecomputed) {
+    struct Case {
+        const char* type;
+        bool listed;
+        const char* markup;
+        const char* fees;
+        const char* firstCall;
+    };
+    const Case cases[] = {
+        {"Redeem", true, "0.00", "0.00", "GetCurr Redeem 3"},
+        {"Redeem", false, "12.00", "3.00", "GetCurr Redeem 2"},
+        {"Paymt", true, "0.00", "0.00", "GetCurr Paymt 3"},
+        {"Paymt", false, "0.00", "2.00", "GetCurr Paymt 2"},
+        {"Pawn", true, "0.00", "0.00", "GetFC 3"},
+        {"Pawn", false, "7.50", "0.00", "GetFC 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.listed ? " listed" : " not listed"));
+        ASSERT_TRUE(area("TRX").zap().ok());
+        charges.calls.clear();
+        addLine(c.type, {{"VEND_NO", num(1234)},
+                         {"COST", money("100")},
+                         {"PRINCIPAL", money("100")},
+                         {"TRXVAL", money("100")},
+                         {"A_DATE", Value::date(ymd(2026, 10, 1))},
+                         {"PREV_DATE", Value::date(ymd(2026, 10, 1))},
+                         {"DUEDATE", Value::date(ymd(2026, 12, 10))}});
+        FixedCharges::setCharge(*rs, c.markup);
+        rs->trx.feetotal = *Decimal::parse(c.fees);
+        rs->trx.feesListed = c.listed;
+        ASSERT_TRUE(makeBillValues(*rs, services).has_value());
+        ASSERT_FALSE(charges.calls.empty());
+        EXPECT_EQ(charges.calls[0].substr(0, std::string(c.firstCall).size()), c.firstCall);
+    }
+}
+
+// After the fee list the payment's clicks are the loan's choices: the next period is projected
+// with them and they stay for posting to store; without the list the stored choices stand.
+TEST_F(TrxBillTest, PaymentProjectsWithTheFeeListsClicks) {
+    const uint32_t pawnRow = addRow("PAWN", {{"FEES_COND", text("TTTTTTTTTT")}});
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "listed" : "not listed");
+        ASSERT_TRUE(area("TRX").zap().ok());
+        addLine("Paymt", {{"VEND_NO", num(1234)},
+                          {"COST", money("100")},
+                          {"PRINCIPAL", money("100")},
+                          {"TRXVAL", money("100")},
+                          {"A_DATE", Value::date(ymd(2026, 10, 1))},
+                          {"PREV_DATE", Value::date(ymd(2026, 10, 1))},
+                          {"DUEDATE", Value::date(ymd(2026, 12, 10))},
+                          {"RECNO", num(pawnRow)}});
+        rs->trx.feed = "FTTTTTTTTT";
+        rs->trx.feesListed = listed;
+        ASSERT_TRUE(makeBillValues(*rs, services).has_value());
+        EXPECT_EQ(rs->trx.feed, listed ? "FTTTTTTTTT" : "TTTTTTTTTT");
+    }
 }
 
 TEST_F(TrxBillTest, EveryLineStruckOutMakesNoBill) {
