@@ -75,7 +75,7 @@ int main(int argc, char* argv[]) {
     app::MainWindowHost mainWindow(state, screen, library.errors);
     // The menu bar, installed by start-up after the login and removed by the shut-down.
     app::MenuHost menuBar(state, screen);
-    ui.setMainWindow(&screen);
+    app::attachScreen(ui, screen);
     // Without a window manager (a bare X server) "maximised" means nothing: fill the screen first.
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         screen.setGeometry(primary->availableGeometry());

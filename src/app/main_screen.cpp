@@ -6,7 +6,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "platform/ui/qt_ui.h"
+
 namespace kelvora::app {
+
+void attachScreen(ui::QtUi& ui, MainScreen& screen) {
+    ui.setMainWindow(&screen);
+    ui.setMainWindowPart([&screen] { return screen.mainWindow(); });
+}
 
 ScreenBackground::ScreenBackground(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("screenBackground"));

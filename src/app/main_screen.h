@@ -9,6 +9,10 @@
 #include <functional>
 #include <map>
 
+namespace kelvora::ui {
+class QtUi;
+}
+
 namespace kelvora::app {
 
 // The background: texts on a grid of character cells, under every window on it.
@@ -36,6 +40,12 @@ class ScreenBackground final : public QWidget {
     std::map<int, QString> rows_;
 };
 
+class MainScreen;
+
+// The screen is the parent of the boxes and forms; hiding the main window (while a transaction
+// posts, or a form that hides it is open) hides the window placed on the screen, never the screen.
+void attachScreen(ui::QtUi& ui, MainScreen& screen);
+
 class MainScreen final : public QMainWindow {
     Q_OBJECT
   public:
@@ -45,6 +55,7 @@ class MainScreen final : public QMainWindow {
     [[nodiscard]] ScreenBackground* background() const { return background_; }
     // The main window on the background, centred (it keeps its place when it grows).
     void placeMainWindow(QWidget* window);
+    [[nodiscard]] QWidget* mainWindow() const { return mainWindow_; }
     // writescreen: the text on the background, then the focus back to where it was.
     void writescreen(int row, int column, const QString& text);
 

@@ -1,6 +1,7 @@
 #include "config/category_store.h"
 
 #include <QString>
+#include <optional>
 #include <utility>
 
 #include "config/category_code.h"
@@ -224,9 +225,14 @@ uint32_t replaceCategoryCode(core::RunState& state, std::string_view oldCode,
         {"LAYAWAY", "Scanning LayAway Inventory..."},
         {"HISTORY", "Scanning History Inventory..."},
     };
+    std::optional<core::WaitWindowScope> wait;
     for (const auto& [name, message] : passes) {
         if (!state.db().area(name) && !core::tableExists(state, name)) continue;
-        core::waitwin(state, QString::fromLatin1(message));
+        if (wait) {
+            wait->show(QString::fromLatin1(message));
+        } else {
+            wait.emplace(state, QString::fromLatin1(message));
+        }
         Borrowed table(state, name);
         table.eachRow([&](uint32_t) {
             if (rawCode(table.area()) != from) return;
@@ -234,7 +240,6 @@ uint32_t replaceCategoryCode(core::RunState& state, std::string_view oldCode,
             ++replaced;
         });
     }
-    core::waitwin(state);
     return replaced;
 }
 

@@ -8,6 +8,7 @@
 #include "core/named_values.h"
 #include "core/record_fields.h"
 #include "core/record_variable_names.h"
+#include "core/small_services.h"
 #include "core/table_access.h"
 #include "platform/dbf/query.h"
 #include "platform/ui/date_format.h"
@@ -90,10 +91,17 @@ void CustPawnsv(RunState& rs, int number) {
 }
 
 bool GetCusDet(RunState& rs, int number) {
-    rs.ui().transient(QStringLiteral("Please Wait..."));
-    rs.ui().progress(QStringLiteral("Please wait"));
-    const bool found = loadCustomer(rs, number);
-    rs.ui().progress(QString());
+    bool found = false;
+    {
+        // Both say so only while the number is looked up: the entry form comes next.
+        struct TransientWhile {
+            ui::Ui& ui;
+            ~TransientWhile() { ui.closeTransient(); }
+        } looking{rs.ui()};
+        rs.ui().transient(QStringLiteral("Please Wait..."));
+        WaitWindowScope wait(rs, QStringLiteral("Please wait"));
+        found = loadCustomer(rs, number);
+    }
     if (!found) {
         rs.ui().transient(QStringLiteral("Customer or Vendor not found in database"));
         rs.ui().beep();
@@ -110,9 +118,11 @@ bool GetCusDet2(RunState& rs, const std::function<void()>& saveLocal) {
     const double number = varNumber(rs, var::kCustNo);
     const dbf::Value* vendor = rs.vars.find(var::kVendNo);
     const dbf::Value keptVendor = vendor ? *vendor : dbf::Value::number(0);
-    rs.ui().progress(QStringLiteral("Please Wait..."));
-    const bool found = loadCustomer(rs, number);
-    rs.ui().progress(QString());
+    bool found = false;
+    {
+        WaitWindowScope wait(rs, QStringLiteral("Please Wait..."));
+        found = loadCustomer(rs, number);
+    }
     if (!found) return false;
     rs.vars.set(var::kVendNo, keptVendor);
     rs.vars.set(var::kCustNo, dbf::Value::number(number));

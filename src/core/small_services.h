@@ -14,6 +14,21 @@ class RunState;
 // With a text: shows it in the wait window (made when not shown); empty: closes the window.
 void waitwin(RunState& state, const QString& text = {});
 
+// The wait window while the scope lasts: shown at the start, closed at the end however the scope
+// ends (a failure too), so it never stays over the forms that come later.
+class WaitWindowScope {
+  public:
+    WaitWindowScope(RunState& state, const QString& text) : state_(state) { waitwin(state, text); }
+    ~WaitWindowScope() { waitwin(state_); }
+    WaitWindowScope(const WaitWindowScope&) = delete;
+    WaitWindowScope& operator=(const WaitWindowScope&) = delete;
+    // Another text in the same window.
+    void show(const QString& text) { waitwin(state_, text); }
+
+  private:
+    RunState& state_;
+};
+
 // Hide or show the main window when it exists; showmain then refreshes its current page.
 void hidemain(RunState& state);
 void showmain(RunState& state);

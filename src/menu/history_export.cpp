@@ -133,11 +133,13 @@ bool exportHistory(core::RunState& rs) {
     spec.defaultSuffix = QStringLiteral("xls");
     const auto chosen = rs.ui().saveFile(spec);
     if (!chosen || chosen->isEmpty()) return false;
-    rs.ui().progress(QStringLiteral("This may take a while. Please wait......"));
     QString error;
     int rows = 0;
-    const bool written = writeHistoryXls(rs, *chosen, error, &rows);
-    rs.ui().progress({});
+    bool written = false;
+    {
+        core::WaitWindowScope wait(rs, QStringLiteral("This may take a while. Please wait......"));
+        written = writeHistoryXls(rs, *chosen, error, &rows);
+    }
     if (!written) {
         (void)core::MBox(rs.ui(), QStringLiteral("The file could not be written: ") + error,
                          QStringLiteral("Notice"));

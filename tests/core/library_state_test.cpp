@@ -227,6 +227,28 @@ TEST_F(CustomersTest, GetCusDetLoadsTheCustomerAndBuildsTheNotice) {
     EXPECT_EQ(saved, 1);
 }
 
+// The wait messages of the look-up go with it, so none stays over the entry form that follows;
+// the "not found" notice is the one that stays.
+TEST_F(CustomersTest, TheLookUpLeavesNoWaitMessageBehindHoweverItEnds) {
+    {
+        SCOPED_TRACE("no register: the look-up fails");
+        rs->vars.set("cust_no", num(1));
+        EXPECT_ANY_THROW(GetCusDet2(*rs, {}));
+        EXPECT_FALSE(ui.progressShown());
+        EXPECT_ANY_THROW(GetCusDet(*rs, 1));
+        EXPECT_FALSE(ui.progressShown());
+        EXPECT_TRUE(ui.transientShown().isEmpty());
+    }
+    vendors({"62701"});
+    EXPECT_TRUE(GetCusDet(*rs, 1));
+    EXPECT_FALSE(ui.progressShown());
+    EXPECT_TRUE(ui.transientShown().isEmpty()) << ui.transientShown().toStdString();
+    EXPECT_FALSE(GetCusDet(*rs, 9));
+    EXPECT_EQ(ui.transientShown(), QStringLiteral("Customer or Vendor not found in database"));
+    EXPECT_TRUE(GetCusDet2(*rs, {}));
+    EXPECT_FALSE(ui.progressShown());
+}
+
 TEST_F(LibraryStateTest, UDPbNoEditsTheNumberWithTheBindingsClearedAndRestored) {
     dbf::WorkArea& params = makeParams();
     set(params, "PAWNBUY_NO", num(41));

@@ -1,7 +1,8 @@
 // kelvora-setup: lays out a shop's data folder and its workstations' program folders.
 //   kelvora-setup data DIR [COMPANY]        a new data folder
 //   kelvora-setup program DIR STATION DATA  a workstation's program folder using data folder DATA
-//   kelvora-setup demo DIR                  DIR/data with a sample inventory and DIR/station1
+//   kelvora-setup demo DIR                  DIR/data with a sample inventory and DIR/station1;
+//                                           prints are previewed on screen (the TESTMODE marker)
 //   kelvora-setup station DIR N             DIR/stationN for station N, using DIR/data
 //   kelvora-setup missing DIR               names the tables the data folder DIR lacks (exit 1)
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 #include "demo_inventory.h"
+#include "demo_printing.h"
 #include "platform/os/paths.h"
 #include "shop_catalog.h"
 #include "shop_setup.h"
@@ -50,6 +52,17 @@ QString resources() {
     return QStringLiteral(KELVORA_SOURCE_DIR);
 }
 
+// DIR/stationN on DIR/data, printing to the system's default printer.
+int demoStation(const QString& dir, int station) {
+    const QString data = QDir(dir).filePath(QStringLiteral("data"));
+    const QString program = QDir(dir).filePath(QStringLiteral("station%1").arg(station));
+    if (int rc = report(kelvora::shop::createProgramFolder(program, station, data, resources()),
+                        QStringLiteral("Program folder of station %1: ").arg(station) + program))
+        return rc;
+    return report(kelvora::shop::useDefaultPrinters(program),
+                  QStringLiteral("Station %1 prints to the default printer").arg(station));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,16 +90,16 @@ int main(int argc, char** argv) {
         if (int rc = report(kelvora::shop::fillDemoInventory(data, QDate::currentDate()),
                             QStringLiteral("Sample inventory in ") + data))
             return rc;
-        const QString program = QDir(dir).filePath(QStringLiteral("station1"));
-        return report(kelvora::shop::createProgramFolder(program, 1, data, resources()),
-                      QStringLiteral("Program folder of station 1: ") + program);
+        if (int rc = report(kelvora::shop::previewPrintsOf(data),
+                            QStringLiteral("Prints previewed on screen (remove ") +
+                                QDir(data).filePath(QLatin1String(kelvora::shop::kTestModeMarker)) +
+                                QStringLiteral(" to print on paper)")))
+            return rc;
+        return demoStation(dir, 1);
     }
     if (command == QLatin1String("station") && args.size() == 3 &&
         stationNumber(args[2], station)) {
-        const QString data = QDir(dir).filePath(QStringLiteral("data"));
-        const QString program = QDir(dir).filePath(QStringLiteral("station%1").arg(station));
-        return report(kelvora::shop::createProgramFolder(program, station, data, resources()),
-                      QStringLiteral("Program folder of station %1: ").arg(station) + program);
+        return demoStation(dir, station);
     }
     if (command == QLatin1String("missing") && args.size() == 2) {
         int missing = 0;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
@@ -107,6 +108,14 @@ void Form::endRun() {
 void Form::done(int code) {
     closed_ = true;
     QDialog::done(code);
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!isWindow()) return;
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form::keyPressEvent(QKeyEvent* event) {

@@ -89,6 +89,9 @@ class Form : public QDialog {
     virtual void onClose() {}
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A form of its own outlines itself, so it stands out from the window under it also where no
+    // window manager frames it (a bare X server).
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -14,6 +14,7 @@ class ForwardingUi : public Ui {
         return inner_.box(t, title, code);
     }
     void transient(const QString& t, int ms) override { inner_.transient(t, ms); }
+    void closeTransient() override { inner_.closeTransient(); }
     void lasting(const QString& t) override { inner_.lasting(t); }
     void waitKey(const QString& t) override { inner_.waitKey(t); }
     void progress(const QString& t) override { inner_.progress(t); }

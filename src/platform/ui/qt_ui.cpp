@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QWindow>
 
 #include "platform/ui/form.h"
 #include "platform/ui/message_windows.h"
@@ -31,6 +32,16 @@ QMessageBox::Icon qtIcon(BoxIcon icon) {
             break;
     }
     return QMessageBox::NoIcon;
+}
+
+// A form of its own (no parent widget) becomes the dialog of the window it opens over: the window
+// manager keeps it in front of that window and frames it as its dialog.
+void ownBy(QWidget& form, QWidget* owner) {
+    if (form.parentWidget() != nullptr || owner == nullptr) return;
+    QWidget* top = owner->window();
+    if (top == &form || top->windowHandle() == nullptr) return;
+    (void)form.winId();  // makes the form's native window to hang on the owner's
+    if (QWindow* own = form.windowHandle()) own->setTransientParent(top->windowHandle());
 }
 
 QMessageBox::ButtonRole roleOf(Button b) {
@@ -128,6 +139,10 @@ Button QtUi::box(const QString& text, const QString& title, int code) {
 void QtUi::transient(const QString& text, int timeoutMs) {
     if (!transient_) transient_ = std::make_unique<TransientWindow>();
     transient_->show(text, timeoutMs);
+}
+
+void QtUi::closeTransient() {
+    if (transient_) transient_->hide();
 }
 
 void QtUi::lasting(const QString& text) {
@@ -287,6 +302,7 @@ std::optional<QString> QtUi::pickPrinter(const QString& title, const QStringList
 }
 
 int QtUi::runModal(Form& form) {
+    ownBy(form, dialogParent());
     ModalScope modal(*this);
     form.beginRun(*this);
     int code = 0;
@@ -301,6 +317,7 @@ int QtUi::runModal(Form& form) {
 }
 
 void QtUi::showModeless(Form& form) {
+    ownBy(form, dialogParent());
     form.beginRun(*this);
     QObject::connect(
         &form, &QDialog::finished, &form,
@@ -313,7 +330,8 @@ void QtUi::showModeless(Form& form) {
 }
 
 void QtUi::setMainWindowVisible(bool visible) {
-    if (main_) main_->setVisible(visible);
+    QWidget* part = mainPart_ ? mainPart_() : main_.data();
+    if (part) part->setVisible(visible);
 }
 
 bool QtUi::mainIsTop() const {

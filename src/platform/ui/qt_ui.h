@@ -4,6 +4,7 @@
 // labels are the program's.
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/ui.h"
@@ -25,10 +26,15 @@ class QtUi final : public Ui {
     QtUi& operator=(const QtUi&) = delete;
 
     void setMainWindow(QWidget* mainWindow) { main_ = mainWindow; }
+    // What setMainWindowVisible shows and hides when the main window is a part of a larger one
+    // (the main screen, which stays with the menu bar and the boxes over it); by default the main
+    // window itself.
+    void setMainWindowPart(std::function<QWidget*()> part) { mainPart_ = std::move(part); }
     void setHelpViewer(HelpViewer* viewer) { help_ = viewer; }
 
     Button box(const QString& text, const QString& title, int code = box::kOk) override;
     void transient(const QString& text, int timeoutMs = -1) override;
+    void closeTransient() override;
     void lasting(const QString& text) override;
     void waitKey(const QString& text) override;
     void progress(const QString& text) override;
@@ -67,6 +73,7 @@ class QtUi final : public Ui {
     HotKeys& hotKeys_;
     const os::Clock& clock_;
     QPointer<QWidget> main_;
+    std::function<QWidget*()> mainPart_;
     HelpViewer* help_ = nullptr;
     std::unique_ptr<TransientWindow> transient_;
     std::unique_ptr<NoteWindow> lasting_;

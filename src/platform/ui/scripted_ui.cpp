@@ -200,6 +200,7 @@ Button ScriptedUi::box(const QString& text, const QString& title, int code) {
 }
 
 void ScriptedUi::transient(const QString& text, int timeoutMs) {
+    transientText_ = text;
     record(Interaction::Transient, QString(), text,
            timeoutMs > 0 ? QString::number(timeoutMs) + QStringLiteral(" ms") : QString());
 }

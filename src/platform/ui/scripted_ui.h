@@ -90,6 +90,8 @@ class ScriptedUi final : public Ui {
     void setMainIsTop(bool top) { mainIsTop_ = top; }
     [[nodiscard]] bool mainWindowVisible() const { return mainVisible_; }
     [[nodiscard]] bool progressShown() const { return !progressText_.isEmpty(); }
+    // The transient message still on screen (a real one goes at the next key or click too).
+    [[nodiscard]] const QString& transientShown() const { return transientText_; }
     [[nodiscard]] QString lastingText() const { return lastingText_; }
     void setDesktopSucceeds(bool ok) { desktopOk_ = ok; }
 
@@ -97,6 +99,7 @@ class ScriptedUi final : public Ui {
     // ---------------------------------------------------------------------------------------
     Button box(const QString& text, const QString& title, int code = box::kOk) override;
     void transient(const QString& text, int timeoutMs = -1) override;
+    void closeTransient() override { transientText_.clear(); }
     void lasting(const QString& text) override;
     void waitKey(const QString& text) override;
     void progress(const QString& text) override;
@@ -151,6 +154,7 @@ class ScriptedUi final : public Ui {
     QStringList transcript_;
     QString clipboard_;
     QString progressText_;
+    QString transientText_;
     QString lastingText_;
     int depth_ = 0;
     bool mainIsTop_ = true;

@@ -46,6 +46,8 @@ class Ui {
     virtual Button box(const QString& text, const QString& title, int code = box::kOk) = 0;
     // Shown without stopping the code; gone at the next key or click, or after timeoutMs (> 0).
     virtual void transient(const QString& text, int timeoutMs = -1) = 0;
+    // The transient message gone now, for one that shows only while the code works.
+    virtual void closeTransient() = 0;
     // Shown until the code clears it with an empty text.
     virtual void lasting(const QString& text) = 0;
     // Blocks until a key or a click.

@@ -184,16 +184,12 @@ dbf::Result<GiveBack> trxcanc(core::RunState& rs, const TrxMark& trxmark) {
     dbf::WorkArea* trx = rs.db().area("TRX");
     if (trx == nullptr) return Status{dbf::ErrorCode::NotFound, "TRX is not open"};
     DeletedRowsShown shown(rs.db());
-    core::waitwin(rs, QStringLiteral("Checking TRX items!"));
+    core::WaitWindowScope wait(rs, QStringLiteral("Checking TRX items!"));
     auto struck = collectStruck(*trx);
-    if (!struck || struck->empty()) {
-        core::waitwin(rs);
-        if (!struck) return struck.status();
-        return GiveBack{};
-    }
-    core::waitwin(rs, QStringLiteral("Restoring Canceled ") +
-                          QString::fromStdString(struck->front().type) +
-                          QStringLiteral(" Transaction item(s). Please Wait...."));
+    if (!struck) return struck.status();
+    if (struck->empty()) return GiveBack{};
+    wait.show(QStringLiteral("Restoring Canceled ") + QString::fromStdString(struck->front().type) +
+              QStringLiteral(" Transaction item(s). Please Wait...."));
     GiveBack done;
     Status failed;
     for (const StruckLine& line : *struck) {
@@ -203,7 +199,6 @@ dbf::Result<GiveBack> trxcanc(core::RunState& rs, const TrxMark& trxmark) {
         ++done.linesGivenBack;
     }
     Status removed = removeGivenBack(*trx);
-    core::waitwin(rs);
     if (!failed) return failed;
     if (!removed) return removed;
     return done;

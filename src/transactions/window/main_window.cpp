@@ -664,7 +664,7 @@ int freeTicketRows(core::RunState& rs, const std::string& ticket) {
 
 void MainBrow::calcFees() {
     ui::BusyGuard busy;
-    core::waitwin(rs_, QStringLiteral("Getting Fees..."));
+    core::WaitWindowScope wait(rs_, QStringLiteral("Getting Fees..."));
     dbf::WorkArea* trx = rs_.db().area("TRX");
     dbf::Decimal subtotal;
     std::optional<TrxType> type;
@@ -677,20 +677,15 @@ void MainBrow::calcFees() {
         if (!type) type = trxTypeFromName(core::textOf(*trx, "TRX_TYPE"));
     }
     if (keep != 0) (void)trx->goTo(keep);
-    if (!type) {  // every line struck out
-        core::waitwin(rs_);
-        return;
-    }
+    if (!type) return;  // every line struck out
     const int still = freeTicketRows(rs_, rs_.trx.platrx);
     if (still > 0 &&
         !core::CHECKBOX(rs_.ui(),
                         QStringLiteral("There are still ") + QString::number(still) +
                             QStringLiteral(" items in inventory list for this transaction. Do you "
                                            "want to exclude those and calculate fees now??"),
-                        QStringLiteral("YN"), 2)) {
-        core::waitwin(rs_);
+                        QStringLiteral("YN"), 2))
         return;
-    }
     if (steps_.chargeFees) steps_.chargeFees(*type, subtotal);
     core::waitwin(rs_);  // computed: the wait gives way to the fee list
     if (steps_.feelist) steps_.feelist(*type);
