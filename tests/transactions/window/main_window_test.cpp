@@ -299,6 +299,12 @@ TEST_F(MainWindowTest, APageShownAfterATransactionHasEveryKeyOfItsOwn) {
     ASSERT_TRUE(keys.trigger(QKeyCombination(Qt::Key_F5)));
     QApplication::processEvents();
     EXPECT_EQ(transxCalls, std::vector<int>{4});
+    // A ticked store-transfer box still keeps the Merch page to "Buy" when it is shown again.
+    child<QCheckBox>("Transfer")->setChecked(true);
+    w.tabClicked(1);
+    w.tabClicked(2);
+    EXPECT_EQ(fkeyNames().substr(0, 15), "transx(1) - - -");
+    EXPECT_EQ(shownButtons(), "1 2");
 }
 
 // A lower command whose part is not built in tells the clerk so, by button and by key; with its
