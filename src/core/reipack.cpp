@@ -104,7 +104,9 @@ ReipackResult reipackTables(RunState& rs) {
                    QStringLiteral(" file!"));
         if (rs.db().area(name)) (void)rs.db().close(name);
         Status s = packOne(rs, entry, name);
-        if (!s && s.code() != ErrorCode::NotFound) {
+        if (s) {
+            result.packed.push_back(name);
+        } else if (s.code() != ErrorCode::NotFound) {
             result.skipped.push_back(name);
             failed << QString::fromStdString(name);
         }

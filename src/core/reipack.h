@@ -11,6 +11,7 @@ namespace kelvora::core {
 struct ReipackResult {
     bool done = false;                 // false: refused, or some table was passed over
     std::vector<std::string> skipped;  // tables that could not be opened exclusively
+    std::vector<std::string> packed;   // tables packed and reindexed, in catalogue order
 };
 
 // Per catalogued table: closed here, opened exclusively (a table another station holds is passed

@@ -181,6 +181,25 @@ int deleteorphanphotos(core::RunState& rs) {
     return erased;
 }
 
+namespace {
+constexpr int kDoneNoteMs = 10000;  // or until the next key or click
+}  // namespace
+
+QString reindexPackDoneText(const std::vector<std::string>& tables, int photosErased) {
+    QStringList names;
+    for (const std::string& t : tables)
+        names << QString::fromStdString(t);
+    const QString count = tables.size() == 1 ? QStringLiteral("1 table")
+                                             : QStringLiteral("%1 tables").arg(tables.size());
+    QString text = QStringLiteral("Reindex/Pack done: ") + count +
+                   QStringLiteral(" packed and reindexed (") + names.join(QStringLiteral(", ")) +
+                   QStringLiteral(").");
+    if (photosErased > 0)
+        text +=
+            QStringLiteral("\r%1 photo(s) of items no longer in stock erased.").arg(photosErased);
+    return text;
+}
+
 bool reindexPack(core::RunState& rs) {
     if (usersLoggedIn(rs) > 1) {
         (void)core::MBox(rs.ui(),
@@ -192,14 +211,18 @@ bool reindexPack(core::RunState& rs) {
     }
     const bool hadMain = rs.mainWindowOpen;
     if (hadMain && rs.hooks.releaseMainWindow) rs.hooks.releaseMainWindow(rs);
-    const bool packed = core::Reipack(rs);
+    const core::ReipackResult packed = core::reipackTables(rs);
     const std::string failed = rs.hooks.openDats ? rs.hooks.openDats(rs) : core::OpenDats(rs);
     // Photos are judged only against tables that were packed and reopened whole.
-    if (packed && failed.empty()) (void)deleteorphanphotos(rs);
+    const bool whole = packed.done && failed.empty();
+    const int erased = whole ? deleteorphanphotos(rs) : 0;
     if (hadMain && rs.hooks.openMainWindow) {
         rs.hooks.openMainWindow(rs);
         if (rs.hooks.MBrefresh) rs.hooks.MBrefresh(rs);
     }
+    // A clean run says what it did, over the main screen and without holding it up; a table
+    // passed over was named already.
+    if (whole) rs.ui().transient(reindexPackDoneText(packed.packed, erased), kDoneNoteMs);
     return true;
 }
 

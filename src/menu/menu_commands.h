@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kelvora::core {
 class RunState;
@@ -23,6 +25,10 @@ DeleteOutcome deleteRecord(core::RunState& rs);
 // Erases the photo folder's item photos ("I*.jpg", any case) whose item has no row in MERCH,
 // LAYAWAY or PAWN; the number erased. A look-up that fails keeps every file.
 int deleteorphanphotos(core::RunState& rs);
+
+// What a clean Reindex/Pack says: the tables it packed and reindexed, and the item photos it
+// erased when there were any.
+[[nodiscard]] QString reindexPackDoneText(const std::vector<std::string>& tables, int photosErased);
 
 // "Reindex/Pack Data Files": false when refused (another user logged in). The main window is
 // closed before and opened again after, through the run's steps.

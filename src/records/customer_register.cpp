@@ -72,6 +72,13 @@ int vndrset(core::RunState& state, bool isNew) {
         state.vars.load(*vendors);
         recno = vendors->recno();
     }
+    // A colour never recorded reads 0 (Bald, Hazel): without its variable the form shows none
+    // and the save leaves the field unrecorded until one is chosen.
+    for (std::string_view colour : {core::var::kHairClr, core::var::kEyeClr}) {
+        auto blank = isNew ? dbf::Result<bool>(true) : vendors->fieldIsBlank(colour);
+        core::check(blank.status());
+        if (*blank) (void)state.vars.erase(colour);
+    }
     (void)core::erasePhoto(tempPhotoPath());
     (void)core::erasePhoto(tempFingerprintPath());
 

@@ -295,10 +295,15 @@ void VndrSetForm::loadFromVariables() {
     boxes_["INCHES"]->setText(twoDigits(h.inches));
     const std::string race = core::varText(state_, core::var::kRace);
     race_->setCurrentIndex(race.empty() ? -1 : race_->findText(raceEntryOf(race[0])));
-    hair_->setCurrentIndex(hair_->findText(
-        hairEntryOf(static_cast<int>(core::varNumber(state_, core::var::kHairClr)))));
-    eye_->setCurrentIndex(
-        eye_->findText(eyeEntryOf(static_cast<int>(core::varNumber(state_, core::var::kEyeClr)))));
+    // A colour never recorded has no variable and no entry chosen.
+    hair_->setCurrentIndex(!state_.vars.has(core::var::kHairClr)
+                               ? -1
+                               : hair_->findText(hairEntryOf(static_cast<int>(
+                                     core::varNumber(state_, core::var::kHairClr)))));
+    eye_->setCurrentIndex(!state_.vars.has(core::var::kEyeClr)
+                              ? -1
+                              : eye_->findText(eyeEntryOf(static_cast<int>(
+                                    core::varNumber(state_, core::var::kEyeClr)))));
     const QStringList prints = customerFingerprints(folder, number_);
     if (!prints.isEmpty()) {
         storedPrint_ = prints.first();

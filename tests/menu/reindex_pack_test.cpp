@@ -1,6 +1,6 @@
 // Reindex/Pack from the menu over catalogued tables: refused while another user is logged in,
 // no photo erased when a table could not be packed, and after a clean pack only the photos of
-// items gone from the inventories are erased.
+// items gone from the inventories are erased, and the run says what it did.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,12 +141,26 @@ TEST_F(ReindexPackTest, ATableHeldElsewhereKeepsEveryPhoto) {
 }
 
 TEST_F(ReindexPackTest, ACleanRunErasesOnlyTheOrphans) {
+    // Said once the main screen is back, without holding it up: the tables packed, the photos
+    // erased.
+    // The transcript shows the line break as "\r".
+    const QString done = QStringLiteral(
+        "transient \"Reindex/Pack done: 3 tables packed and reindexed (MERCH, LAYAWAY, PAWN).\\r2 "
+        "photo(s) of items no longer in stock erased.\"");
+    bool saidBeforeRefresh = true;
+    st_->rs.hooks.MBrefresh = [&](core::RunState&) {
+        calls_ << QStringLiteral("MBrefresh");
+        saidBeforeRefresh = st_->ui.transcript().join(QLatin1Char('\n')).contains(done);
+    };
     EXPECT_TRUE(reindexPack(st_->rs));
     EXPECT_TRUE(st_->ui.verifyDone());
     EXPECT_EQ(photosLeft(), QStringList{QStringLiteral("i0000124.jpg")});
     EXPECT_EQ(calls_, (QStringList{QStringLiteral("release"), QStringLiteral("open"),
                                    QStringLiteral("MBrefresh")}));
     EXPECT_TRUE(st_->rs.mainWindowOpen);
+    EXPECT_FALSE(saidBeforeRefresh);
+    EXPECT_TRUE(st_->ui.transcript().join(QLatin1Char('\n')).contains(done))
+        << st_->ui.transcript().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -265,6 +265,42 @@ TEST_F(EntryTest, CodesHeightAndTheEditWriteBack) {
     EXPECT_EQ(joinHeight(5, 11).text(2), "5.11");
 }
 
+// A colour never chosen stays unrecorded through a new entry and an edit (code 0 is Bald and
+// Hazel); once chosen, code 0 is stored.
+TEST_F(EntryTest, AColourNeverChosenStaysUnrecorded) {
+    auto colours = [&](uint32_t recno) {
+        EXPECT_TRUE(vendors().goTo(recno).ok());
+        std::string out;
+        for (const char* field : {"HAIR_CLR", "EYE_CLR"}) {
+            auto blank = vendors().fieldIsBlank(field);
+            EXPECT_TRUE(blank.ok());
+            out += blank.ok() && *blank
+                       ? std::string("-")
+                       : std::to_string(static_cast<int>(core::numberOf(vendors(), field)));
+        }
+        return out;
+    };
+    entry([&](VndrSetForm& form) {
+        typeSmith(form);
+        form.pressSave();
+    });
+    const int number = vndrset(s->rs, true);
+    ASSERT_NE(number, 0);
+    auto recno = vendors().recordCount();
+    ASSERT_TRUE(recno.ok());
+    EXPECT_EQ(colours(*recno), "--");
+    QStringList shown;
+    entry([&](VndrSetForm& form) {
+        shown << form.hairList()->currentText() << form.eyeList()->currentText();
+        form.hairList()->setCurrentText(QStringLiteral("0 - Bald"));
+        form.pressSave();
+    });
+    ASSERT_TRUE(vendors().goTo(*recno).ok());
+    EXPECT_EQ(vndrset(s->rs, false), number);
+    EXPECT_EQ(shown, (QStringList{QString(), QString()}));
+    EXPECT_EQ(colours(*recno), "0-");
+}
+
 TEST_F(EntryTest, DriverLicenceScanFromTheProgramFolderOnly) {
     // In the data folder only: never run, so the scan box stays hidden.
     writeHook(data(), "DLscan", "echo '{\"lname\": \"EVIL\"}'");

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <map>
+#include <set>
 
+#include "core/library_text.h"
 #include "core/open_dats.h"
 #include "core/record_fields.h"
 #include "demo_inventory.h"
@@ -91,6 +94,49 @@ TEST(DemoShopCustomers, ChosenAddedEditedShownAndDeleted) {
     EXPECT_EQ(vendsrch(rs, 2), 0);
     EXPECT_TRUE(ui.verifyDone());
     qunsetenv("TMPDIR");
+}
+
+// The counters count transactions, one step each: an open pawn ticket or layaway in `active`, a
+// buy not voided in `buy_only`. Counted here from the sample tables themselves.
+TEST(DemoShopCustomers, ActivityCountersMatchTheSampleTransactions) {
+    testing::DemoShopRun shop;
+    ASSERT_TRUE(shop.open());
+    dbf::Session& db = shop.db;
+    std::map<int, std::set<std::string>> open, bought;
+    auto walk = [&](const char* table, auto visit) {
+        dbf::WorkArea& area = *db.area(table);
+        ASSERT_TRUE(area.setFilter("").ok());
+        ASSERT_TRUE(area.goTop().ok());
+        while (!area.eof()) {
+            visit(area);
+            ASSERT_TRUE(area.skip().ok());
+        }
+    };
+    walk("PAWN", [&](dbf::WorkArea& a) {
+        if (!a.deleted())
+            open[static_cast<int>(core::numberOf(a, "VEND_NO"))].insert(core::textOf(a, "TRX_NO"));
+    });
+    walk("LAYAWAY", [&](dbf::WorkArea& a) {
+        if (core::numberOf(a, "QTY") > 0)
+            open[static_cast<int>(core::numberOf(a, "CUST_NO"))].insert(core::textOf(a, "TRX_NO"));
+    });
+    walk("HISTORY", [&](dbf::WorkArea& a) {
+        const bool voided = core::fieldOf(a, "PBVOID").logical();
+        if (core::trimBoth(core::textOf(a, "TRX_TYPE")) == "Buy" && !voided)
+            bought[static_cast<int>(core::numberOf(a, "VEND_NO"))].insert(
+                core::textOf(a, "TRX_NO"));
+    });
+    int customers = 0;
+    walk("VENDORS", [&](dbf::WorkArea& a) {
+        const int no = static_cast<int>(core::numberOf(a, "VEND_NO"));
+        SCOPED_TRACE(no);
+        ++customers;
+        EXPECT_EQ(core::numberOf(a, "ACTIVE"), static_cast<double>(open[no].size()));
+        EXPECT_EQ(core::numberOf(a, "BUY_ONLY"), static_cast<double>(bought[no].size()));
+        EXPECT_EQ(core::numberOf(a, "REDEEMED") + core::numberOf(a, "DELINQUENT"), 0);
+        EXPECT_FALSE(core::fieldOf(a, "LAST_DATE").date().empty());
+    });
+    EXPECT_EQ(customers, 3);
 }
 
 }  // namespace

@@ -84,15 +84,22 @@ class Tables {
 Status fillDemoInventory(const QString& folder, const QDate& today) {
     const Dates d{today};
     Tables t(folder);
+    // The activity counters as the postings below would have left them: one step per
+    // transaction, open pawns and layaways in `active`, the last counted one remembered.
     struct Customer {
         int no;
         const char* last;
         const char* first;
         const char* phone;
+        int active;
+        int buyOnly;
+        int lastAgo;
+        const char* lastType;
     };
-    const Customer customers[] = {{101, "SMITH", "JOHN", "555-0101"},
-                                  {102, "GARCIA", "MARIA", "555-0102"},
-                                  {103, "NGUYEN", "LINH", "555-0103"}};
+    const Customer customers[] = {
+        {101, "SMITH", "JOHN", "555-0101", 1, 1, 15, "Pawn"},  // the ring bought, the ticket open
+        {102, "GARCIA", "MARIA", "555-0102", 1, 1, 3, "Buy"},  // the television, the layaway
+        {103, "NGUYEN", "LINH", "555-0103", 0, 1, 1, "Buy"}};  // the handgun; the voided buy
     for (const Customer& c : customers)
         KELVORA_TRY(t.add("VENDORS", {{"VEND_NO", num(c.no)},
                                       {"LNAME", text(c.last)},
@@ -100,7 +107,11 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
                                       {"CITY", text("SPRINGFIELD")},
                                       {"STATE_PROV", text("IL")},
                                       {"POSTAL_ZIP", text("62701")},
-                                      {"PHONE_NO1", text(c.phone)}}));
+                                      {"PHONE_NO1", text(c.phone)},
+                                      {"ACTIVE", num(c.active)},
+                                      {"BUY_ONLY", num(c.buyOnly)},
+                                      {"LAST_DATE", d.ago(c.lastAgo)},
+                                      {"LAST_TTYPE", text(c.lastType)}}));
 
     // Merchandise: bought from customers and a store account; one sold out, one a house item.
     struct Item {
@@ -294,9 +305,14 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
                                   {"WRKSTN", num(1)},
                                   {"TIME", text("09:10:00")}}));
 
-    KELVORA_TRY(t.set(
-        "PARAMS",
-        {{"LAST_ITEM", text("0000109")}, {"LAST_TRX", text("000007")}, {"HOLD_DAYS", num(10)}}));
+    KELVORA_TRY(
+        t.set("PARAMS",
+              {{"LAST_ITEM", text("0000109")},
+               {"LAST_TRX", text("000007")},
+               {"HOLD_DAYS", num(10)},
+               // Markups, so a buy proposes its retail and minimum and cost each follows the total.
+               {"RETAIL_PC", num(100)},
+               {"MIN_PC", num(50)}}));
     return t.close();
 }
 

@@ -57,9 +57,12 @@ Status gatherWhere(WorkArea& area, const Record& record, const std::vector<std::
 Result<uint32_t> appendWith(WorkArea& area, const Record& values, const Record& overrides) {
     Row row;
     row.values.reserve(area.columns().size());
+    std::vector<bool> given;
+    given.reserve(area.columns().size());
     for (const auto& c : area.columns()) {
         const Value* v = overrides.find(c.name);
         if (!v) v = values.find(c.name);
+        given.push_back(v != nullptr);
         if (!v) {
             row.values.push_back(blankValue(c));
             continue;
@@ -68,7 +71,7 @@ Result<uint32_t> appendWith(WorkArea& area, const Record& values, const Record& 
         if (!fitted) return fitted.status();
         row.values.push_back(std::move(*fitted));
     }
-    return area.appendRow(row);
+    return area.appendRow(row, given);
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ class RowStore {
                                        const std::vector<bool>& changed) = 0;
     // Appends `row` (its deleted mark included) and returns the new record number.
     [[nodiscard]] virtual Result<uint32_t> append(const Row& row) = 0;
+    // Like append, but only the fields flagged in `given` are written; the others keep the bytes of
+    // a blank record, as a value never given is stored (an N field stays blanks).
+    [[nodiscard]] virtual Result<uint32_t> appendGiven(const Row& row, const std::vector<bool>&) {
+        return append(row);
+    }
     [[nodiscard]] virtual Status setDeleted(uint32_t recno, bool deleted) = 0;
 
     // Locks; cursors are private to the session and grant every lock.
@@ -139,6 +144,12 @@ class RowStore {
     // keeps it to write back over a lost index before a reindex). Unsupported without an index.
     [[nodiscard]] virtual Result<Bytes> emptyIndexImage() {
         return Result<Bytes>(ErrorCode::Unsupported, "no index file");
+    }
+    // Field `column` (0-based) of record `recno` exactly as the file holds it, read afresh: what
+    // decoding hides, such as an N field never given a value (blanks, yet it reads 0). A cursor
+    // keeps decoded rows only: Unsupported.
+    [[nodiscard]] virtual Result<Bytes> storedBytes(uint32_t, size_t) {
+        return Result<Bytes>(ErrorCode::Unsupported, "no stored bytes");
     }
 
     // Where the rows live: the table's record-file path, or "" for a cursor in memory.

@@ -112,6 +112,11 @@ Result<bool> WorkArea::isShown(const Row& row, uint32_t recno) const {
     return evaluateCondition(*filter_, row, recno);
 }
 
+Result<bool> WorkArea::currentShown() const {
+    if (eof_) return false;
+    return isShown(view_, recno_);
+}
+
 Result<std::optional<OrderEntry>> WorkArea::entryOf(Order& order, uint32_t recno, const Row& row) {
     auto key = order.keyOf(row, recno);
     if (!key) return key.status();
@@ -410,6 +415,19 @@ Result<Value> WorkArea::field(std::string_view name) const {
         return Result<Value>(ErrorCode::InvalidArgument,
                              "no field " + std::string(name) + " in " + alias_);
     return view_.values[static_cast<size_t>(i)];
+}
+
+Result<bool> WorkArea::fieldIsBlank(std::string_view name) const {
+    const int i = findColumn(columns(), name);
+    if (i < 0)
+        return Result<bool>(ErrorCode::InvalidArgument,
+                            "no field " + std::string(name) + " in " + alias_);
+    const auto column = static_cast<size_t>(i);
+    if (eof_ || (pending_ && changed_[column])) return false;
+    auto bytes = store_->storedBytes(recno_, column);
+    if (bytes.code() == ErrorCode::Unsupported) return false;
+    if (!bytes) return bytes.status();
+    return bytes->find_first_not_of(' ') == Bytes::npos;
 }
 
 Result<Value> WorkArea::field(size_t position) const {

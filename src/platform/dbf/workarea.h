@@ -71,6 +71,9 @@ class WorkArea {
     [[nodiscard]] bool eof() const noexcept { return eof_; }
     [[nodiscard]] bool bof() const noexcept { return bof_; }
     [[nodiscard]] bool found() const noexcept { return found_; }
+    // Whether the current row is one the area shows (its filter and the deleted-row switch): a
+    // remembered row goTo made current may be hidden by now. False at EOF.
+    [[nodiscard]] Result<bool> currentShown() const;
 
     // ---- order and filter ----
     // "" selects record order. Tag names are matched case-insensitively; an unknown tag is NotFound
@@ -123,15 +126,22 @@ class WorkArea {
     [[nodiscard]] const Row& row() const noexcept { return view_; }
     [[nodiscard]] Result<Value> field(std::string_view name) const;
     [[nodiscard]] Result<Value> field(size_t position) const;  // 0-based
+    // Whether the current row's field is stored as blanks only: an N field never given a value
+    // reads 0 but is empty. False at EOF, for a field changed in the buffer and for a cursor's
+    // rows, which keep no bytes.
+    [[nodiscard]] Result<bool> fieldIsBlank(std::string_view name) const;
     [[nodiscard]] bool deleted() const noexcept { return view_.deleted; }
     [[nodiscard]] Status replace(std::string_view name, const Value& value);
     [[nodiscard]] Status replace(const std::vector<FieldAssignment>& assignments);
     [[nodiscard]] Status replaceAt(size_t position, const Value& value);
     [[nodiscard]] Status deleteRow();
     [[nodiscard]] Status recall();
-    // Appends a blank row (or `row`, fitted to the fields) and makes it current.
+    // Appends a blank row (or `row`, fitted to the fields) and makes it current. A blank row is
+    // stored as a table file holds values never given (an N field as blanks, which reads 0); with
+    // `given`, only the flagged fields of `row` are written and the others stay blank so.
     [[nodiscard]] Result<uint32_t> appendBlank();
     [[nodiscard]] Result<uint32_t> appendRow(const Row& row);
+    [[nodiscard]] Result<uint32_t> appendRow(const Row& row, const std::vector<bool>& given);
 
     // ---- evaluation on the current row ----
     [[nodiscard]] Result<Value> evaluate(std::string_view expression) const;

@@ -170,13 +170,17 @@ Status WorkArea::recall() {
 }
 
 Result<uint32_t> WorkArea::appendBlank() {
-    return appendRow(blankRow());
+    return appendRow(blankRow(), std::vector<bool>(columns().size(), false));
 }
 
 Result<uint32_t> WorkArea::appendRow(const Row& row) {
+    return appendRow(row, {});
+}
+
+Result<uint32_t> WorkArea::appendRow(const Row& row, const std::vector<bool>& given) {
     if (Status s = checkWritable(); !s) return s;
     if (Status s = leaveRow(); !s) return s;
-    auto recno = store_->append(row);
+    auto recno = given.empty() ? store_->append(row) : store_->appendGiven(row, given);
     if (!recno) return recno.status();
     if (Status s = goTo(*recno); !s) return s;
     return *recno;

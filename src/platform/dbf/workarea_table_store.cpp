@@ -1,5 +1,7 @@
 #include "platform/dbf/workarea_table_store.h"
 
+#include <algorithm>
+
 #include "platform/dbf/field_codec.h"
 #include "platform/dbf/index_binding.h"
 
@@ -79,6 +81,15 @@ Status TableStore::readWithoutMemos(uint32_t recno, Row& out) {
     return decodeRecord(table_, scratch_.data(), out, false);
 }
 
+Result<Bytes> TableStore::storedBytes(uint32_t recno, size_t column) {
+    const auto& fields = table_.fields();
+    if (column >= fields.size())
+        return Result<Bytes>(ErrorCode::InvalidArgument, "no field at that position");
+    scratch_.resize(table_.recordLength());
+    if (Status s = table_.readRecord(recno, scratch_.data()); !s) return s;
+    return Bytes(fieldBytes(fields[column], scratch_.data()));
+}
+
 Status TableStore::encode(const Row& row, const std::vector<bool>& changed, std::string& record) {
     const auto& fields = table_.fields();
     if (row.values.size() != fields.size())
@@ -109,8 +120,14 @@ Status TableStore::write(uint32_t recno, const Row& row, const std::vector<bool>
 }
 
 Result<uint32_t> TableStore::append(const Row& row) {
+    return appendGiven(row, {});
+}
+
+Result<uint32_t> TableStore::appendGiven(const Row& row, const std::vector<bool>& given) {
     std::string record = table_.blankRecord();
-    if (Status s = encode(row, {}, record); !s) return s;
+    // An empty mask gives every field; a mask of none leaves the blank record as it is.
+    if (given.empty() || std::find(given.begin(), given.end(), true) != given.end())
+        if (Status s = encode(row, given, record); !s) return s;
     record[0] = row.deleted ? '*' : ' ';
     return table_.appendRecord(record.data());
 }

@@ -31,6 +31,8 @@ class TableStore final : public RowStore {
     [[nodiscard]] Status write(uint32_t recno, const Row& row,
                                const std::vector<bool>& changed) override;
     [[nodiscard]] Result<uint32_t> append(const Row& row) override;
+    [[nodiscard]] Result<uint32_t> appendGiven(const Row& row,
+                                               const std::vector<bool>& given) override;
     [[nodiscard]] Status setDeleted(uint32_t recno, bool deleted) override {
         return table_.setDeleted(recno, deleted);
     }
@@ -53,6 +55,7 @@ class TableStore final : public RowStore {
     [[nodiscard]] Status createTag(const TagInfo& tag) override;
     [[nodiscard]] Status reindex() override;
     [[nodiscard]] Result<Bytes> emptyIndexImage() override;
+    [[nodiscard]] Result<Bytes> storedBytes(uint32_t recno, size_t column) override;
     [[nodiscard]] const std::string& path() const override { return table_.path(); }
 
     // Closes the index and the table, reporting flush errors.

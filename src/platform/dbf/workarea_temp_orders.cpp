@@ -63,6 +63,13 @@ Result<uint32_t> TrackedStore::append(const Row& row) {
     return recno;
 }
 
+Result<uint32_t> TrackedStore::appendGiven(const Row& row, const std::vector<bool>& given) {
+    auto recno = inner_->appendGiven(row, given);
+    if (!recno || orders_.empty()) return recno;
+    if (Status s = track(*recno, nullptr); !s) return s;
+    return recno;
+}
+
 Status TrackedStore::setDeleted(uint32_t recno, bool deleted) {
     if (orders_.empty()) return inner_->setDeleted(recno, deleted);
     Row before;

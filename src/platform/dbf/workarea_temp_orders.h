@@ -33,6 +33,8 @@ class TrackedStore final : public RowStore {
     [[nodiscard]] Status write(uint32_t recno, const Row& row,
                                const std::vector<bool>& changed) override;
     [[nodiscard]] Result<uint32_t> append(const Row& row) override;
+    [[nodiscard]] Result<uint32_t> appendGiven(const Row& row,
+                                               const std::vector<bool>& given) override;
     [[nodiscard]] Status setDeleted(uint32_t recno, bool deleted) override;
     [[nodiscard]] Status lockRecord(uint32_t recno, LockWait wait) override {
         return inner_->lockRecord(recno, wait);
@@ -50,6 +52,9 @@ class TrackedStore final : public RowStore {
     [[nodiscard]] Status createTag(const TagInfo& tag) override { return inner_->createTag(tag); }
     [[nodiscard]] Status reindex() override;
     [[nodiscard]] Result<Bytes> emptyIndexImage() override { return inner_->emptyIndexImage(); }
+    [[nodiscard]] Result<Bytes> storedBytes(uint32_t recno, size_t column) override {
+        return inner_->storedBytes(recno, column);
+    }
     [[nodiscard]] const std::string& path() const override { return inner_->path(); }
 
   private:

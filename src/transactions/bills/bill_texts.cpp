@@ -155,13 +155,17 @@ std::vector<std::string> customerCodeValues(const dbf::WorkArea& vendors, bool f
     values[19] = heightText(height);
     values[20] = core::trimBothPadding(
         std::to_string(static_cast<long long>(core::numberOf(vendors, "WEIGHT"))));
-    auto colour = [&](std::string name) {
-        if (houseAccount) return std::string();
-        name = dbf::upperAscii(name);
-        return fourDigits ? name.substr(0, 3) : name;
+    // A colour never recorded is blanks, not code 0 (Bald, Hazel): it prints nothing.
+    auto colour = [&](const char* field, std::string (*name)(int)) {
+        auto blank = vendors.fieldIsBlank(field);
+        core::check(blank.status());
+        if (houseAccount || *blank) return std::string();
+        const std::string text =
+            dbf::upperAscii(name(static_cast<int>(core::numberOf(vendors, field))));
+        return fourDigits ? text.substr(0, 3) : text;
     };
-    values[21] = colour(core::Hcode(static_cast<int>(core::numberOf(vendors, "HAIR_CLR"))));
-    values[22] = colour(core::Ecode(static_cast<int>(core::numberOf(vendors, "EYE_CLR"))));
+    values[21] = colour("HAIR_CLR", core::Hcode);
+    values[22] = colour("EYE_CLR", core::Ecode);
     std::string heightNumber;
     dbf::formatStr(height, 4, 2, heightNumber);
     values[24] = heightNumber;

@@ -1,5 +1,7 @@
 #include "transactions/goods_in/goods_in_prices.h"
 
+#include <utility>
+
 #include "core/library_text.h"
 
 namespace kelvora::transactions {
@@ -107,6 +109,14 @@ bool cost_eav(PriceBoxes& boxes, const Markups& markups) {
 bool costv(PriceBoxes& boxes, const Markups& markups) {
     if (!derives(markups)) return allFit(boxes);
     return tryDerive(boxes, [&](PriceBoxes& b) { totalToEach(b, markups); });
+}
+
+bool totalsOfEach(PriceBoxes& boxes) {
+    return tryDerive(boxes, [](PriceBoxes& b) {
+        for (auto [each, total] : {std::pair{&b.costEa, &b.cost}, std::pair{&b.retailEa, &b.retail},
+                                   std::pair{&b.minimumEa, &b.minimum}})
+            if (total->isZero() && each->sign() > 0) *total = times(*each, b.qty);
+    });
 }
 
 bool retailEaChanged(PriceBoxes& boxes, const Markups& markups) {

@@ -38,6 +38,10 @@ struct Markups {
 // When cost each is 0 or is not the total / qty in cents, it becomes that, and retail and minimum
 // each come from the exact share.
 [[nodiscard]] bool costv(PriceBoxes& boxes, const Markups& markups);
+// An item coming back brings per-unit prices only (its inventory row keeps no totals): each total
+// still 0 becomes its each x qty, whatever the markups. False (boxes unchanged) when one does not
+// fit.
+[[nodiscard]] bool totalsOfEach(PriceBoxes& boxes);
 // Retail and minimum, each or total, typed: the other one of the pair follows (above 0 only).
 [[nodiscard]] bool retailEaChanged(PriceBoxes& boxes, const Markups& markups);
 [[nodiscard]] bool retailChanged(PriceBoxes& boxes, const Markups& markups);

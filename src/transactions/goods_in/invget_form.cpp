@@ -156,7 +156,10 @@ void InvgetForm::onOpen() {
     const GoodsInKind kind = entry_.kind();
     if (static_cast<int>(kind) >= 3) {
         PriceBoxes b = entry_.prices();
-        if (costv(b, entry_.markups())) entry_.setPrices(b);
+        // An item back from stock or history shows its totals too; a loan's boxes stay hidden.
+        const bool loan = kind == GoodsInKind::Payment || kind == GoodsInKind::Redeem;
+        const bool filled = !loan && totalsOfEach(b);
+        if (costv(b, entry_.markups()) || filled) entry_.setPrices(b);
     }
     if (kind == GoodsInKind::Buy || kind == GoodsInKind::NewPawn || entry_.specialRefund())
         entry_.catselv();

@@ -45,7 +45,7 @@ std::optional<Decimal> typedMoney(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return Decimal();
     auto d = Decimal::parse(t.toStdString());
-    if (!d) return std::nullopt;
+    if (!d || d->sign() < 0) return std::nullopt;
     return d->rounded(2);
 }
 
@@ -237,8 +237,9 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
 ui::TextBox* InvgoForm::moneyBox() {
     auto* box = new ui::TextBox(this);
     box->setMaxLength(9);
+    // No sign: an amount here is never negative, so a sign is refused as a letter is.
     box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,5}(\\.[0-9]{0,2})?")), box));
+        QRegularExpression(QStringLiteral("[0-9]{0,5}(\\.[0-9]{0,2})?")), box));
     return box;
 }
 

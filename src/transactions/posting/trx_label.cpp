@@ -165,6 +165,8 @@ int TrxLabel(core::RunState& rs, LabelKind kind, LabelCaller caller, core::Print
                     rs, *print, onePerPage ? QStringLiteral("itemlbl1") : QStringLiteral("itemlbl"),
                     printer, QStringLiteral("label(s)"), 1, kLabelCursor, values);
             printed = labels;
+        } else if (caller == LabelCaller::Menu) {
+            (void)core::MBox(rs.ui(), QString::fromLatin1(kNoLabels), QStringLiteral("Notice!"));
         }
     }
     return printed;

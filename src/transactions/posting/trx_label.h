@@ -17,6 +17,9 @@ enum class LabelKind { ItemL, InvL };
 inline constexpr const char* kItemLabelsOff =
     "Item labels are switched off: turn on \"Print Item Labels\" in the shop parameters.";
 
+// What the menu's label commands say when the run has no label to print (no line left, no row).
+inline constexpr const char* kNoLabels = "There are no labels to print.";
+
 // Where the call comes from: the posting labels the TRX lines of the transaction, the menu the
 // workstation's last transaction (TrxBak) or the page's current row.
 enum class LabelCaller { Posting, Menu };

@@ -465,16 +465,18 @@ void Dispatcher::runEntry(int page, int n) {
 
 void Dispatcher::RestoreMB(int n, const ActionSpec* spec) {
     core::restoredb(rs_);
-    window_.MBrefresh();  // the page and the list from trxarray
-    if (spec == nullptr || !spec->needsRow || rs_.trx.items == 0) return;
-    // The running action's page has no row left for it: its button goes with its key.
+    // The line just taken may hide its row (claimed, sold out): the next key must act on a row
+    // the page lists, not on the one left behind.
     dbf::WorkArea* area = rs_.db().area(window_.alias());
-    if (area == nullptr) return;
-    const uint32_t keep = area->eof() ? 0 : area->recno();
-    core::check(area->goTop());
-    const bool any = !area->eof();
-    if (keep != 0 && any) core::check(area->goTo(keep));
-    if (!any) window_.ctrlabel(-n);
+    if (area != nullptr) {
+        auto shown = area->currentShown();
+        core::check(shown.status());
+        if (!*shown) core::check(area->goTop());
+    }
+    window_.MBrefresh();  // the page and the list from trxarray
+    if (spec == nullptr || !spec->needsRow || rs_.trx.items == 0 || area == nullptr) return;
+    // The running action's page has no row left for it: its button goes with its key.
+    if (area->eof()) window_.ctrlabel(-n);
 }
 
 void Dispatcher::transx(int n) {

@@ -325,6 +325,17 @@ void MainBrow::selbrowse(int page) {
         ctrlM_[i]->setVisible(shown);
     }
     ctrlmcount_ = spec.ctrlmcount;
+    // With no transaction open the page's own keys work: a page with fewer buttons, left after a
+    // transaction, has not taken them (F2 bound, so the focus rule binds none). A ticked
+    // store-transfer box keeps the Merch page to "Buy".
+    const bool transferOnly = page == static_cast<int>(Page::Merch) && rs_.storeTransfer;
+    if (rs_.trx.items == 0 && transferOnly) {
+        ctrlabel(1);
+        ctrlM_[1]->setVisible(true);  // "Sell" by its button only, as the box left it
+    } else if (rs_.trx.items == 0) {
+        for (int n = 1; n <= ctrlmcount_; ++n)
+            bindAction(n);
+    }
     transfer_->setVisible(page == static_cast<int>(Page::Merch));
     if (page == static_cast<int>(Page::History) || page == static_cast<int>(Page::LayAway)) {
         if (!pageHasRow(page)) {

@@ -44,6 +44,12 @@ class NavigationTest : public ::testing::Test {
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
 
+    static bool shownNow(const WorkArea& a) {
+        auto shown = a.currentShown();
+        EXPECT_TRUE(shown.ok()) << shown.status().message();
+        return shown.ok() && *shown;
+    }
+
     // The recnos a walk from the top visits.
     static std::vector<uint32_t> walk(WorkArea& a) {
         std::vector<uint32_t> out;
@@ -121,8 +127,10 @@ TEST_F(NavigationTest, FilterHidesRowsButGoToIgnoresIt) {
     EXPECT_EQ(walk(a), (std::vector<uint32_t>{2, 4}));
     ASSERT_TRUE(a.goBottom().ok());
     EXPECT_EQ(a.recno(), 4u);
+    EXPECT_TRUE(shownNow(a));
     ASSERT_TRUE(a.goTo(3).ok());  // hidden by the filter, current all the same
     EXPECT_EQ(item(a), "C");
+    EXPECT_FALSE(shownNow(a));
     ASSERT_TRUE(a.skip().ok());
     EXPECT_EQ(a.recno(), 4u);
     EXPECT_EQ(a.filterText(), "qty > 2");
@@ -149,6 +157,11 @@ TEST_F(NavigationTest, DeletedRowsVisibleUnlessTheSwitchHidesThem) {
     EXPECT_EQ(walk(a).size(), 3u);
     session_.settings().hideDeleted = true;
     EXPECT_EQ(walk(a), (std::vector<uint32_t>{1, 3}));
+    ASSERT_TRUE(a.goTo(2).ok());
+    EXPECT_FALSE(shownNow(a));
+    ASSERT_TRUE(a.goBottom().ok());
+    ASSERT_TRUE(a.skip().ok());
+    EXPECT_FALSE(shownNow(a));  // EOF
     auto n = a.count();
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n, 2u);

@@ -286,6 +286,41 @@ TEST_F(TableAreaTest, ClosingTheAreaCommitsItsBufferedRow) {
     EXPECT_EQ(a.field("MEMO")->bytes(), "buffered memo");
 }
 
+// A number never given a value is blanks in the file and reads 0; a stored 0 reads 0 too, and only
+// the bytes tell them apart.
+TEST_F(TableAreaTest, ABlankNumberIsToldFromAStoredZero) {
+    WorkArea& a = openMerch(false);
+    ASSERT_OK(a.appendBlank());
+    ASSERT_OK(a.appendBlank());
+    ASSERT_OK(a.replace("QTY", num(0)));
+    struct Case {
+        uint32_t recno;
+        const char* field;
+        bool blank;
+    };
+    for (const Case& c : {Case{1, "QTY", true}, Case{1, "AMOUNT", true}, Case{1, "DESC0", true},
+                          Case{2, "QTY", false}, Case{2, "AMOUNT", true}}) {
+        SCOPED_TRACE(std::to_string(c.recno) + " " + c.field);
+        ASSERT_OK(a.goTo(c.recno));
+        auto blank = a.fieldIsBlank(c.field);
+        ASSERT_OK(blank);
+        EXPECT_EQ(*blank, c.blank);
+    }
+    ASSERT_OK(a.goTo(1));
+    EXPECT_EQ(a.field("QTY")->number(), 0);
+    // Changed in the buffer, it has a value whatever the file still holds.
+    ASSERT_OK(a.setBuffering(Buffering::OptimisticRow));
+    ASSERT_OK(a.replace("QTY", num(4)));
+    EXPECT_FALSE(*a.fieldIsBlank("QTY"));
+    EXPECT_FALSE(a.fieldIsBlank("NO_SUCH").ok());
+    a.revert();
+    // A cursor keeps no bytes: nothing reads as blank there.
+    auto cursor = session_.createCursor("C", {{"QTY", 'N', 5, 0}});
+    ASSERT_OK(cursor);
+    ASSERT_OK((*cursor)->appendBlank());
+    EXPECT_FALSE(*(*cursor)->fieldIsBlank("QTY"));
+}
+
 TEST_F(TableAreaTest, FilteredWalksStillGiveTheCurrentRowsMemo) {
     WorkArea& a = openMerch(false);
     fill(a, 12);

@@ -411,6 +411,30 @@ TEST_F(TrxBillTest, CustomerCodesFromTheVendorsRow) {
     EXPECT_EQ(Bcode2Val("", longForm, "_05_|_02_\r_16_", 30), "Q   |1234\r" + billDay(1970, 3, 4));
 }
 
+// Hair and eye colours are codes whose 0 means Bald and Hazel; a colour never recorded is an empty
+// field, which reads 0 but prints nothing.
+TEST_F(TrxBillTest, AColourNeverRecordedPrintsNothingWhereCodeZeroPrintsItsName) {
+    struct Case {
+        std::vector<dbf::FieldAssignment> colours;
+        const char *hair, *eyes;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{{"HAIR_CLR", num(0)}}, "BALD", ""},
+        {{{"EYE_CLR", num(0)}}, "", "HAZEL"},
+        {{{"HAIR_CLR", num(2)}, {"EYE_CLR", num(1)}}, "BLACK", "BROWN"},
+    };
+    dbf::WorkArea& vendors = area("VENDORS");
+    for (const Case& c : cases) {
+        std::vector<dbf::FieldAssignment> fields = {{"VEND_NO", num(2000)}};
+        fields.insert(fields.end(), c.colours.begin(), c.colours.end());
+        ASSERT_TRUE(vendors.goTo(addRow("VENDORS", fields)).ok());
+        const auto codes = customerCodeValues(vendors, false, "");
+        EXPECT_EQ(codes[21], c.hair) << c.hair;
+        EXPECT_EQ(codes[22], c.eyes) << c.eyes;
+    }
+}
+
 // Missing parts of a name or address leave no double blank and no stray comma.
 TEST_F(TrxBillTest, CustomerNamesAndAddressWithMissingParts) {
     struct Case {

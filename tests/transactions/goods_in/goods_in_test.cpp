@@ -452,6 +452,33 @@ TEST_F(GoodsIn, ARefundOfASaleKeepsTheItemsVendorAndCapsItsQuantity) {
     EXPECT_EQ(number("HISTORY", sale, "TRXSTN"), 1);
 }
 
+// The item row keeps per-unit prices only; with no markup to derive from, the totals are still
+// each x qty.
+TEST_F(GoodsIn, ARefundShowsTheTotalsOfTheItemsEachPrices) {
+    setParams({{"RETAIL_PC", num(0)}, {"MIN_PC", num(0)}});
+    add("MERCH", {{"ITEM_NO", text("0000301")},
+                  {"CATEGORY", text(kTelevision)},
+                  {"QTY", num(0)},
+                  {"COST_EA", num(80)},
+                  {"RETAIL_EA", num(199)},
+                  {"MINIMUM_EA", num(80)}});
+    const uint32_t sale = add("HISTORY", {{"ITEM_NO", text("0000301")},
+                                          {"TRX_TYPE", text("Sale  ")},
+                                          {"CATEGORY", text(kTelevision)},
+                                          {"CUST_NO", num(kCustomerNo)},
+                                          {"QTY", num(2)},
+                                          {"COST", num(160)}});
+    QStringList shown;
+    playForm([&](InvgetForm& form) {
+        for (QLineEdit* box : {form.retailEach, form.retail, form.minimumEach, form.minimum})
+            shown << box->text();
+        form.cancel();
+    });
+    onRow("HISTORY", sale);
+    EXPECT_FALSE(enter(TrxType::Refund, GoodsInKind::Refund));
+    EXPECT_EQ(shown.join(QLatin1Char(' ')), QStringLiteral("199.00 398.00 80.00 160.00"));
+}
+
 TEST_F(GoodsIn, ASpecialRefundNeedsItsPriceAndKeepsVendorZero) {
     chosen = {kTelevision};
     playForm([&](InvgetForm& form) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QValidator>
+
 #include "goods_out_fixture.h"
 
 namespace kelvora::transactions::test {
@@ -244,6 +246,27 @@ TEST_F(GoodsOutEntryTest, TheFormOpensAsTheKindWants) {
         EXPECT_TRUE(ctrlO) << c.caption;
         EXPECT_EQ(taxableShown, c.kind == 1 || c.kind == 3) << c.caption;
     }
+}
+
+// "-5" once became 0.00 on leaving; the amount boxes now refuse the sign as they refuse letters.
+TEST_F(GoodsOutEntryTest, TheAmountBoxesRefuseASignAsTheyRefuseLetters) {
+    std::vector<std::string> verdicts;
+    onInvgo = [&](InvgoForm& form) {
+        for (ui::TextBox* box :
+             {form.priceEachBox(), form.priceBox(), form.depositBox(), form.paymentBox()}) {
+            std::string verdict;
+            for (QString typed : {QStringLiteral("12.50"), QStringLiteral("-5"),
+                                  QStringLiteral("-"), QStringLiteral("x")}) {
+                int at = static_cast<int>(typed.size());
+                const bool taken = box->validator()->validate(typed, at) != QValidator::Invalid;
+                verdict += taken ? '+' : '-';
+            }
+            verdicts.push_back(verdict);
+        }
+        form.pressCancel();
+    };
+    enter(2, rowOf1);
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"+---", "+---", "+---", "+---"}));
 }
 
 struct OverrideCase {

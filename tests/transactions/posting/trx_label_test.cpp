@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "posting_fixture.h"
 #include "transactions/posting/trx_bak.h"
@@ -88,6 +89,38 @@ TEST_F(TrxLabelTest, TheMenusLabelsByKindPageLastTypeAndSettings) {
         const QString transcript = st->ui.transcript().join(QLatin1Char('\n'));
         EXPECT_EQ(transcript.contains(QLatin1String(pages)), c.refusal == pages);
         EXPECT_FALSE(rs().db().area("PawnTemp"));  // the work cursor is gone
+    }
+}
+
+// A run with nothing to label says so rather than ending silently.
+TEST_F(TrxLabelTest, AMenuRunWithNothingToLabelSaysSo) {
+    setParams({{"PRINT_IL", dbf::Value::logical(true)}});
+    setLocal({{"TRX_TYPE", text("Pawn")}});
+    if (rs().db().area("LOCAL")) {
+        ASSERT_TRUE(rs().db().close("LOCAL").ok());
+    }
+    struct Case {
+        const char* name;
+        LabelKind kind;
+        std::function<void()> empty;
+    };
+    const Case cases[] = {
+        {"last transaction without lines", LabelKind::ItemL,
+         [&] { ASSERT_TRUE(copyTrxLines(rs(), programFolder() + "/TrxBak").ok()); }},
+        {"no current row", LabelKind::InvL,
+         [&] {
+             ASSERT_TRUE(area("MERCH").goBottom().ok());
+             ASSERT_TRUE(area("MERCH").skip().ok());
+         }},
+    };
+    rs().brno = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.empty();
+        st->ui.expectBox(QString::fromLatin1(kNoLabels), QStringLiteral("Notice!"));
+        EXPECT_EQ(TrxLabel(rs(), c.kind, LabelCaller::Menu, &print), 0);
+        EXPECT_TRUE(st->ui.verifyDone());
+        EXPECT_TRUE(sink.jobs.empty());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "core/library_text.h"
 #include "dispatch_fixture.h"
 #include "platform/ui/date_format.h"
 
@@ -419,6 +420,37 @@ TEST_F(DispatcherTest, TheButtonGoesWhenThePageHasNoRowLeftForIt) {
     EXPECT_EQ(shownButtons(), "");
     EXPECT_EQ(fkeyNames().substr(0, 1), "-");
 }
+
+// A payment or redemption line claims its row, which the page then hides.
+class NextKey : public DispatcherTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NextKey, ActsOnAListedRowNotTheOneTheLineHid) {
+    const int button = GetParam();
+    openDispatcher(kPawn);
+    onRow("PAWN", rows.at("A"));
+    rs->maccess = 5;
+    // An entry that claims the current row and keeps its line, as the real one does.
+    std::vector<std::string> entered;
+    dispatcher->entries().invget = [this, &entered](int) {
+        dbf::WorkArea& pawn = area("PAWN");
+        entered.push_back(core::trimBoth(pawn.field("ITEM_NO")->bytes()));
+        ASSERT_TRUE(pawn.replace("TRXSTN", num(kStation)).ok());
+        rs->vars.set("item_no", text(entered.back()));
+        rs->vars.set("vend_no", num(150));
+        ASSERT_TRUE(SaveResetTrx(*rs, window.get()).ok());
+    };
+    dispatcher->transx(button);
+    EXPECT_EQ(area("PAWN").recno(), rows.at("B"));
+    const QModelIndex current = window->grid(kPawn)->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(shownItems(kPawn).at(static_cast<size_t>(current.row())), "0000202");
+    dispatcher->transx(button);
+    EXPECT_EQ(entered, (std::vector<std::string>{"0000201", "0000202"}));
+    EXPECT_TRUE(boxesAndBeeps().empty());
+    EXPECT_EQ(shownButtons(), "");  // the ticket has no row left
+}
+
+INSTANTIATE_TEST_SUITE_P(PaymentAndRedeem, NextKey, ::testing::Values(2, 3));
 
 TEST_F(DispatcherTest, AfterAPrincipalPaymentEveryButtonIsBack) {
     setBit8(true);

@@ -281,6 +281,32 @@ TEST_F(MainWindowTest, TheFocusBindsTheKeysAndStoreTransferOffersBuy) {
     EXPECT_EQ(searches, 1);
 }
 
+// A transaction ended on a page of three buttons (a refund on History) leaves F2..F4 bound, so the
+// focus binds nothing more: the Merch page must still answer F5 (Scrap).
+TEST_F(MainWindowTest, APageShownAfterATransactionHasEveryKeyOfItsOwn) {
+    addMerch(1);
+    addRow("HISTORY", {{"TRX_NO", text("000001")}});
+    MainBrow& w = openWindow();
+    w.selbrowse(1);
+    rs->trx.items = 1;
+    w.ctrlabel(1);
+    rs->trx.items = 0;
+    w.endTrxPanel();
+    w.tabClicked(2);
+    w.gotFocus();
+    EXPECT_EQ(fkeyNames().substr(0, 39), "transx(1) transx(2) transx(3) transx(4)");
+    transxCalls.clear();
+    ASSERT_TRUE(keys.trigger(QKeyCombination(Qt::Key_F5)));
+    QApplication::processEvents();
+    EXPECT_EQ(transxCalls, std::vector<int>{4});
+    // A ticked store-transfer box still keeps the Merch page to "Buy" when it is shown again.
+    child<QCheckBox>("Transfer")->setChecked(true);
+    w.tabClicked(1);
+    w.tabClicked(2);
+    EXPECT_EQ(fkeyNames().substr(0, 15), "transx(1) - - -");
+    EXPECT_EQ(shownButtons(), "1 2");
+}
+
 // A lower command whose part is not built in tells the clerk so, by button and by key; with its
 // part built in it runs.
 TEST_F(MainWindowTest, LowerCommandsWithoutTheirPartSayTheyAreNotAvailable) {
