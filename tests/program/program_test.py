@@ -92,6 +92,31 @@ class Station:
         for key in keys:
             self.xdotool("key", "--clearmodifiers", key)
 
+    def type(self, window, text):
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("type", "--clearmodifiers", text)
+
+    def shown_titles(self):
+        ids = self.xdotool("search", "--onlyvisible", "--name", ".").split()
+        return [(i, self.xdotool("getwindowname", i).strip()) for i in ids]
+
+    def answer_boxes_until(self, what, done, seconds=WAIT):
+        """Polls `done`; meanwhile a message box is answered with Return and any other window over
+        the main one (a preview) is closed with Esc."""
+        def step():
+            if done():
+                return True
+            if self.process.poll() is not None:
+                raise Failed("the program ended (status %d) waiting for %s"
+                             % (self.process.returncode, what))
+            for window, title in self.shown_titles():
+                if title in ("Notice!", "Warning", "Warning!"):
+                    self.keys(window, "Return")
+                elif title and title != "Kelvora":
+                    self.keys(window, "Escape")
+            return False
+        poll(what, step, seconds)
+
     def ended(self, seconds):
         try:
             return self.process.wait(seconds)
@@ -116,6 +141,25 @@ def table_rows(shop, name):
 
 def logged_in_users(shop):
     return [r for deleted, r in table_rows(shop, "STATLOG") if not deleted and r["user_no"]]
+
+
+def set_field(path, recno, name, text):
+    """Writes `text`, right-aligned, over field `name` of row `recno` (from 1) byte-wise."""
+    with open(path, "r+b") as f:
+        head = f.read(32)
+        header = int.from_bytes(head[8:10], "little")
+        length = int.from_bytes(head[10:12], "little")
+        offset = 1  # the deletion mark
+        while True:
+            descriptor = f.read(32)
+            if descriptor[0] == 0x0D:
+                raise KeyError(name)
+            width = descriptor[16]
+            if descriptor[:11].split(b"\0")[0].decode().lower() == name:
+                break
+            offset += width
+        f.seek(header + (recno - 1) * length + offset)
+        f.write(text.rjust(width).encode())
 
 
 def mark_deleted(shop, name, recno):
@@ -184,8 +228,81 @@ def case_reipack(shop, station):
         raise Failed("PAWN kept deleted rows")
 
 
+PAWN_PAGE = 3
+
+
+def restart_on_page(shop, station, page):
+    """Station 1 started afresh on `page` of the main window, the page it last showed."""
+    station.stop()
+    set_field(os.path.join(shop, "station1", "LOCAL.DBF"), 1, "dbrno", str(page))
+    station.__init__(station.display, shop)
+    return open_main(shop, station)
+
+
+def new_pawn_line(station, main, number, cost, customer=None):
+    """F2 on the Pawn page: the first leaf of the category tree, the loan amount `cost` and, on
+    the ticket's first item, the customer's number, then OK."""
+    station.keys(main, "F2")
+    chooser = station.window("Item Categories")
+    station.keys(chooser, "Return", "Down", "Return", "Down", "Return")
+    title = "New Pawn - Item %d" % number
+    form = station.window(title)
+    station.keys(form, "Tab", "Tab", "Tab", "Tab")  # Quantity 1 stays; on to the loan amount
+    station.type(form, cost)
+    if customer is not None:
+        station.keys(form, *["Tab"] * 5)
+        station.type(form, str(customer))
+        station.keys(form, "Tab")  # the customer found, the focus is on OK
+    else:
+        # The ticket's customer is fixed; back past Quantity and Get round to OK.
+        station.keys(form, *["shift+Tab"] * 7)
+    station.keys(form, "Return")
+    station.gone(title)
+
+
+def case_pawn(shop, station):
+    main = restart_on_page(shop, station, PAWN_PAGE)
+    pawns_before = {r["item_no"] for _, r in table_rows(shop, "PAWN")}
+    history_before = len(table_rows(shop, "HISTORY"))
+    new_pawn_line(station, main, 1, "60.00", customer=101)
+    new_pawn_line(station, main, 2, "40.00")
+    station.keys(main, "F11")
+    station.answer_boxes_until(
+        "the posting", lambda: len(table_rows(shop, "HISTORY")) >= history_before + 2)
+    pawns = [r for deleted, r in table_rows(shop, "PAWN")
+             if not deleted and r["item_no"] not in pawns_before]
+    history = table_rows(shop, "HISTORY")[history_before:]
+    if sorted(round(r["principal"], 2) for r in pawns) != [40.0, 60.0]:
+        raise Failed("the new PAWN rows: %r" % pawns)
+    ticket = {r["trx_no"] for r in pawns}
+    if len(ticket) != 1 or any(r["vend_no"] != 101 or r["trxstn"] != 0 for r in pawns):
+        raise Failed("the new PAWN rows are not one ticket of customer 101: %r" % pawns)
+    lines = sorted((r["trx_type"].strip(), r["trx_no"], r["item_no"], round(r["amount"], 2))
+                   for deleted, r in history if not deleted)
+    expected = sorted(("Pawn", r["trx_no"], r["item_no"], round(r["principal"], 2))
+                      for r in pawns)
+    if lines != expected:
+        raise Failed("HISTORY %r, expected %r" % (lines, expected))
+
+
+def claimed_pawns(shop):
+    return [r["item_no"] for deleted, r in table_rows(shop, "PAWN") if r["trxstn"]]
+
+
+def case_sigterm_trx(shop, station):
+    main = restart_on_page(shop, station, PAWN_PAGE)
+    station.keys(main, "F3")  # a payment on the first pawn
+    station.answer_boxes_until("the payment line", lambda: claimed_pawns(shop))
+    station.process.send_signal(signal.SIGTERM)
+    station.ended(5)
+    if claimed_pawns(shop):
+        raise Failed("PAWN rows still claimed after SIGTERM: %r" % claimed_pawns(shop))
+    if logged_in_users(shop):
+        raise Failed("still logged in after SIGTERM")
+
+
 CASES = {"start": case_start, "exit": case_exit, "sigterm": case_sigterm,
-         "reipack": case_reipack}
+         "reipack": case_reipack, "pawn": case_pawn, "sigterm_trx": case_sigterm_trx}
 
 
 def main():
