@@ -99,10 +99,12 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
         QString caption = QString::fromLatin1(b.caption);
         if (std::string_view(b.field) == "SEX") caption += QStringLiteral(" (M/F)");
         if (std::string_view(b.field) == "FFL")
-            caption += QStringLiteral("\n(if Dealer/distributor)");
+            caption += QStringLiteral(" (if Dealer/\ndistributor)");
         grid->addWidget(new QLabel(caption, this), row, 0);
         grid->addWidget(box, row, 1);
         ++row;
+        // The long boxes keep room for a name or an address when the columns share the screen.
+        if (b.typed >= 17) box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 22);
     }
     addField(boxes_["POSTAL_ZIP"], {.gotFocus = [this] { postalEntered(); },
                                     .valid =
@@ -133,6 +135,7 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     dob_ = new ui::DateBox(ui::DateFormat::fromLocale(), this);
     dob_->setCenturyRule(state.centuryRule);
     auto* calendar = new QPushButton(QStringLiteral("..."), this);
+    calendar->setMaximumWidth(calendar->fontMetrics().horizontalAdvance(calendar->text()) + 16);
     looks->addWidget(new QLabel(QStringLiteral("Birth Date"), this), row, 0);
     looks->addWidget(dob_, row, 1);
     looks->addWidget(calendar, row++, 2);

@@ -97,7 +97,8 @@ class Station:
         self.xdotool("type", "--clearmodifiers", text)
 
     def shown_titles(self):
-        ids = self.xdotool("search", "--onlyvisible", "--name", ".").split()
+        # An empty pattern: Qt's popup menus match no other.
+        ids = self.xdotool("search", "--onlyvisible", "--name", "").split()
         return [(i, self.xdotool("getwindowname", i).strip()) for i in ids]
 
     def answer_boxes_until(self, what, done, seconds=WAIT):
@@ -301,15 +302,92 @@ def case_sigterm_trx(shop, station):
         raise Failed("still logged in after SIGTERM")
 
 
+SCREEN = (800, 600)
+
+
+def outside_screen(station, window):
+    """The window's geometry when it does not lie inside the screen, else None."""
+    shell = station.xdotool("getwindowgeometry", "--shell", window)
+    g = dict(line.split("=", 1) for line in shell.split() if "=" in line)
+    x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    if x < 0 or y < 0 or x + w > SCREEN[0] or y + h > SCREEN[1]:
+        return "%dx%d at %d,%d" % (w, h, x, y)
+    return None
+
+
+# The forms the menus and the page keys reach: the window's title, the keys from the window
+# before it that open it (the first ones each open a menu: "menu" counts them), and the keys that
+# close it again.
+MENU_FORMS = [
+    ("About", ["alt+h", "a"], ["Escape"]),
+    ("Function Keys Help", ["ctrl+F1"], ["Escape"]),
+    ("Pick a date - ESC cancels", ["alt+h", "i"], ["Escape"]),
+    ("Inventory Category Management", ["alt+f", "s", "c"], ["Escape"]),
+    # The menu opens on its first bar; "c" would go on to Confiscate. Left open for the next.
+    ("Customer/Vendor Selection", ["alt+i", "Return"], None),
+    ("Customer or Vendor Data", ["Return"], ["Escape"]),  # the picker's current customer
+    ("Customer/Vendor Selection", None, ["Escape"]),
+    ("Item Categories", ["F2"], ["Return", "Down", "Return", "Down", "Return"]),  # a buy
+    ("Inventory Buy - Item 1", None, ["Escape"]),
+    ("Sale - Item 1", ["Down", "F3"], ["Escape"]),  # the row under the held firearm
+]
+
+
+MENU_LEVELS = {("alt+h",): 1, ("alt+f",): 1, ("alt+f", "s"): 2, ("alt+i",): 1}
+
+
+def open_menus(station):
+    """The menus open now: Qt's popups are the windows named after the program."""
+    return sum(1 for _, title in station.shown_titles() if title == "kelvora")
+
+
+def press_through_menus(station, window, keys):
+    """Sends `keys`; after each one that opens a menu, waits for the menu before the next."""
+    for at, key in enumerate(keys):
+        station.keys(window, key)
+        levels = MENU_LEVELS.get(tuple(keys[:at + 1]))
+        if levels:
+            poll("menu " + "+".join(keys[:at + 1]), lambda: open_menus(station) >= levels)
+
+
+def case_screen800(shop, station):
+    """Every form the menus reach on an 800x600 screen lies inside it."""
+    main = restart_on_page(shop, station, 2)  # the Merch page, where F2 buys and F3 sells
+    misfits = []
+    if outside_screen(station, main):
+        misfits.append("Kelvora " + outside_screen(station, main))
+    current = main
+    for title, opening, closing in MENU_FORMS:
+        if opening:
+            press_through_menus(station, current, opening)
+        form = station.window(title)
+        if outside_screen(station, form):
+            misfits.append("%s %s" % (title, outside_screen(station, form)))
+        current = form
+        if closing:
+            station.keys(form, *closing)
+            poll("the window %r to close" % title,
+                 lambda: form not in station.xdotool("search", "--onlyvisible", "--name",
+                                                     ".").split())
+            current = main
+    if misfits:
+        raise Failed("outside the %dx%d screen: %s" % (SCREEN + ("; ".join(misfits),)))
+
+
+# The screen each case runs on.
+SCREENS = {"screen800": "%dx%dx24" % SCREEN}
+
+
 CASES = {"start": case_start, "exit": case_exit, "sigterm": case_sigterm,
-         "reipack": case_reipack, "pawn": case_pawn, "sigterm_trx": case_sigterm_trx}
+         "reipack": case_reipack, "pawn": case_pawn, "sigterm_trx": case_sigterm_trx,
+         "screen800": case_screen800}
 
 
 def main():
     with tempfile.TemporaryDirectory(prefix="kelvora-program-") as root:
         shop = os.path.join(root, "demo")
         subprocess.run([SETUP, "demo", shop], check=True, stdout=subprocess.DEVNULL)
-        display = Display()
+        display = Display(SCREENS.get(CASE, "1024x768x24"))
         station = Station(display, shop)
         try:
             CASES[CASE](shop, station)
