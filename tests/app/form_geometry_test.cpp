@@ -11,6 +11,7 @@
 
 #include "config/category_chooser.h"
 #include "config/catmain.h"
+#include "config/fees_form.h"
 #include "config/print_text_forms.h"
 #include "core/calendar.h"
 #include "core/library_tables.h"
@@ -19,12 +20,16 @@
 #include "core/users_form.h"
 #include "menu/debug_console.h"
 #include "menu/small_windows.h"
+#include "platform/print/printers.h"
 #include "records/dupvend_form.h"
+#include "records/fad_form.h"
 #include "records/faentry_form.h"
+#include "records/firearm_values.h"
 #include "records/vendsrch_form.h"
 #include "records/vndrset_form.h"
 #include "records/vndrshow_form.h"
 #include "support/demo_shop.h"
+#include "support/recorded_reports.h"
 #include "transactions/goods_in/goods_in.h"
 #include "transactions/goods_in/invget_form.h"
 #include "transactions/goods_out/goods_out_entry.h"
@@ -106,6 +111,10 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
     dbf::WorkArea* params = shop.db.area("PARAMS");
     ASSERT_NE(params, nullptr);
     ASSERT_TRUE(params->goTop().ok());
+    testing::RecordedReports reports;
+    print::FixedPrinterCatalog printers{{QStringLiteral("Invoices")}, QStringLiteral("Invoices")};
+    core::PrintServices print{printers, reports};
+    const records::FirearmPostingValues firearm;
     const Opened forms[] = {
         {"category chooser", [&] { return std::make_unique<config::CategoryForm>(rs, false); }},
         {"category upkeep", [&] { return std::make_unique<config::CategoryForm>(rs, true); }},
@@ -122,6 +131,7 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
          [&] { return std::make_unique<menu::DebugConsole>(rs, QStringLiteral("MainBrow")); }},
         {"debug browse",
          [&] { return std::make_unique<menu::DebugBrowse>(rs, onFirstRow("PAWN")); }},
+        {"photo", [&] { return std::make_unique<menu::PhotoViewForm>(QString()); }},
         {"function keys", [&] { return std::make_unique<menu::FnKeysForm>(rs); }},
         {"about", [&] { return std::make_unique<menu::AboutForm>(rs); }},
         {"duplicate customer",
@@ -142,6 +152,12 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
              onFirstRow("VENDORS");
              return std::make_unique<records::VndrShowForm>(rs);
          }},
+        {"firearm entry",
+         [&] {
+             return std::make_unique<records::FaEntryForm>(rs, true, true, firearm, dbf::Record());
+         }},
+        {"firearm disposition",
+         [&] { return std::make_unique<records::FadForm>(rs, print, firearm); }},
         {"override", [&] { return std::make_unique<transactions::OverrideForm>(rs); }},
         {"quantity check",
          [&] {
@@ -154,6 +170,22 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
         std::unique_ptr<ui::Form> form = o.open();
         EXPECT_EQ(misfits(*form).join(u'\n').toStdString(), "") << o.name;
     }
+}
+
+// The fee editor, as the shop parameters' form runs it over their pending edit.
+TEST_F(FormGeometry, TheFeeEditorFitsTheSmallestScreen) {
+    dbf::WorkArea& params = *shop.db.area("PARAMS");
+    ASSERT_TRUE(params.goTop().ok());
+    ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());
+    shop.ui.expectBoxTitled(QStringLiteral("Notice!"));  // the demo's own fee schedule
+    QStringList found;
+    shop.ui.onForm(QStringLiteral("fees"), [&](ui::Form& form) {
+        found = misfits(form);
+        dynamic_cast<config::FeesForm&>(form).exitButton->click();
+    });
+    config::fees(shop.rs, params);
+    EXPECT_EQ(found.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(shop.ui.verifyDone());
 }
 
 // The item forms, as the entries run them on a line of an open transaction.
