@@ -24,13 +24,21 @@ class Failed(Exception):
 
 
 def poll(what, done, seconds=WAIT):
+    """`done()` until it holds. A table read while the program rewrites it may fail: it counts as
+    not yet."""
     deadline = time.monotonic() + seconds
+    last = None
     while time.monotonic() < deadline:
-        result = done()
+        try:
+            result = done()
+        except Failed:
+            raise
+        except Exception as error:  # python3-dbf over a half-written table
+            last, result = error, None
         if result:
             return result
         time.sleep(0.05)
-    raise Failed("timed out waiting for " + what)
+    raise Failed("timed out waiting for %s%s" % (what, " (%r)" % last if last else ""))
 
 
 class Display:
@@ -81,6 +89,26 @@ class Station:
             ids = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split()
             return ids[0] if ids else None
         return poll("the window " + repr(title), found, seconds)
+
+    def shown(self, title):
+        """The id of the visible window titled exactly `title`, or None."""
+        ids = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split()
+        return ids[0] if ids else None
+
+    def press_until(self, window, key, what, done, seconds=WAIT):
+        """Sends `key` until `done()` holds. A key that comes while the program still sets up its
+        window after the start is lost; it is sent again, as a clerk would."""
+        deadline = time.monotonic() + seconds
+        while True:
+            if self.process.poll() is not None:
+                raise Failed("the program ended (status %d) before %s"
+                             % (self.process.returncode, what))
+            self.keys(window, key)
+            try:
+                return poll(what, done, max(0.1, min(3.0, deadline - time.monotonic())))
+            except Failed:
+                if time.monotonic() >= deadline:
+                    raise
 
     def gone(self, title, seconds=WAIT):
         poll("the window %r to close" % title,
@@ -190,7 +218,7 @@ def open_main(shop, station):
 
 def case_exit(shop, station):
     main = open_main(shop, station)
-    station.keys(main, "alt+f", "x")
+    press_through_menus(station, main, ["alt+f", "x"])
     # The backup warning, when the shop ever numbered a transaction, is answered with Enter.
     deadline = time.monotonic() + WAIT
     while station.process.poll() is None and time.monotonic() < deadline:
@@ -220,7 +248,7 @@ def case_reipack(shop, station):
     mark_deleted(shop, "PAWN", 1)
     station.__init__(station.display, shop)
     main = open_main(shop, station)
-    station.keys(main, "alt+i", "r")
+    press_through_menus(station, main, ["alt+i", "r"])
     # The progress window comes and goes; then the main screen is back and answers File > Exit.
     station.window("Kelvora", seconds=60)
     poll("the pack", lambda: len(table_rows(shop, "PAWN")) == len(before) - 1, 60)
@@ -243,7 +271,8 @@ def restart_on_page(shop, station, page):
 def new_pawn_line(station, main, number, cost, customer=None):
     """F2 on the Pawn page: the first leaf of the category tree, the loan amount `cost` and, on
     the ticket's first item, the customer's number, then OK."""
-    station.keys(main, "F2")
+    station.press_until(main, "F2", "the category chooser",
+                        lambda: station.shown("Item Categories"))
     chooser = station.window("Item Categories")
     station.keys(chooser, "Return", "Down", "Return", "Down", "Return")
     title = "New Pawn - Item %d" % number
@@ -292,8 +321,8 @@ def claimed_pawns(shop):
 
 def case_sigterm_trx(shop, station):
     main = restart_on_page(shop, station, PAWN_PAGE)
-    station.keys(main, "F3")  # a payment on the first pawn
-    station.answer_boxes_until("the payment line", lambda: claimed_pawns(shop))
+    # A payment on the first pawn: the shop shows no form for it.
+    station.press_until(main, "F3", "the payment line", lambda: claimed_pawns(shop))
     station.process.send_signal(signal.SIGTERM)
     station.ended(5)
     if claimed_pawns(shop):
@@ -330,6 +359,7 @@ MENU_FORMS = [
     ("Item Categories", ["F2"], ["Return", "Down", "Return", "Down", "Return"]),  # a buy
     ("Inventory Buy - Item 1", None, ["Escape"]),
     ("Sale - Item 1", ["Down", "F3"], ["Escape"]),  # the row under the held firearm
+    ("Lay Away - Item 1", ["Down", "F4"], ["Escape"]),
 ]
 
 
@@ -344,10 +374,12 @@ def open_menus(station):
 def press_through_menus(station, window, keys):
     """Sends `keys`; after each one that opens a menu, waits for the menu before the next."""
     for at, key in enumerate(keys):
-        station.keys(window, key)
         levels = MENU_LEVELS.get(tuple(keys[:at + 1]))
         if levels:
-            poll("menu " + "+".join(keys[:at + 1]), lambda: open_menus(station) >= levels)
+            station.press_until(window, key, "menu " + "+".join(keys[:at + 1]),
+                                lambda: open_menus(station) >= levels)
+        else:
+            station.keys(window, key)
 
 
 def case_screen800(shop, station):
@@ -392,6 +424,11 @@ def main():
         try:
             CASES[CASE](shop, station)
         except Failed as failure:
+            if station.process.poll() is None:
+                print("windows shown:", [t for _, t in station.shown_titles() if t])
+                if os.environ.get("KELVORA_PROGRAM_SHOT"):
+                    subprocess.run(["import", "-window", "root", os.environ["KELVORA_PROGRAM_SHOT"]],
+                                   env=station.env)
             station.stop()
             with open(os.path.join(shop, "kelvora.log"), "rb") as log:
                 sys.stderr.write(log.read().decode(errors="replace"))
