@@ -14,6 +14,7 @@
 #include "config/fees_form.h"
 #include "config/print_text_forms.h"
 #include "core/calendar.h"
+#include "core/gensel.h"
 #include "core/library_tables.h"
 #include "core/memo_mod.h"
 #include "core/password_form.h"
@@ -172,13 +173,28 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
     }
 }
 
+// The selection grid, over the widest of the demo's tables it lists: MERCH with every field the
+// goods-out list shows.
+TEST_F(FormGeometry, TheSelectionGridFitsTheSmallestScreen) {
+    QStringList found{QStringLiteral("not opened")};
+    shop.ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& form) {
+        found = misfits(form);
+        form.done(0);
+    });
+    (void)core::GenSel(shop.rs, QStringLiteral("SOK ECANCEL|Items|MERCH||item_no,desc0,memo,qty,"
+                                               "location,retail,minimum|Item,Description,Memo,"
+                                               "Qty,Location,Retail,Minimum"));
+    EXPECT_EQ(found.join(u'\n').toStdString(), "");
+    EXPECT_TRUE(shop.ui.verifyDone());
+}
+
 // The fee editor, as the shop parameters' form runs it over their pending edit.
 TEST_F(FormGeometry, TheFeeEditorFitsTheSmallestScreen) {
     dbf::WorkArea& params = *shop.db.area("PARAMS");
     ASSERT_TRUE(params.goTop().ok());
     ASSERT_TRUE(params.setBuffering(dbf::Buffering::PessimisticRow).ok());
     shop.ui.expectBoxTitled(QStringLiteral("Notice!"));  // the demo's own fee schedule
-    QStringList found;
+    QStringList found{QStringLiteral("not opened")};
     shop.ui.onForm(QStringLiteral("fees"), [&](ui::Form& form) {
         found = misfits(form);
         dynamic_cast<config::FeesForm&>(form).exitButton->click();
