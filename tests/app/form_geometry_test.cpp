@@ -45,13 +45,17 @@ namespace {
 constexpr QSize kScreen{800, 600};
 
 // What keeps `form` from fitting the screen, one line each; empty when it fits. The form is
-// shown at the size it takes there: what its layout asks for, bounded by the screen.
+// shown at the size it takes there: the one its code gave it, or else what its layout asks for,
+// bounded by the screen.
 QStringList misfits(ui::Form& form) {
+    const bool sized = form.testAttribute(Qt::WA_Resized);
     form.show();
     QApplication::processEvents();
-    const QSize margins = form.frameGeometry().size() - form.size();
-    form.resize(form.sizeHint().boundedTo(kScreen - margins));
-    QApplication::processEvents();
+    if (!sized) {
+        const QSize margins = form.frameGeometry().size() - form.size();
+        form.resize(form.sizeHint().boundedTo(kScreen - margins));
+        QApplication::processEvents();
+    }
     QStringList found;
     const QRect frame = form.frameGeometry();
     if (frame.width() > kScreen.width() || frame.height() > kScreen.height())
