@@ -129,15 +129,21 @@ void FeesForm::buildShared() {
     pages = new QTabWidget(this);
     pages->addTab(buildMarkupPage(), QStringLiteral("Pawn Markup %"));
     pages->addTab(buildOtherPage(), QStringLiteral("Other Fees"));
-    layout->addWidget(pages, 5, 0, 1, 4);
+    // The period's entry beside the pages: the editor fits the smallest screen.
+    auto* middle = new QHBoxLayout;
+    layout->addLayout(middle, 5, 0, 1, 4);
+    middle->addWidget(pages);
+    auto* entry = new QGridLayout;
+    middle->addLayout(entry);
+    entry->setRowStretch(6, 1);  // its rows at the top
 
     numberLabel_ = label("Time Period #", this);
     numberSpin = new ui::RangeSpinBox(this);
     numberSpin->setRange(1, 9);
     newLabel_ = label("NEW", this);
-    layout->addWidget(numberLabel_, 6, 0);
-    layout->addWidget(numberSpin, 6, 1);
-    layout->addWidget(newLabel_, 6, 2);
+    entry->addWidget(numberLabel_, 0, 0);
+    entry->addWidget(numberSpin, 0, 1);
+    entry->addWidget(newLabel_, 0, 2);
 
     paidOn = new ui::OptionGroup(Qt::Horizontal, this);
     for (const char* caption : {"Renewal", "Redemption", "Either", "Conditional"})
@@ -145,10 +151,10 @@ void FeesForm::buildShared() {
     follows = new ui::OptionGroup(Qt::Horizontal, this);
     for (const char* caption : {"Pawn only", "Renewal only", "Either"})
         follows->addOption(QString::fromLatin1(caption));
-    layout->addWidget(label("It is paid on:", this), 7, 0);
-    layout->addWidget(paidOn, 7, 1, 1, 3);
-    layout->addWidget(label("It must follow a:", this), 8, 0);
-    layout->addWidget(follows, 8, 1, 1, 3);
+    entry->addWidget(label("It is paid on:", this), 1, 0);
+    entry->addWidget(paidOn, 1, 1, 1, 3);
+    entry->addWidget(label("It must follow a:", this), 2, 0);
+    entry->addWidget(follows, 2, 1, 1, 3);
 
     noSkipBox = new QCheckBox(QStringLiteral("No-Skip"), this);
     prorAfterBox = masked("#####.##", this);
@@ -157,15 +163,15 @@ void FeesForm::buildShared() {
     unitGroup = new ui::OptionGroup(Qt::Horizontal, this);
     unitGroup->addOption(QStringLiteral("Days"));
     unitGroup->addOption(QStringLiteral("Months"));
-    layout->addWidget(noSkipBox, 9, 0);
-    layout->addWidget(label("ProrateAfter $", this), 9, 1);
-    layout->addWidget(prorAfterBox, 9, 2);
-    layout->addWidget(label("PeriodLength:", this), 10, 0);
-    layout->addWidget(periodBox, 10, 1);
-    layout->addWidget(label("Period Unit:", this), 10, 2);
-    layout->addWidget(unitGroup, 10, 3);
-    layout->addWidget(label("ProrateUnit:", this), 11, 0);
-    layout->addWidget(prorateBox, 11, 1);
+    entry->addWidget(noSkipBox, 3, 0);
+    entry->addWidget(label("ProrateAfter $", this), 3, 1);
+    entry->addWidget(prorAfterBox, 3, 2);
+    entry->addWidget(label("PeriodLength:", this), 4, 0);
+    entry->addWidget(periodBox, 4, 1);
+    entry->addWidget(label("Period Unit:", this), 4, 2);
+    entry->addWidget(unitGroup, 4, 3);
+    entry->addWidget(label("ProrateUnit:", this), 5, 0);
+    entry->addWidget(prorateBox, 5, 1);
 
     saveButton = new QPushButton(QStringLiteral("Save entry"), this);
     deleteButton = new QPushButton(QStringLiteral("Delete"), this);

@@ -86,15 +86,23 @@ CalendarForm::CalendarForm(QDate start, QWidget* parent) : ui::Form(parent), mon
     arrow("MonthForward", ">", 1);
     arrow("YearForward", ">>", 12);
 
-    layout->addWidget(new QLabel(
-        QStringLiteral("Sun     Mon     Tue     Wed     Thu       Fri       Sat"), this));
+    // Each weekday's name in its own cell over its column of days.
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
+    const QString weekdays[] = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                                QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                                QStringLiteral("Sat")};
+    for (int column = 0; column < 7; ++column) {
+        auto* name = new QLabel(weekdays[column], this);
+        name->setObjectName(QStringLiteral("weekday") + QString::number(column));
+        name->setAlignment(Qt::AlignCenter);
+        grid->addWidget(name, 0, column);
+    }
     for (int i = 0; i < 42; ++i) {
         auto* b = new QPushButton(this);
         b->setObjectName(QStringLiteral("day") + QString::number(i));
         connect(b, &QPushButton::clicked, this, [this, i] { dayClicked(i); });
-        grid->addWidget(b, i / 7, i % 7);
+        grid->addWidget(b, 1 + i / 7, i % 7);
         days_[static_cast<size_t>(i)] = b;
     }
     auto* escape = new QPushButton(QStringLiteral("Cancel"), this);

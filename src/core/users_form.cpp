@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,6 +77,7 @@ UsersForm::UsersForm(RunState& state, QWidget* parent)
                                       QStringLiteral("Title"), QStringLiteral("Password"),
                                       QStringLiteral("Access Level")});
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->setItemDelegateForColumn(3, new PasswordDelegate(*this));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* layout = new QVBoxLayout(this);
@@ -145,6 +147,23 @@ void UsersForm::reload() {
         grid_->setItem(r, 4, new QTableWidgetItem(QString::number(numberOf(area, "ACCESS"))));
     }
     current_ = std::clamp(current_, 0, std::max(0, shownCount() - 1));
+    fitColumns();
+}
+
+void UsersForm::fitColumns() {
+    // Every column as wide as its heading and its widest value, the name and the title as wide as
+    // their fields hold for typing, and the grid as wide as all of them side by side.
+    grid_->resizeColumnsToContents();
+    const int charWidth = grid_->fontMetrics().averageCharWidth();
+    for (const dbf::ColumnInfo& c : users(state_).columns()) {
+        const std::string name = dbf::upperAscii(c.name);
+        const int column = name == "NAME" ? 1 : name == "TITLE" ? 2 : -1;
+        if (column > 0)
+            grid_->setColumnWidth(column,
+                                  std::max(grid_->columnWidth(column), charWidth * c.width));
+    }
+    grid_->setMinimumWidth(grid_->horizontalHeader()->length() + 2 * grid_->frameWidth() +
+                           grid_->verticalScrollBar()->sizeHint().width());
 }
 
 void UsersForm::gotoShown(int row) const {

@@ -34,6 +34,7 @@ class UsersForm final : public ui::Form {
     [[nodiscard]] QString addButtonText() const { return add_->text(); }
     [[nodiscard]] QString exitButtonText() const { return exit_->text(); }
     [[nodiscard]] bool deleteVisible() const { return !delete_->isHidden(); }
+    [[nodiscard]] const QTableWidget* grid() const { return grid_; }
 
   protected:
     void onOpen() override;
@@ -41,6 +42,7 @@ class UsersForm final : public ui::Form {
 
   private:
     void reload();
+    void fitColumns();
     void showButtonsAdding(bool adding);
     void storeField(const char* field, const QVariant& value);
     [[nodiscard]] bool anyLevelFive() const;

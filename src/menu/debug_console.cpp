@@ -1,5 +1,6 @@
 #include "menu/debug_console.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -88,7 +89,7 @@ DebugBrowse::DebugBrowse(core::RunState& rs, dbf::WorkArea& area, QWidget* paren
     escape->hide();
     setEscapeButton(escape);
     connect(escape, &QPushButton::clicked, this, [this] { done(0); });
-    resize(800, 500);
+    resize(760, 480);  // inside the smallest screen with its frame
 }
 
 DebugConsole::DebugConsole(core::RunState& rs, const QString& calledFrom, QWidget* parent)
@@ -109,9 +110,16 @@ DebugConsole::DebugConsole(core::RunState& rs, const QString& calledFrom, QWidge
                      .arg(QString::fromStdString(a.alias))
                      .arg(a.eof ? QStringLiteral("EOF") : QString::number(a.recno));
 
-    auto* layout = new QVBoxLayout(this);
-    for (const QString& line : info_)
-        layout->addWidget(new QLabel(line, this));
+    // The lines in a list of their own beside the commands: one line per open table would run
+    // off the smallest screen.
+    auto* columns = new QHBoxLayout(this);
+    auto* lines = new QListWidget(this);
+    lines->setObjectName(QStringLiteral("Info"));
+    lines->addItems(info_);
+    lines->setFocusPolicy(Qt::NoFocus);
+    columns->addWidget(lines);
+    auto* layout = new QVBoxLayout;
+    columns->addLayout(layout);
     if (levelFive()) {
         layout->addWidget(new QLabel(QStringLiteral("Execute Command"), this));
         auto* command = new QLineEdit(this);

@@ -51,7 +51,15 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
 
+    // The firearm beside its acquisition and disposition: the form fits the smallest screen.
     auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    QVBoxLayout* column = left;
     const auto group = [&](const char* title,
                            std::initializer_list<std::pair<const char*, const char*>> rows) {
         auto* box = new QGroupBox(QLatin1String(title), this);
@@ -62,7 +70,7 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
             grid->addWidget(readOnly(field), row, 1);
             ++row;
         }
-        layout->addWidget(box);
+        column->addWidget(box);
         return grid;
     };
     group(" Firearm Details: ", {{"", "ITEM_NO"},
@@ -72,6 +80,8 @@ FaEntryForm::FaEntryForm(core::RunState& state, bool disposition, bool showCance
                                  {"Type_actn", "TYPE_ACTN"},
                                  {"Calibre_ga", "CALIBRE"},
                                  {"Importer", "IMPORTER"}});
+    left->addStretch();
+    column = right;
     QGridLayout* acquisition = group(
         " Acquisition: ",
         {{"Date", "DATE_A"}, {"TrxNo.", "TRXNO_A"}, {"Vend_no", "VEND_NO"}, {"Vendor", "NAME_A"}});

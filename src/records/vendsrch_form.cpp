@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/library_text.h"
@@ -26,6 +27,7 @@ namespace kelvora::records {
 namespace {
 
 constexpr int kTypeAheadMs = 1000;
+constexpr int kNamesWidth = 36;  // the list line's last and first names
 constexpr int kDoubleClickMs = 1200;
 constexpr int kUsualMs = 500;
 
@@ -100,15 +102,24 @@ VendSrchForm::VendSrchForm(core::RunState& state, dbf::WorkArea& vendors, int mo
 
     std::vector<ui::GridColumn> columns;
     columns.push_back(ui::GridColumn::computedColumn(kListHeadingNames, [](const ui::GridRow& row) {
-        return QVariant(os::decodeText(lineOf(row).substr(0, 36)));
+        return QVariant(os::decodeText(lineOf(row).substr(0, kNamesWidth)));
     }));
     columns.push_back(ui::GridColumn::computedColumn(kListHeadingRest, [](const ui::GridRow& row) {
-        return QVariant(os::decodeText(lineOf(row).substr(36)));
+        return QVariant(os::decodeText(lineOf(row).substr(kNamesWidth)));
     }));
     model_ = new ui::TableGridModel(state.db(), vendors, std::move(columns),
                                     os::CodePage::Windows1252, this);
     view_ = new ui::TableGridView(model_, this);
-    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The headings are laid out in the list lines' own columns: the same fixed font, left aligned
+    // as the lines are, and the names' column as wide as its characters.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    view_->setFont(fixed);
+    view_->horizontalHeader()->setFont(fixed);
+    view_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view_->horizontalHeader()->setHighlightSections(false);  // bold would run past the lines
+    const int cellMargin = view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    view_->setColumnWidth(
+        0, QFontMetrics(fixed).horizontalAdvance(QString(kNamesWidth, u'M')) + 2 * cellMargin);
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->installEventFilter(this);
     connect(view_, &QAbstractItemView::doubleClicked, this, &VendSrchForm::listChosen);

@@ -65,6 +65,11 @@ constexpr Box kBoxes[] = {
 }  // namespace
 
 VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isNew_(isNew) {
+    const auto legend = [this](const QString& text) {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        return label;
+    };
     setObjectName(QStringLiteral("vndrset"));
     setWindowTitle(QStringLiteral("Customer or Vendor Data"));
     setDecoration({.closeBox = false, .titleBar = true, .centred = true, .movable = true});
@@ -82,18 +87,24 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
                  return true;
              }});
 
+    // Three columns over the buttons (who the customer is, what they look like, the pictures and
+    // the history): the form fits the smallest screen.
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
     auto* grid = new QGridLayout;
-    layout->addLayout(grid);
+    columns->addLayout(grid);
     int row = 0;
     for (const Box& b : kBoxes) {
         ui::TextBox* box = addText(b.field, b.typed);
         QString caption = QString::fromLatin1(b.caption);
         if (std::string_view(b.field) == "SEX") caption += QStringLiteral(" (M/F)");
         if (std::string_view(b.field) == "FFL")
-            caption += QStringLiteral(" (if Dealer/distributor)");
+            caption += QStringLiteral(" (if Dealer/\ndistributor)");
         grid->addWidget(new QLabel(caption, this), row, 0);
         grid->addWidget(box, row, 1);
         ++row;
+        // The long boxes keep room for a name or an address when the columns share the screen.
+        if (b.typed >= 17) box->setMinimumWidth(box->fontMetrics().averageCharWidth() * 22);
     }
     addField(boxes_["POSTAL_ZIP"], {.gotFocus = [this] { postalEntered(); },
                                     .valid =
@@ -112,14 +123,22 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     tip_ = new QLabel(this);
     tip_->setWordWrap(true);
     tip_->hide();
-    grid->addWidget(tip_, row++, 0, 1, 3);
+    grid->addWidget(tip_, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+
+    auto* middle = new QVBoxLayout;
+    columns->addLayout(middle);
+    auto* looks = new QGridLayout;
+    middle->addLayout(looks);
+    row = 0;
 
     dob_ = new ui::DateBox(ui::DateFormat::fromLocale(), this);
     dob_->setCenturyRule(state.centuryRule);
     auto* calendar = new QPushButton(QStringLiteral("..."), this);
-    grid->addWidget(new QLabel(QStringLiteral("Birth Date"), this), row, 0);
-    grid->addWidget(dob_, row, 1);
-    grid->addWidget(calendar, row++, 2);
+    calendar->setMaximumWidth(calendar->fontMetrics().horizontalAdvance(calendar->text()) + 16);
+    looks->addWidget(new QLabel(QStringLiteral("Birth Date"), this), row, 0);
+    looks->addWidget(dob_, row, 1);
+    looks->addWidget(calendar, row++, 2);
     addField(dob_, {.valid = [this] {
                  birthLeft();
                  return true;
@@ -133,49 +152,52 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     race_ = new QComboBox(this);
     for (const LetterChoice& c : raceChoices())
         race_->addItem(QString::fromLatin1(c.text));
-    grid->addWidget(new QLabel(QStringLiteral("Race"), this), row, 0);
-    grid->addWidget(race_, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(W, B, I, A, H, O or select)"), this), row++, 2);
+    looks->addWidget(new QLabel(QStringLiteral("Race"), this), row, 0);
+    looks->addWidget(race_, row, 1);
+    row++;
+    looks->addWidget(new QLabel(QStringLiteral("(W, B, I, A, H, O or select)"), this), row++, 1, 1,
+                     2);
 
     auto* height = new QHBoxLayout;
     height->addWidget(addText("FEET", 1, false));
     height->addWidget(addText("INCHES", 2, false));
-    grid->addWidget(new QLabel(QStringLiteral("Height"), this), row, 0);
-    grid->addLayout(height, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Weight"), this), row, 0);
-    grid->addWidget(addText("WEIGHT", 3, false), row++, 1);
+    looks->addWidget(new QLabel(QStringLiteral("Height"), this), row, 0);
+    looks->addLayout(height, row++, 1);
+    looks->addWidget(new QLabel(QStringLiteral("Weight"), this), row, 0);
+    looks->addWidget(addText("WEIGHT", 3, false), row++, 1);
     for (const char* digits : {"FEET", "INCHES", "WEIGHT"})
         boxes_[digits]->setInputMask(QString(static_cast<int>(boxes_[digits]->maxLength()), u'9'));
 
-    grid->addWidget(new QLabel(QStringLiteral("Select:"), this), row++, 1);
+    looks->addWidget(new QLabel(QStringLiteral("Select:"), this), row++, 1);
     hair_ = new QComboBox(this);
     for (const NumberChoice& c : hairColourChoices())
         hair_->addItem(QString::fromLatin1(c.text));
     eye_ = new QComboBox(this);
     for (const NumberChoice& c : eyeColourChoices())
         eye_->addItem(QString::fromLatin1(c.text));
-    grid->addWidget(new QLabel(QStringLiteral("Hair color #"), this), row, 0);
-    grid->addWidget(hair_, row, 1);
-    grid->addWidget(
-        new QLabel(
-            QStringLiteral("0=Bald 1=Brown 2=Black 3=Blond 4=White 5=Gray 6=Sandy 8=UNKNOWN 9=Red"),
-            this),
-        row++, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Eye color #"), this), row, 0);
-    grid->addWidget(eye_, row, 1);
-    grid->addWidget(
-        new QLabel(
-            QStringLiteral("0=Hazel 1=Brown 2=Black 3=Maroon 5=Gray 6=OTHER 7=Green 8=Blue 9=Pink"),
-            this),
-        row++, 2);
+    looks->addWidget(new QLabel(QStringLiteral("Hair color #"), this), row, 0);
+    looks->addWidget(hair_, row, 1);
+    row++;
+    looks->addWidget(legend(QStringLiteral(
+                         "0=Bald 1=Brown 2=Black 3=Blond 4=White 5=Gray 6=Sandy 8=UNKNOWN 9=Red")),
+                     row++, 0, 1, 3);
+    looks->addWidget(new QLabel(QStringLiteral("Eye color #"), this), row, 0);
+    looks->addWidget(eye_, row, 1);
+    row++;
+    looks->addWidget(legend(QStringLiteral(
+                         "0=Hazel 1=Brown 2=Black 3=Maroon 5=Gray 6=OTHER 7=Green 8=Blue 9=Pink")),
+                     row++, 0, 1, 3);
 
-    layout->addWidget(new QLabel(QStringLiteral("Customer or Vendor notes:"), this));
+    middle->addWidget(new QLabel(QStringLiteral("Customer or Vendor notes:"), this));
     notes_ = new ui::MemoEdit(this);
-    layout->addWidget(notes_);
+    middle->addWidget(notes_);
+
+    auto* right = new QVBoxLayout;
+    columns->addLayout(right);
 
     // Photo and fingerprint.
     auto* pictures = new QHBoxLayout;
-    layout->addLayout(pictures);
+    right->addLayout(pictures);
     const auto pictureColumn = [&](const char* caption, ui::ImageBox*& image, QPushButton*& erase,
                                    void (VndrSetForm::*get)(), void (VndrSetForm::*remove)()) {
         auto* column = new QVBoxLayout;
@@ -223,7 +245,8 @@ VndrSetForm::VndrSetForm(core::RunState& state, bool isNew) : state_(state), isN
     connect(details, &QPushButton::clicked, this,
             [this, printReport] { pressDetails(printReport->isChecked()); });
     connect(recountButton, &QPushButton::clicked, this, &VndrSetForm::pressRecount);
-    layout->addWidget(history_);
+    right->addWidget(history_);
+    right->addStretch();
 
     auto* buttons = new QHBoxLayout;
     auto* save = new QPushButton(QStringLiteral("&Save"), this);

@@ -59,9 +59,12 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
     setHotKeyPolicy(ui::HotKeyPolicy::SaveAndClearAll);
     number_ = static_cast<int>(whole(state, core::var::kVendNo));
 
+    // The fields in two columns beside the photo: the form fits the smallest screen.
     auto* layout = new QHBoxLayout(this);
     auto* fields = new QFormLayout;
     layout->addLayout(fields);
+    auto* moreFields = new QFormLayout;
+    layout->addLayout(moreFields);
     const auto row = [&](const char* caption, const std::string& field, const QString& value,
                          int width = 0) {
         addBox(field, value, width);
@@ -81,6 +84,7 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
     row("Phone 2:", "PHONE_NO2", text(state, core::var::kPhoneNo2));
     row("ID1:", "ID1", text(state, core::var::kId1));
     row("ID2:", "ID2", text(state, core::var::kId2));
+    fields = moreFields;
     row("Birth Date:", "DOB", date(state, core::var::kDob));
     row("Birth Place:", "B_PLACE", text(state, core::var::kBPlace));
     row("Sex:", "SEX", text(state, core::var::kSex));

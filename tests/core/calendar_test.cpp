@@ -3,7 +3,9 @@
 
 #include "core/calendar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -55,6 +57,27 @@ TEST(CalendarMonthTest, YearLimits) {
     EXPECT_TRUE(c.chooseYear(9999));
     c.chooseMonth(12);
     EXPECT_EQ(c.date(), QDate(9999, 12, 28));
+}
+
+TEST(CalendarFormLayout, EachWeekdayNameStandsOverItsColumnOfDays) {
+    CalendarForm form(QDate(2026, 12, 21));
+    form.show();
+    QApplication::processEvents();
+    const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int column = 0; column < 7; ++column) {
+        const auto* name = form.findChild<QLabel*>(QStringLiteral("weekday%1").arg(column));
+        ASSERT_NE(name, nullptr) << column;
+        EXPECT_EQ(name->text(), QLatin1String(names[column]));
+        // The name's text, centred in its cell, lies within every day button of its column.
+        const int textWidth = name->fontMetrics().horizontalAdvance(name->text());
+        const int left = name->x() + (name->width() - textWidth) / 2;
+        for (int row = 0; row < 6; ++row) {
+            const QPushButton* day = form.dayButton(row * 7 + column);
+            EXPECT_GE(left, day->x()) << names[column] << " row " << row;
+            EXPECT_LE(left + textWidth, day->x() + day->width()) << names[column] << " row " << row;
+            EXPECT_LT(name->y() + name->height(), day->y() + 1) << names[column];
+        }
+    }
 }
 
 class CalendarFormTest : public ::testing::Test {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include "core/password_hash.h"
 #include "core/users_table.h"
 #include "login_shop.h"
+#include "support/grid_fit.h"
 
 namespace kelvora::core {
 namespace {
@@ -54,6 +57,20 @@ void runForm(ShopRun& run, std::function<void(UsersForm&)> person) {
     UsersForm form(run.state());
     run.ui().runModal(form);
     EXPECT_TRUE(run.ui().verifyDone());
+}
+
+TEST(UsersForm, TheGridShowsEveryHeadingAndValueWhole) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    shoptest::makeShopTables(folder, {{1, "ALEXANDRA WILLIAMSON", 5, ""}, {2, "BOB", 4, "x"}});
+    ShopRun run(folder);
+    runForm(run, [](UsersForm& form) {
+        form.show();
+        form.resize(form.sizeHint());
+        QApplication::processEvents();
+        EXPECT_EQ(form.shownCount(), 2);
+        EXPECT_EQ(testing::gridMisfits(*form.grid()).join(u'\n').toStdString(), "");
+    });
 }
 
 TEST(UsersForm, TheLastUserCannotBeDeleted) {

@@ -15,6 +15,7 @@
 #include "records/customer_register.h"
 #include "records/vendsrch_form.h"
 #include "records/vndrset_form.h"
+#include "support/grid_fit.h"
 
 namespace kelvora::records::test {
 namespace {
@@ -81,6 +82,16 @@ TEST_F(PickerTest, EachModeShowsItsButtonsBottomLineAndHelpPage) {
         });
         EXPECT_EQ(vendsrch(s->rs, c.mode), c.listChooses ? 102 : 0);
     }
+}
+
+TEST_F(PickerTest, TheListShowsItsHeadingsWholeOverTheirValues) {
+    play([&](VendSrchForm& form) {
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(::kelvora::testing::gridMisfits(*form.list()).join(u'\n').toStdString(), "");
+        form.pressQuit();
+    });
+    EXPECT_EQ(vendsrch(s->rs, 0), 0);
 }
 
 TEST_F(PickerTest, ListLinesAndTypeAhead) {

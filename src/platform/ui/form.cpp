@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/ui.h"
@@ -154,13 +155,24 @@ void Form::hideEvent(QHideEvent* event) {
 }
 
 void Form::place() {
+    const QRect screenArea = screen() ? screen()->availableGeometry() : QRect();
+    // Qt opens a window at most two thirds of the screen, squeezed; a form takes the size its
+    // layout asks for as far as the screen allows, unless its code sized it.
+    if (screenArea.isValid() && !testAttribute(Qt::WA_Resized))
+        resize(sizeHint().boundedTo(screenArea.size() - (frameGeometry().size() - size())));
     if (decoration_.centred) {
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-        const QRect area =
-            over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+        const QRect area = over ? over->frameGeometry() : screenArea;
         if (area.isValid()) {
             QRect r = frameGeometry();
             r.moveCenter(area.center());
+            // Centred over a smaller main window, a tall form would start above the screen.
+            if (screenArea.isValid()) {
+                r.moveRight(std::min(r.right(), screenArea.right()));
+                r.moveBottom(std::min(r.bottom(), screenArea.bottom()));
+                r.moveLeft(std::max(r.left(), screenArea.left()));
+                r.moveTop(std::max(r.top(), screenArea.top()));
+            }
             move(r.topLeft());
         }
     }

@@ -89,10 +89,18 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     custNo_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), custNo_));
 
+    // The goods on the left, the customer beside them: the form fits the smallest screen.
     auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    auto* goodsColumn = new QVBoxLayout;
+    auto* customerColumn = new QVBoxLayout;
+    columns->addLayout(goodsColumn);
+    columns->addLayout(customerColumn);
     auto* goods = new QGridLayout;
-    layout->addWidget(new QLabel(QStringLiteral(" GOODS "), this));
-    layout->addLayout(goods);
+    goodsColumn->addWidget(new QLabel(QStringLiteral(" GOODS "), this));
+    goodsColumn->addLayout(goods);
+    goodsColumn->addStretch();
     int row = 0;
     auto pair = [&](const QString& label, QWidget* box) {
         goods->addWidget(new QLabel(label, this), row, 0);
@@ -156,8 +164,8 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     pair(QStringLiteral("Memo"), memo_);
 
     auto* customer = new QGridLayout;
-    layout->addWidget(new QLabel(QStringLiteral("Customer:"), this));
-    layout->addLayout(customer);
+    customerColumn->addWidget(new QLabel(QStringLiteral("Customer:"), this));
+    customerColumn->addLayout(customer);
     int crow = 0;
     for (const QString& label :
          {QStringLiteral("Last Name"), QStringLiteral("First name"), QStringLiteral("MI"),
@@ -175,7 +183,8 @@ InvgoForm::InvgoForm(GoodsOutEntry& entry, QWidget* parent)
     buttons->addWidget(select_);
     buttons->addWidget(new_);
     buttons->addWidget(details_);
-    layout->addLayout(buttons);
+    customerColumn->addLayout(buttons);
+    customerColumn->addStretch();
     auto* closing = new QHBoxLayout;
     closing->addWidget(ok_);
     closing->addWidget(cancel_);
