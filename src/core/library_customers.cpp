@@ -25,7 +25,7 @@ bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) 
             auto hit = area.seek(dbf::Value::number(number));
             found = hit.ok() && *hit;
         }
-        if (found) rs.vars.load(area);
+        if (found) loadCustomerVars(rs, area);
     }
     if (!found) {
         MBox(rs.ui(),
@@ -35,6 +35,16 @@ bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard) 
     }
     if (showCard) showCard();
     return true;
+}
+
+void loadCustomerVars(RunState& rs, dbf::WorkArea& vendors) {
+    rs.vars.load(vendors);
+    for (std::string_view colour : {var::kHairClr, var::kEyeClr}) {
+        if (!rs.vars.has(colour)) continue;  // a register without the field
+        auto blank = vendors.fieldIsBlank(colour);
+        check(blank.status());
+        if (*blank) (void)rs.vars.erase(colour);
+    }
 }
 
 namespace {

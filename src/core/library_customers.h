@@ -14,6 +14,10 @@ namespace kelvora::core {
 // found: "Missing Record for Customer or Vendor " + number. False when not shown.
 bool CusVenDet(RunState& rs, int number, const std::function<void()>& showCard);
 
+// The current VENDORS row into the record variables. A hair or eye colour never recorded is
+// blanks in the file, not code 0 (Bald, Hazel): its variable is left out, so nothing shows it.
+void loadCustomerVars(RunState& rs, dbf::WorkArea& vendors);
+
 // The customer notice of the goods-in item form (rs.trx.custpawns): "Hold/Confisc. history. "
 // when the customer's first HoldCon row (order vend_no) is not a released hold (conftype 2), then
 // " * " + its pawn date + " pawn exists." when the customer's first PAWN row in that table's

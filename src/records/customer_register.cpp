@@ -67,17 +67,15 @@ int vndrset(core::RunState& state, bool isNew) {
     if (isNew) {
         state.vars.blankFor(vendors->columns());
         state.vars.set(core::var::kVendNo, dbf::Value::number(0));
+        // No colour is recorded until one is chosen.
+        (void)state.vars.erase(core::var::kHairClr);
+        (void)state.vars.erase(core::var::kEyeClr);
     } else {
         if (vendors->eof()) return 0;
-        state.vars.load(*vendors);
+        // A colour never recorded has no variable: the form shows none and the save leaves the
+        // field unrecorded until one is chosen.
+        core::loadCustomerVars(state, *vendors);
         recno = vendors->recno();
-    }
-    // A colour never recorded reads 0 (Bald, Hazel): without its variable the form shows none
-    // and the save leaves the field unrecorded until one is chosen.
-    for (std::string_view colour : {core::var::kHairClr, core::var::kEyeClr}) {
-        auto blank = isNew ? dbf::Result<bool>(true) : vendors->fieldIsBlank(colour);
-        core::check(blank.status());
-        if (*blank) (void)state.vars.erase(colour);
     }
     (void)core::erasePhoto(tempPhotoPath());
     (void)core::erasePhoto(tempFingerprintPath());

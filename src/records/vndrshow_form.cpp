@@ -96,11 +96,14 @@ VndrShowForm::VndrShowForm(core::RunState& state) : state_(state) {
                                     : dbf::Decimal())
                                    .text(2)));
     row("Weight:", "WEIGHT", QString::number(whole(state, core::var::kWeight)));
-    // The colour names in five-character boxes: hair code 3 reads "Blond".
-    const int hair = static_cast<int>(whole(state, core::var::kHairClr));
-    row("Hair clr:", "HAIR_CLR", QString::fromStdString(core::Hcode(hair)).left(5), 5);
-    row("Eye clr:", "EYE_CLR",
-        QString::fromStdString(core::Ecode(static_cast<int>(whole(state, core::var::kEyeClr)))));
+    // The colour names in five-character boxes: hair code 3 reads "Blond"; a colour never
+    // recorded (no variable) shows nothing.
+    const auto colour = [&](std::string_view name, std::string (*named)(int)) {
+        if (!state.vars.has(name)) return QString();
+        return QString::fromStdString(named(static_cast<int>(whole(state, name))));
+    };
+    row("Hair clr:", "HAIR_CLR", colour(core::var::kHairClr, core::Hcode).left(5), 5);
+    row("Eye clr:", "EYE_CLR", colour(core::var::kEyeClr, core::Ecode));
     row("Bdy marks:", "MARKS", text(state, core::var::kMarks));
     const QString ffl = text(state, core::var::kFfl);
     if (!ffl.isEmpty()) row("Ffl:", "FFL", ffl);

@@ -507,6 +507,9 @@ TEST_F(EntryTest, TheCard) {
     s->ui.onForm(QStringLiteral("VndrShow"), [&](ui::Form& f) {
         auto& card = dynamic_cast<VndrShowForm&>(f);
         EXPECT_EQ(card.shown("FFL"), QStringLiteral("1-23"));
+        // No colour recorded: the card names none (code 0 would read "Bald" and "Hazel").
+        EXPECT_EQ(card.shown("HAIR_CLR"), QString());
+        EXPECT_EQ(card.shown("EYE_CLR"), QString());
         card.pressExit();
     });
     EXPECT_TRUE(VndrShow(s->rs, 1235));
