@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTimer>
+#include <QValidator>
 
 #include "app/main_screen.h"
 #include "app/main_window_host.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/table_grid_view.h"
 #include "support/demo_shop.h"
+#include "transactions/goods_in/invget_form.h"
 
 namespace kelvora::app {
 namespace {
@@ -127,6 +131,15 @@ TEST_F(PrincipalPayment, F5OnTheDemoTicketSpreadsTheTotalAndPrintsTheBill) {
         auto* grid = f.findChild<ui::TableGridView*>(QStringLiteral("Grid"));
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->model()->rowCount(), 3);  // two items and the totals row
+        // Whole units only: the amount's editor takes no fraction.
+        QWidget* editor = grid->itemDelegate()->createEditor(grid, QStyleOptionViewItem(),
+                                                             grid->model()->index(2, 4));
+        auto* box = qobject_cast<QLineEdit*>(editor);
+        ASSERT_NE(box, nullptr);
+        QString fraction = QStringLiteral("10.5");
+        int at = 0;
+        EXPECT_EQ(box->validator()->validate(fraction, at), QValidator::Invalid);
+        delete editor;
         EXPECT_TRUE(
             grid->model()->setData(grid->model()->index(2, 4), QStringLiteral("50"), Qt::EditRole));
         f.findChild<QAbstractButton*>(QStringLiteral("Select"))->click();
@@ -144,6 +157,58 @@ TEST_F(PrincipalPayment, F5OnTheDemoTicketSpreadsTheTotalAndPrintsTheBill) {
     EXPECT_EQ(*shop.db.area("TRX")->recordCount(), 0u);
     EXPECT_FALSE(host.window()->actionButtonWidget(4)->isHidden());
     EXPECT_EQ(host.window()->actionButtonWidget(1)->text(), QStringLiteral("Pawn"));
+
+    // The next payment on the ticket runs on the lowered principal.
+    shop.ui.onForm(QStringLiteral("invget"),
+                   [](ui::Form& f) { dynamic_cast<transactions::InvgetForm&>(f).ok(); });
+    ASSERT_TRUE(press(QKeyCombination(Qt::Key_F3)));
+    dbf::WorkArea& trx = *shop.db.area("TRX");
+    ASSERT_EQ(*trx.recordCount(), 1u);
+    ASSERT_TRUE(trx.goTo(1).ok());
+    const std::string item = trx.field("ITEM_NO")->bytes();
+    EXPECT_EQ(core::decimalOf(trx, "TRXVAL").text(2), item == "0000106" ? "117.00" : "58.00");
+    host.cancelTransaction();
+}
+
+// What the clerk leaves in the grid that changes nothing: Cancel, or an amount the rules refuse.
+TEST_F(PrincipalPayment, CancelOrARefusedAmountInTheGridChangesNothing) {
+    struct Case {
+        const char* name;
+        const char* total;  // typed on the totals row; null: Cancel
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cancel", nullptr, nullptr},
+        {"negative", "-5", "Insufficient payment(s) on principal."},
+        {"leaves nothing", "224",
+         "There must be at least $1 principal per item remaining after payment."},
+    };
+    open();
+    const uint32_t historyBefore = historyRows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shop.ui.expectBoxTitled(QStringLiteral("Pawn Principal Payment"));
+        shop.ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+            auto* grid = f.findChild<ui::TableGridView*>(QStringLiteral("Grid"));
+            ASSERT_NE(grid, nullptr);
+            if (c.total == nullptr) {
+                f.findChild<QAbstractButton*>(QStringLiteral("Exit"))->click();
+                return;
+            }
+            EXPECT_TRUE(grid->model()->setData(grid->model()->index(2, 4),
+                                               QString::fromLatin1(c.total), Qt::EditRole));
+            f.findChild<QAbstractButton*>(QStringLiteral("Select"))->click();
+        });
+        if (c.message != nullptr)
+            shop.ui.expectBox(QString::fromLatin1(c.message), QStringLiteral("Notice!"));
+        ASSERT_TRUE(press(QKeyCombination(Qt::Key_F5)));
+        EXPECT_TRUE(shop.ui.verifyDone());
+        EXPECT_EQ(principals(), (std::vector<std::string>{"150.00", "75.00"}));
+        EXPECT_EQ(historyRows(), historyBefore);
+        EXPECT_EQ(rs.trx.items, 0);
+        EXPECT_EQ(shop.db.area("PrPmtTemp"), nullptr);
+        EXPECT_TRUE(previews.titles.isEmpty());
+    }
 }
 
 TEST_F(PrincipalPayment, CancelAtTheQuestionChangesNothing) {
