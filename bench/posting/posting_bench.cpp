@@ -2,6 +2,8 @@
 // sink) through EndTrx on a shop whose HISTORY holds ROWS rows (default 10000, 100000 and
 // 1000000) and PAWN a tenth of that. Prints the median and the slowest of K postings of each,
 // with labels and, with item labels off, the table work alone.
+// posting-bench prpmt [ROWS ...]: K principal payments on three PAWN rows each, from the amounts
+// the grid returns to the bill handed to the print sink (default 1000000 HISTORY rows).
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "config/trxparam_table.h"
 #include "config/workstation_tables.h"
 #include "core/library_tables.h"
 #include "core/print_report.h"
@@ -28,6 +31,9 @@
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
 #include "shop_tables.h"
+#include "transactions/bills/bill_tables.h"
+#include "transactions/goods_in/principal_split.h"
+#include "transactions/goods_in/prpmt.h"
 #include "transactions/numbering/trxmark.h"
 #include "transactions/posting/posting.h"
 #include "transactions/tables/inventory_tables.h"
@@ -76,6 +82,7 @@ Shop buildShop(const std::string& root, long historyRows) {
                           put("VEND_NO", std::to_string(kCustomer));
                           put("QTY", "1");
                           put("COST", "50.00");
+                          put("PRINCIPAL", "50.00");
                           put("A_DATE", "20260105");
                       });
     bench::buildTable(shop.data, transactions::merchTable(), 0, [](long, const Put&) {});
@@ -192,22 +199,79 @@ std::pair<Figures, Figures> postAll(core::RunState& rs, transactions::PostingSer
     return {figuresOf(pawns, pawnsCpu), figuresOf(redeems, redeemsCpu)};
 }
 
+// The bill's print texts, its reprint store and layout, and the station's invoice printer.
+void addBillTables(const Shop& shop) {
+    bench::buildTable(shop.data, config::trxparamTable(), 0, [](long, const Put&) {});
+    bench::buildTable(shop.data, transactions::reprintTable(), 0, [](long, const Put&) {});
+    dbf::Session session({shop.data, shop.program});
+    if (dbf::Status s = config::fillFirstPrintTexts(session, shop.data); !s) fail("texts", s);
+    auto local = session.open("LOCAL");
+    if (!local) fail("LOCAL", local.status());
+    if (dbf::Status s = (*local)->goTo(1); !s) fail("LOCAL", s);
+    if (dbf::Status s = (*local)->replace(
+            {{"FORM", dbf::Value::number(1)}, {"INV_PRT", dbf::Value::character("Label printer")}});
+        !s)
+        fail("LOCAL", s);
+    if (dbf::Status s = session.closeAll(); !s) fail("close", s);
+    QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/TransGr.kly"),
+                QString::fromStdString(shop.program + "/TransGr.kly"));
+}
+
+// K payments of 10, 10 and 10 typed per item on three rows from the far end of PAWN.
+Figures payAll(core::RunState& rs, transactions::BillServices& bill, long& nextRow, Sink& sink) {
+    std::vector<double> ms, cpuTimes;
+    for (int k = 0; k < kPostings; ++k) {
+        std::vector<uint32_t> rows;
+        std::vector<dbf::Decimal> principals;
+        dbf::WorkArea& pawn = *rs.db().area("PAWN");
+        for (int i = 0; i < 3; ++i) {
+            rows.push_back(static_cast<uint32_t>(nextRow--));
+            if (dbf::Status s = pawn.goTo(rows.back()); !s) fail("PAWN", s);
+            principals.push_back(pawn.field("PRINCIPAL")->decimal());
+        }
+        const int jobsBefore = sink.jobs;
+        const double cpu = cpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        const transactions::PrincipalSplit split =
+            transactions::splitPrincipalPayment(principals, {10, 10, 10}, 0);
+        if (split.refusal) fail("split", {dbf::ErrorCode::IoError, "refused"});
+        std::vector<transactions::PrincipalItem> items;
+        for (size_t i = 0; i < rows.size(); ++i)
+            items.push_back({rows[i], split.payments[i]});
+        if (transactions::postPrincipalPayment(rs, items, &bill) !=
+            transactions::PrincipalPosted::Posted)
+            fail("PrPmt", {dbf::ErrorCode::IoError, "not posted"});
+        cpuTimes.push_back(cpuMs() - cpu);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        if (sink.jobs != jobsBefore + 1) fail("bill", {dbf::ErrorCode::IoError, "not printed"});
+    }
+    return figuresOf(ms, cpuTimes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const bool principal = argc > 1 && std::strcmp(argv[1], "prpmt") == 0;
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
+    for (int i = principal ? 2 : 1; i < argc; ++i)
         sizes.push_back(std::atol(argv[i]));
+    if (sizes.empty() && principal) sizes = {1000000};
     if (sizes.empty()) sizes = {10000, 100000, 1000000};
-    std::printf("%-10s %-8s %-34s %-34s\n", "HISTORY", "PAWN", "Pawn of 3: median / slowest",
-                "Redeem of 2: median / slowest");
+    if (principal)
+        std::printf("%-10s %-8s %s\n", "HISTORY", "PAWN", "PrPmt of 3: median / slowest");
+    else
+        std::printf("%-10s %-8s %-34s %-34s\n", "HISTORY", "PAWN", "Pawn of 3: median / slowest",
+                    "Redeem of 2: median / slowest");
     for (long rows : sizes) {
         std::string root =
             (std::filesystem::temp_directory_path() / "kelvora-posting-XXXXXX").string();
         if (::mkdtemp(root.data()) == nullptr) return 2;
         const Shop shop = buildShop(root, rows);
+        if (principal) addBillTables(shop);
         {
             ui::HotKeys keys;
             os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
@@ -232,6 +296,21 @@ int main(int argc, char** argv) {
             services.specialCode = [](core::RunState&, std::string_view) {
                 return std::string(10, ' ');
             };
+            if (principal) {
+                for (const char* table : {"TRXPARAM", "REPRINT", "LOCAL"})
+                    if (auto opened = db.open(table); !opened) fail(table, opened.status());
+                transactions::BillServices bill;
+                bill.print = &print;
+                long nextRow = shop.pawnRows;
+                const Figures f = payAll(rs, bill, nextRow, sink);
+                std::printf("%-10ld %-8ld %6.2f / %6.2f ms (cpu %5.2f)\n", rows, shop.pawnRows,
+                            f.medianMs, f.slowestMs, f.cpuMedianMs);
+                std::fflush(stdout);
+                (void)db.closeAll();
+                std::error_code ec;
+                std::filesystem::remove_all(root, ec);
+                continue;
+            }
             long nextItem = 9000000;
             long nextTicket = shop.pawnRows;
             const auto withLabels = postAll(rs, services, nextItem, nextTicket, sink);

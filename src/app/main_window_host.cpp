@@ -3,6 +3,7 @@
 #include "core/workarea_stack.h"
 #include "records/customer_register.h"
 #include "transactions/charges/list_charges.h"
+#include "transactions/goods_in/prpmt.h"
 #include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/posting/posting.h"
 #include "transactions/window/fee_list_form.h"
@@ -78,6 +79,7 @@ void MainWindowHost::open() {
         transactions::cancellingEntries(rs_, [this] { endTrx(); });
     entries.invget = [this](int kind) { (void)transactions::invget(rs_, kind, goodsIn_); };
     entries.invgo = [this](int kind) { goodsOut_->invgo(kind); };
+    entries.PrPmt = [this] { principalPayment(); };
     dispatcher_ = std::make_unique<transactions::Dispatcher>(rs_, *window_, std::move(entries));
     steps.FinTrxV = [this](int how) { finTrx(how); };
     steps.transx = [this](int n) { dispatcher_->transx(n); };
@@ -99,6 +101,18 @@ void MainWindowHost::endTrx() {
     services.window = window_.get();
     (void)transactions::EndTrx(rs_, services);
     transfer_.close(rs_);
+}
+
+void MainWindowHost::principalPayment() {
+    transactions::BillServices& bill = posting_->billServices();
+    // Hooks run from the program folder only, as for every other bill.
+    struct Lent {
+        transactions::BillServices& bill;
+        ~Lent() { bill.hooks = nullptr; }
+    } lent{bill};
+    bill.hooks = hooks_.get();
+    transactions::PrincipalPaymentServices services{&bill, [this] { endTrx(); }};
+    transactions::PrPmt(rs_, services);
 }
 
 void MainWindowHost::finTrx(int how) {

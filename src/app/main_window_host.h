@@ -41,6 +41,8 @@ class MainWindowHost {
     void release();
     // The end of the empty transaction a cancelled entry leaves.
     void endTrx();
+    // The Pawn page's principal payment, which posts and ends its own transaction.
+    void principalPayment();
     // Print and post (1) or cancel (2) the open transaction.
     void finTrx(int how);
 

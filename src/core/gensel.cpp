@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/error_handler.h"
 #include "core/messages.h"
@@ -234,7 +235,11 @@ class GenSelForm final : public ui::Form {
             view->setColumnWidth(static_cast<int>(i), widths[i]);
         const int rows = rows_;  // counted once: a count would commit a buffered row
         if (rows < 18) {
-            view->setFixedHeight(std::max(50, kFullGridHeight - 18 * (17 - rows)));
+            // Every row shown, however tall the system's font makes them.
+            const int header = p_.headerRow() ? view->horizontalHeader()->sizeHint().height() : 0;
+            const int shown = header + rows * view->verticalHeader()->defaultSectionSize() +
+                              2 * view->frameWidth();
+            view->setFixedHeight(std::max({50, kFullGridHeight - 18 * (17 - rows), shown}));
             view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         const bool sorting = p_.tagSort && rows > 1;

@@ -49,7 +49,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar View System Use",
         "bar WorkStation Setup",
         "bar Workstation Cash Drawer",
-        "entry PrPmt",
         "entry voidTrx",
         "hook histDet",
         "hook videoget",

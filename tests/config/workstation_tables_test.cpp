@@ -58,7 +58,10 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     auto params = session.open("PARAMS");
     ASSERT_TRUE(params.ok());
     EXPECT_EQ((*params)->recordCount().value(), 1u);
-    EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(noFlags()));
+    // Only the Pawn page's principal payment button is switched on.
+    std::string flags = noFlags();
+    flags[1] = '\x01';  // bit 8
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(flags));
     // The counters stand at the sample inventory's last numbers.
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000007"));
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_ITEM"), dbf::Value::character("0000109"));

@@ -5,6 +5,7 @@
 #include "core/gensel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -185,6 +186,26 @@ TEST_F(GenSelFormTest, CancelLeavesAnAliasAtItsEndThereAndTheSwitchAsItWas) {
               QString());
     EXPECT_TRUE(area_->eof());
     EXPECT_TRUE(st_->db.settings().hideDeleted);
+}
+
+// A short list shows every row without a scroll bar, also when a large font makes the rows taller
+// than the classic 18 pixels.
+TEST_F(GenSelFormTest, AShortListShowsEveryRowWhateverTheFont) {
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPixelSize(30);
+    QApplication::setFont(large);
+    int shownRows = 0;
+    st_->ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& f) {
+        auto* grid = child<ui::TableGridView>(f, "Grid");
+        const int rowsHeight =
+            grid->height() - grid->horizontalHeader()->sizeHint().height() - 2 * grid->frameWidth();
+        shownRows = rowsHeight / grid->verticalHeader()->defaultSectionSize();
+        f.done(0);
+    });
+    (void)GenSel(st_->rs, QStringLiteral("|Items|MERCH||item_no,qty|Item,Qty"));
+    QApplication::setFont(before);
+    EXPECT_GE(shownRows, 3);  // the rows not marked deleted
 }
 
 TEST_F(GenSelFormTest, BlankModifiersGiveAnEditableGridWithOnlyExit) {

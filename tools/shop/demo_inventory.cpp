@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/category_code.h"
+#include "config/workstation_tables.h"
 #include "platform/dbf/session.h"
 #include "platform/os/paths.h"
 
@@ -305,9 +306,14 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
                                   {"WRKSTN", num(1)},
                                   {"TIME", text("09:10:00")}}));
 
+    // The Pawn page offers its principal payment button until the shop parameters can.
+    std::string flags = core::noFlags();
+    const int prpmtBit = static_cast<int>(config::ParamsFlag::ShowPrincipalPayment);
+    flags[static_cast<size_t>(prpmtBit / 8)] = static_cast<char>(1 << (prpmtBit % 8));
     KELVORA_TRY(
         t.set("PARAMS",
-              {{"LAST_ITEM", text("0000109")},
+              {{"FLAGS", text(flags)},
+               {"LAST_ITEM", text("0000109")},
                {"LAST_TRX", text("000007")},
                {"HOLD_DAYS", num(10)},
                // Markups, so a buy proposes its retail and minimum and cost each follows the total.

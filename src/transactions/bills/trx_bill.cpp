@@ -145,11 +145,13 @@ void laPaymentValues(BillWork& w) {
     w.defaultFilled = true;
 }
 
-// PrPmt: paid SC08, principal left SC09; writes no TRX field.
+// PrPmt: principal before SC01, paid SC08, principal left SC09; writes no TRX field.
 void principalPaymentValues(BillWork& w) {
     earlierOrigin(w, true);
+    const Decimal before = w.services.principalBefore.value_or(w.subtotal);
+    w.groups.current.s[0] = slotMoney(before);
     w.groups.current.s[7] = slotMoney(w.sums.amount);
-    w.groups.current.s[8] = slotMoney(w.subtotal - w.sums.amount);
+    w.groups.current.s[8] = slotMoney(before - w.sums.amount);
 }
 
 // Buy: the total SC05; writes no TRX field.

@@ -20,6 +20,9 @@ struct BillServices {
     core::PrintServices* print = nullptr;       // layouts; null: nothing is printed
     print::RawTextPrinter* receipts = nullptr;  // the 42-column receipt
     const os::HookRunner* hooks = nullptr;      // DirectPrint; null: none
+    // A principal payment's principal before over every listed item, paid or not (its lines
+    // hold only the paid ones); none: the lines' sum.
+    std::optional<dbf::Decimal> principalBefore;
 };
 
 // The slot groups of one bill.
