@@ -5,6 +5,7 @@
 // full pass of a serial that no memo holds (no target).
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -138,6 +139,18 @@ int main(int argc, char** argv) {
         listed = 0;
     }
     const auto start = std::chrono::steady_clock::now();
+    {
+        // The last record of a table past 999,999 rows, picked in the list, is the one jumped to.
+        ui.onForm(QStringLiteral("GenSel"), [&](ui::Form& form) {
+            dbf::WorkArea& list = *db.area("ShowTrx");
+            bench::check("last", list.setOrder(""));
+            bench::check("last", list.goBottom());
+            form.findChild<QPushButton*>(QStringLiteral("Select"))->click();
+        });
+        const long client = (rows - 1) % kClients + 1;
+        const uint32_t picked = transactions::listcustvendtrx(rs, client, client);
+        std::printf("client list, last row picked: record %u of %ld\n", picked, rows);
+    }
     ui.expectBox(QStringLiteral("No matching record for Ser# NOSUCH"), transactions::kSearchNotice);
     const bool found = transactions::SERNOV(rs, "NOSUCH", "");
     std::printf("serial miss, full pass%s: %.0f ms\n", found ? " (found?)" : "",

@@ -16,6 +16,7 @@
 #include "core/record_fields.h"
 #include "core/record_variable_names.h"
 #include "platform/ui/date_format.h"
+#include "records/vendsrch_form.h"
 #include "support/demo_shop.h"
 #include "transactions/numbering/pawnbuy_numbers.h"
 #include "transactions/window/client_list.h"
@@ -604,6 +605,29 @@ TEST_F(Search, ListTranTickedListsTheClientAndCancelGoesBackInTheSearchedOrder) 
     EXPECT_NE(picked, 0u);
     EXPECT_EQ(history.recno(), picked);
     EXPECT_EQ(core::numberOf(history, "CUST_NO"), 104) << "found through the customer tag";
+}
+
+TEST_F(Search, SelectVendPutsThePickedNumberInTheBoxAndSearchesIt) {
+    dbf::WorkArea& pawn = page(kPawn);
+    ASSERT_TRUE(pawn.goBottom().ok());
+    const uint32_t before = pawn.recno();
+    shop.ui.onForm(QStringLiteral("vendsrch"),
+                   [](ui::Form& f) { dynamic_cast<records::VendSrchForm&>(f).pressQuit(); });
+    EXPECT_FALSE(runForm(*this, [](SearchForm& form) {
+        form.pressSelectVend();
+        EXPECT_EQ(form.vendBox()->decimalValue(), dbf::Decimal(0));
+    }));
+    EXPECT_EQ(pawn.recno(), before);
+    EXPECT_EQ(shop.db.selected(), &pawn);
+    shop.ui.onForm(QStringLiteral("vendsrch"), [](ui::Form& f) {
+        auto& picker = dynamic_cast<records::VendSrchForm&>(f);
+        picker.typeLetter(u's', 5000);  // SMITH, JOHN: 101
+        picker.pressSelect();
+    });
+    EXPECT_TRUE(runForm(*this, [](SearchForm& form) { form.pressSelectVend(); }));
+    EXPECT_EQ(core::numberOf(pawn, "VEND_NO"), 101);
+    EXPECT_EQ(upper(pawn.orderName()), "VEND_NO");
+    EXPECT_EQ(shop.db.selected(), &pawn);
 }
 
 }  // namespace
