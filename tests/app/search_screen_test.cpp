@@ -6,10 +6,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 
 #include "app/main_screen.h"
 #include "app/main_window_host.h"
 #include "app/run_wiring.h"
+#include "core/calendar.h"
 #include "core/library_tables.h"
 #include "core/library_text.h"
 #include "core/record_fields.h"
@@ -107,6 +110,28 @@ TEST_F(SearchScreen, F8OnEveryPageAndTheSearchButtonFindTheRowTheGridThenShows) 
                   core::upperAscii(transactions::pageSpec(c.page).order));
     }
     EXPECT_TRUE(shop.ui.verifyDone());
+}
+
+TEST_F(SearchScreen, ThePawnPagesTrxDateFindsTheTicketOfTheDayPicked) {
+    host.window()->selbrowse(3);
+    QApplication::processEvents();
+    const QDate loanDay = shop.today.addDays(-15);
+    shop.ui.onForm(QStringLiteral("cal"), [&](ui::Form& f) {
+        auto& calendar = dynamic_cast<core::CalendarForm&>(f);
+        ASSERT_EQ(calendar.month().date(), shop.today);
+        ASSERT_EQ(loanDay.month(), shop.today.month());
+        const std::array<int, 42> days = calendar.month().buttons();
+        const auto at = std::find(days.begin(), days.end(), loanDay.day());
+        ASSERT_NE(at, days.end());
+        calendar.dayButton(static_cast<int>(at - days.begin()))->click();
+    });
+    shop.ui.onForm(QStringLiteral("search"), [](ui::Form& f) {
+        dynamic_cast<transactions::SearchForm&>(f).trxDateButton()->click();
+    });
+    host.window()->findChild<QPushButton*>(QStringLiteral("CtrlM2_Command3"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(currentItem(3), "0000106") << "ticket 000003's first item";
+    EXPECT_EQ(core::upperAscii(shop.db.area("PAWN")->orderName()), "A_DATE");
 }
 
 TEST_F(SearchScreen, AClientListedOnHistorySelectsItsRow) {
