@@ -7,6 +7,7 @@
 #include "transactions/goods_out/goods_out_entry.h"
 #include "transactions/posting/posting.h"
 #include "transactions/window/fee_list_form.h"
+#include "transactions/window/search_form.h"
 
 namespace kelvora::app {
 
@@ -21,6 +22,10 @@ int64_t pickFromRegister(core::RunState& rs, int mode) {
 }
 
 }  // namespace
+
+void wireSearch(core::RunState& rs, transactions::MainWindowSteps& steps) {
+    steps.search = [&rs] { transactions::search(rs); };
+}
 
 MainWindowHost::MainWindowHost(core::RunState& rs, MainScreen& screen, core::ErrorHandling& errors)
     : rs_(rs), screen_(screen), errors_(errors) {
@@ -88,6 +93,7 @@ void MainWindowHost::open() {
         transactions::chargeListedLines(rs_, type, subtotal);
     };
     steps.feelist = [this](transactions::TrxType type) { transactions::feelist(rs_, type); };
+    wireSearch(rs_, steps);
     screen_.placeMainWindow(window_.get());
     rs_.mainWindowOpen = true;
     window_->show();
@@ -128,6 +134,7 @@ void MainWindowHost::release() {
     steps.TrxTotals = {};
     steps.chargeFees = {};
     steps.feelist = {};
+    steps.search = {};
     dispatcher_.reset();
     goodsOut_.reset();
     posting_.reset();

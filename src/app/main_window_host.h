@@ -21,6 +21,9 @@
 
 namespace kelvora::app {
 
+// The search screen in the window's search slot: the `search` program over the page's table.
+void wireSearch(core::RunState& rs, transactions::MainWindowSteps& steps);
+
 class MainWindowHost {
   public:
     // Fills the run's main-window steps.

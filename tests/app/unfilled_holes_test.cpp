@@ -55,7 +55,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "hook workstationSetup",
         "slot details",
         "slot onhand",
-        "slot search",
     };
     EXPECT_EQ(holes, expected);
 

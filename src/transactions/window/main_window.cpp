@@ -497,12 +497,15 @@ void MainBrow::stat(int request) {
             if (steps_.details) steps_.details(area->alias());
             break;
         case 8:
-            if (steps_.search) steps_.search();
-            break;
         case 9: {
-            const std::string order = defaultOrderOf(area->alias());
-            if (order.empty()) break;
-            core::check(area->setOrder(order));
+            if (request == 8) {
+                steps_.search();
+            } else {
+                const std::string order = defaultOrderOf(area->alias());
+                if (order.empty()) break;
+                core::check(area->setOrder(order));
+            }
+            // The rows in the new order (refreshRows keeps the old one); the view follows.
             for (int p = 1; p <= kPageCount; ++p)
                 if (pageArea(p) == area && model(p) != nullptr) {
                     model(p)->reload();
