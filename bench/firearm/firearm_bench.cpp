@@ -1,6 +1,8 @@
 // firearm-bench [ROWS ...]: one disposition entry (item_no tag seek, record lock, write, flush)
 // on a FALOG of ROWS rows (default 10000 and 1000000), half of them still open. Prints the median
 // and the slowest of K entries that complete an open row and of K that append a row of their own.
+// Then the reconciliation's selection over a HISTORY of 1,000,000 rows holding 10,000 firearm
+// Buys: the time to its first question.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
+#include "reconcile_selection.h"
 #include "records/falog_table.h"
 #include "records/firearm_log.h"
 #include "run_figures.h"
@@ -120,5 +123,11 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
-    return allOk ? 0 : 1;
+    bench::Figures reconcile;
+    const bool asked = bench::reconcileSelection(1000000, 10000, 5, reconcile);
+    std::printf(
+        "reconciliation over a HISTORY of 1000000 rows, 10000 of them firearms: to the first "
+        "question median %.1f ms, slowest %.1f ms; as expected: %s\n",
+        reconcile.medianMs, reconcile.slowestMs, asked ? "yes" : "NO");
+    return allOk && asked ? 0 : 1;
 }

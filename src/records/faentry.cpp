@@ -36,8 +36,8 @@ Party partyOf(const dbf::WorkArea& vendors) {
             core::textOf(vendors, "FFL")};
 }
 
-Value today(core::RunState& state) {
-    const QDate d = state.clock().today();
+Value entryDate(core::RunState& state, const QDate& date) {
+    const QDate d = date.isValid() ? date : state.clock().today();
     return Value::date(dbf::Date::fromYmd(d.year(), d.month(), d.day()));
 }
 
@@ -66,7 +66,7 @@ void fillAcquisition(core::RunState& state, const FirearmItem& item, dbf::Record
     row.set("CALIBRE", Value::character(d.calibre));
     row.set("IMPORTER", Value::character(d.importer));
     row.set("TRXNO_A", Value::character(item.trxNo));
-    row.set("DATE_A", today(state));
+    row.set("DATE_A", entryDate(state, item.date));
     row.set("VEND_NO", Value::number(vendor.number));
     row.set("NAME_A", Value::character(vendor.name));
 }
@@ -76,7 +76,7 @@ void fillDisposition(core::RunState& state, const FirearmItem& item, FirearmPost
     const Party customer = partyOf(partyRow(state));
     row.set("ITEM_NO", Value::character(item.itemNo));
     row.set("TRXNO_D", Value::character(item.trxNo));
-    row.set("DATE_D", today(state));
+    row.set("DATE_D", entryDate(state, item.date));
     row.set("CUST_NO", Value::number(customer.number));
     row.set("NAME_D", Value::character(customer.name));
     values.mffl_d = !customer.ffl.empty() && values.m4473.empty() ? customer.ffl : std::string();

@@ -9,6 +9,7 @@
 //     if (faentry(state, true, false, item, values, row))
 //         writeFirearmEntry(state, FirearmSide::Disposition, row);
 
+#include <QDate>
 #include <string>
 
 #include "platform/dbf/record_vars.h"
@@ -26,6 +27,8 @@ struct FirearmItem {
     std::string memo;
     // des0 of the item's category in its code-string form (special processing first).
     std::string codeString;
+    // The day the entry is dated; today when unset (a reconciled entry keeps its history day).
+    QDate date;
 };
 
 // The sides' filling, done before the dialog opens, from VENDORS positioned on the party.

@@ -24,7 +24,7 @@ const std::string kColtCodes =
 class FaEntryTest : public test::FirearmFixture {
   protected:
     FirearmItem item(const char* itemNo = "0000123") {
-        return {itemNo, "000042", "Blue steel Model:PYTHON; Ser#K123;", kColtCodes};
+        return {itemNo, "000042", "Blue steel Model:PYTHON; Ser#K123;", kColtCodes, QDate()};
     }
     // Plays the form: optional typing into the boxes, then the button.
     void play(std::function<void(FaEntryForm&)> body) {

@@ -10,13 +10,14 @@ namespace kelvora::transactions {
 
 void ShopFirearm::begin(core::RunState&) {
     values_.start();
+    date_ = QDate();
 }
 
 void ShopFirearm::Falog(core::RunState& rs, std::string_view proccode, bool faout,
                         bool showcancel) {
-    const records::FirearmItem item{core::varRawText(rs, core::var::kItemNo),
-                                    core::varRawText(rs, core::var::kTrxNo),
-                                    core::varRawText(rs, core::var::kMemo), std::string(proccode)};
+    const records::FirearmItem item{
+        core::varRawText(rs, core::var::kItemNo), core::varRawText(rs, core::var::kTrxNo),
+        core::varRawText(rs, core::var::kMemo), std::string(proccode), date_};
     const auto side = faout ? records::FirearmSide::Disposition : records::FirearmSide::Acquisition;
     dbf::Record row;
     records::loadFirearmEntry(rs, item.itemNo, side, row);
