@@ -19,7 +19,10 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
+#include "reports/repcash.h"
+#include "reports/repinv.h"
 #include "reports/reptrx.h"
+#include "reports/sysrep.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/posting/trx_label.h"
 
@@ -123,7 +126,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
                                          transactions::LabelCaller::Menu, print);
         };
         a[QStringLiteral("Transactions")] = [r, print] { reports::reptrx(*r, *print); };
+        a[QStringLiteral("Inventory")] = [r, print] { reports::repinv(*r, *print); };
+        a[QStringLiteral("Workstation Cash Drawer")] = [r, print] { reports::repcash(*r, *print); };
     }
+    a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);
     };
