@@ -18,6 +18,7 @@
 #include "core/messages.h"
 #include "core/record_fields.h"
 #include "core/small_services.h"
+#include "core/table_made_once.h"
 #include "platform/os/code_page.h"
 #include "platform/ui/date_format.h"
 #include "platform/ui/hot_keys.h"
@@ -179,6 +180,9 @@ void RepCashForm::pressChange() {
                          QStringLiteral("Notice"));
         return;
     }
+    // The table is there before the amount is asked, Cancel or not.
+    if (!core::runWritePath(rs_, [this] { (void)core::tableMadeOnce(rs_, cdiDefinition()); }))
+        return;
     const int stationNo = station();
     const QDate day = day_;
     const QString title = QStringLiteral("Cash drawer initializing for workstation ") +

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <filesystem>
 
 #include "cash_fixture.h"
 #include "core/calendar.h"
@@ -154,10 +155,12 @@ TEST_F(CashDrawer, TheStartingCashIsChangedAtLevelFiveOnly) {
         auto& cash = dynamic_cast<RepCashForm&>(form);
         EXPECT_EQ(cash.startingCash()->text(), QStringLiteral("0.00"));
         cash.pressChange();  // level 4: refused
+        EXPECT_FALSE(std::filesystem::exists(data() + "/CDI.DBF"));
         s->rs.maccess = 5;
         s->ui.expectInput(title, prompt, std::nullopt);
         cash.pressChange();  // Cancel
         EXPECT_EQ(cash.startingCash()->text(), QStringLiteral("0.00"));
+        EXPECT_TRUE(std::filesystem::exists(data() + "/CDI.DBF")) << "made before the amount";
         s->ui.expectInput(title, prompt, QStringLiteral("100"));
         cash.pressChange();
         EXPECT_EQ(cash.startingCash()->text(), QStringLiteral("100.00"));
