@@ -70,7 +70,7 @@ bool GetLines(core::RunState& rs, const InventoryChoice& choice) {
     } close{rs};
     const std::string filter = temp->filterText();
     core::check(temp->setFilter("!DELETED()"));
-    (void)temp->deleteFor();
+    core::check(temp->deleteFor().status());
     core::check(temp->setFilter(filter));
     std::vector<InventoryItem> items = inventoryItems(rs, choice, rs.clock().today());
     if (items.empty()) return false;
