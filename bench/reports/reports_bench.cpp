@@ -1,8 +1,9 @@
 // reports-bench [HISTORY_ROWS [CUSTOMERS]]: the transaction report over a HISTORY of HISTORY_ROWS
 // rows (1,000,000 by default; every type, ten years, some rows deleted or voided) and CUSTOMERS
 // customers (10,000): from View to the viewer's first page, for the detail and the summary
-// report of "All", of one day and of one customer. Each figure is the median and the slowest of
-// five runs; the target for the detail report of "All" is 2 s.
+// report of "All", of one day and of one customer, and the cash-drawer report of the last day
+// (about 300 rows). Each figure is the median and the slowest of five runs; the targets are 2 s
+// for the detail report of "All" and 200 ms for the cash-drawer report.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,12 +14,14 @@
 
 #include "config/workstation_tables.h"
 #include "core/run_state.h"
+#include "core/users_table.h"
 #include "history_fill.h"
 #include "platform/dbf/session.h"
 #include "platform/os/clock.h"
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
+#include "reports/repcash.h"
 #include "reports/report_pattern.h"
 #include "reports/repshow.h"
 #include "reports/reptrx.h"
@@ -60,6 +63,10 @@ int main(int argc, char** argv) {
     });
     bench::buildTable(root, config::localTable(), 1,
                       [](long, auto put) { put("STATION_NO", "1"); });
+    bench::buildTable(root, core::usersDefinition(), 9, [](long i, auto put) {
+        put("USER_NO", std::to_string(i + 1));
+        put("NAME", bench::numbered("USER%02ld", i + 1));
+    });
     std::printf("HISTORY of %ld rows and %d customers built in %.1f s\n", rows, customers,
                 bench::msSince(built) / 1000.0);
 
@@ -122,5 +129,14 @@ int main(int argc, char** argv) {
                         sumdet == 2 ? "detail" : "summary", c.name, lines, f.medianMs, f.slowestMs);
         }
     }
+    std::vector<double> ms;
+    for (int run = 0; run < kRuns; ++run) {
+        start = std::chrono::steady_clock::now();
+        reports::repcash_program::ViewPrintV(rs, print, 1, 1, today);
+        ms.push_back(firstPageMs);
+    }
+    const bench::Figures f = bench::figuresOf(ms);
+    std::printf("cash-drawer report, one day: %d lines, first page in %.0f ms (slowest %.0f ms)\n",
+                lines, f.medianMs, f.slowestMs);
     return 0;
 }

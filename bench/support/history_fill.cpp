@@ -82,6 +82,7 @@ void fillReportHistory(const std::string& dir, const core::TableDefinition& def,
         put("COST", std::to_string(5 + i % 200) + ".00");
         put("TAX", type[0] == 'S' || type[0] == 'R' ? std::to_string(i % 30) + ".25" : "0.00");
         put("USER_NO", std::to_string(1 + i % 9));
+        put("WRKSTN", "1");
         put("QTY", "1");
         put("PBVOID", i % 40 == 7 ? "T" : "F");
         if (i % 50 == 3) record[0] = '*';

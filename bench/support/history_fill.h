@@ -19,7 +19,8 @@ namespace kelvora::bench {
 // A HISTORY for the report benchmarks, written straight into the record file (then its tags): three
 // rows per transaction, every type the reports list plus PrPmt and Scrap, ten years of dates up
 // to `lastDay` (the last rows on it), `customers` customers (numbers 1 ..), Buys and Pawns under
-// vend_no and the rest under cust_no, one row in 50 deleted and one in 40 voided.
+// vend_no and the rest under cust_no, all posted at station 1, one row in 50 deleted and one in 40
+// voided.
 void fillReportHistory(const std::string& dir, const core::TableDefinition& def, long rows,
                        int customers, dbf::Date lastDay);
 

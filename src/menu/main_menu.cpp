@@ -92,13 +92,10 @@ const QStringList& unwiredBars() {
         QStringLiteral("Confiscate"),
         QStringLiteral("Purge Old History Records"),
         QStringLiteral("Overdue Pawns and LA's"),
-        QStringLiteral("Inventory"),
         QStringLiteral("Pawn/Buy Police Report"),
         QStringLiteral("Customer/Vendor Activity"),
         QStringLiteral("FireArm Log"),
-        QStringLiteral("Workstation Cash Drawer"),
         QStringLiteral("Print Mailing Labels"),
-        QStringLiteral("View System Use"),
         QStringLiteral("Take Photo"),
     };
     return bars;

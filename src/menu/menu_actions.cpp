@@ -20,7 +20,10 @@
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
 #include "reports/repfa.h"
+#include "reports/repcash.h"
+#include "reports/repinv.h"
 #include "reports/reptrx.h"
+#include "reports/sysrep.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/posting/trx_label.h"
 
@@ -125,7 +128,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
         };
         a[QStringLiteral("Transactions")] = [r, print] { reports::reptrx(*r, *print); };
         a[QStringLiteral("FireArm Log")] = [r, print] { reports::repfa(*r, *print); };
+        a[QStringLiteral("Inventory")] = [r, print] { reports::repinv(*r, *print); };
+        a[QStringLiteral("Workstation Cash Drawer")] = [r, print] { reports::repcash(*r, *print); };
     }
+    a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);
     };
