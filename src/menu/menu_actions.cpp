@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "config/catmain.h"
+#include "config/params_form.h"
 #include "core/calendar.h"
 #include "core/library_tables.h"
 #include "core/login.h"
@@ -19,6 +20,7 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
+#include "records/firearm_texts.h"
 #include "reports/reptrx.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/posting/trx_label.h"
@@ -69,6 +71,13 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
     MenuActions a;
     a[QStringLiteral("Login")] = [r] { core::logn(*r); };
     a[QStringLiteral("Exit")] = [r] { (void)core::extproc(*r); };
+    a[QStringLiteral("Inventory Parameters")] = [r, services] {
+        config::ParamsServices params;
+        params.print = services.print;
+        params.form4473Line = records::form4473Line;
+        params.pageButtons = services.pageButtons;
+        config::params(*r, params);
+    };
     a[QStringLiteral("Inventory Categories")] = [r] { config::catmain(*r); };
     a[QStringLiteral("Setup Users")] = [r] {
         core::UsersForm form(*r);

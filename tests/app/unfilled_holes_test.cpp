@@ -38,7 +38,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Customer/Vendor Activity",
         "bar FireArm Log",
         "bar Inventory",
-        "bar Inventory Parameters",
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
         "bar Overdue Pawns and LA's",
