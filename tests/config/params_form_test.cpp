@@ -31,6 +31,7 @@
 #include "support/fault_env.h"
 #include "support/recorded_reports.h"
 #include "support/shop_tables.h"
+#include "support/stations.h"
 
 namespace kelvora::config {
 namespace {
@@ -327,6 +328,46 @@ TEST_F(ParamsFormTest, NextLabelAndTheSheetKindWriteLocalAtOnce) {
         f.cancelButton->click();
     });
     EXPECT_EQ(storedNumber("LOCAL", "LAST_LABEL"), 30);  // Cancel keeps LOCAL
+}
+
+// Another station (a real process) draws a number under the PARAMS record lock: before the form's
+// first change it gets the lock at once, from then on it is refused until OK or Cancel, and the
+// number it drew survives the OK.
+TEST_F(ParamsFormTest, AnotherStationIsHeldOffFromTheFirstChangeToOkOrCancel) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "OK" : "Cancel");
+        const std::string drawn = confirmed ? "0000123" : "0000124";
+        testing::Station other([&](testing::Station& self) {
+            dbf::Session session({folder()});
+            auto area = session.open("PARAMS");
+            if (!area || !(*area)->goTo(1).ok()) return 1;
+            self.await();  // the form is open, nothing changed yet
+            if (!(*area)->lockRecord(1, dbf::LockWait::OneTry).ok()) return 2;
+            if (!(*area)->replace("LAST_ITEM", dbf::Value::character(drawn)).ok()) return 3;
+            if (!(*area)->flush().ok()) return 4;
+            (*area)->unlockRecord(1);
+            self.report();
+            self.await();  // the form holds a change
+            if ((*area)->lockRecord(1, dbf::LockWait::OneTry).ok()) return 5;
+            self.report();
+            self.await();  // the form is closed
+            if (!(*area)->lockRecord(1, dbf::LockWait::OneTry).ok()) return 6;
+            (*area)->unlockRecord(1);
+            return 0;
+        });
+        run([&](ParamsForm& f) {
+            other.tell();
+            ASSERT_TRUE(other.heard());
+            f.holdDaysBox->setValue(confirmed ? 20 : 30);
+            other.tell();
+            ASSERT_TRUE(other.heard());
+            (confirmed ? f.okButton : f.cancelButton)->click();
+        });
+        other.tell();
+        EXPECT_EQ(other.join(), 0);
+        EXPECT_EQ(storedText("PARAMS", "LAST_ITEM"), drawn);
+        EXPECT_EQ(storedNumber("PARAMS", "HOLD_DAYS"), 20);
+    }
 }
 
 TEST(ParamsRules, NextLabelCountsTheLabelsUsed) {
