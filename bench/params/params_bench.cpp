@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     rs.datapath = rs.localpath = root + "/";
     for (const char* table : {"HISTORY", "LOCAL", "PARAMS"})
         bench::check(std::string("open ") + table, db.open(table).status());
+    auto history = db.area("HISTORY")->recordCount();
+    bench::check("count HISTORY", history.status());
+    std::printf("HISTORY holds %u rows\n", *history);
 
     ui.onForm(QStringLiteral("params"), [&](ui::Form& form) {
         auto& f = dynamic_cast<config::ParamsForm&>(form);
