@@ -6,6 +6,7 @@
 #include "app/run_wiring.h"
 #include "menu/debug_console.h"
 #include "platform/ui/hot_keys.h"
+#include "transactions/window/main_window.h"
 
 namespace kelvora::app {
 
@@ -31,6 +32,9 @@ void MenuHost::install() {
     menu::MenuServices services;
     services.bill = &bills_.billServices();
     services.print = &print_;
+    services.pageButtons = [this] {
+        if (auto* window = screen_.findChild<transactions::MainBrow*>()) window->ctrlabel();
+    };
     model_ = std::make_unique<ui::MenuModel>(menu::buildXmain(
         [this] { return menu::menuStateOf(rs_); }, menu::shopMenuActions(rs_, services)));
     QMenuBar* bar = screen_.menuBar();

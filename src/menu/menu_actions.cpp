@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "config/catmain.h"
+#include "config/params_form.h"
 #include "core/calendar.h"
 #include "core/library_tables.h"
 #include "core/login.h"
@@ -19,8 +20,9 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
-#include "reports/repfa.h"
+#include "records/firearm_texts.h"
 #include "reports/repcash.h"
+#include "reports/repfa.h"
 #include "reports/repinv.h"
 #include "reports/reptrx.h"
 #include "reports/sysrep.h"
@@ -73,6 +75,13 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
     MenuActions a;
     a[QStringLiteral("Login")] = [r] { core::logn(*r); };
     a[QStringLiteral("Exit")] = [r] { (void)core::extproc(*r); };
+    a[QStringLiteral("Inventory Parameters")] = [r, services] {
+        config::ParamsServices params;
+        params.print = services.print;
+        params.form4473Line = records::form4473Line;
+        params.pageButtons = services.pageButtons;
+        config::params(*r, params);
+    };
     a[QStringLiteral("Inventory Categories")] = [r] { config::catmain(*r); };
     a[QStringLiteral("Setup Users")] = [r] {
         core::UsersForm form(*r);

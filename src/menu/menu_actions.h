@@ -3,6 +3,8 @@
 // setup forms, the menu's own commands and small windows, and the desktop's programs. The unwired
 // bars get no action here (see unwiredBars) and stay greyed.
 
+#include <functional>
+
 #include "menu/main_menu.h"
 
 namespace kelvora::core {
@@ -17,6 +19,8 @@ namespace kelvora::menu {
 struct MenuServices {
     transactions::BillServices* bill = nullptr;  // the reprints; null: those bars stay greyed
     core::PrintServices* print = nullptr;  // the labels and reports; null: those bars stay greyed
+    // The main window's page buttons set again (the shop parameters change the Pawn page's).
+    std::function<void()> pageButtons = {};
 };
 
 [[nodiscard]] MenuActions shopMenuActions(core::RunState& rs, MenuServices services);

@@ -36,7 +36,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Add Record",
         "bar Confiscate",
         "bar Customer/Vendor Activity",
-        "bar Inventory Parameters",
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
         "bar Overdue Pawns and LA's",

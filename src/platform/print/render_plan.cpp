@@ -198,9 +198,11 @@ class Planner {
         return changed;
     }
 
+    // A footer taller than the printable height starts at the top margin, never above the sheet.
     int footerTop() const {
-        return layout_.page.pageHeight() - layout_.page.marginBottom -
-               layout_.bandHeight(BandType::PageFooter);
+        return std::max(layout_.page.marginTop, layout_.page.pageHeight() -
+                                                    layout_.page.marginBottom -
+                                                    layout_.bandHeight(BandType::PageFooter));
     }
 
     Status startPage() {

@@ -107,6 +107,45 @@ TEST(ReportPlan, NoRowsStillPrintsOnePageWithHeaderAndFooter) {
     EXPECT_EQ(p.pages[0].detailBands, 0);
 }
 
+// The Form 4473 layout's footer is set from the bottom of the sheet up to 11.5 in, more than the
+// sheet's 11 in: it then starts at the top margin, so every object stays on the page.
+TEST(ReportPlan, AFooterTallerThanThePageStartsAtTheTopMargin) {
+    QFile file(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/FAD.kly"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto doc = LayoutDocument::fromJson(file.readAll());
+    ASSERT_TRUE(doc.ok());
+    for (const int footer : {100000, 115000}) {
+        SCOPED_TRACE(footer);
+        ASSERT_TRUE(doc->setBandHeight(BandType::PageFooter, footer));
+        auto layout = doc->parse();
+        ASSERT_TRUE(layout.ok());
+        MemoryRowSource rows;
+        rows.addRow({{QStringLiteral("ffl_no"), QStringLiteral("9-99")}});
+        QVariantList lines;
+        for (int i = 1; i <= 10; ++i)
+            lines << QStringLiteral("Line %1").arg(i);
+        rows.setVariable(QStringLiteral("m4473_list"), lines);
+        for (const char* name : {"ID_type", "ID_no", "VENDORS.fname", "VENDORS.lname",
+                                 "PARAMS.ffl_no", "mtitle", "thecompany"})
+            rows.setVariable(QString::fromLatin1(name), QStringLiteral("x"));
+        rows.setVariable(QStringLiteral("VAddress"), QStringLiteral("1 Main St\nTown"));
+        const RenderPlan p = plan(*layout, rows);
+        ASSERT_EQ(p.pages.size(), 1u);
+        const int top = std::max(0, 110000 - footer);
+        int footerItems = 0;
+        for (const DrawItem& item : p.pages[0].items) {
+            if (item.band != BandType::PageFooter) continue;
+            ++footerItems;
+            EXPECT_GE(item.rect.top(), 0);
+            EXPECT_LE(item.rect.bottom(), 110000);
+            const int offset = layout->objects[static_cast<size_t>(item.objectIndex)].y -
+                               layout->bandTop(BandType::PageFooter);
+            EXPECT_EQ(item.rect.top(), top + offset);
+        }
+        EXPECT_EQ(footerItems, static_cast<int>(layout->objects.size()));
+    }
+}
+
 TEST(ReportPlan, GroupChangeStartsANewPageAndPrintWhenSkipsObjects) {
     QJsonObject json = QJsonDocument::fromJson(kListLayout).object();
     json.insert(QStringLiteral("groups"),
