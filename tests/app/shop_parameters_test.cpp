@@ -73,11 +73,12 @@ TEST_F(ShopParameters, OpensAtLevelFiveAndItsOkSetsTheBarcodeKeysAndThePawnPage)
     EXPECT_FALSE(model().available(kParamsPath));
     shop.rs.maccess = 5;
     ASSERT_TRUE(model().available(kParamsPath));
-    EXPECT_FALSE(pawnButtonShown(QStringLiteral("PrPmt")));
+    // The demo shop shows the principal payment button; the form takes it away.
+    EXPECT_TRUE(pawnButtonShown(QStringLiteral("PrPmt")));
     answerParams([&](config::ParamsForm& f) {
         EXPECT_FALSE(shop.ui.mainWindowVisible());
         f.barcodeBox->setChecked(false);
-        f.principalPaymentBox->setChecked(true);
+        f.principalPaymentBox->setChecked(false);
         f.okButton->click();
     });
     ASSERT_EQ(model().choose(kParamsPath), ui::ShortcutOutcome::Ran);
@@ -86,7 +87,7 @@ TEST_F(ShopParameters, OpensAtLevelFiveAndItsOkSetsTheBarcodeKeysAndThePawnPage)
     ui::HotKeys& keys = shop.rs.ui().hotKeys();
     EXPECT_FALSE(keys.isBound(QKeyCombination(Qt::Key_Plus)));
     EXPECT_FALSE(keys.isBound(QKeyCombination(Qt::ControlModifier, Qt::Key_F9)));
-    EXPECT_TRUE(pawnButtonShown(QStringLiteral("PrPmt")));
+    EXPECT_FALSE(pawnButtonShown(QStringLiteral("PrPmt")));
     dbf::Session other({shop.data.toStdString()});
     auto stored = other.open("PARAMS");
     ASSERT_TRUE(stored.ok());
