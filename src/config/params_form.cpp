@@ -84,19 +84,32 @@ ParamsForm::ParamsForm(core::RunState& state, dbf::WorkArea& params, ParamsServi
 }
 
 void ParamsForm::buildControls() {
-    auto* layout = new QGridLayout(this);
-    int row = 0;
+    // Three columns under the shop's name, so that the form fits the smallest screen: taxes,
+    // markups and labels; pawns and the editors; the address and printing.
+    auto* layout = new QVBoxLayout(this);
     companyLabel = caption(QString(), this);
     companyLabel->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(companyLabel, row++, 0, 1, 4);
-    layout->addWidget(
-        caption(QStringLiteral("The following will print on top of invoice forms:"), this), row++,
-        0, 1, 4);
-    layout->addWidget(caption(QStringLiteral("Address\nPhone No"), this), row, 0);
+    layout->addWidget(companyLabel);
+    auto* columns = new QHBoxLayout;
+    layout->addLayout(columns);
+    auto* left = new QVBoxLayout;
+    auto* middle = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    for (QVBoxLayout* column : {left, middle, right})
+        columns->addLayout(column);
+
+    QLabel* onTop =
+        caption(QStringLiteral("The following will print on top of invoice forms:"), this);
+    onTop->setWordWrap(true);
+    right->addWidget(onTop);
+    auto* address = new QVBoxLayout;
+    address->addWidget(caption(QStringLiteral("Address\nPhone No"), this));
     addressEdit = new ui::MemoEdit(this);
     addressEdit->setTabChangesFocus(true);
     addressEdit->installEventFilter(this);
-    layout->addWidget(addressEdit, row++, 1, 1, 3);
+    addressEdit->setFixedHeight(addressEdit->fontMetrics().lineSpacing() * 5 + 8);
+    address->addWidget(addressEdit);
+    right->addLayout(address);
 
     auto* taxes = new QGroupBox(QStringLiteral("Sales taxes"), this);
     auto* taxGrid = new QGridLayout(taxes);
@@ -109,7 +122,7 @@ void ParamsForm::buildControls() {
         taxGrid->addWidget(taxRates[i], static_cast<int>(i), 1);
         taxGrid->addWidget(caption(QStringLiteral("%"), taxes), static_cast<int>(i), 2);
     }
-    layout->addWidget(taxes, row, 0, 1, 2);
+    left->addWidget(taxes);
 
     auto* markup = new QGroupBox(QStringLiteral("Average Sales % Markup"), this);
     auto* markupGrid = new QGridLayout(markup);
@@ -125,7 +138,7 @@ void ParamsForm::buildControls() {
     markupGrid->addWidget(layawayDaysBox, 2, 1);
     markupGrid->addWidget(caption(QStringLiteral("% LayAwayDeposit"), markup), 3, 0);
     markupGrid->addWidget(layawayDepositBox, 3, 1);
-    layout->addWidget(markup, row++, 2, 1, 2);
+    left->addWidget(markup);
 
     auto* pawn = new QGroupBox(QStringLiteral("Pawns and sales"), this);
     auto* pawnBox = new QVBoxLayout(pawn);
@@ -144,7 +157,7 @@ void ParamsForm::buildControls() {
     holdDaysBox = new QSpinBox(pawn);
     holdDaysBox->setRange(0, 9999);
     pawnBox->addWidget(holdDaysBox);
-    layout->addWidget(pawn, row, 0, 1, 2);
+    middle->addWidget(pawn);
 
     auto* printing = new QGroupBox(QStringLiteral("Printing"), this);
     auto* printBox = new QVBoxLayout(printing);
@@ -171,7 +184,8 @@ void ParamsForm::buildControls() {
     yearFormat->addOption(QStringLiteral("YY"));
     yearFormat->addOption(QStringLiteral("YYYY"));
     printBox->addWidget(yearFormat);
-    layout->addWidget(printing, row++, 2, 1, 2);
+    right->addWidget(printing);
+    right->addStretch();
 
     auto* labels = new QGroupBox(QStringLiteral("Labels/page"), this);
     auto* labelGrid = new QGridLayout(labels);
@@ -188,16 +202,18 @@ void ParamsForm::buildControls() {
     positionBox = inchSpinner(labels);
     positionBox->setRangeAtFocus(
         [this] { return std::pair<double, double>(0.0, labelsPg_ == 1 ? 8.0 : 1.0); });
+    // Each unit under its caption: the group stays narrow enough for three columns.
     labelGrid->addWidget(positionCaption, 2, 0);
     labelGrid->addWidget(positionBox, 2, 1);
-    labelGrid->addWidget(caption(QStringLiteral("(inch)"), labels), 2, 2);
-    labelGrid->addWidget(caption(QStringLiteral("4473 vert. position:"), labels), 3, 0);
+    labelGrid->addWidget(caption(QStringLiteral("(inch)"), labels), 3, 0);
+    labelGrid->addWidget(caption(QStringLiteral("4473 vert. position:"), labels), 4, 0);
     fadPositionBox = inchSpinner(labels);
     fadPositionBox->setRange(9.0, 11.5);
     fadPositionBox->setRangeAtFocus([] { return std::pair<double, double>(9.0, 11.5); });
-    labelGrid->addWidget(fadPositionBox, 3, 1);
-    labelGrid->addWidget(caption(QStringLiteral("(from bottom)"), labels), 3, 2);
-    layout->addWidget(labels, row, 0, 1, 2);
+    labelGrid->addWidget(fadPositionBox, 4, 1);
+    labelGrid->addWidget(caption(QStringLiteral("(from bottom)"), labels), 5, 0);
+    left->addWidget(labels);
+    left->addStretch();
 
     auto* editors = new QVBoxLayout;
     feesButton = new QPushButton(QStringLiteral("Pawn % &Rates and Fees"), this);
@@ -208,7 +224,8 @@ void ParamsForm::buildControls() {
     for (QPushButton* b :
          {feesButton, customerCodesButton, summaryCodesButton, titlesButton, letterButton})
         editors->addWidget(b);
-    layout->addLayout(editors, row++, 2, 1, 2);
+    middle->addLayout(editors);
+    middle->addStretch();
 
     auto* buttons = new QHBoxLayout;
     okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -217,7 +234,7 @@ void ParamsForm::buildControls() {
     helpButton = new QPushButton(QStringLiteral("Help"), this);
     for (QPushButton* b : {okButton, cancelButton, testPrintButton, helpButton})
         buttons->addWidget(b);
-    layout->addLayout(buttons, row, 0, 1, 4);
+    layout->addLayout(buttons);
 }
 
 void ParamsForm::showRecord() {

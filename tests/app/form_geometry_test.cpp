@@ -6,12 +6,16 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFile>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "config/category_chooser.h"
 #include "config/catmain.h"
 #include "config/fees_form.h"
+#include "config/holidays_form.h"
+#include "config/params_form.h"
 #include "config/print_text_forms.h"
 #include "core/calendar.h"
 #include "core/gensel.h"
@@ -29,6 +33,13 @@
 #include "records/vendsrch_form.h"
 #include "records/vndrset_form.h"
 #include "records/vndrshow_form.h"
+#include "reports/repcash.h"
+#include "reports/repfa.h"
+#include "reports/repfa_form.h"
+#include "reports/repinv.h"
+#include "reports/report_pattern.h"
+#include "reports/repshow.h"
+#include "reports/reptrx_form.h"
 #include "support/demo_shop.h"
 #include "support/recorded_reports.h"
 #include "transactions/goods_in/goods_in.h"
@@ -38,6 +49,7 @@
 #include "transactions/goods_out/override_form.h"
 #include "transactions/lines/start_trx.h"
 #include "transactions/window/qcheck.h"
+#include "transactions/window/search_form.h"
 
 namespace kelvora::app {
 namespace {
@@ -89,6 +101,14 @@ class FormGeometry : public ::testing::Test {
     void SetUp() override {
         shop.keys.install();
         ASSERT_TRUE(shop.open());
+        // The label and Form 4473 layouts the program folder ships, which the shop parameters
+        // form reads as it opens.
+        for (const char* name : {"itemlbl", "itemlbl1", "addrslbl", "addrslb1", "FAD"}) {
+            const QString file = QString::fromLatin1(name) + QStringLiteral(".kly");
+            QFile::remove(shop.program + QLatin1Char('/') + file);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") + file,
+                                    shop.program + QLatin1Char('/') + file));
+        }
         shop.rs.curdate = shop.today;
         shop.rs.mtitle = "Kelvora";
         ASSERT_TRUE(core::CreateTrxCursor(shop.rs).ok());
@@ -120,6 +140,9 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
     print::FixedPrinterCatalog printers{{QStringLiteral("Invoices")}, QStringLiteral("Invoices")};
     core::PrintServices print{printers, reports};
     const records::FirearmPostingValues firearm;
+    // Each report form over its own run's PawnTemp, one at a time.
+    std::optional<reports::FalogRun> falogRun;
+    std::optional<reports::PawnTemp> pawnTemp;
     const Opened forms[] = {
         {"category chooser", [&] { return std::make_unique<config::CategoryForm>(rs, false); }},
         {"category upkeep", [&] { return std::make_unique<config::CategoryForm>(rs, true); }},
@@ -169,6 +192,27 @@ TEST_F(FormGeometry, EveryFormFitsTheSmallestScreen) {
              return std::make_unique<transactions::QcheckForm>(
                  QStringLiteral("Quantity"), QStringLiteral("How many?"),
                  QStringLiteral("Quantity"), 1, 2, false);
+         }},
+        {"search", [&] { return std::make_unique<transactions::SearchForm>(rs); }},
+        {"shop parameters",
+         [&] {
+             return std::make_unique<config::ParamsForm>(rs, *params, config::ParamsServices{});
+         }},
+        {"closed weekdays", [&] { return std::make_unique<config::HolidaysForm>(rs, *params); }},
+        {"transaction report", [&] { return std::make_unique<reports::RepTrxForm>(rs); }},
+        {"inventory report", [&] { return std::make_unique<reports::RepInvForm>(rs, print); }},
+        {"cash drawer report", [&] { return std::make_unique<reports::RepCashForm>(rs); }},
+        {"firearm log report",
+         [&] {
+             return std::make_unique<reports::RepfaForm>(rs, falogRun.emplace(rs, print), print);
+         }},
+        {"report viewer",
+         [&] {
+             falogRun.reset();
+             pawnTemp.emplace(rs).add(std::string(reports::kXlineWidth, 'W'));
+             return std::make_unique<reports::RepshowForm>(rs, QStringLiteral("Report"),
+                                                           QString(reports::kXlineWidth, u'W'),
+                                                           QStringLiteral("heading"), true);
          }},
     };
     for (const Opened& o : forms) {
