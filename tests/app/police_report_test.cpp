@@ -16,6 +16,7 @@
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "platform/ui/choice_controls.h"
+#include "records/vendsrch_form.h"
 #include "reports/police_lines.h"
 #include "reports/report_pattern.h"
 #include "reports/reppol.h"
@@ -141,6 +142,23 @@ TEST_F(PoliceReportRun, APawnTakenTodayShowsUnderToday) {
     ASSERT_FALSE(viewerLines.isEmpty());
     EXPECT_TRUE(viewerLines[0].contains(QStringLiteral("09:30          12.50    NGUYEN, LINH")))
         << viewerLines[0].toStdString();
+}
+
+TEST_F(PoliceReportRun, OneCustomerWithThePickerQuitClosesTheFormWithoutOutput) {
+    shop.ui.onForm(QStringLiteral("reppol"), [this](ui::Form& form) {
+        auto& options = dynamic_cast<reports::RepPolForm&>(form);
+        ++formRuns;
+        options.customers()->setChoice(2);
+        options.pressView();
+    });
+    shop.ui.onForm(QStringLiteral("vendsrch"),
+                   [](ui::Form& form) { dynamic_cast<records::VendSrchForm&>(form).pressQuit(); });
+    shop.ui.onForm(QStringLiteral("Repshow"),
+                   [](ui::Form&) { ADD_FAILURE() << "no report expected"; });
+    ASSERT_EQ(run(), ui::ShortcutOutcome::Ran);
+    EXPECT_EQ(formRuns, 1);
+    EXPECT_TRUE(reports.jobs.empty());
+    EXPECT_TRUE(shop.ui.mainWindowVisible());
 }
 
 TEST_F(PoliceReportRun, PrintHandsGenformTheAddressHeadingsFooterAndLines) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "config/category_tables.h"
 #include "config/workstation_tables.h"
@@ -347,7 +348,7 @@ TEST_F(PoliceReport, SequentialNumbersShowThePawnBuyNumberWhereOneIsKept) {
     EXPECT_NE(bytes.find(local("\r\nb000011 12/20/26 11:30")), std::string::npos);
 }
 
-TEST_F(PoliceReport, AnEmptyRangeGivesTheHeaderAloneAndAnEmptyView) {
+TEST_F(PoliceReport, AnEmptyRangeGivesTheHeaderAloneAndAnEmptyViewAndPrint) {
     const QDate none = kDay.addDays(-3);
     EXPECT_EQ(save(none, none, "empty.txt").toStdString(), header("for 12/17/26"));
 
@@ -363,6 +364,18 @@ TEST_F(PoliceReport, AnEmptyRangeGivesTheHeaderAloneAndAnEmptyView) {
     EXPECT_TRUE(policeOutput(s->rs, print, PoliceOutput::View, {none, none, 1, false}));
     EXPECT_EQ(shownLines, 0);
     EXPECT_EQ(title, localQ(QStringLiteral("Pawn/Buy Police Report for 12/17/26")));
+
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
+                            QString::fromStdString(program(1) + "/genform.kly")));
+    dbf::WorkArea* local = s->db.area("LOCAL");
+    ASSERT_TRUE(local->goTop().ok());
+    core::store(*local, "REP_PRT", text("Office"));
+    EXPECT_TRUE(policeOutput(s->rs, print, PoliceOutput::Print, {none, none, 1, false}));
+    ASSERT_EQ(reports.jobs.size(), 1u);
+    const QStringList& texts = reports.jobs[0].texts;
+    EXPECT_TRUE(texts.contains(QString::fromLatin1(kPoliceHeadingTrx)));
+    EXPECT_TRUE(texts.filter(QRegularExpression(QStringLiteral("^[pb]\\d{6} "))).isEmpty())
+        << texts.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(PoliceReport, RowsOfOneCustomerAndOfALongerRangeStayInTransactionOrder) {
