@@ -367,6 +367,11 @@ TEST_F(PoliceReport, AnEmptyRangeGivesTheHeaderAloneAndAnEmptyViewAndPrint) {
 
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
                             QString::fromStdString(program(1) + "/genform.kly")));
+    // No report printer set: the print's refusal.
+    s->ui.expectBox(QStringLiteral("Cannot print Report. No printer installed."),
+                    QStringLiteral("Notice!"));
+    EXPECT_TRUE(policeOutput(s->rs, print, PoliceOutput::Print, {none, none, 1, false}));
+    EXPECT_TRUE(reports.jobs.empty());
     dbf::WorkArea* local = s->db.area("LOCAL");
     ASSERT_TRUE(local->goTop().ok());
     core::store(*local, "REP_PRT", text("Office"));
