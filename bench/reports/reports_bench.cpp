@@ -3,7 +3,10 @@
 // customers (10,000): from View to the viewer's first page, for the detail and the summary
 // report of "All", of one day and of one customer, and the cash-drawer report of the last day
 // (about 300 rows). Each figure is the median and the slowest of five runs; the targets are 2 s
-// for the detail report of "All" and 200 ms for the cash-drawer report.
+// for the detail report of "All" and 200 ms for the cash-drawer report. The police report first:
+// a 30-day range (target 1 s) and "All", with the process's peak memory after it.
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/category_tables.h"
 #include "config/workstation_tables.h"
 #include "core/run_state.h"
 #include "core/users_table.h"
@@ -21,8 +25,10 @@
 #include "platform/ui/hot_keys.h"
 #include "platform/ui/scripted_ui.h"
 #include "records/vendors_table.h"
+#include "reports/police_lines.h"
 #include "reports/repcash.h"
 #include "reports/report_pattern.h"
+#include "reports/reppol.h"
 #include "reports/repshow.h"
 #include "reports/reptrx.h"
 #include "run_figures.h"
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
         put("LNAME", bench::numbered("LAST%05ld", i + 1));
         put("FNAME", bench::numbered("FIRST%05ld", i + 1));
     });
+    bench::buildTable(root, config::categoryTable(), 0, [](long, auto) {});
     bench::buildTable(root, config::localTable(), 1,
                       [](long, auto put) { put("STATION_NO", "1"); });
     bench::buildTable(root, core::usersDefinition(), 9, [](long i, auto put) {
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
     dbf::Session db({root});
     core::RunState rs(ui, clock, db);
     rs.datapath = rs.localpath = root + "/";
-    for (const char* table : {"HISTORY", "VENDORS", "LOCAL"})
+    for (const char* table : {"HISTORY", "VENDORS", "LOCAL", "CATEGORY"})
         bench::check(std::string("open ") + table, db.open(table).status());
 
     NoPrinters printers;
@@ -96,6 +103,31 @@ int main(int argc, char** argv) {
         lines = static_cast<int>(db.area(reports::kPawnTemp)->recordCount().value());
         form.done(0);
     });
+
+    struct PoliceCase {
+        const char* name;
+        QDate first, last;
+    };
+    const PoliceCase policeCases[] = {{"30 days", today.addDays(-29), today},
+                                      {"All", QDate(2017, 1, 1), today}};
+    for (const PoliceCase& c : policeCases) {
+        std::vector<double> ms;
+        for (int run = 0; run < kRuns; ++run) {
+            reports::PawnTemp temp(rs, {}, reports::kPoliceLineWidth);
+            start = std::chrono::steady_clock::now();
+            (void)reports::policeOutput(rs, print, reports::PoliceOutput::View,
+                                        {c.first, c.last, 1, false});
+            ms.push_back(firstPageMs);
+            ui.clearTranscript();
+        }
+        const bench::Figures f = bench::figuresOf(ms);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf(
+            "police  report, %-12s: %d lines, first page in %.0f ms (slowest %.0f ms), "
+            "peak memory %.0f MB\n",
+            c.name, lines, f.medianMs, f.slowestMs, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    }
 
     struct Case {
         const char* name;

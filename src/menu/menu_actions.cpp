@@ -24,6 +24,7 @@
 #include "reports/repcash.h"
 #include "reports/repfa.h"
 #include "reports/repinv.h"
+#include "reports/reppol.h"
 #include "reports/reptrx.h"
 #include "reports/sysrep.h"
 #include "transactions/bills/reprint.h"
@@ -139,6 +140,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
         a[QStringLiteral("FireArm Log")] = [r, print] { reports::repfa(*r, *print); };
         a[QStringLiteral("Inventory")] = [r, print] { reports::repinv(*r, *print); };
         a[QStringLiteral("Workstation Cash Drawer")] = [r, print] { reports::repcash(*r, *print); };
+        a[QStringLiteral("Pawn/Buy Police Report")] = [r, print] { reports::reppol(*r, *print); };
     }
     a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {

@@ -47,20 +47,36 @@ std::vector<std::string> reportFileHeader(const std::string& shop, const std::st
     return out;
 }
 
-os::Status writeReportFile(core::RunState& rs, const QString& path, const ReportHeadings& headings,
-                           int ruleWidth) {
+namespace {
+
+os::Status writeFile(core::RunState& rs, const QString& path,
+                     const std::vector<std::string>& header, LinePadding padding) {
     dbf::WorkArea* temp = rs.db().area(kPawnTemp);
     print::ReportFileWriter file(path);
     if (os::Status opened = file.open(); !opened.ok()) return opened;
-    for (const std::string& line :
-         reportFileHeader(rs.thecompany, shopAddress(rs), headings, ruleWidth))
+    for (const std::string& line : header)
         file.writeLine(os::decodeText(line));
     if (temp) {
         core::check(temp->goTop());
-        for (; !temp->eof(); core::check(temp->skip()))
-            file.writeLine(os::decodeText(core::trimRight(core::rawTextOf(*temp, "XLINE"))));
+        for (; !temp->eof(); core::check(temp->skip())) {
+            const std::string line = core::rawTextOf(*temp, "XLINE");
+            file.writeLine(
+                os::decodeText(padding == LinePadding::Kept ? line : core::trimRight(line)));
+        }
     }
     return file.finish();
+}
+
+}  // namespace
+
+os::Status writeReportFile(core::RunState& rs, const QString& path, const ReportHeadings& headings,
+                           int ruleWidth, LinePadding padding) {
+    return writeFile(
+        rs, path, reportFileHeader(rs.thecompany, shopAddress(rs), headings, ruleWidth), padding);
+}
+
+os::Status writeReportLines(core::RunState& rs, const QString& path) {
+    return writeFile(rs, path, {}, LinePadding::Kept);
 }
 
 QString proposedReportFile(const QString& name) {

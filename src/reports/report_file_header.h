@@ -16,6 +16,10 @@ namespace kelvora::reports {
 
 inline constexpr int kReportRuleWidth = 79;
 
+// Whether the file's lines keep PawnTemp's trailing blanks (reports of fixed-width lines read by
+// other programs) or lose them.
+enum class LinePadding { Trimmed, Kept };
+
 // The header's eleven lines: `shop` and `address` as stored (the address's lines by CR LF or LF).
 [[nodiscard]] std::vector<std::string> reportFileHeader(const std::string& shop,
                                                         const std::string& address,
@@ -25,7 +29,10 @@ inline constexpr int kReportRuleWidth = 79;
 // Writes the header (the run's shop and PARAMS.comp_dat) and the lines of PawnTemp to `path`.
 [[nodiscard]] os::Status writeReportFile(core::RunState& rs, const QString& path,
                                          const ReportHeadings& headings,
-                                         int ruleWidth = kReportRuleWidth);
+                                         int ruleWidth = kReportRuleWidth,
+                                         LinePadding padding = LinePadding::Trimmed);
+// The lines of PawnTemp alone, as stored.
+[[nodiscard]] os::Status writeReportLines(core::RunState& rs, const QString& path);
 
 // Where the save dialog proposes a report's file `name`: the root folder of drive C where there
 // are drive letters, the home folder elsewhere.

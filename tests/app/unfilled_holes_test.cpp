@@ -39,7 +39,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
         "bar Overdue Pawns and LA's",
-        "bar Pawn/Buy Police Report",
         "bar Print Mailing Labels",
         "bar Purge Old History Records",
         "bar Take Photo",

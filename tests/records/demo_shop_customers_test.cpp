@@ -61,7 +61,8 @@ TEST(DemoShopCustomers, ChosenAddedEditedShownAndDeleted) {
         picker.pressSelect();
     });
     EXPECT_EQ(vendsrch(rs, 1), 104);
-    EXPECT_EQ(warned.toStdString(), " SMITH, JOHN - , SPRINGFIELD - 555-0101 - ");
+    EXPECT_EQ(warned.toStdString(),
+              " SMITH, JOHN - 12 MAIN ST, SPRINGFIELD - 555-0101 - DL S530-1234-5678");
 
     // Edited, shown, deleted; JOHN SMITH has history and stays.
     dbf::WorkArea& vendors = *db.area("VENDORS");

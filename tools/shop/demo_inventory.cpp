@@ -101,18 +101,43 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
         {101, "SMITH", "JOHN", "555-0101", 1, 1, 15, "Pawn"},  // the ring bought, the ticket open
         {102, "GARCIA", "MARIA", "555-0102", 1, 1, 3, "Buy"},  // the television, the layaway
         {103, "NGUYEN", "LINH", "555-0103", 0, 1, 1, "Buy"}};  // the handgun; the voided buy
-    for (const Customer& c : customers)
-        KELVORA_TRY(t.add("VENDORS", {{"VEND_NO", num(c.no)},
-                                      {"LNAME", text(c.last)},
-                                      {"FNAME", text(c.first)},
-                                      {"CITY", text("SPRINGFIELD")},
-                                      {"STATE_PROV", text("IL")},
-                                      {"POSTAL_ZIP", text("62701")},
-                                      {"PHONE_NO1", text(c.phone)},
-                                      {"ACTIVE", num(c.active)},
-                                      {"BUY_ONLY", num(c.buyOnly)},
-                                      {"LAST_DATE", d.ago(c.lastAgo)},
-                                      {"LAST_TTYPE", text(c.lastType)}}));
+    // What the police report prints of a customer, for two of them.
+    struct Description {
+        int no;
+        const char* address;
+        int born;
+        const char* race;
+        const char* sex;
+        const char* height;  // feet and inches: 5.11 is 5'11"
+        int weight, hair, eyes;
+        const char* id1;
+    };
+    const Description described[] = {
+        {101, "12 MAIN ST", 1980, "W", "M", "5.11", 180, 1, 8, "DL S530-1234-5678"},
+        {103, "7 ELM AVE", 1992, "A", "F", "5.04", 120, 2, 1, "DL N210-9876-5432"}};
+    for (const Customer& c : customers) {
+        std::vector<FieldAssignment> fields{
+            {"VEND_NO", num(c.no)},          {"LNAME", text(c.last)},
+            {"FNAME", text(c.first)},        {"CITY", text("SPRINGFIELD")},
+            {"STATE_PROV", text("IL")},      {"POSTAL_ZIP", text("62701")},
+            {"PHONE_NO1", text(c.phone)},    {"ACTIVE", num(c.active)},
+            {"BUY_ONLY", num(c.buyOnly)},    {"LAST_DATE", d.ago(c.lastAgo)},
+            {"LAST_TTYPE", text(c.lastType)}};
+        for (const Description& x : described) {
+            if (x.no != c.no) continue;
+            fields.insert(fields.end(),
+                          {{"ADDRESS1", text(x.address)},
+                           {"DOB", Value::date(dbf::Date::fromYmd(x.born, 3, 14))},
+                           {"RACE", text(x.race)},
+                           {"SEX", text(x.sex)},
+                           {"HEIGHT", Value::fromDecimal(*dbf::Decimal::parse(x.height))},
+                           {"WEIGHT", num(x.weight)},
+                           {"HAIR_CLR", num(x.hair)},
+                           {"EYE_CLR", num(x.eyes)},
+                           {"ID1", text(x.id1)}});
+        }
+        KELVORA_TRY(t.add("VENDORS", fields));
+    }
 
     // Merchandise: bought from customers and a store account; one sold out, one a house item.
     struct Item {
