@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "config/catmain.h"
+#include "config/lsetup_form.h"
 #include "core/calendar.h"
 #include "core/library_tables.h"
 #include "core/login.h"
@@ -123,6 +124,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
                                          transactions::LabelCaller::Menu, print);
         };
         a[QStringLiteral("Transactions")] = [r, print] { reports::reptrx(*r, *print); };
+        a[QStringLiteral("WorkStation Setup")] = [r, print] {
+            config::lsetup(*r, print->printers,
+                           QStringLiteral("Changed parameters valid AFTER program is restarted."));
+        };
     }
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);
