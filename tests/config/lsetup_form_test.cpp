@@ -24,6 +24,7 @@
 #include "platform/print/printers.h"
 #include "platform/ui/forwarding_ui.h"
 #include "support/demo_shop.h"
+#include "support/fault_env.h"
 #include "support/session_rows.h"
 
 namespace kelvora::config {
@@ -183,6 +184,27 @@ TEST_F(Lsetup, FirstRunOkAtOnceKeepsTheProgramFolderAndMakesItsImages) {
     EXPECT_EQ(storedLocal("SYSPATH"), program);
     EXPECT_EQ(storedLocal("PICT_PATH"), program + QStringLiteral("IMAGES/"));
     EXPECT_TRUE(QDir(program + QStringLiteral("IMAGES")).exists());
+}
+
+TEST_F(Lsetup, AFailedWriteIsReportedLeavesLocalAsItWasAndKeepsTheFormOpen) {
+    static testing::FaultEnv faults;  // outlives the tables opened meanwhile
+    faults.watch("LOCAL.");
+    const dbf::ScopedEnv installed(faults);
+    ASSERT_TRUE(shop.db.close("LOCAL").ok());
+    ASSERT_TRUE(testing::openArea(shop.db, "LOCAL").goTop().ok());  // written through `faults`
+    shop.ui.expectBoxTitled(QStringLiteral("Program ERROR:"));
+    run([&](LsetupForm& f) {
+        f.stationBox->setValue(7);
+        faults.failAt(1, true);
+        f.okButton->click();
+        EXPECT_TRUE(faults.failed());
+        EXPECT_FALSE(f.isClosed());
+        EXPECT_EQ(f.stationBox->value(), 1);
+        faults.failAt(0);
+        f.okButton->click();
+        EXPECT_TRUE(f.isClosed());
+    });
+    EXPECT_EQ(storedLocal("STATION_NO"), QStringLiteral("1"));
 }
 
 TEST_F(Lsetup, PickedFoldersAreStoredAndACancelledDialogChangesNothing) {
