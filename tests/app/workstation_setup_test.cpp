@@ -55,13 +55,6 @@ class WorkstationSetupMenu : public ::testing::Test {
                             shop.program + QLatin1Char('/') + QLatin1String(layout)));
         core::RunState& rs = shop.rs;
         wireCoreHooks(rs, library);
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        ASSERT_TRUE(QDir().mkpath(shop.root.filePath(QStringLiteral("pictures"))));
-        core::store(
-            *local, "PICT_PATH",
-            dbf::Value::character(
-                (shop.root.filePath(QStringLiteral("pictures")) + QLatin1Char('/')).toStdString()));
         rs.hooks.openMainWindow(rs);
         ASSERT_NE(mainWindow.window(), nullptr);
         model = std::make_unique<ui::MenuModel>(menu::buildXmain(
@@ -165,6 +158,8 @@ class WorkstationSetupStart : public ::testing::Test {
 
 TEST_F(WorkstationSetupStart, FirstRunShowsTheHintAndOkStartsOnTheProposedFolders) {
     setLocal("SYSPATH", QString());
+    setLocal("PICT_PATH", QString());
+    ASSERT_TRUE(QDir(program + QStringLiteral("/IMAGES")).removeRecursively());
     // A single workstation: the shop's tables in the program folder itself.
     for (const QString& name : QDir(data).entryList(QDir::Files))
         ASSERT_TRUE(QFile::rename(QDir(data).filePath(name), QDir(program).filePath(name)));
@@ -188,8 +183,6 @@ TEST_F(WorkstationSetupStart, FirstRunShowsTheHintAndOkStartsOnTheProposedFolder
 
 TEST_F(WorkstationSetupStart, RenamedDataFolderShowsTheErrorAndPickingItLetsTheStartGoOn) {
     const QString moved = root.filePath(QStringLiteral("moved"));
-    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("pictures"))));
-    setLocal("PICT_PATH", root.filePath(QStringLiteral("pictures")) + QLatin1Char('/'));
     ASSERT_TRUE(QDir().rename(data, moved));
     QStringList texts;
     ui.expectDialog(ui::Interaction::PickFolder, QStringLiteral("Server Directory?"), moved);

@@ -47,9 +47,6 @@ class Lsetup : public ::testing::Test {
         ASSERT_TRUE(shop.open());
         ASSERT_TRUE(local().goTop().ok());
         ASSERT_TRUE(params().goTop().ok());
-        // The demo station has no photo folder, which the form refuses to leave.
-        ASSERT_TRUE(QDir().mkpath(folder("pictures")));
-        setLocal("PICT_PATH", folder("pictures"));
     }
 
     [[nodiscard]] QString folder(const char* name) const {
@@ -174,6 +171,7 @@ TEST_F(Lsetup, FirstRunOkAtOnceKeepsTheProgramFolderAndMakesItsImages) {
     const QString program = shop.program + QLatin1Char('/');
     setLocal("SYSPATH", program);
     setLocal("PICT_PATH", program + QStringLiteral("IMAGES/"));
+    ASSERT_TRUE(QDir(program + QStringLiteral("IMAGES")).removeRecursively());
     run(
         [&](LsetupForm& f) {
             EXPECT_EQ(f.messageLabel->text(), QStringLiteral("hint"));
