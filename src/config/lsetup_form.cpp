@@ -119,7 +119,8 @@ LsetupForm::LsetupForm(core::RunState& state, dbf::WorkArea& local,
         c.useDefault->setAutoExclusive(false);
         c.select->setAutoExclusive(false);
         if (p == PawnBuy) grid->addWidget(separatePawnBuy, row++, 0, 1, 2);
-        grid->addWidget(new QLabel(QString::fromLatin1(kPrinterCaptions[p]), this), row, 0);
+        c.caption = new QLabel(QString::fromLatin1(kPrinterCaptions[p]), this);
+        grid->addWidget(c.caption, row, 0);
         grid->addWidget(c.name, row, 1);
         grid->addWidget(c.useDefault, row, 2);
         grid->addWidget(c.select, row, 3);
@@ -198,6 +199,11 @@ LsetupForm::LsetupForm(core::RunState& state, dbf::WorkArea& local,
                                        "checked below)"),
                         QStringLiteral("Invoice Printer"));
     });
+    // Enter is OK wherever the focus is; the other buttons answer their click or Space.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    okButton->setDefault(true);
+    stationBox->setFocus();  // the form opens on its first field, not on the default button
     setEscapeButton(cancelButton);
     setBypassesValidation(cancelButton);
     connect(okButton, &QPushButton::clicked, this, [this] { finish(true); });
@@ -248,6 +254,7 @@ void LsetupForm::showPrinter(Printer which) {
     c.select->setChecked(false);
     if (which == PawnBuy) {
         const bool shown = separatePawnBuy->isChecked() || !name.isEmpty();
+        c.caption->setVisible(shown);
         c.name->setVisible(shown);
         c.useDefault->setVisible(shown);
         c.select->setVisible(shown);

@@ -31,9 +31,10 @@ class PrinterCatalog;
 
 namespace kelvora::config {
 
-// One printer of the form: its name box and the two choices.
+// One printer of the form: its caption, name box and the two choices.
 struct PrinterChoice {
     const char* field;
+    QLabel* caption;
     QLineEdit* name;
     QRadioButton* useDefault;
     QRadioButton* select;
