@@ -250,7 +250,7 @@ void LsetupForm::showPrinter(Printer which) {
     const PrinterChoice& c = printerChoices[static_cast<size_t>(which)];
     const QString name = field(c.field);
     c.name->setText(name);
-    c.useDefault->setChecked(name == QLatin1String(core::kDefaultPrinterChoice));
+    c.useDefault->setChecked(name.contains(QLatin1String(core::kDefaultPrinterChoice)));
     c.select->setChecked(false);
     if (which == PawnBuy) {
         const bool shown = separatePawnBuy->isChecked() || !name.isEmpty();
