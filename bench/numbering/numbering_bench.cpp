@@ -1,6 +1,10 @@
 // numbering-bench N K: N workstation processes each draw K transaction numbers at once from the
 // PARAMS counter of a fresh data folder (every draw: lock, re-read, skip over HISTORY, write
 // through, release). Prints the numbers drawn per second and checks that all of them are different.
+//
+// numbering-bench extra [ROWS]: the workstation setup's extra pawn/buy numbers box ticked over a
+// TrxPBnum of ROWS rows (default 1,000,000, written in shuffled order): the time from the click to
+// the next number written, which comes from the bottom of the pawnbuy_no tag, never a scan.
 
 #include <chrono>
 #include <cstdio>
@@ -10,8 +14,10 @@
 #include <set>
 #include <string>
 
+#include "config/shop_print_flags.h"
 #include "config/workstation_tables.h"
 #include "core/run_state.h"
+#include "platform/dbf/field_codec.h"
 #include "platform/dbf/index_binding.h"
 #include "platform/dbf/session.h"
 #include "platform/dbf/session_open.h"
@@ -92,11 +98,72 @@ int drawNumbers(const std::string& data, const std::string& program, int k,
     return file ? 0 : 1;
 }
 
+// TrxPBnum of `rows` numbers 1..rows, appended out of order, then its two tags built.
+void createPawnBuyNumbers(const std::string& folder, uint32_t rows) {
+    auto table = dbf::Table::create(folder + "/TRXPBNUM",
+                                    {{"TRX_NO", 'C', 6, 0}, {"PAWNBUY_NO", 'N', 10, 0}});
+    if (!table) fail("TRXPBNUM", table.status());
+    const dbf::TableHeader& h = table->header();
+    std::string record = table->blankRecord();
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t number = static_cast<uint32_t>((uint64_t{r} * 7919u) % rows) + 1;
+        if (dbf::Status s =
+                dbf::setFieldValue(h, h.fields[1], record.data(), dbf::Value::number(number));
+            !s)
+            fail("TRXPBNUM", s);
+        if (auto added = table->appendRecord(record.data()); !added)
+            fail("TRXPBNUM", added.status());
+    }
+    if (dbf::Status s = table->close(); !s) fail("TRXPBNUM", s);
+    dbf::Session session({folder});
+    auto area = session.open("TRXPBNUM", {"", true, 0});
+    if (!area) fail("TRXPBNUM", area.status());
+    for (const char* tag : {"trx_no", "pawnbuy_no"})
+        if (dbf::Status s = (*area)->store().createTag({tag, tag, "", false, false}); !s)
+            fail("TRXPBNUM", s);
+    (void)session.closeAll();
+}
+
+int extraNumbers(uint32_t rows) {
+    std::string root = (std::filesystem::temp_directory_path() / "kelvora-extra-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr) return 2;
+    const std::string data = root + "/data";
+    std::filesystem::create_directories(data);
+    createTable(data, config::paramsTable());
+    addRow(data, "PARAMS", {{"FLAGS", dbf::Value::character(config::noFlags())}});
+    createPawnBuyNumbers(data, rows);
+
+    ui::HotKeys keys;
+    os::TestClock clock{QDateTime(QDate(2026, 12, 21), QTime(10, 0))};
+    ui::ScriptedUi ui{keys, clock};
+    dbf::Session db({data});
+    core::RunState rs(ui, clock, db);
+    rs.datapath = data + "/";
+    rs.localpath = root + "/";
+    if (auto params = db.open("PARAMS"); !params) fail("PARAMS", params.status());
+    const auto start = std::chrono::steady_clock::now();
+    const long long next = config::setExtraPawnBuyNumbers(rs, true);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    (void)db.closeAll();
+    const bool right = next == static_cast<long long>(rows) + 1;
+    std::printf("extra numbers box ticked over %u TrxPBnum rows: %.2f ms, next number %lld (%s)\n",
+                rows, ms, next, right ? "right" : "WRONG");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return right ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "extra") {
+        const long rows = argc > 2 ? std::atol(argv[2]) : 1'000'000;
+        if (rows < 1 || rows > 50'000'000) return 2;
+        return extraNumbers(static_cast<uint32_t>(rows));
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: numbering-bench N K\n");
+        std::fprintf(stderr, "usage: numbering-bench N K | numbering-bench extra [ROWS]\n");
         return 2;
     }
     const int n = std::atoi(argv[1]);

@@ -4,6 +4,7 @@
 #include <QMenuBar>
 
 #include "app/run_wiring.h"
+#include "config/lsetup_form.h"
 #include "menu/debug_console.h"
 #include "platform/ui/hot_keys.h"
 #include "transactions/window/main_window.h"
@@ -14,6 +15,10 @@ MenuHost::MenuHost(core::RunState& rs, MainScreen& screen) : rs_(rs), screen_(sc
     rs.hooks.installMenu = [this](core::RunState&) { install(); };
     rs.hooks.restoreMenu = [this](core::RunState&) { restore(); };
     wireReportHooks(rs, print_);
+    // Start-up opens the workstation setup on a first run or an unusable data folder.
+    rs.hooks.workstationSetup = [this](core::RunState& state, const QString& text) {
+        config::lsetup(state, printers_, text);
+    };
     // Alt+0: the console names the window it was called from.
     rs.hooks.debugConsole = [](core::RunState& state) {
         const QWidget* from = QApplication::activeModalWidget();

@@ -144,8 +144,15 @@ Status createWorkstationFolder(const QString& folder, int station, const QString
     auto opened = session.open(path(folder, "LOCAL"), exclusive());
     if (!opened) return opened.status();
     const QString data = os::withTrailingSeparator(QDir(dataFolder).absolutePath());
+    // The photo folder a first run proposes, made now: the workstation setup is left only with
+    // existing folders.
+    const QString images = os::withTrailingSeparator(
+        os::joinPath(QDir(folder).absolutePath(), QStringLiteral("IMAGES")));
+    if (!QDir().mkpath(images))
+        return {dbf::ErrorCode::IoError, "cannot make the folder " + images.toStdString()};
     if (Status s = appendRow(**opened, {{"STATION_NO", Value::number(station)},
                                         {"SYSPATH", Value::character(data.toStdString())},
+                                        {"PICT_PATH", Value::character(images.toStdString())},
                                         {"DBRNO", Value::number(1)}});
         !s)
         return s;

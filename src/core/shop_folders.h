@@ -28,8 +28,8 @@ namespace kelvora::core {
 [[nodiscard]] dbf::Status createDataTables(const QString& folder, const TableCatalog& catalog,
                                            const QString& company);
 
-// Makes the program folder `folder` of one workstation and its LOCAL record naming the station and
-// the data folder (which must exist: NotFound).
+// Makes the program folder `folder` of one workstation and its LOCAL record naming the station,
+// the data folder (which must exist: NotFound) and the photo folder IMAGES/ inside it.
 [[nodiscard]] dbf::Status createWorkstationFolder(const QString& folder, int station,
                                                   const QString& dataFolder);
 

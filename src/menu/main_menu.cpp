@@ -84,7 +84,6 @@ MenuState menuStateOf(core::RunState& rs) {
 
 const QStringList& unwiredBars() {
     static const QStringList bars{
-        QStringLiteral("WorkStation Setup"),
         QStringLiteral("Merge  duplicate Cust/Vendors"),
         QStringLiteral("Add Record"),
         QStringLiteral("Modify Record"),

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "config/catmain.h"
+#include "config/lsetup_form.h"
 #include "config/params_form.h"
 #include "core/calendar.h"
 #include "core/library_tables.h"
@@ -141,6 +142,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
         a[QStringLiteral("Inventory")] = [r, print] { reports::repinv(*r, *print); };
         a[QStringLiteral("Workstation Cash Drawer")] = [r, print] { reports::repcash(*r, *print); };
         a[QStringLiteral("Pawn/Buy Police Report")] = [r, print] { reports::reppol(*r, *print); };
+        a[QStringLiteral("WorkStation Setup")] = [r, print] {
+            config::lsetup(*r, print->printers,
+                           QStringLiteral("Changed parameters valid AFTER program is restarted."));
+        };
     }
     a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {

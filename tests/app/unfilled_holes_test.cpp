@@ -42,11 +42,9 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Print Mailing Labels",
         "bar Purge Old History Records",
         "bar Take Photo",
-        "bar WorkStation Setup",
         "entry voidTrx",
         "hook histDet",
         "hook videoget",
-        "hook workstationSetup",
         "slot details",
         "slot onhand",
     };

@@ -156,6 +156,11 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
         const std::string syspath = valueAt(local, "LOCAL", 1, "SYSPATH").bytes();
         EXPECT_EQ(QString::fromStdString(syspath).trimmed(),
                   QDir(data).absolutePath() + QLatin1Char('/'));
+        // A photo folder that exists, so the workstation setup can be left with OK.
+        const QString images = QDir(program).absolutePath() + QStringLiteral("/IMAGES/");
+        EXPECT_EQ(QString::fromStdString(valueAt(local, "LOCAL", 1, "PICT_PATH").bytes()).trimmed(),
+                  images);
+        EXPECT_TRUE(QDir(images).exists());
     }
 }
 

@@ -231,7 +231,7 @@ TEST(MenuWiring, UnwiredBarsStayGreyed) {
         EXPECT_FALSE(found) << unwired.toStdString();
     }
     EXPECT_TRUE(model.available(path({"File", "System Setup", "Inventory Parameters"})));
-    EXPECT_FALSE(model.available(path({"File", "System Setup", "WorkStation Setup"})));
+    EXPECT_TRUE(model.available(path({"File", "System Setup", "WorkStation Setup"})));
     EXPECT_TRUE(model.available(path({"File", "System Setup", "Inventory Categories"})));
     EXPECT_TRUE(model.available(path({"Inventory", "Delete Record"})));
     // An unwired bar's key runs nothing.
