@@ -19,6 +19,7 @@
 #include "menu/menu_commands.h"
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
+#include "reports/reppla_form.h"
 #include "reports/reptrx.h"
 #include "transactions/bills/reprint.h"
 #include "transactions/posting/trx_label.h"
@@ -123,6 +124,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
                                          transactions::LabelCaller::Menu, print);
         };
         a[QStringLiteral("Transactions")] = [r, print] { reports::reptrx(*r, *print); };
+        a[QStringLiteral("Overdue Pawns and LA's")] = [r, print] { reports::RepPLA(*r, *print); };
     }
     a[QStringLiteral("View Photo")] = [r] {
         if (auto file = choosePhoto(*r)) viewPhoto(*r, *file);
