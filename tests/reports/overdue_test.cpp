@@ -20,6 +20,8 @@
 #include "reports/overdue_transfer.h"
 #include "reports/trx_lines.h"
 #include "support/fault_env.h"
+#include "support/stations.h"
+#include "transactions/numbering/trxmark.h"
 
 namespace kelvora::reports::test {
 namespace {
@@ -527,6 +529,76 @@ TEST(OverdueTransferFaults, AFailedWriteTakesBackItsRowAndKeepsTheEarlierOnes) {
         }
     }
     EXPECT_GT(shown, 0) << "some failures fell inside a row's write path";
+}
+
+class OverdueStations : public Overdue {
+  public:
+    void openTablesOf(transactions::test::Station& st) { openTables(st); }
+};
+
+// Another workstation's run over the same shop.
+struct OtherRun {
+    OtherRun(OverdueStations& shop, const std::string& data, const std::string& program)
+        : station(data, program) {
+        station.clock.set(QDateTime(kToday, QTime(10, 0)));
+        station.ui.setFailureReporter(
+            [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
+        shop.openTablesOf(station);
+    }
+    transactions::test::Station station;
+};
+
+TEST_F(OverdueStations, ARowAnotherStationHoldsIsPassedOverAndItsTicketCountedOnlyIfARowWent) {
+    // Station 2 takes one item of each ticket into its open transaction.
+    const int held = ::kelvora::testing::runStations(1, [&](int) {
+        transactions::test::Station other(data(), program(2));
+        for (const char* table : {"PAWN", "LOCAL"})
+            if (!other.db.open(table).ok()) return 1;
+        dbf::WorkArea& pawn = *other.db.area("PAWN");
+        for (uint32_t row : {2u, 4u}) {  // 0000102 of ticket 000010, 0000104 of ticket 000011
+            if (!pawn.goTo(row).ok() || !other.db.select("PAWN").ok()) return 2;
+            if (!transactions::trxmark(other.rs, transactions::MarkAction::Claim)) return 3;
+        }
+        return 0;
+    })[0];
+    ASSERT_EQ(held, 0);
+    markAll(lines(), true, 0);
+    core::check(lines().setFilter("!DELETED() AND DAYS = 0 AND ORDERCODE = 'A'"));
+    const TransferDone done = transferTicked(s->rs, *lists, 0);
+    EXPECT_EQ(done.pawns, 2) << "0000101 and 0000103";
+    EXPECT_EQ(*s->db.area("HISTORY")->count("TRX_TYPE = 'Delinq'"), 2u);
+    dbf::WorkArea& vendors = *s->db.area("VENDORS");
+    ASSERT_TRUE(vendors.goTop().ok());
+    EXPECT_EQ(core::numberOf(vendors, "DELINQUENT"), 1) << "ticket 000011 lost no row";
+    dbf::WorkArea& pawn = *s->db.area("PAWN");
+    ASSERT_TRUE(pawn.setFilter("").ok());
+    ASSERT_TRUE(pawn.goTo(2).ok());
+    EXPECT_FALSE(pawn.deleted());
+    EXPECT_EQ(core::numberOf(pawn, "TRXSTN"), 2) << "still the other station's";
+}
+
+TEST_F(OverdueStations, TwoStationsForfeitingOneTicketForfeitItOnce) {
+    lists.reset();
+    const std::vector<int> codes = ::kelvora::testing::runStations(2, [&](int n) {
+        OtherRun run(*this, data(), program(n));
+        OverdueLists other(run.station.rs);
+        other.load(0, true);
+        showWindow(other.lines(), 0);
+        markAll(other.lines(), true, 0);
+        core::check(other.lines().setFilter("!DELETED() AND TRX_NO = '000010'"));
+        const TransferDone done = transferTicked(run.station.rs, other, 0);
+        return done.failed ? 1 : 0;
+    });
+    EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+    for (const char* item : {"0000101", "0000102", "0000103"}) {
+        const std::string is = std::string("ITEM_NO = '") + item + "'";
+        dbf::Session session({data()});
+        auto merch = session.open("MERCH");
+        auto history = session.open("HISTORY");
+        ASSERT_TRUE(merch.ok() && history.ok());
+        EXPECT_EQ(*(*merch)->count(is + " AND !DELETED()"), 1u) << item;
+        EXPECT_EQ(*(*history)->count(is + " AND TRX_TYPE = 'Delinq'"), 1u) << item;
+    }
 }
 
 TEST(OverduePerUnit, RoundsHalfAwayAndNeverDividesByZero) {
