@@ -192,7 +192,7 @@ void RepPlaForm::refreshGrid() {
 template <typename Action>
 void RepPlaForm::keepingLine(Action action) {
     dbf::WorkArea& lines = lists_.lines();
-    const uint32_t stood = lines.recno();
+    const uint32_t stood = lines.eof() ? 0 : lines.recno();
     action();
     if (stood != 0) core::check(lines.goTo(stood));
     if (lines.eof()) core::check(lines.goTop());
