@@ -13,10 +13,12 @@
 #include "core/record_fields.h"
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
+#include "platform/ui/table_grid_model.h"
 #include "reports/overdue_lines.h"
 #include "reports/reppla_form.h"
 #include "support/demo_shop.h"
 #include "support/recorded_reports.h"
+#include "transactions/window/main_window.h"
 
 namespace kelvora::app {
 namespace {
@@ -56,6 +58,21 @@ class OverdueReport : public ::testing::Test {
         return n ? *n : 0;
     }
 
+    // Whether a main-window page shows a cell holding `text`.
+    bool pageShows(int page, const QString& text) {
+        transactions::MainBrow* window = mainWindow.window();
+        window->selbrowse(page);
+        ui::TableGridModel* m = window->model(page);
+        if (m == nullptr) return false;
+        m->refreshRows();
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->data(m->index(r, c), Qt::DisplayRole).toString().contains(text)) return true;
+        return false;
+    }
+
     testing::DemoShopRun shop;
     core::LibraryServices library{shop.rs};
     MainScreen screen{[] { return true; }};
@@ -89,6 +106,9 @@ TEST_F(OverdueReport, TheOverdueTicketTickedAndTransferredBecomesMerchandise) {
     EXPECT_TRUE(shown[4].endsWith(QStringLiteral("|60.00"))) << shown[4].toStdString();
 
     EXPECT_EQ(rowsWith("MERCH", "INLIST(ITEM_NO, '0000110', '0000111') AND !DELETED()"), 2u);
+    EXPECT_TRUE(pageShows(2, QStringLiteral("JEWELRY RING SILVER"))) << "the Merch page";
+    EXPECT_TRUE(pageShows(2, QStringLiteral("RADIO SONY")));
+    EXPECT_TRUE(pageShows(1, QStringLiteral("Delinq"))) << "the History page";
     EXPECT_EQ(rowsWith("HISTORY", "TRX_TYPE = 'Delinq' AND TRX_NO = '000008'"), 2u);
     EXPECT_EQ(rowsWith("LAYAWAY", "ITEM_NO = '0000112' AND QTY = 1"), 1u) << "left unticked";
     EXPECT_TRUE(shop.ui.mainWindowVisible()) << "shown again";
