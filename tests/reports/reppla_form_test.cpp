@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSpinBox>
+#include <map>
 
 #include "overdue_fixture.h"
 #include "platform/ui/table_grid_view.h"
@@ -71,6 +72,30 @@ TEST_F(RepPlaFormTest, TheTransferAsksUntilTheListIsKeptInAFile) {
     RepPLA(s->rs, print);
     EXPECT_TRUE(s->ui.verifyDone());
     EXPECT_EQ(delinquents(), 3u);
+}
+
+TEST_F(RepPlaFormTest, TheOrdersKeepPawnsBeforeLayaways) {
+    std::map<int, QStringList> items;
+    s->ui.onForm(QStringLiteral("RepPLA"), [&](ui::Form& f) {
+        auto& form = dynamic_cast<RepPlaForm&>(f);
+        for (int order : {1, 2, 5}) {
+            form.chooseOrder(order);
+            for (int row = 0; row < form.lineCount(); ++row) {
+                const QString line = form.cellAt(row, 1);
+                items[order] << (line.startsWith(QLatin1Char(' ')) ? QStringLiteral("-")
+                                                                   : line.mid(9, 7));
+            }
+        }
+        form.pressExit();
+    });
+    RepPLA(s->rs, print);
+    // By due date the ticket due eight days ago comes first; each kind under its heading.
+    EXPECT_EQ(items[1].join(u' '),
+              QStringLiteral("- 0000104 0000105 0000101 0000102 0000103 - 0000120 0000121"));
+    EXPECT_EQ(items[2].join(u' '),
+              QStringLiteral("- 0000101 0000102 0000103 0000104 0000105 - 0000120 0000121"));
+    EXPECT_EQ(items[5].join(u' '),
+              QStringLiteral("- 0000101 0000102 0000103 0000104 0000105 - 0000120 0000121"));
 }
 
 }  // namespace
