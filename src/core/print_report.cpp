@@ -141,7 +141,15 @@ QString printerOfChoice(const print::PrinterCatalog& printers, const QString& ch
 
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
                  const QString& printer, const QString& what, int copies, std::string_view alias,
-                 const ReportValues& values) {
+                 const ReportValues& values, PrintOutcome* outcome) {
+    PrintOutcome done = PrintOutcome::Refused;
+    struct Tell {
+        PrintOutcome* to;
+        const PrintOutcome& done;
+        ~Tell() {
+            if (to) *to = done;
+        }
+    } tell{outcome, done};
     PrintingScope printing(rs);
     rs.ui().progress(QStringLiteral("Printing..... to ") + printer);
     if (printer.trimmed().isEmpty()) {
@@ -162,10 +170,13 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
 
     if (isLabelLayout(layout)) {
         const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias, values);
-        if (testMode || markerExists(rs, QStringLiteral("lblpreview")))
+        if (testMode || markerExists(rs, QStringLiteral("lblpreview"))) {
             services.output.preview(plan, documentName);
-        else
+            done = PrintOutcome::Previewed;
+        } else {
             send(services, plan, target, 1, documentName);
+            done = PrintOutcome::Printed;
+        }
         return true;
     }
 
@@ -183,10 +194,13 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     auto parsed = copy->parse();
     if (!parsed) throw os::ProgramError(*file + QStringLiteral(": ") + parsed.status().message());
     const print::RenderPlan plan = planOver(rs, *parsed, alias, values);
-    if (previewsReports(rs))
+    if (previewsReports(rs)) {
         services.output.preview(plan, documentName);
-    else
+        done = PrintOutcome::Previewed;
+    } else {
         send(services, plan, target, print::copiesOf(copy->printSettings()), documentName);
+        done = PrintOutcome::Printed;
+    }
     return true;
 }
 

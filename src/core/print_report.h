@@ -57,13 +57,18 @@ struct PrintServices {
 // itself (blanks off); empty when there is none.
 [[nodiscard]] QString printerOfChoice(const print::PrinterCatalog& printers, const QString& choice);
 
+// What a PrintReport call did: a refusal (no printer), pages sent to the printer, or a preview in
+// their place.
+enum class PrintOutcome { Refused, Printed, Previewed };
+
 // Prints `layout` over the rows of `alias` (selected before, still selected after). An empty
 // printer choice shows "Cannot print " + what + ". No printer installed." and prints nothing.
 // `copies` counts for reports only. True when the pages were printed or previewed; false after the
 // refusal. A missing layout or a failed print is an unexpected failure (os::ProgramError).
 // `values` are named values for the layout beside the run's own (lists read as name[n]).
+// `outcome`, when given, tells a print from a preview and a refusal.
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
                  const QString& printer, const QString& what, int copies, std::string_view alias,
-                 const ReportValues& values = {});
+                 const ReportValues& values = {}, PrintOutcome* outcome = nullptr);
 
 }  // namespace kelvora::core

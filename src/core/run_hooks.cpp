@@ -3,7 +3,7 @@
 namespace kelvora::core {
 
 // Every hook is a std::function of the same size: one added to the struct must be named below.
-static_assert(sizeof(RunHooks) == 30 * sizeof(RunHooks::Hook));
+static_assert(sizeof(RunHooks) == 32 * sizeof(RunHooks::Hook));
 
 std::vector<std::string> emptyRunHooks(const RunHooks& h) {
     const std::pair<const char*, bool> hooks[] = {
@@ -36,6 +36,8 @@ std::vector<std::string> emptyRunHooks(const RunHooks& h) {
         {"reptrx", !h.reptrx},
         {"yorlChart", !h.yorlChart},
         {"histDet", !h.histDet},
+        {"pawnDet", !h.pawnDet},
+        {"laDet", !h.laDet},
         {"videoget", !h.videoget},
     };
     std::vector<std::string> empty;

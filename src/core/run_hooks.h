@@ -5,6 +5,7 @@
 // least that keeps the run honest (noted at each).
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct RunHooks {
     // The history detail view of one transaction: HISTORY is selected, on the row and filtered to
     // that transaction's rows; returns when the view is closed. Empty: nothing opens.
     Hook histDet;
+    // The pawn and layaway detail views of one row (its record number in PAWN or LAYAWAY); return
+    // when closed. Empty: nothing opens.
+    std::function<void(RunState&, uint32_t recno)> pawnDet;
+    std::function<void(RunState&, uint32_t recno)> laDet;
     // Takes one photo into the file at `path`; true when one was taken. Empty: no photo is taken.
     std::function<bool(RunState&, const QString& path)> videoget;
 };

@@ -33,6 +33,12 @@ std::string emptyIndexImage(const QString& folder, const std::string& table) {
     return f.readAll().toStdString();
 }
 
+// The reminder letter a new shop starts with; the shop parameters edit it.
+constexpr const char* kFirstReminder =
+    "_date_\r\n\r\n_Fname_ _Lname_\r\n_address_\r\n\r\nDear _Fname_ _Lname_,\r\n\r\n"
+    "The loan or layaway of the items below is past due. To keep them, please pay _NowDue_ at "
+    "the shop soon.\r\n\r\n_ItemList_\r\n\r\nThank you,\r\n\r\n_Shop_";
+
 // Appends one row of the given values to the table open in `area`.
 Status appendRow(dbf::WorkArea& area, const std::vector<dbf::FieldAssignment>& values) {
     auto added = area.appendBlank();
@@ -46,7 +52,8 @@ Status fillCoreRows(dbf::Session& session, const QString& folder, const QString&
     if (Status s = appendRow(**params, {{"LAST_ITEM", Value::character("0000000")},
                                         {"LAST_TRX", Value::character("000000")},
                                         {"FLAGS", Value::character(noFlags())},
-                                        {"DEMO", Value::logical(true)}});
+                                        {"DEMO", Value::logical(true)},
+                                        {"WARNING", Value::character(kFirstReminder)}});
         !s)
         return s;
     auto statlog = session.open(path(folder, "STATLOG"), exclusive());

@@ -25,6 +25,7 @@
 #include "reports/repcash.h"
 #include "reports/repfa.h"
 #include "reports/repinv.h"
+#include "reports/reppla_form.h"
 #include "reports/reppol.h"
 #include "reports/reptrx.h"
 #include "reports/sysrep.h"
@@ -146,6 +147,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
             config::lsetup(*r, print->printers,
                            QStringLiteral("Changed parameters valid AFTER program is restarted."));
         };
+        a[QStringLiteral("Overdue Pawns and LA's")] = [r, print] { reports::RepPLA(*r, *print); };
     }
     a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {

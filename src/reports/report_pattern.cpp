@@ -55,9 +55,10 @@ QString reportPrinter(core::RunState& rs) {
 }
 
 bool printPawnTemp(core::RunState& rs, core::PrintServices& services,
-                   const ReportHeadings& headings) {
+                   const ReportHeadings& headings, core::PrintOutcome* outcome) {
     return core::PrintReport(rs, services, QString::fromLatin1(kListLayout), reportPrinter(rs),
-                             QStringLiteral("Report"), 1, kPawnTemp, reportValues(headings));
+                             QStringLiteral("Report"), 1, kPawnTemp, reportValues(headings),
+                             outcome);
 }
 
 }  // namespace kelvora::reports

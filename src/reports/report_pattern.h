@@ -58,6 +58,6 @@ class PawnTemp {
 // Prints PawnTemp through genform on the report printer, one copy; false after the refusal that
 // no printer is installed.
 bool printPawnTemp(core::RunState& rs, core::PrintServices& services,
-                   const ReportHeadings& headings);
+                   const ReportHeadings& headings, core::PrintOutcome* outcome = nullptr);
 
 }  // namespace kelvora::reports

@@ -63,9 +63,14 @@ TEST(SetupTool, DemoShopHoldsTheDeliveredRowsAndTheRepairCatalogue) {
     flags[1] = '\x01';  // bit 8
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "FLAGS"), dbf::Value::character(flags));
     // The counters stand at the sample inventory's last numbers.
-    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000007"));
-    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_ITEM"), dbf::Value::character("0000109"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_TRX"), dbf::Value::character("000009"));
+    EXPECT_EQ(valueAt(session, "PARAMS", 1, "LAST_ITEM"), dbf::Value::character("0000112"));
     EXPECT_EQ(valueAt(session, "PARAMS", 1, "DEMO"), dbf::Value::logical(true));
+    // A first reminder letter that uses every placeholder.
+    const std::string letter = valueAt(session, "PARAMS", 1, "WARNING").bytes();
+    for (const char* placeholder :
+         {"_date_", "_Fname_", "_Lname_", "_address_", "_NowDue_", "_ItemList_", "_Shop_"})
+        EXPECT_NE(letter.find(placeholder), std::string::npos) << placeholder;
     // The sample fee set the editor's demo notice describes.
     auto fees = session.open("FEES");
     ASSERT_TRUE(fees.ok());

@@ -98,9 +98,11 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
         const char* lastType;
     };
     const Customer customers[] = {
-        {101, "SMITH", "JOHN", "555-0101", 1, 1, 15, "Pawn"},  // the ring bought, the ticket open
+        {101, "SMITH", "JOHN", "555-0101", 2, 1, 15, "Pawn"},  // the ring bought, the ticket open,
+                                                               // the overdue layaway
         {102, "GARCIA", "MARIA", "555-0102", 1, 1, 3, "Buy"},  // the television, the layaway
-        {103, "NGUYEN", "LINH", "555-0103", 0, 1, 1, "Buy"}};  // the handgun; the voided buy
+        {103, "NGUYEN", "LINH", "555-0103", 1, 1, 1, "Buy"}};  // the handgun; the voided buy;
+                                                               // the overdue ticket
     // What the police report prints of a customer, for two of them.
     struct Description {
         int no;
@@ -314,6 +316,50 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
                                   {"TRX_NO", text("000004")},
                                   {"WRKSTN", num(1)},
                                   {"TIME", text("16:20:00")}}));
+    // An overdue pawn ticket of two items and an overdue layaway, both due 10 days ago.
+    const Pledge overdue[] = {
+        {"0000110", category({1, 2, 1}), "JEWELRY RING SILVER", "Signet ring", 40},
+        {"0000111", category({2, 2, 2}), "RADIO SONY", "Clock radio", 20}};
+    for (const Pledge& p : overdue)
+        KELVORA_TRY(t.add("PAWN", {{"ITEM_NO", text(p.no)},
+                                   {"TRX_NO", text("000008")},
+                                   {"VEND_NO", num(103)},
+                                   {"VENDORNAME", text("NGUYEN, LINH")},
+                                   {"CATEGORY", text(p.cat)},
+                                   {"DESC0", text(p.desc)},
+                                   {"MEMO", text(p.memo)},
+                                   {"QTY", num(1)},
+                                   {"UNIT", text("ea")},
+                                   {"LOCATION", text("VAULT")},
+                                   {"A_DATE", d.ago(40)},
+                                   {"PREV_DATE", d.ago(40)},
+                                   {"DUEDATE", d.ago(10)},
+                                   {"COST", num(p.principal)},
+                                   {"PRINCIPAL", num(p.principal)},
+                                   {"SET_NO", num(1)},
+                                   {"FEES_COND", text("TTTTTTTTTF")},
+                                   {"USER_NO0", num(1)}}));
+    KELVORA_TRY(t.add("LAYAWAY", {{"ITEM_NO", text("0000112")},
+                                  {"TRX_NO", text("000009")},
+                                  {"CUST_NO", num(101)},
+                                  {"CUSTNAME", text("SMITH, JOHN")},
+                                  {"VEND_NO", num(50)},
+                                  {"CATEGORY", text(bracelet)},
+                                  {"DESC0", text("JEWELRY PENDANT GOLD")},
+                                  {"QTY", num(1)},
+                                  {"UNIT", text("ea")},
+                                  {"LOCATION", text("BACK")},
+                                  {"DATE", d.ago(40)},
+                                  {"A_DATE", d.ago(70)},
+                                  {"DUEDATE", d.ago(10)},
+                                  {"PRICE_EA", num(80)},
+                                  {"PRICE", num(80)},
+                                  {"DEPOSIT", num(20)},
+                                  {"AMTDUE", num(60)},
+                                  {"COST_EA", num(30)},
+                                  {"RETAIL_EA", num(80)},
+                                  {"USER_NO", num(1)}}));
+
     // A voided buy, kept (grey) for the police report.
     KELVORA_TRY(t.add("HISTORY", {{"VEND_NO", num(103)},
                                   {"DATE", d.ago(1)},
@@ -338,8 +384,8 @@ Status fillDemoInventory(const QString& folder, const QDate& today) {
     KELVORA_TRY(
         t.set("PARAMS",
               {{"FLAGS", text(flags)},
-               {"LAST_ITEM", text("0000109")},
-               {"LAST_TRX", text("000007")},
+               {"LAST_ITEM", text("0000112")},
+               {"LAST_TRX", text("000009")},
                {"HOLD_DAYS", num(10)},
                // Markups, so a buy proposes its retail and minimum and cost each follows the total.
                {"RETAIL_PC", num(100)},

@@ -29,7 +29,8 @@ TEST(DemoShopWindow, TheSampleRowsShowOnEveryPage) {
     window.show();
     window.selbrowse(0);
     EXPECT_EQ(window.currentPage(), 1);  // the station's page as laid out
-    const int rows[] = {10, 5, 2, 1};    // history, merchandise on hand, the ticket, the layaway
+    // History, merchandise on hand, the open and the overdue ticket, the two layaways.
+    const int rows[] = {10, 5, 4, 2};
     for (int page = 1; page <= 4; ++page) {
         window.selbrowse(page);
         ui::TableGridModel* m = window.model(page);
