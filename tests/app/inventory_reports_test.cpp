@@ -75,8 +75,9 @@ TEST_F(InventoryReports, InventoryListsTheDemoItemsAndPrintsThem) {
               ui::ShortcutOutcome::Ran);
     EXPECT_TRUE(hidden);
     EXPECT_TRUE(shop.ui.mainWindowVisible()) << "shown again after the run";
-    for (const char* total : {"Item Count:        8", "Total Retail Value:     1276.00",
-                              "Total Inventory Cost:      790.00"})
+    // The demo's stock: its merchandise, both pawn tickets and both layaways.
+    for (const char* total : {"Item Count:       11", "Total Retail Value:     1356.00",
+                              "Total Inventory Cost:      880.00"})
         EXPECT_TRUE(viewerLines.contains(QLatin1String(total)))
             << total << "\n"
             << viewerLines.join(QLatin1Char('\n')).toStdString();

@@ -25,7 +25,8 @@ def case_prpmt(shop, station):
     main = station.window("Kelvora")
     program.poll("the login",
                  lambda: [r for r in program.rows(shop, "data", "STATLOG") if r["user_no"]])
-    station.keys(main, "F5")
+    # The page lists by customer name: JOHN SMITH's ticket is last, after LINH NGUYEN's.
+    station.keys(main, "ctrl+End", "F5")
     station.keys(station.window(QUESTION), "Return")
     grid = station.window(GRID)
     # The totals row's amount: Tab through the two item rows to the third, End to its last
