@@ -98,13 +98,7 @@ void ViewPrintV(core::RunState& rs, core::PrintServices& print, int choice, int 
     }
     core::check(temp.area().goTop());
     if (choice == 1) {
-        ui::HotKeys& keys = rs.ui().hotKeys();
-        keys.push();
-        keys.clearAll();
-        struct Restore {
-            ui::HotKeys& keys;
-            ~Restore() { keys.pop(); }
-        } restore{keys};
+        const ui::ClearedHotKeys cleared(rs.ui().hotKeys());
         Repshow(rs, QString(), os::decodeText(headings.headLine),
                 os::decodeText(headings.headLine0), false);
     } else {

@@ -95,13 +95,7 @@ bool FalogRun::GetLines(const FalogChoice& choice) {
 
 void FalogRun::view(const FalogChoice& choice) {
     if (!GetLines(choice)) return;
-    ui::HotKeys& keys = rs_.ui().hotKeys();
-    keys.push();
-    keys.clearAll();
-    struct Restore {
-        ui::HotKeys& keys;
-        ~Restore() { keys.pop(); }
-    } restore{keys};
+    const ui::ClearedHotKeys cleared(rs_.ui().hotKeys());
     core::check(temp_.area().goTop());
     Repshow(rs_, QStringLiteral("Firearm Log Report"), QString::fromLatin1(kFalogHeading),
             QString::fromLatin1(kFalogHeading0), false);
@@ -148,13 +142,7 @@ void repfa(core::RunState& rs, core::PrintServices& print) {
     core::Borrow falog(rs, "FALOG");
     core::check(falog.area().setOrder(""));
     FalogRun run(rs, print);
-    ui::HotKeys& keys = rs.ui().hotKeys();
-    keys.push();
-    keys.clearAll();
-    struct Restore {
-        ui::HotKeys& keys;
-        ~Restore() { keys.pop(); }
-    } restore{keys};
+    const ui::ClearedHotKeys cleared(rs.ui().hotKeys());
     RepfaForm form(rs, run, print);
     (void)rs.ui().runModal(form);
 }

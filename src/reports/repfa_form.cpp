@@ -15,6 +15,7 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/date_format.h"
 #include "reports/reconcilegl.h"
+#include "reports/report_choices.h"
 #include "transactions/posting/shop_firearm.h"
 
 namespace kelvora::reports {
@@ -46,13 +47,7 @@ RepfaForm::RepfaForm(core::RunState& rs, FalogRun& run, core::PrintServices& pri
     auto* layout = new QVBoxLayout(this);
     auto* dates = new QGroupBox(QStringLiteral(" Dates: "), this);
     auto* datesLayout = new QHBoxLayout(dates);
-    presets_ = new ui::OptionGroup(Qt::Vertical, dates);
-    for (const char* caption : {"Today", "Yesterday", "All"}) {
-        QRadioButton* option = presets_->addOption(QString::fromLatin1(caption));
-        connect(option, &QRadioButton::clicked, this,
-                [this, n = presets_->count()] { choosePreset(n); });
-    }
-    presets_->setChoice(1);
+    presets_ = datePresets(dates, [this](int n) { choosePreset(n); });
     datesLayout->addWidget(presets_);
     auto* pick = new QVBoxLayout;
     from_ = new QPushButton(dates);
@@ -64,10 +59,7 @@ RepfaForm::RepfaForm(core::RunState& rs, FalogRun& run, core::PrintServices& pri
     connect(from_, &QPushButton::clicked, this, &RepfaForm::pressFrom);
     connect(to_, &QPushButton::clicked, this, &RepfaForm::pressTo);
 
-    customers_ = new ui::OptionGroup(Qt::Vertical, this);
-    customers_->addOption(QStringLiteral("All Customers/Vendors"));
-    customers_->addOption(QStringLiteral("One Customer/Vendor"));
-    customers_->setChoice(1);
+    customers_ = customerChoice(this);
     layout->addWidget(customers_);
     connect(customers_, &ui::OptionGroup::choiceChanged, this, [this] { run_.changed(); });
 

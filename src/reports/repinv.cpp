@@ -165,13 +165,7 @@ bool RepInvForm::ready() {
 
 void RepInvForm::pressView() {
     if (!ready()) return;
-    ui::HotKeys& keys = rs_.ui().hotKeys();
-    keys.push();
-    keys.clearAll();
-    struct Restore {
-        ui::HotKeys& keys;
-        ~Restore() { keys.pop(); }
-    } restore{keys};
+    const ui::ClearedHotKeys cleared(rs_.ui().hotKeys());
     const std::string title = choice().names() + "Inventory Report - " + today(rs_);
     Repshow(rs_, os::decodeText(title), kInventoryHeading, QString(), false);
 }

@@ -189,13 +189,7 @@ bool policeOutput(core::RunState& rs, core::PrintServices& print, PoliceOutput o
     const ui::DateFormat dates = ui::DateFormat::fromLocale();
     switch (output) {
         case PoliceOutput::View: {
-            ui::HotKeys& keys = rs.ui().hotKeys();
-            keys.push();
-            keys.clearAll();
-            struct Restore {
-                ui::HotKeys& keys;
-                ~Restore() { keys.pop(); }
-            } restore{keys};
+            const ui::ClearedHotKeys cleared(rs.ui().hotKeys());
             Repshow(rs, QStringLiteral("Pawn/Buy Police Report ") + os::decodeText(span),
                     os::decodeText(headings.headLine), os::decodeText(headings.headLine0), false);
             return true;
@@ -264,13 +258,7 @@ void reppol(core::RunState& rs, core::PrintServices& print) {
         core::RunState& rs;
         ~Show() { core::showmain(rs); }
     } show{rs};
-    ui::HotKeys& keys = rs.ui().hotKeys();
-    keys.push();
-    keys.clearAll();
-    struct Restore {
-        ui::HotKeys& keys;
-        ~Restore() { keys.pop(); }
-    } restore{keys};
+    const ui::ClearedHotKeys cleared(rs.ui().hotKeys());
     PawnTemp temp(rs, {}, kPoliceLineWidth);
     RepPolForm form(rs);
     // Save To File brings the form back when no file was written.

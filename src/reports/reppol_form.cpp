@@ -17,6 +17,7 @@
 #include "platform/ui/date_format.h"
 #include "reports/police_lines.h"
 #include "reports/police_rows.h"
+#include "reports/report_choices.h"
 
 namespace kelvora::reports {
 
@@ -44,13 +45,7 @@ RepPolForm::RepPolForm(core::RunState& rs) : rs_(rs) {
     auto* layout = new QVBoxLayout(this);
     auto* dates = new QGroupBox(this);
     auto* datesLayout = new QHBoxLayout(dates);
-    presets_ = new ui::OptionGroup(Qt::Vertical, dates);
-    for (const char* caption : {"Today", "Yesterday", "All"}) {
-        QRadioButton* option = presets_->addOption(QString::fromLatin1(caption));
-        connect(option, &QRadioButton::clicked, this,
-                [this, n = presets_->count()] { choosePreset(n); });
-    }
-    presets_->setChoice(1);
+    presets_ = datePresets(dates, [this](int n) { choosePreset(n); });
     datesLayout->addWidget(presets_);
     auto* pick = new QVBoxLayout;
     pick->addWidget(new QLabel(QStringLiteral("From:             To:"), dates));
@@ -67,10 +62,7 @@ RepPolForm::RepPolForm(core::RunState& rs) : rs_(rs) {
     connect(start_, &QPushButton::clicked, this, &RepPolForm::pressStart);
     connect(end_, &QPushButton::clicked, this, &RepPolForm::pressEnd);
 
-    customers_ = new ui::OptionGroup(Qt::Vertical, this);
-    customers_->addOption(QStringLiteral("All Customers/Vendors"));
-    customers_->addOption(QStringLiteral("One Customer/Vendor"));
-    customers_->setChoice(1);
+    customers_ = customerChoice(this);
     layout->addWidget(customers_);
 
     pbNumbers_ = new QCheckBox(QString::fromLatin1(kPbNumbersBox), this);

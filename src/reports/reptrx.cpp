@@ -97,13 +97,7 @@ template <typename Choose>
 void run(core::RunState& rs, core::PrintServices& print, int custNo, Choose choose) {
     PawnTemp temp(rs, {{"RECNO", 'N', 10, 0}});
     RepTrxCursor options(rs);
-    ui::HotKeys& keys = rs.ui().hotKeys();
-    keys.push();
-    keys.clearAll();
-    struct Restore {
-        ui::HotKeys& keys;
-        ~Restore() { keys.pop(); }
-    } restore{keys};
+    const ui::ClearedHotKeys cleared(rs.ui().hotKeys());
     const RepTrx choices = choose();
     options.store(choices);
     ViewPrintV(rs, print, choices, custNo);

@@ -12,6 +12,7 @@
 #include "core/record_fields.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/date_format.h"
+#include "reports/report_choices.h"
 
 namespace kelvora::reports {
 
@@ -46,13 +47,7 @@ RepTrxForm::RepTrxForm(core::RunState& rs) : rs_(rs) {
     auto* layout = new QVBoxLayout(this);
     auto* dates = new QGroupBox(this);
     auto* datesLayout = new QHBoxLayout(dates);
-    presets_ = new ui::OptionGroup(Qt::Vertical, dates);
-    for (const char* caption : {"Today", "Yesterday", "All"}) {
-        QRadioButton* option = presets_->addOption(QString::fromLatin1(caption));
-        connect(option, &QRadioButton::clicked, this,
-                [this, n = presets_->count()] { choosePreset(n); });
-    }
-    presets_->setChoice(1);
+    presets_ = datePresets(dates, [this](int n) { choosePreset(n); });
     datesLayout->addWidget(presets_);
     auto* pick = new QVBoxLayout;
     from_ = new QPushButton(dates);
@@ -69,10 +64,7 @@ RepTrxForm::RepTrxForm(core::RunState& rs) : rs_(rs) {
     kinds_->addOption(QStringLiteral("Summary"));
     kinds_->addOption(QStringLiteral("Details"));
     kinds_->setChoice(1);
-    customers_ = new ui::OptionGroup(Qt::Vertical, this);
-    customers_->addOption(QStringLiteral("All Customers/Vendors"));
-    customers_->addOption(QStringLiteral("One Customer/Vendor"));
-    customers_->setChoice(1);
+    customers_ = customerChoice(this);
     choices->addWidget(kinds_);
     choices->addWidget(customers_);
     layout->addLayout(choices);

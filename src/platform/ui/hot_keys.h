@@ -99,4 +99,20 @@ class HotKeys final : public QObject {
     bool installed_ = false;
 };
 
+// The hot keys saved and cleared for a scope (a report's viewer, a modal window), and given back
+// however the scope ends.
+class ClearedHotKeys {
+  public:
+    explicit ClearedHotKeys(HotKeys& keys) : keys_(keys) {
+        keys_.push();
+        keys_.clearAll();
+    }
+    ~ClearedHotKeys() { keys_.pop(); }
+    ClearedHotKeys(const ClearedHotKeys&) = delete;
+    ClearedHotKeys& operator=(const ClearedHotKeys&) = delete;
+
+  private:
+    HotKeys& keys_;
+};
+
 }  // namespace kelvora::ui
