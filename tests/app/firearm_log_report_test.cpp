@@ -16,6 +16,7 @@
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "records/faentry_form.h"
+#include "report_run.h"
 #include "reports/repfa_form.h"
 #include "reports/repshow.h"
 #include "support/demo_shop.h"
@@ -26,52 +27,21 @@ namespace {
 
 using ::kelvora::testing::RecordedReports;
 
-class FirearmLogReport : public ::testing::Test {
+class FirearmLogReport : public ReportRun {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
-                                shop.program + QStringLiteral("/genform.kly")));
-        core::RunState& rs = shop.rs;
-        rs.thecompany = "Demo Pawn & Loan";
-        wireCoreHooks(rs, library);
-        wireReportHooks(rs, print);
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        core::store(*local, "REP_PRT", dbf::Value::character("Office"));
-        rs.hooks.openMainWindow(rs);
-        ASSERT_NE(mainWindow.window(), nullptr);
-        model = std::make_unique<ui::MenuModel>(menu::buildXmain(
-            [&rs] { return menu::menuStateOf(rs); }, menu::shopMenuActions(rs, {nullptr, &print})));
-        shop.ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
+        ReportRun::SetUp();
         shop.ui.onForm(QStringLiteral("cal"), [](ui::Form& f) { f.done(0); });
         shop.ui.onForm(QStringLiteral("faentry"),
                        [](ui::Form& f) { dynamic_cast<records::FaEntryForm&>(f).pressDone(); });
-        shop.ui.onForm(QStringLiteral("Repshow"), [this](ui::Form& form) {
-            auto& viewer = dynamic_cast<reports::RepshowForm&>(form);
-            viewerLines.clear();
-            for (int i = 0; i < viewer.lineCount(); ++i)
-                viewerLines << viewer.lineAt(i);
-            viewer.pressExit();
-        });
+        keepViewerLines();
     }
-    void TearDown() override { shop.rs.hooks.releaseMainWindow(shop.rs); }
 
     bool listed(const QString& itemNo) const {
         for (const QString& line : viewerLines)
             if (line.startsWith(itemNo + QLatin1Char(' '))) return true;
         return false;
     }
-
-    testing::DemoShopRun shop;
-    core::LibraryServices library{shop.rs};
-    MainScreen screen{[] { return true; }};
-    MainWindowHost mainWindow{shop.rs, screen, library.errors};
-    print::FixedPrinterCatalog printers{{QStringLiteral("Office")}, QStringLiteral("Office")};
-    RecordedReports reports;
-    core::PrintServices print{printers, reports};
-    std::unique_ptr<ui::MenuModel> model;
-    QStringList viewerLines;
 };
 
 TEST_F(FirearmLogReport, TheSampleHandgunIsReconciledThenListedPrintedAndSaved) {

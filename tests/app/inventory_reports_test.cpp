@@ -14,6 +14,7 @@
 #include "core/record_fields.h"
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
+#include "report_run.h"
 #include "reports/repcash.h"
 #include "reports/repinv.h"
 #include "reports/report_pattern.h"
@@ -24,42 +25,12 @@
 namespace kelvora::app {
 namespace {
 
-class InventoryReports : public ::testing::Test {
+class InventoryReports : public ReportRun {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
-                                shop.program + QStringLiteral("/genform.kly")));
-        core::RunState& rs = shop.rs;
-        wireCoreHooks(rs, library);
-        wireReportHooks(rs, print);
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        core::store(*local, "REP_PRT", dbf::Value::character("Office"));
-        rs.hooks.openMainWindow(rs);
-        ASSERT_NE(mainWindow.window(), nullptr);
-        model = std::make_unique<ui::MenuModel>(menu::buildXmain(
-            [&rs] { return menu::menuStateOf(rs); }, menu::shopMenuActions(rs, {nullptr, &print})));
-        shop.ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
-        shop.ui.onForm(QStringLiteral("Repshow"), [this](ui::Form& form) {
-            auto& viewer = dynamic_cast<reports::RepshowForm&>(form);
-            viewerLines.clear();
-            for (int i = 0; i < viewer.lineCount(); ++i)
-                viewerLines << viewer.lineAt(i).trimmed();
-            viewer.pressExit();
-        });
+        ReportRun::SetUp();
+        keepViewerLines(true);
     }
-    void TearDown() override { shop.rs.hooks.releaseMainWindow(shop.rs); }
-
-    testing::DemoShopRun shop;
-    core::LibraryServices library{shop.rs};
-    MainScreen screen{[] { return true; }};
-    MainWindowHost mainWindow{shop.rs, screen, library.errors};
-    print::FixedPrinterCatalog printers{{QStringLiteral("Office")}, QStringLiteral("Office")};
-    testing::RecordedReports reports;
-    core::PrintServices print{printers, reports};
-    std::unique_ptr<ui::MenuModel> model;
-    QStringList viewerLines;
 };
 
 TEST_F(InventoryReports, InventoryListsTheDemoItemsAndPrintsThem) {

@@ -14,6 +14,7 @@
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "platform/ui/table_grid_model.h"
+#include "report_run.h"
 #include "reports/overdue_lines.h"
 #include "reports/reppla_form.h"
 #include "support/demo_shop.h"
@@ -25,30 +26,14 @@ namespace {
 
 using ::kelvora::testing::RecordedReports;
 
-class OverdueReport : public ::testing::Test {
+class OverdueReport : public ReportRun {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(shop.open());
-        for (const char* layout : {"genform.kly", "Blank.kly"})
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/") + QLatin1String(layout),
-                            shop.program + QLatin1Char('/') + QLatin1String(layout)));
-        core::RunState& rs = shop.rs;
-        rs.thecompany = "Demo Pawn & Loan";
-        wireCoreHooks(rs, library);
-        wireReportHooks(rs, print);
-        ASSERT_TRUE(core::CreateTrxCursor(rs).ok());
-        ASSERT_TRUE(core::CreateLCTemp(rs).ok());
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        core::store(*local, "REP_PRT", dbf::Value::character("Office"));
-        rs.hooks.openMainWindow(rs);
-        ASSERT_NE(mainWindow.window(), nullptr);
-        model = std::make_unique<ui::MenuModel>(menu::buildXmain(
-            [&rs] { return menu::menuStateOf(rs); }, menu::shopMenuActions(rs, {nullptr, &print})));
-        shop.ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
+        open({"genform.kly", "Blank.kly"}, [](core::RunState& rs) {
+            ASSERT_TRUE(core::CreateTrxCursor(rs).ok());
+            ASSERT_TRUE(core::CreateLCTemp(rs).ok());
+        });
     }
-    void TearDown() override { shop.rs.hooks.releaseMainWindow(shop.rs); }
 
     // The rows of a table whose field holds `value`, deleted rows left out.
     uint32_t rowsWith(const char* table, const char* condition) {
@@ -72,15 +57,6 @@ class OverdueReport : public ::testing::Test {
                 if (m->data(m->index(r, c), Qt::DisplayRole).toString().contains(text)) return true;
         return false;
     }
-
-    testing::DemoShopRun shop;
-    core::LibraryServices library{shop.rs};
-    MainScreen screen{[] { return true; }};
-    MainWindowHost mainWindow{shop.rs, screen, library.errors};
-    print::FixedPrinterCatalog printers{{QStringLiteral("Office")}, QStringLiteral("Office")};
-    RecordedReports reports;
-    core::PrintServices print{printers, reports};
-    std::unique_ptr<ui::MenuModel> model;
 };
 
 TEST_F(OverdueReport, TheOverdueTicketTickedAndTransferredBecomesMerchandise) {

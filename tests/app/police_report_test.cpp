@@ -17,6 +17,7 @@
 #include "menu/menu_actions.h"
 #include "platform/ui/choice_controls.h"
 #include "records/vendsrch_form.h"
+#include "report_run.h"
 #include "reports/police_lines.h"
 #include "reports/report_pattern.h"
 #include "reports/reppol.h"
@@ -30,27 +31,8 @@ namespace {
 
 using ::kelvora::testing::RecordedReports;
 
-class PoliceReportRun : public ::testing::Test {
+class PoliceReportRun : public ReportRun {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
-                                shop.program + QStringLiteral("/genform.kly")));
-        core::RunState& rs = shop.rs;
-        rs.thecompany = "Demo Pawn & Loan";
-        wireCoreHooks(rs, library);
-        wireReportHooks(rs, print);
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        core::store(*local, "REP_PRT", dbf::Value::character("Office"));
-        rs.hooks.openMainWindow(rs);
-        ASSERT_NE(mainWindow.window(), nullptr);
-        model = std::make_unique<ui::MenuModel>(menu::buildXmain(
-            [&rs] { return menu::menuStateOf(rs); }, menu::shopMenuActions(rs, {nullptr, &print})));
-        shop.ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
-    }
-    void TearDown() override { shop.rs.hooks.releaseMainWindow(shop.rs); }
-
     // The options form answered with a preset and an output; later runs of the form exit.
     void answerOptions(int preset, reports::PoliceOutput output) {
         shop.ui.onForm(QStringLiteral("reppol"), [=, this](ui::Form& form) {
@@ -89,17 +71,8 @@ class PoliceReportRun : public ::testing::Test {
         return out;
     }
 
-    testing::DemoShopRun shop;
-    core::LibraryServices library{shop.rs};
-    MainScreen screen{[] { return true; }};
-    MainWindowHost mainWindow{shop.rs, screen, library.errors};
-    print::FixedPrinterCatalog printers{{QStringLiteral("Office")}, QStringLiteral("Office")};
-    RecordedReports reports;
-    core::PrintServices print{printers, reports};
-    std::unique_ptr<ui::MenuModel> model;
     int formRuns = 0;
     QString viewerTitle, viewerHeading;
-    QStringList viewerLines;
 };
 
 TEST_F(PoliceReportRun, AllListsThePawnsAndBuysWithTheKeptVoidedBuy) {

@@ -18,6 +18,7 @@
 #include "records/customer_register.h"
 #include "records/vendsrch_form.h"
 #include "records/vndrshow_form.h"
+#include "report_run.h"
 #include "reports/report_pattern.h"
 #include "reports/repshow.h"
 #include "reports/reptrx_form.h"
@@ -29,27 +30,8 @@ namespace {
 
 using ::kelvora::testing::RecordedReports;
 
-class TransactionReport : public ::testing::Test {
+class TransactionReport : public ReportRun {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORA_SOURCE_DIR "/layouts/genform.kly"),
-                                shop.program + QStringLiteral("/genform.kly")));
-        core::RunState& rs = shop.rs;
-        rs.thecompany = "Demo Pawn & Loan";
-        wireCoreHooks(rs, library);
-        wireReportHooks(rs, print);
-        dbf::WorkArea* local = rs.db().area("LOCAL");
-        ASSERT_TRUE(local->goTop().ok());
-        core::store(*local, "REP_PRT", dbf::Value::character("Office"));
-        rs.hooks.openMainWindow(rs);
-        ASSERT_NE(mainWindow.window(), nullptr);
-        model = std::make_unique<ui::MenuModel>(menu::buildXmain(
-            [&rs] { return menu::menuStateOf(rs); }, menu::shopMenuActions(rs, {nullptr, &print})));
-        shop.ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& f) { f.done(0); });
-    }
-    void TearDown() override { shop.rs.hooks.releaseMainWindow(shop.rs); }
-
     // The options form answered: preset 1..3, summary or details, View (1) or Print (2).
     void answerOptions(int preset, bool details, int viewprint, bool oneCustomer = false) {
         shop.ui.onForm(QStringLiteral("RepTrx"), [=](ui::Form& form) {
@@ -91,17 +73,8 @@ class TransactionReport : public ::testing::Test {
         return false;
     }
 
-    testing::DemoShopRun shop;
-    core::LibraryServices library{shop.rs};
-    MainScreen screen{[] { return true; }};
-    MainWindowHost mainWindow{shop.rs, screen, library.errors};
-    print::FixedPrinterCatalog printers{{QStringLiteral("Office")}, QStringLiteral("Office")};
-    RecordedReports reports;
-    core::PrintServices print{printers, reports};
-    std::unique_ptr<ui::MenuModel> model;
     QString viewerTitle, viewerHeading;
     QString viewerChoices;  // RepTrx's showdate, sumdet, cust and viewprint while the viewer shows
-    QStringList viewerLines;
 };
 
 TEST_F(TransactionReport, AllDetailsListTheDemoHistoryWithoutTheVoidedBuy) {
