@@ -89,7 +89,6 @@ const QStringList& unwiredBars() {
         QStringLiteral("Add Record"),
         QStringLiteral("Modify Record"),
         QStringLiteral("Confiscate"),
-        QStringLiteral("Purge Old History Records"),
         QStringLiteral("Overdue Pawns and LA's"),
         QStringLiteral("Pawn/Buy Police Report"),
         QStringLiteral("Customer/Vendor Activity"),

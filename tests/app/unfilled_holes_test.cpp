@@ -41,7 +41,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Overdue Pawns and LA's",
         "bar Pawn/Buy Police Report",
         "bar Print Mailing Labels",
-        "bar Purge Old History Records",
         "bar Take Photo",
         "bar WorkStation Setup",
         "entry voidTrx",
