@@ -4,8 +4,10 @@
 #include "transactions/maintenance/histdel.h"
 
 #include <QFile>
+#include <QProcess>
 #include <map>
 
+#include "other_station.h"
 #include "support/fault_env.h"
 #include "trx_fixture.h"
 
@@ -51,6 +53,20 @@ TEST_F(HistdelTest, TheCountIsShownUntilAKeyAndNoChangeLogIsWritten) {
     histdelUpTo(*rs, QDate(2026, 11, 19));
     EXPECT_TRUE(ui.verifyDone());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder() + "/AMD.DBF")));
+}
+
+// Another workstation holds a row's lock and changes the row: the purge waits for it, then marks
+// that row too, as the other left it.
+TEST_F(HistdelTest, WaitsForAnotherStationsRowLockThenCompletes) {
+    ASSERT_TRUE(area("HISTORY").flush().ok());
+    QProcess other;
+    ASSERT_TRUE(startRowHolder(other, QString::fromStdString(folder()), QStringLiteral("HISTORY"),
+                               before, 4));
+    EXPECT_EQ(purgeHistory(*rs, QDate(2026, 11, 20)), 3u);
+    ASSERT_TRUE(other.waitForFinished(20000));
+    EXPECT_EQ(other.exitCode(), 0);
+    EXPECT_TRUE(deleted("HISTORY", before));
+    EXPECT_EQ(field("HISTORY", before, "QTY").number(), 4);
 }
 
 // Each write of the purge failing in turn: the rows it had marked are put back and the failure is
