@@ -9,11 +9,13 @@
 #include "core/record_variable_names.h"
 #include "support/demo_shop.h"
 #include "support/fault_env.h"
+#include "transactions/maintenance/addmod_change.h"
 
 namespace kelvora::transactions {
 namespace {
 
 using dbf::Value;
+using ui::Button;
 namespace var = core::var;
 
 Value money(const char* text) {
@@ -193,6 +195,130 @@ TEST_F(AddRecord, AFailedWriteLeavesEveryTableAsItWas) {
         ASSERT_LT(failing, 60) << "the add never stopped failing";
     }
     EXPECT_GT(raised, 3) << "the writes of the unit itself fail and are raised";
+}
+
+// Modify Record on a merchandise row while another station sells from it (no claim taken): the
+// fields the form left alone keep the other's values; a quantity typed over a moved one asks.
+class ChangeRecord : public AddRecord {
+  protected:
+    void SetUp() override {
+        AddRecord::SetUp();
+        dbf::WorkArea* merch = shop.db.area("MERCH");
+        for (bool ok = merch->goTop().ok(); ok && !merch->eof(); ok = merch->skip(1).ok())
+            if (core::textOf(*merch, "ITEM_NO") != "0000001" && core::numberOf(*merch, "QTY") > 0)
+                break;
+        ASSERT_FALSE(merch->eof());
+        recno = merch->recno();
+        opened.load(*merch);
+        itemNo = core::varText(opened, "ITEM_NO");
+    }
+    // The other station's sale: the stored quantity becomes `qty`.
+    void otherSells(double qty) {
+        dbf::Session session({shop.data.toStdString()});
+        auto area = session.open("MERCH");
+        ASSERT_TRUE(area.ok());
+        ASSERT_TRUE((*area)->goTo(recno).ok());
+        ASSERT_TRUE((*area)->replace("QTY", Value::number(qty)).ok());
+        ASSERT_TRUE(session.closeAll().ok());
+    }
+    Found stored() { return rowOf("MERCH", "ITEM_NO", Value::character(itemNo)); }
+    int changeLogRows() {
+        dbf::Session session({shop.data.toStdString()});
+        session.settings().hideDeleted = true;  // an append put back is a deleted row
+        auto area = session.open("AMD");
+        if (!area) return 0;
+        auto n = (*area)->count("ACTION = 'MERCH - Change'");
+        return n ? static_cast<int>(*n) : -1;
+    }
+
+    uint32_t recno = 0;
+    dbf::Record opened;
+    std::string itemNo;
+};
+
+TEST_F(ChangeRecord, ALocationChangeKeepsTheQuantityAnotherStationSold) {
+    dbf::Record entered = opened;
+    entered.set("LOCATION", Value::character("CASE 9"));
+    otherSells(0);
+    EXPECT_EQ(changeRecord(shop.rs, AddModPage::Merch, recno, opened, entered),
+              ChangeOutcome::Written);
+    EXPECT_EQ(core::varText(stored().row, "LOCATION"), "CASE 9");
+    EXPECT_EQ(core::varNumber(stored().row, "QTY"), 0);
+    EXPECT_EQ(changeLogRows(), 1);
+}
+
+TEST_F(ChangeRecord, AQuantityTypedOverAMovedOneAsksAndNoKeepsTheStoredOne) {
+    const double was = core::varNumber(opened, "QTY");
+    struct Case {
+        Button answer;
+        double kept;
+    };
+    for (const Case c : {Case{Button::No, was + 5}, Case{Button::Yes, was + 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        dbf::Record entered = opened;
+        entered.set("QTY", Value::number(was + 1));
+        entered.set("LOCATION", Value::character(c.answer == Button::No ? "NO" : "YES"));
+        otherSells(was + 5);
+        shop.ui.expectBox(QStringLiteral("Quantity was changed meanwhile to ") +
+                              QString::number(was + 5) + QStringLiteral(". Save your quantity?"),
+                          QStringLiteral("Notice:"), c.answer);
+        EXPECT_EQ(changeRecord(shop.rs, AddModPage::Merch, recno, opened, entered),
+                  ChangeOutcome::Written);
+        EXPECT_TRUE(shop.ui.verifyDone());
+        EXPECT_EQ(core::varNumber(stored().row, "QTY"), c.kept);
+        otherSells(was);
+    }
+}
+
+// Each write of a change failing in turn: raised, the row keeps its old location and no
+// change-log row is left; not raised, both are written.
+TEST_F(ChangeRecord, AFailedWriteLeavesTheRowAsItWas) {
+    dbf::Record logged = opened;
+    logged.set("LOCATION", Value::character("FIRST"));
+    ASSERT_EQ(changeRecord(shop.rs, AddModPage::Merch, recno, opened, logged),
+              ChangeOutcome::Written);  // the change log exists from here on
+    int raised = 0;
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(failing);
+        const int logRows = changeLogRows();
+        dbf::Record before;
+        ASSERT_TRUE(shop.db.area("MERCH")->goTo(recno).ok());
+        before.load(*shop.db.area("MERCH"));
+        dbf::Record entered = before;
+        entered.set("LOCATION", Value::character("TRY " + std::to_string(failing)));
+        ::kelvora::testing::FaultEnv faults;
+        bool failed = false;
+        bool threw = false;
+        {
+            const dbf::ScopedEnv installed(faults);
+            ASSERT_TRUE(shop.db.close("MERCH").ok());
+            ASSERT_TRUE(shop.db.open("MERCH").ok());
+            faults.watch(".DBF");
+            faults.failAt(failing);
+            try {
+                (void)changeRecord(shop.rs, AddModPage::Merch, recno, before, entered);
+            } catch (const std::exception&) {
+                threw = true;
+            }
+            failed = faults.failed();
+            faults.failAt(0);
+            ASSERT_TRUE(shop.db.close("MERCH").ok());
+        }
+        ASSERT_TRUE(shop.db.open("MERCH").ok());
+        if (!failed) break;
+        raised += threw ? 1 : 0;
+        EXPECT_EQ(core::varText(stored().row, "LOCATION"),
+                  threw ? core::varText(before, "LOCATION") : core::varText(entered, "LOCATION"));
+        EXPECT_EQ(changeLogRows(), threw ? logRows : logRows + 1);
+        ASSERT_LT(failing, 60) << "the change never stopped failing";
+    }
+    EXPECT_GT(raised, 1) << "the writes of the unit itself fail and are raised";
+}
+
+TEST_F(ChangeRecord, NothingChangedWritesNothingAndLogsNothing) {
+    EXPECT_EQ(changeRecord(shop.rs, AddModPage::Merch, recno, opened, opened),
+              ChangeOutcome::Unchanged);
+    EXPECT_EQ(changeLogRows(), 0);
 }
 
 }  // namespace
