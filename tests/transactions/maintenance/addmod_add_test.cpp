@@ -123,6 +123,19 @@ TEST_F(AddRecord, MerchandiseGetsItsRowItsBuyTheVendorsBuyOnlyAndTheChangeLog) {
     EXPECT_EQ(core::varText(logged.row, "TRX_NO"), added->trxNo);
 }
 
+// A house account (below 100) counts as well here, unlike a transaction's activity.
+TEST_F(AddRecord, AHouseAccountsBuyOnlyIsRaisedToo) {
+    dbf::WorkArea* vendors = shop.db.area("VENDORS");
+    ASSERT_TRUE(vendors->appendBlank().ok());
+    ASSERT_TRUE(
+        vendors->replace({{"VEND_NO", Value::number(50)}, {"BUY_ONLY", Value::number(4)}}).ok());
+    ASSERT_TRUE(vendors->flush().ok());
+    merchEntry();
+    shop.rs.vars.set(var::kVendNo, Value::number(50));
+    ASSERT_TRUE(addRecord(shop.rs, AddModPage::Merch).has_value());
+    EXPECT_EQ(core::varNumber(rowOf("VENDORS", "VEND_NO", Value::number(50)).row, "BUY_ONLY"), 5);
+}
+
 TEST_F(AddRecord, ALayawayStoresThePriceOfOneUnitAndCountsTheVendorsActive) {
     dbf::Record& v = shop.rs.vars;
     v.set(var::kCategory, Value::character("0101"));
