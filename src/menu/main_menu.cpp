@@ -88,10 +88,7 @@ const QStringList& unwiredBars() {
         QStringLiteral("Add Record"),
         QStringLiteral("Modify Record"),
         QStringLiteral("Confiscate"),
-        QStringLiteral("Purge Old History Records"),
-        QStringLiteral("Pawn/Buy Police Report"),
         QStringLiteral("Customer/Vendor Activity"),
-        QStringLiteral("FireArm Log"),
         QStringLiteral("Print Mailing Labels"),
         QStringLiteral("Take Photo"),
     };

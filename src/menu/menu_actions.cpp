@@ -30,6 +30,7 @@
 #include "reports/reptrx.h"
 #include "reports/sysrep.h"
 #include "transactions/bills/reprint.h"
+#include "transactions/maintenance/histdel.h"
 #include "transactions/posting/trx_label.h"
 
 namespace kelvora::menu {
@@ -117,6 +118,7 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
         };
     a[QStringLiteral("Customers-Vendors")] = [r] { customersVendors(*r); };
     a[QStringLiteral("Delete Record")] = [r] { (void)deleteRecord(*r); };
+    a[QStringLiteral("Purge Old History Records")] = [r] { transactions::histdel(*r); };
     a[QStringLiteral("Reindex/Pack Data Files")] = [r] { (void)reindexPack(*r); };
     a[QStringLiteral("Employee record modifications")] = [r] { (void)changeLogView(*r); };
     if (services.bill) {

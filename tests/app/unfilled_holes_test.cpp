@@ -39,7 +39,6 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
         "bar Print Mailing Labels",
-        "bar Purge Old History Records",
         "bar Take Photo",
         "entry voidTrx",
         "hook histDet",
