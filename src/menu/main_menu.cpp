@@ -92,9 +92,7 @@ const QStringList& unwiredBars() {
         QStringLiteral("Purge Old History Records"),
         QStringLiteral("Overdue Pawns and LA's"),
         QStringLiteral("Pawn/Buy Police Report"),
-        QStringLiteral("Customer/Vendor Activity"),
         QStringLiteral("FireArm Log"),
-        QStringLiteral("Print Mailing Labels"),
         QStringLiteral("Take Photo"),
     };
     return bars;

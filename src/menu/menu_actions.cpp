@@ -21,6 +21,7 @@
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
 #include "records/firearm_texts.h"
+#include "reports/maillbls.h"
 #include "reports/repcash.h"
 #include "reports/repfa.h"
 #include "reports/repinv.h"
@@ -139,6 +140,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
         a[QStringLiteral("FireArm Log")] = [r, print] { reports::repfa(*r, *print); };
         a[QStringLiteral("Inventory")] = [r, print] { reports::repinv(*r, *print); };
         a[QStringLiteral("Workstation Cash Drawer")] = [r, print] { reports::repcash(*r, *print); };
+        a[QStringLiteral("Print Mailing Labels")] = [r, print] { reports::maillbls(*r, *print); };
+        a[QStringLiteral("Customer/Vendor Activity")] = [r, print] {
+            reports::repvend(*r, *print);
+        };
     }
     a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {

@@ -271,14 +271,14 @@ void MaillblsForm::toggleMark() {
     const uint32_t recno = vendors_.recno();
     (void)marked(recno);  // the store reaches this row
     marks_[recno - 1] = marks_[recno - 1] != 0 ? char{0} : char{1};
-    view_->viewport()->update();
+    redraw();  // the lines on screen are computed once read
 }
 
 void MaillblsForm::setEveryMark(bool on) {
     auto count = vendors_.recordCount();
     core::check(count.status());
     marks_.assign(*count, on ? char{1} : char{0});
-    view_->viewport()->update();
+    redraw();
 }
 
 void MaillblsForm::markAll() {

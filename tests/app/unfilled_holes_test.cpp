@@ -35,12 +35,10 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
     const std::vector<std::string> expected{
         "bar Add Record",
         "bar Confiscate",
-        "bar Customer/Vendor Activity",
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
         "bar Overdue Pawns and LA's",
         "bar Pawn/Buy Police Report",
-        "bar Print Mailing Labels",
         "bar Purge Old History Records",
         "bar Take Photo",
         "bar WorkStation Setup",
