@@ -111,5 +111,22 @@ TEST_F(MaillblsFormTest, MarksChangeOneByOneOrAllAndOnlyTheMarkedArePrinted) {
     EXPECT_TRUE(texts.contains(QStringLiteral("YOUNG"))) << texts.toStdString();
 }
 
+TEST_F(MaillblsFormTest, SortingKeepsTheCurrentCustomerAndLastTrxOrdersByTheDate) {
+    // Last transactions: YOUNG the oldest, then BAKER, then ADAMS.
+    const std::pair<uint32_t, int> dates[] = {{1, 1}, {4, 2}, {2, 3}};
+    for (const auto& [recno, day] : dates) {
+        ASSERT_TRUE(vendors->goTo(recno).ok());
+        ASSERT_TRUE(vendors->replace("LAST_DATE", transactions::test::day(2026, 12, day)).ok());
+    }
+    ASSERT_TRUE(vendors->goTo(4).ok());  // BAKER
+    form().sortChosen(CustomerOrder::LastTrx);
+    EXPECT_EQ(current(), "BAKER");
+    EXPECT_TRUE(form().lineAt(0).contains(QStringLiteral("YOUNG")));
+    EXPECT_TRUE(form().lineAt(2).contains(QStringLiteral("ADAMS")));
+    form().sortChosen(CustomerOrder::CustNo);
+    EXPECT_EQ(current(), "BAKER");
+    EXPECT_TRUE(form().lineAt(0).contains(QStringLiteral("ADAMS")));
+}
+
 }  // namespace
 }  // namespace kelvora::reports::test
