@@ -278,6 +278,8 @@ int main(int argc, char** argv) {
             ui::ScriptedUi ui{keys, clock};
             // A print gives the focus back through GetFocus; the restorer closes at once here.
             ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
+            // One label for each line, as the quantity prompt proposes.
+            ui.onForm(QStringLiteral("qcheck"), [](ui::Form& form) { form.accept(); });
             dbf::Session db({shop.data, shop.program});
             core::RunState rs(ui, clock, db);
             rs.datapath = shop.data + "/";

@@ -139,6 +139,11 @@ QString printerOfChoice(const print::PrinterCatalog& printers, const QString& ch
                                                           : choice.trimmed();
 }
 
+bool previewsLabels(const RunState& rs) {
+    return markerExists(rs, QStringLiteral("TESTMODE")) ||
+           markerExists(rs, QStringLiteral("lblpreview"));
+}
+
 bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
                  const QString& printer, const QString& what, int copies, std::string_view alias,
                  const ReportValues& values, PrintOutcome* outcome) {
@@ -166,11 +171,10 @@ bool PrintReport(RunState& rs, PrintServices& services, const QString& layout,
     const auto file = findLayoutFile(rs, layout);
     if (!file) throw os::ProgramError(QStringLiteral("File '%1' does not exist.").arg(layout));
     const QString documentName = os::lastPathPart(layout);
-    const bool testMode = markerExists(rs, QStringLiteral("TESTMODE"));
 
     if (isLabelLayout(layout)) {
         const print::RenderPlan plan = planOver(rs, loadLayout(*file), alias, values);
-        if (testMode || markerExists(rs, QStringLiteral("lblpreview"))) {
+        if (previewsLabels(rs)) {
             services.output.preview(plan, documentName);
             done = PrintOutcome::Previewed;
         } else {

@@ -52,6 +52,8 @@ struct PrintServices {
 // True when report pages are previewed in place of printing: in test mode (TESTMODE) and while the
 // store-transfer box is ticked.
 [[nodiscard]] bool previewsReports(const RunState& rs);
+// True when label pages are previewed in place of printing: TESTMODE or lblpreview.
+[[nodiscard]] bool previewsLabels(const RunState& rs);
 
 // The printer a stored choice names: the system's default for kDefaultPrinterChoice, else the name
 // itself (blanks off); empty when there is none.

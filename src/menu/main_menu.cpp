@@ -88,8 +88,6 @@ const QStringList& unwiredBars() {
         QStringLiteral("Add Record"),
         QStringLiteral("Modify Record"),
         QStringLiteral("Confiscate"),
-        QStringLiteral("Customer/Vendor Activity"),
-        QStringLiteral("Print Mailing Labels"),
         QStringLiteral("Take Photo"),
     };
     return bars;

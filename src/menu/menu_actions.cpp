@@ -22,6 +22,7 @@
 #include "menu/small_windows.h"
 #include "records/customer_register.h"
 #include "records/firearm_texts.h"
+#include "reports/maillbls.h"
 #include "reports/repcash.h"
 #include "reports/repfa.h"
 #include "reports/repinv.h"
@@ -150,6 +151,10 @@ MenuActions shopMenuActions(core::RunState& rs, MenuServices services) {
                            QStringLiteral("Changed parameters valid AFTER program is restarted."));
         };
         a[QStringLiteral("Overdue Pawns and LA's")] = [r, print] { reports::RepPLA(*r, *print); };
+        a[QStringLiteral("Print Mailing Labels")] = [r, print] { reports::maillbls(*r, *print); };
+        a[QStringLiteral("Customer/Vendor Activity")] = [r, print] {
+            reports::repvend(*r, *print);
+        };
     }
     a[QStringLiteral("View System Use")] = [r] { reports::sysrep(*r); };
     a[QStringLiteral("View Photo")] = [r] {

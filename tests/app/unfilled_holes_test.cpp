@@ -35,10 +35,8 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
     const std::vector<std::string> expected{
         "bar Add Record",
         "bar Confiscate",
-        "bar Customer/Vendor Activity",
         "bar Merge  duplicate Cust/Vendors",
         "bar Modify Record",
-        "bar Print Mailing Labels",
         "bar Take Photo",
         "entry voidTrx",
         "hook histDet",

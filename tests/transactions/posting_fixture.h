@@ -5,7 +5,10 @@
 // the main window, the bill, the firearm log, the payment-period rule and the printers.
 
 #include <QFile>
+#include <QLineEdit>
+#include <QStringList>
 #include <QTime>
+#include <deque>
 
 #include "core/library_tables.h"
 #include "core/print_report.h"
@@ -14,6 +17,7 @@
 #include "station_support.h"
 #include "transactions/posting/posting.h"
 #include "transactions/tables/trx_types.h"
+#include "transactions/window/qcheck.h"
 
 namespace kelvora::transactions::test {
 
@@ -31,13 +35,17 @@ class PrintSink final : public core::ReportOutput {
         int rows = 0;
     };
     os::Status print(const print::RenderPlan& plan, const print::PrintRequest& request) override {
+        if (failing) return os::Status(os::ErrorCode::Failed, QStringLiteral("printer jammed"));
         jobs.push_back({request.documentName, request.printerName, request.copies, plan.rows});
+        lastPlan = plan;
         return {};
     }
     void preview(const print::RenderPlan& plan, const QString& title) override {
         jobs.push_back({title, QStringLiteral("preview"), 0, plan.rows});
     }
     std::vector<Job> jobs;
+    bool failing = false;  // every print fails
+    print::RenderPlan lastPlan;
 };
 
 // The main window's side, recorded call by call.
@@ -92,6 +100,23 @@ class PostingTest : public ShopTest {
         st = station(1);
         // A print gives the focus back through GetFocus once the printer is chosen.
         st->ui.onForm(QStringLiteral("GetFocus"), [](ui::Form& form) { form.done(0); });
+        // The label quantity prompts: answered from labelAnswers in turn (0 cancels), then with
+        // the proposed 1.
+        st->ui.onForm(QStringLiteral("qcheck"), [this](ui::Form& form) {
+            labelPrompts.push_back(form.windowTitle());
+            if (labelAnswers.empty()) {
+                form.accept();
+                return;
+            }
+            const int answer = labelAnswers.front();
+            labelAnswers.pop_front();
+            if (answer == 0) {
+                form.reject();
+                return;
+            }
+            dynamic_cast<QcheckForm&>(form).quantityBox()->setText(QString::number(answer));
+            form.accept();
+        });
         rs().curdate = st->clock.today();
         EXPECT_TRUE(core::CreateTrxCursor(rs()).ok());
         EXPECT_TRUE(core::CreateLCTemp(rs()).ok());
@@ -205,6 +230,8 @@ class PostingTest : public ShopTest {
     WindowCalls window;
     FirearmCalls firearm;
     PrintSink sink;
+    std::deque<int> labelAnswers;
+    QStringList labelPrompts;  // the titles of the label quantity prompts
     print::FixedPrinterCatalog printers{{QStringLiteral("Label printer")},
                                         QStringLiteral("Label printer")};
     core::PrintServices print{printers, sink};
