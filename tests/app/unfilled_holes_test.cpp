@@ -33,18 +33,10 @@ TEST(UnfilledHoles, TheProgramLeavesExactlyThese) {
     for (const QString& hole : unfilledHoles(rs, mainWindow, menuBar.model()))
         holes.push_back(hole.toStdString());
     const std::vector<std::string> expected{
-        "bar Add Record",
-        "bar Confiscate",
-        "bar Merge  duplicate Cust/Vendors",
-        "bar Modify Record",
-        "bar Take Photo",
-        "entry voidTrx",
-        "hook histDet",
-        "hook laDet",
-        "hook pawnDet",
-        "hook videoget",
-        "slot details",
-        "slot onhand",
+        "bar Add Record",    "bar Confiscate", "bar Merge  duplicate Cust/Vendors",
+        "bar Modify Record", "bar Take Photo", "entry voidTrx",
+        "hook histDet",      "hook laDet",     "hook pawnDet",
+        "hook videoget",     "slot details",   "slot onhand",
     };
     EXPECT_EQ(holes, expected);
 

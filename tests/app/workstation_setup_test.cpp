@@ -101,6 +101,8 @@ TEST_F(WorkstationSetupMenu, OpensWithTheRestartNoticeAndOkSavesLocal) {
     core::store(*shop.db.area("PARAMS"), "PRINT_IL", dbf::Value::logical(true));
     ASSERT_TRUE(shop.db.area("MERCH")->goTop().ok());
     reports.jobs.clear();
+    // The label's quantity prompt, answered with the 1 it proposes.
+    shop.ui.onForm(QStringLiteral("qcheck"), [](ui::Form& form) { form.accept(); });
     ASSERT_EQ(
         model->choose({QStringLiteral("Utilities"), QStringLiteral("Print Invtry Item Label")}),
         ui::ShortcutOutcome::Ran);
