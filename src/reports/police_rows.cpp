@@ -13,6 +13,7 @@
 #include "core/record_lock.h"
 #include "core/table_access.h"
 #include "platform/os/program_error.h"
+#include "reports/tag_range.h"
 
 namespace kelvora::reports {
 
@@ -27,28 +28,6 @@ dbf::Value dayValue(const QDate& d) {
 QDate dateOfValue(const dbf::Value& v) {
     if (v.type() != dbf::ValueType::Date || v.date().empty()) return {};
     return QDate::fromJulianDay(v.date().jd);
-}
-
-dbf::Order& orderOf(dbf::WorkArea& area, const char* tag) {
-    core::check(area.setOrder(tag));
-    dbf::Order* order = area.order();
-    if (!order) throw os::ProgramError(QStringLiteral("HISTORY has no tag ") + QLatin1String(tag));
-    return *order;
-}
-
-// The record numbers whose key lies from `from` to `to`, in tag order.
-std::vector<uint32_t> keyRange(dbf::Order& order, const dbf::Value& from, const dbf::Value& to) {
-    auto low = order.encodeSearch(from, true);
-    core::check(low.status());
-    auto high = order.encodeSearch(to, true);
-    core::check(high.status());
-    std::vector<uint32_t> out;
-    for (auto entry = order.lowerBound(*low);; entry = order.after(**entry)) {
-        core::check(entry.status());
-        if (!*entry || (*entry)->key > *high) break;
-        out.push_back((*entry)->recno);
-    }
-    return out;
 }
 
 // The columns of HISTORY the report reads.
@@ -85,7 +64,7 @@ std::optional<std::pair<QDate, QDate>> pawnBuyDateSpan(core::RunState& rs) {
     core::Borrow history(rs, "HISTORY");
     dbf::WorkArea& area = history.area();
     core::check(area.setFilter(""));
-    dbf::Order& order = orderOf(area, "date");
+    dbf::Order& order = tagOrder(area, "date");
     const HistoryColumns at(area.columns());
     dbf::Row row;
     // The first dated Pawn or Buy row met from one end of the tag.
@@ -114,10 +93,10 @@ std::vector<PoliceRow> policeRows(core::RunState& rs, const PoliceRange& range,
     core::check(area.setFilter(""));
     std::vector<uint32_t> candidates;
     if (range.customer > 0) {
-        candidates = keyRange(orderOf(area, "vend_no"), dbf::Value::number(range.customer),
+        candidates = keyRange(tagOrder(area, "vend_no"), dbf::Value::number(range.customer),
                               dbf::Value::number(range.customer));
     } else if (range.first.isValid()) {
-        candidates = keyRange(orderOf(area, "date"), dayValue(range.first),
+        candidates = keyRange(tagOrder(area, "date"), dayValue(range.first),
                               dayValue(std::max(range.first, range.last)));
     } else {
         auto count = area.store().recordCount();

@@ -12,6 +12,7 @@
 #include "platform/dbf/table.h"
 #include "platform/dbf/workarea_temp_orders.h"
 #include "platform/os/program_error.h"
+#include "reports/tag_range.h"
 
 namespace kelvora::reports {
 
@@ -97,30 +98,6 @@ class HistoryRecords {
     std::string single_;
 };
 
-dbf::Order& orderOf(dbf::WorkArea& history, const char* tag) {
-    core::check(history.setOrder(tag));
-    dbf::Order* order = history.order();
-    if (!order) throw os::ProgramError(QStringLiteral("HISTORY has no tag ") + QLatin1String(tag));
-    return *order;
-}
-
-// The record numbers whose key lies from `from` to `to`, in tag order.
-std::vector<uint32_t> keyRange(dbf::Order& order, const dbf::Value& from, const dbf::Value& to) {
-    auto low = order.encodeSearch(from, true);
-    core::check(low.status());
-    auto high = order.encodeSearch(to, true);
-    core::check(high.status());
-    std::vector<uint32_t> out;
-    auto entry = order.lowerBound(*low);
-    while (true) {
-        core::check(entry.status());
-        if (!*entry || (*entry)->key > *high) break;
-        out.push_back((*entry)->recno);
-        entry = order.after(**entry);
-    }
-    return out;
-}
-
 // Where a sold item came from: bought, or pawned or forfeited (rows neither deleted nor voided).
 struct Origin {
     bool bought = false;
@@ -179,12 +156,12 @@ Scan scanRows(dbf::WorkArea& history, const TrxRange& range) {
     std::vector<uint32_t> candidates;
     if (range.customer > 0) {
         const dbf::Value number = dbf::Value::number(range.customer);
-        candidates = keyRange(orderOf(history, "cust_no"), number, number);
-        const std::vector<uint32_t> vendor = keyRange(orderOf(history, "vend_no"), number, number);
+        candidates = keyRange(tagOrder(history, "cust_no"), number, number);
+        const std::vector<uint32_t> vendor = keyRange(tagOrder(history, "vend_no"), number, number);
         candidates.insert(candidates.end(), vendor.begin(), vendor.end());
     } else if (!range.all) {
         const dbf::Date last = range.first == range.last ? range.first : range.last;
-        candidates = keyRange(orderOf(history, "date"), dbf::Value::date(range.first),
+        candidates = keyRange(tagOrder(history, "date"), dbf::Value::date(range.first),
                               dbf::Value::date(last));
     } else {
         scan.origins.emplace();
@@ -237,7 +214,7 @@ TrxSums sumsOf(dbf::WorkArea& history, const std::vector<CountedRow>& rows,
             if (added) {
                 if (!h) {
                     h = std::make_unique<HistoryRecords>(history);
-                    items = &orderOf(history, "item_no");
+                    items = &tagOrder(history, "item_no");
                 }
                 auto key = items->encodeSearch(dbf::Value::character(r.itemNo), true);
                 core::check(key.status());
