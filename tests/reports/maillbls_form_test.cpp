@@ -1,5 +1,6 @@
 // The customer list screen: the searches found and not (order and row kept, the box emptied),
-// the marks one by one and all at once, and "Print Labels" printing only the marked customers.
+// the marks one by one and all at once, "Print Labels" printing only the marked customers, and a
+// customer another station appends while the list is open listed, marked and printed.
 
 #include "reports/maillbls_form.h"
 
@@ -7,10 +8,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <memory>
 #include <tuple>
 
 #include "core/record_fields.h"
+#include "platform/dbf/record_vars.h"
+#include "platform/ui/grid_refresher.h"
 #include "platform/ui/text_controls.h"
 #include "posting_fixture.h"
 #include "support/recorded_reports.h"
@@ -126,6 +130,50 @@ TEST_F(MaillblsFormTest, SortingKeepsTheCurrentCustomerAndLastTrxOrdersByTheDate
     form().sortChosen(CustomerOrder::CustNo);
     EXPECT_EQ(current(), "BAKER");
     EXPECT_TRUE(form().lineAt(0).contains(QStringLiteral("ADAMS")));
+}
+
+// The other station: appends a customer to the shared register.
+TEST(Role, AppendCustomer) {
+    const QString folder = qEnvironmentVariable("KELVORA_ROLE_FOLDER");
+    if (folder.isEmpty()) GTEST_SKIP() << "run only as the other station";
+    dbf::Session other({folder.toStdString()});
+    auto vendors = other.open("VENDORS");
+    ASSERT_TRUE(vendors.ok()) << vendors.status().message();
+    dbf::Record customer;
+    customer.set("VEND_NO", num(140));
+    customer.set("LNAME", text("ZIMMER"));
+    customer.set("PHONE_NO1", text("555-0400"));
+    ASSERT_TRUE(dbf::appendFrom(**vendors, customer).ok());
+    ASSERT_TRUE(other.closeAll().ok());
+}
+
+TEST_F(MaillblsFormTest, ACustomerAddedElsewhereIsListedMarkedAndPrintedAfterTheRefresh) {
+    form().markAll();  // the marks now end at the last row there is
+    ASSERT_EQ(form().lineCount(), 3);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELVORA_ROLE_FOLDER"), QString::fromStdString(dataFolder()));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::ForwardedChannels);
+    other.start(QStringLiteral(KELVORA_TEST_BINARY),
+                {QStringLiteral("--gtest_filter=Role.AppendCustomer")});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0);
+
+    form().show();  // the list refreshes only while on screen
+    auto* refresher = form().findChild<ui::GridRefresher*>();
+    ASSERT_NE(refresher, nullptr);
+    refresher->tick();
+    ASSERT_EQ(form().lineCount(), 4);
+    EXPECT_TRUE(form().lineAt(3).contains(QStringLiteral("ZIMMER"))) << "last in name order";
+    for (int i = 0; i < form().lineCount(); ++i)
+        EXPECT_TRUE(form().lineAt(i).startsWith(QStringLiteral("x "))) << i;
+    EXPECT_TRUE(form().marked(5));
+    form().pressPrintLabels();
+    ASSERT_EQ(reports.jobs.size(), 1u);
+    const QString texts = reports.jobs[0].texts.join(QLatin1Char('|'));
+    for (const char* name : {"ADAMS", "BAKER", "YOUNG", "ZIMMER"})
+        EXPECT_TRUE(texts.contains(QLatin1String(name))) << name << ": " << texts.toStdString();
 }
 
 }  // namespace
