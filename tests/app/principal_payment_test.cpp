@@ -24,6 +24,7 @@
 #include "core/library_tables.h"
 #include "core/record_fields.h"
 #include "demo_printing.h"
+#include "demo_printing_run.h"
 #include "platform/ui/form.h"
 #include "platform/ui/table_grid_view.h"
 #include "support/demo_shop.h"
@@ -34,38 +35,13 @@ namespace {
 
 constexpr int kPawnPage = 3;
 
-// Closes every print preview that opens and notes its title.
-class PreviewCatcher {
-  public:
-    PreviewCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-                if (preview == nullptr || !preview->isVisible()) continue;
-                titles.push_back(preview->windowTitle());
-                preview->reject();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles;
-
-  private:
-    QTimer timer_;
-};
-
 class PrincipalPayment : public ::testing::Test {
   protected:
     void SetUp() override {
         shop.keys.install();
         ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(shop.db.close("LOCAL").ok());
-        ASSERT_TRUE(shop::useDefaultPrinters(shop.program).ok());
-        ASSERT_TRUE(shop.db.open("LOCAL").ok());
-        const QDir layouts(QStringLiteral(KELVORA_SOURCE_DIR "/layouts"));
-        for (const QString& name : layouts.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(layouts.filePath(name), shop.program + u'/' + name));
+        layOutDemoPrinting(shop);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(shop::previewPrintsOf(shop.data).ok());
         rs.curdate = shop.today;
         ASSERT_TRUE(core::CreateTrxCursor(rs).ok());

@@ -19,6 +19,7 @@
 #include "app/run_wiring.h"
 #include "core/library_tables.h"
 #include "demo_printing.h"
+#include "demo_printing_run.h"
 #include "support/demo_shop.h"
 #include "transactions/goods_in/invget_form.h"
 #include "transactions/goods_out/invgo_form.h"
@@ -29,40 +30,13 @@ namespace {
 constexpr int kMerchPage = 2;
 constexpr int kPawnPage = 3;
 
-// Closes every print preview that opens and notes its title.
-class PreviewCatcher {
-  public:
-    PreviewCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-                if (preview == nullptr || !preview->isVisible()) continue;
-                titles.push_back(preview->windowTitle());
-                preview->reject();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles;
-
-  private:
-    QTimer timer_;
-};
-
 class PrintPreviewTest : public ::testing::Test {
   protected:
     void SetUp() override {
         shop.keys.install();
         ASSERT_TRUE(shop.open());
-        // The demo's stations as the set-up tool lays them out: the default printer chosen.
-        ASSERT_TRUE(shop.db.close("LOCAL").ok());
-        ASSERT_TRUE(shop::useDefaultPrinters(shop.program).ok());
-        ASSERT_TRUE(shop.db.open("LOCAL").ok());
-        // The layouts, as the set-up tool copies them into the program folder.
-        const QDir layouts(QStringLiteral(KELVORA_SOURCE_DIR "/layouts"));
-        for (const QString& name : layouts.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(layouts.filePath(name), shop.program + u'/' + name));
+        layOutDemoPrinting(shop);
+        if (HasFatalFailure()) return;
         rs.curdate = shop.today;
         ASSERT_TRUE(core::CreateTrxCursor(rs).ok());
         ASSERT_TRUE(core::CreateLCTemp(rs).ok());

@@ -19,6 +19,7 @@
 #include "core/library_text.h"
 #include "core/record_fields.h"
 #include "demo_printing.h"
+#include "demo_printing_run.h"
 #include "menu/main_menu.h"
 #include "menu/menu_actions.h"
 #include "support/demo_shop.h"
@@ -30,38 +31,13 @@ namespace {
 
 constexpr int kMerchPage = 2;
 
-// Closes every print preview the posting opens and notes its title.
-class PreviewCatcher {
-  public:
-    PreviewCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
-                if (preview == nullptr || !preview->isVisible()) continue;
-                titles.push_back(preview->windowTitle());
-                preview->reject();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles;
-
-  private:
-    QTimer timer_;
-};
-
 class TrxLabels : public ::testing::Test {
   protected:
     void SetUp() override {
         shop.keys.install();
         ASSERT_TRUE(shop.open());
-        ASSERT_TRUE(shop.db.close("LOCAL").ok());
-        ASSERT_TRUE(shop::useDefaultPrinters(shop.program).ok());
-        ASSERT_TRUE(shop.db.open("LOCAL").ok());
-        const QDir layouts(QStringLiteral(KELVORA_SOURCE_DIR "/layouts"));
-        for (const QString& name : layouts.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(layouts.filePath(name), shop.program + u'/' + name));
+        layOutDemoPrinting(shop);
+        if (HasFatalFailure()) return;
         rs.curdate = shop.today;
         ASSERT_TRUE(core::CreateTrxCursor(rs).ok());
         ASSERT_TRUE(core::CreateLCTemp(rs).ok());
