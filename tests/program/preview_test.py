@@ -11,93 +11,13 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import dbf
 
-KELVORA, SETUP = sys.argv[1], sys.argv[2]
-WAIT = 20.0  # seconds for a window to appear on a loaded machine
+from program_test import KELVORA, SETUP, Display, Failed, Station, poll  # noqa: F401
+
 PAWN_PAGE = 3
 TICKET = "TransGr"  # the demo station's invoice style
-
-
-class Failed(Exception):
-    pass
-
-
-def poll(what, done, seconds=WAIT):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        result = done()
-        if result:
-            return result
-        time.sleep(0.05)
-    raise Failed("timed out waiting for " + what)
-
-
-class Display:
-    """Xvfb on a display number it picks itself (-displayfd), so tests run side by side."""
-
-    def __init__(self, size="1024x768x24"):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read, "rb") as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failed("Xvfb did not start")
-        self.name = ":" + number.decode()
-
-    def close(self):
-        self.server.terminate()
-        try:
-            self.server.wait(5)
-        except subprocess.TimeoutExpired:
-            self.server.kill()
-
-
-class Station:
-    """The program of station 1 of the demo shop, on `display`."""
-
-    def __init__(self, display, shop):
-        self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.log = open(os.path.join(shop, "kelvora.log"), "wb")
-        self.process = subprocess.Popen([KELVORA], cwd=os.path.join(shop, "station1"),
-                                        env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
-
-    def xdotool(self, *args):
-        return subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True,
-                              timeout=WAIT).stdout
-
-    def visible(self, title):
-        return self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title).split()
-
-    def window(self, title):
-        """The id of the visible window titled exactly `title`."""
-        def found():
-            if self.process.poll() is not None:
-                raise Failed("the program ended (status %d) before %r appeared"
-                             % (self.process.returncode, title))
-            ids = self.visible(title)
-            return ids[0] if ids else None
-        return poll("the window " + repr(title), found)
-
-    def gone(self, title):
-        poll("the window %r to close" % title, lambda: not self.visible(title))
-
-    def keys(self, window, *keys):
-        self.xdotool("windowfocus", "--sync", window)
-        for key in keys:
-            self.xdotool("key", "--clearmodifiers", key)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
 
 
 def rows(shop, folder, name):

@@ -15,7 +15,8 @@ import time
 
 import dbf
 
-KELVORA, SETUP, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
+KELVORA, SETUP = sys.argv[1], sys.argv[2]
+CASE = sys.argv[3] if len(sys.argv) > 3 else None  # none when another driver imports the helpers
 WAIT = 20.0  # seconds for a window to appear on a loaded machine
 
 
