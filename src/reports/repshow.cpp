@@ -1,11 +1,15 @@
 #include "reports/repshow.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/record_fields.h"
 #include "platform/os/program_error.h"
@@ -53,7 +57,13 @@ RepshowForm::RepshowForm(core::RunState& rs, const QString& title, const QString
                                         : QAbstractItemView::NoSelection);
     grid_->setColumnWidth(
         0, QFontMetrics(fixed).horizontalAdvance(QString(kXlineWidth, QLatin1Char('W'))));
-    grid_->setMinimumWidth(grid_->columnWidth(0) * 3 / 4);
+    // As wide as a whole line where the screen allows, so every column of a report shows; on a
+    // narrower screen the rest scrolls into view.
+    const int wholeLine = grid_->columnWidth(0) + grid_->verticalScrollBar()->sizeHint().width() +
+                          2 * grid_->frameWidth();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 60 : wholeLine;
+    grid_->setMinimumWidth(std::min(wholeLine, room));
     grid_->setMinimumHeight(QFontMetrics(fixed).height() * 24);
     grid_->followPointer();
     grid_->selectionModel()->clearSelection();  // at the first line, none selected
